@@ -1,0 +1,63 @@
+// Line-by-line reading of the model text.
+//
+// A line ends with LF; a CR right before the LF is dropped, and a last line without LF is
+// read like any other. Only the first 73 columns are kept, so a line of any length costs no
+// more memory than a short one.
+#pragma once
+
+#include "converter/fixed_fields.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace converter {
+
+// Fills the buffer and returns the bytes read, 0 at the end; throws ConverterError on a
+// read failure.
+using ByteSource = std::function<std::size_t(std::span<char>)>;
+
+class LineReader {
+public:
+  explicit LineReader(ByteSource source);
+
+  // The next line, without its end; false when the input has no more lines.
+  [[nodiscard]] bool Next(std::string_view& line);
+  // Number of the line last returned, counted from 1.
+  [[nodiscard]] long LineNumber() const { return lineNumber_; }
+
+private:
+  bool Fill();
+
+  ByteSource source_;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool sourceDone_ = false;
+  std::string line_;
+  long lineNumber_ = 0;
+};
+
+// A byte source over text held in memory (tests, fuzzing, benchmarks).
+[[nodiscard]] ByteSource MemorySource(std::string_view text);
+
+// "v.in", opened for reading; it stays open as long as the object lives.
+class ModelTextFile {
+public:
+  // Throws ConverterError when the file is missing, cannot be opened or is a directory.
+  explicit ModelTextFile(const std::filesystem::path& path);
+  ~ModelTextFile();
+  ModelTextFile(const ModelTextFile&) = delete;
+  ModelTextFile& operator=(const ModelTextFile&) = delete;
+
+  [[nodiscard]] ByteSource Source();
+
+private:
+  std::string name_;
+  int fd_ = -1;
+};
+
+} // namespace converter
