@@ -153,7 +153,10 @@ FieldStatus ReadFixedInteger(std::string_view field, std::int32_t& value) {
   if (digits.empty() || !scan.AtEnd())
     return FieldStatus::NotANumber;
   // from_chars takes a minus but no plus; parse the digits with their sign.
-  const std::string text = (negative ? "-" : "") + std::string(digits);
+  std::string text;
+  if (negative)
+    text.push_back('-');
+  text.append(digits);
   std::int32_t parsed = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
   if (ec == std::errc::result_out_of_range)
