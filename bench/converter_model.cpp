@@ -69,16 +69,16 @@ template <typename F> double BestSeconds(F&& work) {
   for (int i = 0; i < 15; ++i) {
     const auto start = std::chrono::steady_clock::now();
     work();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   return best;
 }
 
 void SplitLines(const std::string& text) {
   std::size_t lines = 0;
-  for (const char* p = text.data(); (p = static_cast<const char*>(
-                                         std::memchr(p, '\n', text.data() + text.size() - p)));
-       ++p)
+  for (const char* p = text.data();
+       (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p))); ++p)
     ++lines;
   benchmark::DoNotOptimize(lines);
 }
@@ -87,10 +87,11 @@ template <typename F> void Measure(benchmark::State& state, double floorSeconds,
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state)
     work();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double iterations = static_cast<double>(state.iterations());
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(LineCount(LargestModel())) * iterations,
-                                                 benchmark::Counter::kIsRate);
+  state.counters["lines/s"] = benchmark::Counter(
+      static_cast<double>(LineCount(LargestModel())) * iterations, benchmark::Counter::kIsRate);
   state.counters["x_floor"] = seconds / iterations / floorSeconds;
 }
 

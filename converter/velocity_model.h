@@ -107,7 +107,8 @@ BlockEnd ReadBlock(LineReader& input, int maxTriples, std::array<float, Nodes>& 
     if (!input.Next(line) ||
         ReadFlagLine(line, input.LineNumber(), flagLine) == LineStatus::EndOfFile)
       return echo ? BlockEnd::FileEndedAtFlagLine : BlockEnd::FileEndedElsewhere;
-    std::copy(flagLine.Flags.begin(), flagLine.Flags.end(), flags.begin() + static_cast<long>(first));
+    std::copy(flagLine.Flags.begin(), flagLine.Flags.end(),
+              flags.begin() + static_cast<long>(first));
 
     // A flag of 1 on the last triple the block can hold is not followed.
     if (continuation != 1)

@@ -19,7 +19,8 @@ namespace {
 
 using namespace converter;
 
-template <const ConverterProfile& Profile> void Convert(std::string_view text, std::optional<float> shift) {
+template <const ConverterProfile& Profile>
+void Convert(std::string_view text, std::optional<float> shift) {
   static auto model = std::make_unique<VelocityModel<Profile.Limits>>();
   try {
     LineReader input(MemorySource(text));

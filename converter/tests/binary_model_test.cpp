@@ -22,9 +22,9 @@ using Value = std::variant<std::int32_t, float>;
 std::vector<unsigned char> LittleEndian(const std::vector<Value>& values) {
   std::vector<unsigned char> bytes;
   for (const Value& v : values) {
-    const std::uint32_t word = std::holds_alternative<float>(v) ?
-                                   std::bit_cast<std::uint32_t>(std::get<float>(v)) :
-                                   static_cast<std::uint32_t>(std::get<std::int32_t>(v));
+    const std::uint32_t word = std::holds_alternative<float>(v)
+                                   ? std::bit_cast<std::uint32_t>(std::get<float>(v))
+                                   : static_cast<std::uint32_t>(std::get<std::int32_t>(v));
     for (int shift = 0; shift < 32; shift += 8)
       bytes.push_back(static_cast<unsigned char>(word >> shift));
   }
@@ -55,8 +55,8 @@ TEST(EncodeBinaryModel, WorkedExampleByteForByte) {
   const auto counts = CountNodes(*m, FindRightEnd(*m, CurrentProfile));
   const std::vector<unsigned char> bytes = EncodeBinaryModel(*m, counts, 0.0f);
   ASSERT_EQ(bytes.size(), 88u);
-  EXPECT_EQ(bytes, LittleEndian({2, 3, 2, 0.f, 50.f, 100.f, 0.f, 100.f, 0.f, 0.f, 0.f, 10.f, 12.f,
-                                 1, 2, 1, 0.f, 100.f, 5.f, 5.f, 100.f, 6.f}));
+  EXPECT_EQ(bytes, LittleEndian({2,    3,    2, 0.f, 50.f, 100.f, 0.f,   100.f, 0.f, 0.f,   0.f,
+                                 10.f, 12.f, 1, 2,   1,    0.f,   100.f, 5.f,   5.f, 100.f, 6.f}));
   // Spot-check the byte order itself: 50.0f is 0x42480000.
   EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 16, bytes.begin() + 20),
             (std::vector<unsigned char>{0x00, 0x00, 0x48, 0x42}));
@@ -64,8 +64,8 @@ TEST(EncodeBinaryModel, WorkedExampleByteForByte) {
 
   // A shift of 20 moves the positions only (groups 2, 5 and 7).
   EXPECT_EQ(EncodeBinaryModel(*m, counts, 20.0f),
-            LittleEndian({2, 3, 2, 20.f, 70.f, 120.f, 20.f, 120.f, 0.f, 0.f, 0.f, 10.f, 12.f, 1, 2,
-                          1, 20.f, 120.f, 5.f, 5.f, 120.f, 6.f}));
+            LittleEndian({2,    3,    2, 20.f, 70.f, 120.f, 20.f,  120.f, 0.f, 0.f,   0.f,
+                          10.f, 12.f, 1, 2,    1,    20.f,  120.f, 5.f,   5.f, 120.f, 6.f}));
 }
 
 TEST(EncodeBinaryModel, ShiftedPositionIsTheNearestFloatOfTheSum) {
@@ -92,8 +92,8 @@ TEST(EncodeBinaryModel, ZeroCountVelocityBlockContributesNothing) {
   Fill(m->BottomVelocity[0], {0});
   const auto counts = CountNodes(*m, 100.0f);
   EXPECT_EQ(EncodeBinaryModel(*m, counts, 0.0f),
-            LittleEndian({2, 3, 2, 0.f, 50.f, 100.f, 0.f, 100.f, 0.f, 0.f, 0.f, 10.f, 12.f, 1, 2,
-                          0, 0.f, 100.f, 5.f, 5.f}));
+            LittleEndian({2,   3,    2,    0.f, 50.f, 100.f, 0.f, 100.f, 0.f, 0.f,
+                          0.f, 10.f, 12.f, 1,   2,    0,     0.f, 100.f, 5.f, 5.f}));
 }
 
 TEST(EncodeBinaryModel, ShiftBeyondTheFloatRangeIsRefused) {

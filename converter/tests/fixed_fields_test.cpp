@@ -16,7 +16,9 @@ struct RealCase {
   float Value;
 };
 
-void PrintTo(const RealCase& c, std::ostream* os) { *os << QuoteForReport(c.Field); }
+void PrintTo(const RealCase& c, std::ostream* os) {
+  *os << QuoteForReport(c.Field);
+}
 
 class RealFieldTest : public ::testing::TestWithParam<RealCase> {};
 
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"-", FieldStatus::NotANumber, 0.0f}, RealCase{".", FieldStatus::NotANumber, 0.0f},
         RealCase{"-.", FieldStatus::NotANumber, 0.0f},
         RealCase{"1.2.3", FieldStatus::NotANumber, 0.0f},
-        RealCase{"1E", FieldStatus::NotANumber, 0.0f}, RealCase{"E2", FieldStatus::NotANumber, 0.0f},
+        RealCase{"1E", FieldStatus::NotANumber, 0.0f},
+        RealCase{"E2", FieldStatus::NotANumber, 0.0f},
         RealCase{"1.5+", FieldStatus::NotANumber, 0.0f},
         RealCase{"1e+-2", FieldStatus::NotANumber, 0.0f},
         RealCase{"--1", FieldStatus::NotANumber, 0.0f},
@@ -96,7 +99,9 @@ struct IntegerCase {
   std::int32_t Value;
 };
 
-void PrintTo(const IntegerCase& c, std::ostream* os) { *os << QuoteForReport(c.Field); }
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+  *os << QuoteForReport(c.Field);
+}
 
 class IntegerFieldTest : public ::testing::TestWithParam<IntegerCase> {};
 
@@ -111,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, IntegerFieldTest,
     ::testing::Values(IntegerCase{" 1", FieldStatus::Ok, 1}, IntegerCase{"1 ", FieldStatus::Ok, 1},
                       IntegerCase{"01", FieldStatus::Ok, 1}, IntegerCase{"  ", FieldStatus::Ok, 0},
-                      IntegerCase{"1 2", FieldStatus::Ok, 12}, IntegerCase{"-5", FieldStatus::Ok, -5},
-                      IntegerCase{"+5", FieldStatus::Ok, 5},
+                      IntegerCase{"1 2", FieldStatus::Ok, 12},
+                      IntegerCase{"-5", FieldStatus::Ok, -5}, IntegerCase{"+5", FieldStatus::Ok, 5},
                       IntegerCase{"2147483647", FieldStatus::Ok, 2147483647},
                       IntegerCase{"-2147483648", FieldStatus::Ok, INT32_MIN},
                       IntegerCase{"2147483648", FieldStatus::OutOfRange, 0},
@@ -135,7 +140,8 @@ TEST(CutFields, ShortLinesLeaveTheMissingColumnsBlank) {
 
   ASSERT_EQ(ReadNodeLine(line38 + "12", 1, LineKind::Position, read), LineStatus::Read);
   EXPECT_EQ(read.Values[5], 0.12f);
-  const CutLine cut = CutFields(line38 + "12", NodeLineLayout);
+  const std::string line40 = line38 + "12";
+  const CutLine cut = CutFields(line40, NodeLineLayout);
   EXPECT_EQ(cut.Fields[6].FirstColumn, 39);
   EXPECT_EQ(cut.Fields[6].Text, "12");
 

@@ -62,15 +62,15 @@ TYPED_TEST(ModelReaderTest, WorkedExampleIsComplete) {
 }
 
 TYPED_TEST(ModelReaderTest, EndOfModelRules) {
-  const std::string bottomTwoTriples = BlockText(3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100},
-                                                 std::vector<double>(11, 20.0), false);
-  const std::string twoLayers = this->Layers(2, true) + BlockText(2, {0, 100}, {5, 5}) +
-                                BlockText(2, {100}, {6});
+  const std::string bottomTwoTriples =
+      BlockText(3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100}, std::vector<double>(11, 20.0), false);
+  const std::string twoLayers =
+      this->Layers(2, true) + BlockText(2, {0, 100}, {5, 5}) + BlockText(2, {100}, {6});
   const std::vector<std::pair<std::string, std::string>> unexpected = {
       {"empty file", ""},
       {"blank line read as the bottom's flag line", this->Layers(3, false) + "\n"},
-      {"ends after a bottom-velocity block", this->Layers(2, true) + BlockText(2, {0, 100}, {5, 5}) +
-                                                 BlockText(2, {100}, {6})},
+      {"ends after a bottom-velocity block",
+       this->Layers(2, true) + BlockText(2, {0, 100}, {5, 5}) + BlockText(2, {100}, {6})},
       {"ends inside a top-velocity block", this->Layers(1, true) + NodeLineText(1, {0, 100})},
       {"ends after a boundary's position line", twoLayers + NodeLineText(3, {0, 100})},
       {"ends after the second triple's position line of the bottom",
@@ -160,13 +160,14 @@ TYPED_TEST(ModelReaderTest, CtrlZEndsTheFileAtItsLine) {
 TYPED_TEST(ModelReaderTest, EchoesLabelThenContinuationOfBoundaryTriples) {
   std::vector<std::pair<EchoItem, std::int32_t>> echoed;
   const BoundaryEcho echo = [&](EchoItem item, std::int32_t v) { echoed.emplace_back(item, v); };
-  const std::string text = BlockText(7, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100}, std::vector<double>(11, 0)) +
-                           BlockText(1, {0, 100}, {5, 5}) + BlockText(1, {100}, {6}) +
-                           BlockText(2, {0, 100}, {9, 9}, false);
+  const std::string text =
+      BlockText(7, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100}, std::vector<double>(11, 0)) +
+      BlockText(1, {0, 100}, {5, 5}) + BlockText(1, {100}, {6}) +
+      BlockText(2, {0, 100}, {9, 9}, false);
   ASSERT_EQ(this->Read(text, echo), ReadOutcome::Complete);
   const std::vector<std::pair<EchoItem, std::int32_t>> expected = {
-      {EchoItem::Label, 7}, {EchoItem::Continuation, 1}, {EchoItem::Label, 7},
-      {EchoItem::Continuation, 0}, {EchoItem::Label, 2}, {EchoItem::Continuation, 0}};
+      {EchoItem::Label, 7},        {EchoItem::Continuation, 1}, {EchoItem::Label, 7},
+      {EchoItem::Continuation, 0}, {EchoItem::Label, 2},        {EchoItem::Continuation, 0}};
   EXPECT_EQ(echoed, expected);
 
   // A line with a bad field is not echoed.
@@ -217,8 +218,7 @@ TEST(ModelReader, ReadFailureIsReportedWithTheLine) {
     (void)ReadVelocityModel(input, *model);
     FAIL() << "no error";
   } catch (const ConverterError& error) {
-    EXPECT_NE(std::string(error.what()).find("Input/output error (after line "),
-              std::string::npos)
+    EXPECT_NE(std::string(error.what()).find("Input/output error (after line "), std::string::npos)
         << error.what();
   }
 }

@@ -38,8 +38,8 @@ inline std::string BlockText(int label, const std::vector<double>& x,
   for (std::size_t k = 0; k < triples; ++k) {
     const std::size_t first = 10 * k;
     const std::size_t last = std::min(first + 10, x.size());
-    text += NodeLineText(label, {x.begin() + static_cast<long>(first),
-                                 x.begin() + static_cast<long>(last)});
+    text += NodeLineText(
+        label, {x.begin() + static_cast<long>(first), x.begin() + static_cast<long>(last)});
     text += NodeLineText(k + 1 < triples ? 1 : 0, {values.begin() + static_cast<long>(first),
                                                    values.begin() + static_cast<long>(last)});
     if (k + 1 < triples || withLastFlagLine)

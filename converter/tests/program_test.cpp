@@ -36,7 +36,8 @@ struct ProgramRun {
   std::string Err;
 };
 
-ProgramRun RunIn(const ScratchFolder& folder, const std::string& program, const std::string& typed) {
+ProgramRun RunIn(const ScratchFolder& folder, const std::string& program,
+                 const std::string& typed) {
   char inName[] = "/tmp/veltab-stdin-XXXXXX";
   char outName[] = "/tmp/veltab-stdout-XXXXXX";
   char errName[] = "/tmp/veltab-stderr-XXXXXX";
@@ -81,7 +82,9 @@ std::string FileText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string Fixture(const std::string& name) { return FileText(Fixtures / name); }
+std::string Fixture(const std::string& name) {
+  return FileText(Fixtures / name);
+}
 
 std::string Words(std::initializer_list<std::uint32_t> words) {
   std::string bytes;
@@ -90,13 +93,34 @@ std::string Words(std::initializer_list<std::uint32_t> words) {
       bytes.push_back(static_cast<char>(w >> s));
   return bytes;
 }
-std::uint32_t F(float v) { return std::bit_cast<std::uint32_t>(v); }
+std::uint32_t F(float v) {
+  return std::bit_cast<std::uint32_t>(v);
+}
 
 // The worked example's "v.bin" for a given shift.
 std::string WorkedExampleBytes(float shift) {
-  return Words({2, 3, 2, F(0 + shift), F(50 + shift), F(100 + shift), F(0 + shift),
-                F(100 + shift), F(0), F(0), F(0), F(10), F(12), 1, 2, 1, F(0 + shift),
-                F(100 + shift), F(5), F(5), F(100 + shift), F(6)});
+  return Words({2,
+                3,
+                2,
+                F(0 + shift),
+                F(50 + shift),
+                F(100 + shift),
+                F(0 + shift),
+                F(100 + shift),
+                F(0),
+                F(0),
+                F(0),
+                F(10),
+                F(12),
+                1,
+                2,
+                1,
+                F(0 + shift),
+                F(100 + shift),
+                F(5),
+                F(5),
+                F(100 + shift),
+                F(6)});
 }
 
 TEST(Veltab, WorkedExampleRun) {
@@ -114,7 +138,7 @@ TEST(Veltab, WorkedExampleRun) {
 
 TEST(Veltab, TypedShift) {
   const std::pair<std::string, float> dialogues[] = {
-      {"20\n", 20.0f}, {"12 34\n", 12.0f}, {"/\n", 0.0f},      {",\n", 0.0f},
+      {"20\n", 20.0f},   {"12 34\n", 12.0f},  {"/\n", 0.0f},     {",\n", 0.0f},
       {"\n\n7\n", 7.0f}, {"1.5e2\n", 150.0f}, {"-5.5\n", -5.5f}, {"2.5+1", 25.0f},
   };
   for (const auto& [typed, shift] : dialogues) {
@@ -162,12 +186,13 @@ TEST(Veltab, InputErrorsAreReportedAndWriteNothing) {
     std::function<void(const ScratchFolder&)> Prepare;
     std::string Report; // a part of the report on standard error
   };
-  const std::string garbage("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0", 24);
+  const std::string garbage("\x7f"
+                            "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0",
+                            24);
   const Case cases[] = {
       {"no v.in", [](const ScratchFolder&) {}, "cannot open \"v.in\" for reading"},
       {"v.in a directory",
-       [](const ScratchFolder& f) { std::filesystem::create_directory(f / "v.in"); },
-       "directory"},
+       [](const ScratchFolder& f) { std::filesystem::create_directory(f / "v.in"); }, "directory"},
       {"bad field", [](const ScratchFolder& f) { f.Write("v.in", Fixture("bad_field.v.in")); },
        "v.in line 5, columns 11-17 (value line): the real field \"  2.0.0\""},
       {"binary garbage", [&](const ScratchFolder& f) { f.Write("v.in", garbage); },
@@ -213,9 +238,9 @@ TEST(VeltabLegacy, EchoLinesAndPositionsAsRead) {
                          EndLine);
   // Right end 140 whatever boundary 1 holds; -0.0 stays -0.0; nothing is added.
   EXPECT_EQ(folder.Read("v.bin"),
-            Words({3, 2, 2, 2, F(-0.0f), F(140), F(0), F(140), F(0), F(140), F(0), F(0), F(1),
-                   F(2), F(3), F(4), 2, 2, 1, 1, 0, F(0), F(140), F(140), F(1.5), F(2), F(3),
-                   F(140), F(2.5)}));
+            Words({3,    2,    2,      2,      F(-0.0f), F(140), F(0), F(140), F(0),  F(140),
+                   F(0), F(0), F(1),   F(2),   F(3),     F(4),   2,    2,      1,     1,
+                   0,    F(0), F(140), F(140), F(1.5),   F(2),   F(3), F(140), F(2.5)}));
 }
 
 TEST(VeltabLegacy, SecondRunFailsAndLeavesTheFirstOutput) {
