@@ -129,8 +129,7 @@ TYPED_TEST(ModelReaderTest, LineEndsAndLongLines) {
       crlf += '\r';
     crlf += c;
   }
-  crlf.pop_back(); // the last line without its LF, a CR left in it
-  crlf.pop_back();
+  crlf.resize(crlf.size() - 2); // and the last line without any line end
   ASSERT_EQ(this->Read(crlf), ReadOutcome::Complete);
   EXPECT_EQ(this->model->BoundaryDepth[1][1], 12.0f);
 

@@ -38,10 +38,15 @@ struct ProgramRun {
 
 ProgramRun RunIn(const ScratchFolder& folder, const std::string& program,
                  const std::string& typed) {
-  char inName[] = "/tmp/veltab-stdin-XXXXXX";
-  char outName[] = "/tmp/veltab-stdout-XXXXXX";
-  char errName[] = "/tmp/veltab-stderr-XXXXXX";
-  const int in = ::mkstemp(inName), out = ::mkstemp(outName), err = ::mkstemp(errName);
+  // The standard streams go through files in the scratch folder's parent, so that the
+  // folder itself holds only what the program leaves there.
+  const auto temp = [](const char* stem) {
+    return (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+  };
+  std::string inName = temp("veltab-stdin"), outName = temp("veltab-stdout"),
+              errName = temp("veltab-stderr");
+  const int in = ::mkstemp(inName.data()), out = ::mkstemp(outName.data()),
+            err = ::mkstemp(errName.data());
   EXPECT_EQ(::write(in, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   ::lseek(in, 0, SEEK_SET);
   const pid_t pid = ::fork();
@@ -70,9 +75,9 @@ ProgramRun RunIn(const ScratchFolder& folder, const std::string& program,
   run.Out = slurp(out);
   run.Err = slurp(err);
   ::close(in);
-  ::unlink(inName);
-  ::unlink(outName);
-  ::unlink(errName);
+  ::unlink(inName.c_str());
+  ::unlink(outName.c_str());
+  ::unlink(errName.c_str());
   return run;
 }
 
