@@ -22,6 +22,17 @@ float Window(std::int32_t t, float m, float inverseM) {
 
 }  // namespace
 
+float WindowEnergy(std::int32_t m) {
+  const auto mf = static_cast<float>(m);
+  const auto inverseM = static_cast<float>(Wide{1} / mf);
+  float energy = 0.0F;
+  for (std::int32_t t = 0; t < 2 * m; ++t) {
+    const float w = Window(t, mf, inverseM);
+    energy = static_cast<float>(static_cast<Wide>(energy) + Wide{w} * w);
+  }
+  return energy;
+}
+
 bool EstimateSpectrum(const float* samples, float* spectrum, std::int32_t m, std::int32_t k,
                       bool overlap) {
   const auto points = static_cast<std::size_t>(m) * 2;
@@ -36,11 +47,7 @@ bool EstimateSpectrum(const float* samples, float* spectrum, std::int32_t m, std
 
   const auto mf = static_cast<float>(m);
   const auto inverseM = static_cast<float>(Wide{1} / mf);
-  float windowEnergy = 0.0F;
-  for (std::int32_t t = 0; t < 2 * m; ++t) {
-    const float w = Window(t, mf, inverseM);
-    windowEnergy = static_cast<float>(static_cast<Wide>(windowEnergy) + Wide{w} * w);
-  }
+  const float windowEnergy = WindowEnergy(m);
   for (std::int32_t n = 0; n < m; ++n) {
     spectrum[n] = 0.0F;
   }

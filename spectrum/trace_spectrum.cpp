@@ -64,7 +64,9 @@ TraceSpectrum ComputeTraceSpectrum(const LoadedTrace& trace, std::int32_t& subWi
 
   const double dt = trace.SampleInterval;
   const auto df = static_cast<double>(Wide{1} / (static_cast<Wide>(m * 2) * dt));
-  if (!(dt > 0.0) || !std::isfinite(df)) {
+  // The frequencies rise with j: the last one tells whether any overflows.
+  const auto lastFrequency = static_cast<double>(static_cast<Wide>(m - 1) * df);
+  if (!(dt > 0.0) || !std::isfinite(lastFrequency)) {
     result.Outcome = SpectrumOutcome::BadSampleInterval;
     return result;
   }
