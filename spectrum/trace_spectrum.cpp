@@ -112,7 +112,7 @@ TraceSpectrum ComputeTraceSpectrum(const LoadedTrace& trace, std::int32_t& subWi
   }
   for (std::int32_t j = 0; j < m; ++j) {
     result.Points.push_back(
-        {static_cast<double>(static_cast<Wide>(j) * df), static_cast<double>(spectrum[j])});
+        {static_cast<double>(static_cast<Wide>(j) * df), static_cast<double>(spectrum[static_cast<std::size_t>(j)])});
   }
   result.Outcome = SpectrumOutcome::Computed;
   return result;
