@@ -72,12 +72,14 @@ LoadStatus TraceLoader::Load(const std::string& path, std::int32_t traceNumber,
   if (path.empty()) {
     return LoadStatus::NoFile;
   }
-  // A path with an embedded NUL would silently name another file.
+  // A path with an embedded NUL would silently name another file. Non-blocking, so that
+  // a named pipe cannot stall the window thread; it then fails at the first read.
   const int fd = path.find('\0') == std::string::npos
-                     ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
+                     ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
                      : -1;
   if (fd < 0) {
     std::fputs("fdopen failed\n", stdout);
+    std::fflush(stdout);
     return LoadStatus::OpenFailed;
   }
   const FileHandle file(fd);

@@ -1,6 +1,7 @@
 #include "segy/trace_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cstdint>
@@ -78,8 +79,13 @@ TEST_F(TraceLoaderTest, EmptyPathAndMissingFile) {
   ExpectUntouched(trace_);
 }
 
-TEST_F(TraceLoaderTest, AFolderIsAReadErrorNotAShortHeader) {
+TEST_F(TraceLoaderTest, FoldersAndPipesAreReadErrorsNotShortHeaders) {
   EXPECT_EQ(Load(folder_.Path().string(), 0), LoadStatus::ReadFailed);
+  ExpectUntouched(trace_);
+  // Without a writer, a blocking open of a pipe would never return.
+  const std::string pipe = folder_.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(Load(pipe, 0), LoadStatus::ReadFailed);
   ExpectUntouched(trace_);
 }
 
