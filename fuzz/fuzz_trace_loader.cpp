@@ -37,7 +37,7 @@ std::uint32_t Word(const std::uint8_t* p) {
 
 // One file per process, rewritten for every input.
 class ScratchFile {
- public:
+public:
   ScratchFile()
       : path_((std::filesystem::temp_directory_path() /
                ("fuzz-trace-loader-" + std::to_string(::getpid()) + ".sgy"))
@@ -59,7 +59,7 @@ class ScratchFile {
   }
   [[nodiscard]] const std::string& Path() const { return path_; }
 
- private:
+private:
   std::string path_;
   int fd_;
 };
@@ -70,7 +70,7 @@ void Check(bool condition) {
   }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < Preamble) {
