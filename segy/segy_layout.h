@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// Capacity of a trace's sample store: every positive 16-bit sample count fits.
+inline constexpr int MaxTraceSamples = 32768;
+
 namespace segy_layout {
 
 inline constexpr std::int64_t TextualHeaderSize = 3200;
@@ -42,11 +45,7 @@ inline constexpr int TwoByteFormatCode = 3;
   return twoByteSamples ? 2 : 4;
 }
 
-} // namespace segy_layout
-
-// Capacity of a trace's sample store: every positive 16-bit sample count fits.
-inline constexpr int MaxTraceSamples = 32768;
-
-namespace segy_layout {
+// The record buffer holds the longest record at either sample width.
 inline constexpr int MaxRecordLength = TraceHeaderSize + 4 * MaxTraceSamples;
+
 } // namespace segy_layout
