@@ -7,6 +7,9 @@
 //   12     bit 0: test for dead traces; bit 1: the file is the rest as it stands,
 //          otherwise a 3200-byte textual header is put in front of it
 //   13..16 sub-window count (int32)
+// Seeds (fuzz/seeds/fuzz_trace_loader): four_byte, two format-1 traces of 16 samples, trace
+// 1, dead test on, K = 2; two_byte_window, one format-3 trace with a time window, K = 0;
+// dead_second, format 0 whose trace 1 is marked dead, dead test on.
 
 #include <fcntl.h>
 #include <unistd.h>
