@@ -112,8 +112,8 @@ template <ModelLimits Limits>
     out.Int(counts.BottomNodeCount[l]);
   for (std::size_t l = 0; l < layers; ++l)
     for (std::size_t n = 0; n < count(counts.TopNodeCount[l]); ++n)
-      out.Float(detail::ShiftedPosition(model.TopX[l][n], distanceShift, "the top velocity of layer",
-                                        l, n));
+      out.Float(detail::ShiftedPosition(model.TopX[l][n], distanceShift,
+                                        "the top velocity of layer", l, n));
   for (std::size_t l = 0; l < layers; ++l)
     for (std::size_t n = 0; n < count(counts.TopNodeCount[l]); ++n)
       out.Float(model.TopVelocity[l][n]);

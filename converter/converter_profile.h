@@ -43,12 +43,12 @@ constexpr bool LimitsConsistent(const ModelLimits& limits) {
 }
 
 inline constexpr ConverterProfile CurrentProfile{
-    "veltab", {31, 30, 40, 10, 400}, RightEndRule::LargestFirstBoundaryX, 0.0f, false, true,
-    OutputOpenMode::CreateOrReplace};
+    "veltab", {31, 30, 40, 10, 400},          RightEndRule::LargestFirstBoundaryX, 0.0f, false,
+    true,     OutputOpenMode::CreateOrReplace};
 
 inline constexpr ConverterProfile LegacyProfile{
-    "veltab-legacy", {21, 20, 40, 10, 400}, RightEndRule::Fixed, 140.0f, true, false,
-    OutputOpenMode::CreateNewOnly};
+    "veltab-legacy", {21, 20, 40, 10, 400},        RightEndRule::Fixed, 140.0f, true,
+    false,           OutputOpenMode::CreateNewOnly};
 
 static_assert(LimitsConsistent(CurrentProfile.Limits));
 static_assert(LimitsConsistent(LegacyProfile.Limits));

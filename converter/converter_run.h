@@ -26,7 +26,8 @@ namespace converter {
 
 inline constexpr const char* ModelTextName = "v.in";
 
-inline constexpr const char* NegativeDistanceNote = " Please note: Do not use negative model distance!";
+inline constexpr const char* NegativeDistanceNote =
+    " Please note: Do not use negative model distance!";
 inline constexpr const char* ShiftPrompt = " Enter a number to add to the model distance axis";
 inline constexpr const char* UnexpectedEndMessage = " Unexpected end-of-file from Quarde";
 inline constexpr const char* EndLine = "Stop - Program terminated.";

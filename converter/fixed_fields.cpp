@@ -14,7 +14,9 @@ namespace {
 // the canonical string short and the arithmetic in range.
 constexpr long ExponentCap = 100000;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Blanks are null, not zero: the field is read as if they were not there.
 std::string DropBlanks(std::string_view field) {
@@ -153,7 +155,10 @@ FieldStatus ReadFixedInteger(std::string_view field, std::int32_t& value) {
   if (digits.empty() || !scan.AtEnd())
     return FieldStatus::NotANumber;
   // from_chars takes a minus but no plus; parse the digits with their sign.
-  const std::string text = (negative ? "-" : "") + std::string(digits);
+  std::string text;
+  if (negative)
+    text.push_back('-');
+  text.append(digits);
   std::int32_t parsed = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
   if (ec == std::errc::result_out_of_range)
@@ -211,17 +216,16 @@ std::string FieldReport(long lineNumber, LineKind kind, FieldKind fieldKind,
                         const FieldSlice& field, FieldStatus status) {
   const bool real = fieldKind == FieldKind::Real;
   std::string report = "v.in line " + std::to_string(lineNumber) + ", columns " +
-                       std::to_string(field.FirstColumn) + "-" +
-                       std::to_string(field.LastColumn) + " (" + std::string(LineKindName(kind)) +
-                       "): the " + (real ? "real" : "integer") + " field " +
-                       QuoteForReport(field.Text);
+                       std::to_string(field.FirstColumn) + "-" + std::to_string(field.LastColumn) +
+                       " (" + std::string(LineKindName(kind)) + "): the " +
+                       (real ? "real" : "integer") + " field " + QuoteForReport(field.Text);
   if (status == FieldStatus::OutOfRange) {
-    report += real ? " is beyond the range of a 32-bit float" :
-                     " is beyond the range of a 32-bit signed integer";
+    report += real ? " is beyond the range of a 32-bit float"
+                   : " is beyond the range of a 32-bit signed integer";
   } else {
     report += real ? " is not a number (expected an optional sign, digits with at most one "
-                     "decimal point, and an optional exponent such as E2, D-1 or +2)" :
-                     " is not an integer (expected an optional sign and decimal digits)";
+                     "decimal point, and an optional exponent such as E2, D-1 or +2)"
+                   : " is not an integer (expected an optional sign and decimal digits)";
   }
   return report;
 }
@@ -245,8 +249,8 @@ LineStatus ReadNodeLine(std::string_view line, long lineNumber, LineKind kind, N
       fieldKind = FieldKind::Integer;
       status = ReadFixedInteger(field.Text, read.Label);
     } else {
-      status = ReadFixedReal(field.Text, ImpliedDecimals,
-                             read.Values[static_cast<std::size_t>(i - 1)]);
+      status =
+          ReadFixedReal(field.Text, ImpliedDecimals, read.Values[static_cast<std::size_t>(i - 1)]);
     }
     if (status == FieldStatus::EndOfFile)
       return LineStatus::EndOfFile;
@@ -262,7 +266,8 @@ LineStatus ReadFlagLine(std::string_view line, long lineNumber, FlagLine& out) {
   FlagLine read;
   for (int i = 0; i < cut.Count; ++i) {
     const FieldSlice& field = cut.Fields[static_cast<std::size_t>(i)];
-    const FieldStatus status = ReadFixedInteger(field.Text, read.Flags[static_cast<std::size_t>(i)]);
+    const FieldStatus status =
+        ReadFixedInteger(field.Text, read.Flags[static_cast<std::size_t>(i)]);
     if (status == FieldStatus::EndOfFile)
       return LineStatus::EndOfFile;
     if (status != FieldStatus::Ok)

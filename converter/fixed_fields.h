@@ -33,8 +33,7 @@ enum class FieldStatus {
 // E/e/D/d and an optionally signed integer, or as a bare sign and integer ("1.5+2").
 // Without a point the digits are scaled by 10^-impliedDecimals. An empty field is 0.
 // `value` is left untouched unless the status is Ok.
-[[nodiscard]] FieldStatus ReadFixedReal(std::string_view field, int impliedDecimals,
-                                        float& value);
+[[nodiscard]] FieldStatus ReadFixedReal(std::string_view field, int impliedDecimals, float& value);
 
 // Integer field: optional sign and decimal digits within the 32-bit signed range.
 [[nodiscard]] FieldStatus ReadFixedInteger(std::string_view field, std::int32_t& value);
@@ -48,16 +47,32 @@ struct LayoutItem {
 
 // "(I2,1X,10F7.2)"
 inline constexpr std::array<LayoutItem, 12> NodeLineLayout{{
-    {FieldKind::Integer, 2}, {FieldKind::Skip, 1},  {FieldKind::Real, 7}, {FieldKind::Real, 7},
-    {FieldKind::Real, 7},    {FieldKind::Real, 7},  {FieldKind::Real, 7}, {FieldKind::Real, 7},
-    {FieldKind::Real, 7},    {FieldKind::Real, 7},  {FieldKind::Real, 7}, {FieldKind::Real, 7},
+    {FieldKind::Integer, 2},
+    {FieldKind::Skip, 1},
+    {FieldKind::Real, 7},
+    {FieldKind::Real, 7},
+    {FieldKind::Real, 7},
+    {FieldKind::Real, 7},
+    {FieldKind::Real, 7},
+    {FieldKind::Real, 7},
+    {FieldKind::Real, 7},
+    {FieldKind::Real, 7},
+    {FieldKind::Real, 7},
+    {FieldKind::Real, 7},
 }};
 // "(3X,10I7)"
 inline constexpr std::array<LayoutItem, 11> FlagLineLayout{{
-    {FieldKind::Skip, 3},    {FieldKind::Integer, 7}, {FieldKind::Integer, 7},
-    {FieldKind::Integer, 7}, {FieldKind::Integer, 7}, {FieldKind::Integer, 7},
-    {FieldKind::Integer, 7}, {FieldKind::Integer, 7}, {FieldKind::Integer, 7},
-    {FieldKind::Integer, 7}, {FieldKind::Integer, 7},
+    {FieldKind::Skip, 3},
+    {FieldKind::Integer, 7},
+    {FieldKind::Integer, 7},
+    {FieldKind::Integer, 7},
+    {FieldKind::Integer, 7},
+    {FieldKind::Integer, 7},
+    {FieldKind::Integer, 7},
+    {FieldKind::Integer, 7},
+    {FieldKind::Integer, 7},
+    {FieldKind::Integer, 7},
+    {FieldKind::Integer, 7},
 }};
 
 constexpr int LayoutWidth(const auto& layout) {

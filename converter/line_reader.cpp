@@ -23,8 +23,8 @@ bool LineReader::Fill() {
   try {
     end_ = source_(std::span<char>(buffer_.data(), buffer_.size()));
   } catch (const ConverterError& error) {
-    throw ConverterError(std::string(error.what()) + " (after line " +
-                         std::to_string(lineNumber_) + ")");
+    throw ConverterError(std::string(error.what()) + " (after line " + std::to_string(lineNumber_) +
+                         ")");
   }
   if (end_ == 0)
     sourceDone_ = true;
@@ -42,7 +42,8 @@ bool LineReader::Next(std::string_view& line) {
     const char* start = buffer_.data() + pos_;
     const auto* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
     const std::size_t take = lf ? static_cast<std::size_t>(lf - start) : end_ - pos_;
-    const std::size_t room = static_cast<std::size_t>(LastColumnRead) - std::min(line_.size(), std::size_t{LastColumnRead});
+    const std::size_t room = static_cast<std::size_t>(LastColumnRead) -
+                             std::min(line_.size(), std::size_t{LastColumnRead});
     line_.append(start, std::min(take, room));
     length += take;
     pos_ += take;

@@ -38,7 +38,7 @@ template <ModelLimits Limits>
 // Shortest text that reads back as the same float, for reports.
 [[nodiscard]] inline std::string FloatText(float value) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general);
   return std::string(text, result.ptr);
 }
 

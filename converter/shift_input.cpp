@@ -7,7 +7,9 @@
 
 namespace converter {
 namespace {
-bool Skipped(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool Skipped(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 bool EndsNumber(int c) {
   return c == ' ' || c == '\t' || c == ',' || c == '/' || c == '\n' || c == '\r';
 }

@@ -79,11 +79,14 @@ template <ModelLimits Limits> void ClearModel(VelocityModel<Limits>& model) {
 namespace detail {
 
 enum class BlockEnd { Ended, FileEndedAtFlagLine, FileEndedElsewhere };
+enum class BlockKind { Boundary, Velocity };
 
 template <std::size_t Nodes>
-BlockEnd ReadBlock(LineReader& input, int maxTriples, std::array<float, Nodes>& x,
+BlockEnd ReadBlock(LineReader& input, BlockKind kind, int maxTriples, std::array<float, Nodes>& x,
                    std::array<float, Nodes>& values, std::array<std::int32_t, Nodes>& flags,
-                   const BoundaryEcho* echo) {
+                   const BoundaryEcho& echo) {
+  static_assert(Nodes % NodesPerLine == 0);
+  const bool echoing = kind == BlockKind::Boundary && echo;
   for (int triple = 0; triple < maxTriples; ++triple) {
     const auto first = static_cast<std::size_t>(triple * NodesPerLine);
     std::string_view line;
@@ -92,22 +95,24 @@ BlockEnd ReadBlock(LineReader& input, int maxTriples, std::array<float, Nodes>& 
         ReadNodeLine(line, input.LineNumber(), LineKind::Position, nodes) == LineStatus::EndOfFile)
       return BlockEnd::FileEndedElsewhere;
     std::copy(nodes.Values.begin(), nodes.Values.end(), x.begin() + static_cast<long>(first));
-    if (echo && *echo)
-      (*echo)(EchoItem::Label, nodes.Label);
+    if (echoing)
+      echo(EchoItem::Label, nodes.Label);
 
     if (!input.Next(line) ||
         ReadNodeLine(line, input.LineNumber(), LineKind::Value, nodes) == LineStatus::EndOfFile)
       return BlockEnd::FileEndedElsewhere;
     std::copy(nodes.Values.begin(), nodes.Values.end(), values.begin() + static_cast<long>(first));
     const std::int32_t continuation = nodes.Label;
-    if (echo && *echo)
-      (*echo)(EchoItem::Continuation, continuation);
+    if (echoing)
+      echo(EchoItem::Continuation, continuation);
 
     FlagLine flagLine;
     if (!input.Next(line) ||
         ReadFlagLine(line, input.LineNumber(), flagLine) == LineStatus::EndOfFile)
-      return echo ? BlockEnd::FileEndedAtFlagLine : BlockEnd::FileEndedElsewhere;
-    std::copy(flagLine.Flags.begin(), flagLine.Flags.end(), flags.begin() + static_cast<long>(first));
+      return kind == BlockKind::Boundary ? BlockEnd::FileEndedAtFlagLine
+                                         : BlockEnd::FileEndedElsewhere;
+    std::copy(flagLine.Flags.begin(), flagLine.Flags.end(),
+              flags.begin() + static_cast<long>(first));
 
     // A flag of 1 on the last triple the block can hold is not followed.
     if (continuation != 1)
@@ -124,13 +129,13 @@ template <ModelLimits Limits>
 [[nodiscard]] ReadOutcome ReadVelocityModel(LineReader& input, VelocityModel<Limits>& model,
                                             const BoundaryEcho& echo = {}) {
   ClearModel(model);
-  // Velocity blocks echo nothing; a null pointer also tells ReadBlock it is not a boundary.
-  const BoundaryEcho noEcho;
+  using detail::BlockKind;
+  const BoundaryEcho none;
   for (int l = 1;; ++l) {
     const auto b = static_cast<std::size_t>(l - 1);
     const detail::BlockEnd end =
-        detail::ReadBlock(input, Limits.MaxTriplesPerBlock, model.BoundaryX[b],
-                          model.BoundaryDepth[b], model.BoundaryFlags[b], echo ? &echo : &noEcho);
+        detail::ReadBlock(input, BlockKind::Boundary, Limits.MaxTriplesPerBlock, model.BoundaryX[b],
+                          model.BoundaryDepth[b], model.BoundaryFlags[b], echo);
     if (end == detail::BlockEnd::FileEndedAtFlagLine) {
       model.BoundaryCount = l;
       model.LayerCount = l - 1;
@@ -147,12 +152,13 @@ template <ModelLimits Limits>
           std::to_string(Limits.MaxLayers) + " layers (a model ends where the flag line of its " +
           "bottom boundary's last triple would stand)");
 
-    if (detail::ReadBlock(input, Limits.MaxTriplesPerBlock, model.TopX[b], model.TopVelocity[b],
-                          model.TopFlags[b], nullptr) != detail::BlockEnd::Ended)
+    // Velocity blocks echo nothing, and the file may not end inside them.
+    if (detail::ReadBlock(input, BlockKind::Velocity, Limits.MaxTriplesPerBlock, model.TopX[b],
+                          model.TopVelocity[b], model.TopFlags[b], none) != detail::BlockEnd::Ended)
       return ReadOutcome::UnexpectedEnd;
-    if (detail::ReadBlock(input, Limits.MaxTriplesPerBlock, model.BottomX[b],
+    if (detail::ReadBlock(input, BlockKind::Velocity, Limits.MaxTriplesPerBlock, model.BottomX[b],
                           model.BottomVelocity[b], model.BottomFlags[b],
-                          nullptr) != detail::BlockEnd::Ended)
+                          none) != detail::BlockEnd::Ended)
       return ReadOutcome::UnexpectedEnd;
   }
 }

@@ -11,3 +11,7 @@
 // nothing left allocated, when the work storage cannot be had.
 [[nodiscard]] bool EstimateSpectrum(const float* samples, float* spectrum, std::int32_t m,
                                     std::int32_t k, bool overlap);
+
+// W, the energy of the window of 2M points, summed in single precision in increasing t
+// as the estimator sums it; within 1e-5 relative of (2M^2 + 1) / (3M).
+[[nodiscard]] float WindowEnergy(std::int32_t m);

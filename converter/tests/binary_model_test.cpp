@@ -1,0 +1,162 @@
+#include "converter/binary_model.h"
+
+#include "converter/tests/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <unistd.h>
+#include <variant>
+#include <vector>
+
+namespace converter {
+namespace {
+
+using testing::ScratchFolder;
+using Model = VelocityModel<CurrentProfile.Limits>;
+using Value = std::variant<std::int32_t, float>;
+
+std::vector<unsigned char> LittleEndian(const std::vector<Value>& values) {
+  std::vector<unsigned char> bytes;
+  for (const Value& v : values) {
+    const std::uint32_t word = std::holds_alternative<float>(v)
+                                   ? std::bit_cast<std::uint32_t>(std::get<float>(v))
+                                   : static_cast<std::uint32_t>(std::get<std::int32_t>(v));
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes.push_back(static_cast<unsigned char>(word >> shift));
+  }
+  return bytes;
+}
+
+template <std::size_t N> void Fill(std::array<float, N>& slots, std::initializer_list<float> v) {
+  std::copy(v.begin(), v.end(), slots.begin());
+}
+
+std::unique_ptr<Model> WorkedExample() {
+  auto m = std::make_unique<Model>();
+  m->BoundaryCount = 2;
+  m->LayerCount = 1;
+  Fill(m->BoundaryX[0], {0, 50, 100});
+  Fill(m->BoundaryX[1], {0, 100});
+  Fill(m->BoundaryDepth[1], {10, 12});
+  Fill(m->TopX[0], {0, 100});
+  Fill(m->TopVelocity[0], {5, 5});
+  Fill(m->BottomX[0], {100});
+  Fill(m->BottomVelocity[0], {6});
+  m->BoundaryX[1][7] = 99.0f; // past the count: never written
+  return m;
+}
+
+TEST(EncodeBinaryModel, WorkedExampleByteForByte) {
+  const auto m = WorkedExample();
+  const auto counts = CountNodes(*m, FindRightEnd(*m, CurrentProfile));
+  const std::vector<unsigned char> bytes = EncodeBinaryModel(*m, counts, 0.0f);
+  ASSERT_EQ(bytes.size(), 88u);
+  EXPECT_EQ(bytes, LittleEndian({2,    3,    2, 0.f, 50.f, 100.f, 0.f,   100.f, 0.f, 0.f,   0.f,
+                                 10.f, 12.f, 1, 2,   1,    0.f,   100.f, 5.f,   5.f, 100.f, 6.f}));
+  // Spot-check the byte order itself: 50.0f is 0x42480000.
+  EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 16, bytes.begin() + 20),
+            (std::vector<unsigned char>{0x00, 0x00, 0x48, 0x42}));
+  EXPECT_EQ(bytes.size(), BinaryModelSize(*m, counts));
+
+  // A shift of 20 moves the positions only (groups 2, 5 and 7).
+  EXPECT_EQ(EncodeBinaryModel(*m, counts, 20.0f),
+            LittleEndian({2,    3,    2, 20.f, 70.f, 120.f, 20.f,  120.f, 0.f, 0.f,   0.f,
+                          10.f, 12.f, 1, 2,    1,    20.f,  120.f, 5.f,   5.f, 120.f, 6.f}));
+}
+
+TEST(EncodeBinaryModel, ShiftedPositionIsTheNearestFloatOfTheSum) {
+  auto m = WorkedExample();
+  m->BoundaryX[0][0] = 0x1.000002p0f; // 1 + 2^-23
+  const auto counts = CountNodes(*m, 100.0f);
+  // The exact sum lies just above the midpoint between 1 + 2^-23 and 1 + 2^-22.
+  const auto bytes = EncodeBinaryModel(*m, counts, 0x1.000002p-24f);
+  float first = 0;
+  std::memcpy(&first, bytes.data() + 12, 4);
+  EXPECT_EQ(first, 0x1.000004p0f);
+}
+
+TEST(EncodeBinaryModel, WithoutShiftPositionsAreWrittenBitForBit) {
+  auto m = WorkedExample();
+  m->BoundaryX[0][0] = -0.0f;
+  const auto counts = CountNodes(*m, 100.0f);
+  const auto bytes = EncodeBinaryModel(*m, counts, std::nullopt);
+  EXPECT_EQ(bytes[15], 0x80) << "-0.0 keeps its sign";
+}
+
+TEST(EncodeBinaryModel, ZeroCountVelocityBlockContributesNothing) {
+  auto m = WorkedExample();
+  Fill(m->BottomVelocity[0], {0});
+  const auto counts = CountNodes(*m, 100.0f);
+  EXPECT_EQ(EncodeBinaryModel(*m, counts, 0.0f),
+            LittleEndian({2,   3,    2,    0.f, 50.f, 100.f, 0.f, 100.f, 0.f, 0.f,
+                          0.f, 10.f, 12.f, 1,   2,    0,     0.f, 100.f, 5.f, 5.f}));
+}
+
+TEST(EncodeBinaryModel, ShiftBeyondTheFloatRangeIsRefused) {
+  auto m = WorkedExample();
+  m->BoundaryX[0][1] = 1e38f;
+  const auto counts = CountNodes(*m, 100.0f);
+  EXPECT_THROW((void)EncodeBinaryModel(*m, counts, 3.4e38f), ConverterError);
+  EXPECT_NO_THROW((void)EncodeBinaryModel(*m, counts, -3.4e38f));
+  // Past the largest float by less than half its spacing: rounds to the largest float.
+  const auto small = WorkedExample();
+  const auto bytes = EncodeBinaryModel(*small, CountNodes(*small, 100.0f), FLT_MAX);
+  float last = 0;
+  std::memcpy(&last, bytes.data() + 20, 4);
+  EXPECT_EQ(last, FLT_MAX);
+}
+
+TEST(StoreFileWhole, ReplacesALongerFileExactly) {
+  ScratchFolder folder;
+  folder.Write("v.bin", std::string(1000, 'x'));
+  const std::vector<unsigned char> bytes = {1, 2, 3, 4};
+  StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateOrReplace);
+  EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+}
+
+TEST(StoreFileWhole, CreateNewOnlyLeavesAnExistingFileAsItWas) {
+  ScratchFolder folder;
+  const std::vector<unsigned char> bytes = {1, 2, 3, 4};
+  StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateNewOnly);
+  EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
+  const std::vector<unsigned char> other = {9, 9};
+  EXPECT_THROW(StoreFileWhole(folder.Path(), "v.bin", other, OutputOpenMode::CreateNewOnly),
+               ConverterError);
+  EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+}
+
+TEST(StoreFileWhole, FailuresLeaveNoFileBehind) {
+  const std::vector<unsigned char> bytes = {1, 2, 3, 4};
+  for (OutputOpenMode mode : {OutputOpenMode::CreateOrReplace, OutputOpenMode::CreateNewOnly}) {
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder / "v.bin");
+    EXPECT_THROW(StoreFileWhole(folder.Path(), "v.bin", bytes, mode), ConverterError);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "v.bin"));
+  }
+  ScratchFolder parent;
+  EXPECT_THROW(StoreFileWhole(parent / "missing", "v.bin", bytes, OutputOpenMode::CreateOrReplace),
+               ConverterError);
+}
+
+TEST(StoreFileWhole, ReadOnlyFolder) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "root writes into read-only folders";
+  ScratchFolder folder;
+  folder.Write("v.bin", "old");
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::owner_exec);
+  const std::vector<unsigned char> bytes = {1, 2, 3, 4};
+  EXPECT_THROW(StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateOrReplace),
+               ConverterError);
+  EXPECT_EQ(folder.Read("v.bin"), "old");
+}
+
+} // namespace
+} // namespace converter

@@ -1,0 +1,3 @@
+add_executable(fuzz_velocity_model ${CMAKE_CURRENT_LIST_DIR}/fuzz_velocity_model.cpp)
+target_link_libraries(fuzz_velocity_model PRIVATE converter_core)
+target_link_options(fuzz_velocity_model PRIVATE -fsanitize=fuzzer)
