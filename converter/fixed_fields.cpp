@@ -262,6 +262,10 @@ LineStatus ReadNodeLine(std::string_view line, long lineNumber, LineKind kind, N
 }
 
 LineStatus ReadFlagLine(std::string_view line, long lineNumber, FlagLine& out) {
+  // A line that starts with Ctrl-Z is the end mark editors of the old systems append; on a
+  // flag line it sits in skipped columns, yet it still means the file ends here.
+  if (!line.empty() && line.front() == EndOfFileByte)
+    return LineStatus::EndOfFile;
   const CutLine cut = CutFields(line, FlagLineLayout);
   FlagLine read;
   for (int i = 0; i < cut.Count; ++i) {

@@ -3,7 +3,8 @@
 // A line is cut into fields by a layout: "(I2,1X,10F7.2)" for position and value lines,
 // "(3X,10I7)" for flag lines. Columns count from 1; nothing after column 73 is looked at.
 // Inside a field blanks and tabs are dropped, a comma ends the field early (the next item
-// starts in the column after it), and a byte 26 (Ctrl-Z) means the file ends at that line.
+// starts in the column after it), and a byte 26 (Ctrl-Z) means the file ends at that line;
+// so does a Ctrl-Z in column 1 of any line, even where the layout skips that column.
 // The remaining text is checked against the grammar and handed, as a canonical decimal
 // string, to std::from_chars, which rounds correctly to the nearest 32-bit float.
 #pragma once

@@ -200,6 +200,9 @@ TEST(ReadLine, CtrlZInAFieldIsTheEndOfTheFileAndStoresNothing) {
   EXPECT_EQ(read.Label, 9);
   FlagLine flags;
   ASSERT_EQ(ReadFlagLine("      1\x1a", 1, flags), LineStatus::EndOfFile);
+  // The end mark alone on a line, in a flag line's skipped columns.
+  ASSERT_EQ(ReadFlagLine("\x1a", 1, flags), LineStatus::EndOfFile);
+  ASSERT_EQ(ReadFlagLine("\x1a\r", 1, flags), LineStatus::EndOfFile);
 }
 
 TEST(ReadLine, BadFieldNamesLineColumnsAndText) {

@@ -152,6 +152,9 @@ TYPED_TEST(ModelReaderTest, CtrlZEndsTheFileAtItsLine) {
   // In the flag line of the bottom boundary: complete, whatever follows.
   ASSERT_EQ(this->Read(WorkedExampleText() + "      0\x1a\n junk\n"), ReadOutcome::Complete);
   EXPECT_EQ(this->model->BoundaryCount, 2);
+  // A DOS file's trailing end mark where the bottom boundary's flag line would be.
+  ASSERT_EQ(this->Read(WorkedExampleText() + "\x1a"), ReadOutcome::Complete);
+  ASSERT_EQ(this->Read(WorkedExampleText() + "\x1a\r\n"), ReadOutcome::Complete);
   // In any other line: the model ended early.
   EXPECT_EQ(this->Read(BlockText(1, {0, 100}, {0, 0}) + " 1 \x1a"), ReadOutcome::UnexpectedEnd);
 }
