@@ -46,8 +46,9 @@ struct RenderFixture : ::testing::Test {
     EXPECT_NE(RedRowNear(img, column, row), -1) << "x " << x << " column " << column << " row " << row;
     // And nowhere far from it in that column.
     for (int r = int(l.Plot.top()) + 1; r < int(l.Plot.bottom()); ++r) {
-      if (std::abs(r - row) > 6)
+      if (std::abs(r - row) > 6) {
         EXPECT_FALSE(IsRed(img.pixel(column, r))) << "x " << x << " stray red at row " << r;
+      }
     }
   }
 };
