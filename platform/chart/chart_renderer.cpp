@@ -279,7 +279,6 @@ void DrawLine(const TChartSeries &s, QPainter &p, const ChartLayout &l, bool is3
   if (!is3D) {
     p.setPen(QPen(color, 1));
     QPolygonF line;
-    std::vector<QRectF> rects;
     ForEachVisibleRun(
         s, l, true,
         [&](std::span<const PixelPoint> piece) {
@@ -289,16 +288,15 @@ void DrawLine(const TChartSeries &s, QPainter &p, const ChartLayout &l, bool is3
           p.drawPolyline(line);
         },
         [&](std::span<const ColumnSpan> columns) {
-          rects.clear();
+          // Whole-pixel rectangles: antialiasing adds nothing but cost, and one solid fill
+          // each is the painter's cheapest path.
+          const bool aa = p.testRenderHint(QPainter::Antialiasing);
+          p.setRenderHint(QPainter::Antialiasing, false);
           for (const auto &c : columns) {
             const double top = std::floor(c.top);
-            rects.emplace_back(c.column, top, 1.0, std::floor(c.bottom) - top + 1.0);
+            p.fillRect(QRectF(c.column, top, 1.0, std::floor(c.bottom) - top + 1.0), color);
           }
-          p.save();
-          p.setPen(Qt::NoPen);
-          p.setBrush(color);
-          p.drawRects(rects.data(), int(rects.size()));
-          p.restore();
+          p.setRenderHint(QPainter::Antialiasing, aa);
         });
     return;
   }
