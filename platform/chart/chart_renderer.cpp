@@ -108,6 +108,21 @@ ChartLayout LayoutChart(const TChart &chart, const ChartRanges &ranges, const QR
 
 namespace {
 
+// Raised: light on the top and left, shadow on the bottom and right; lowered the other way.
+void DrawBevel(QPainter &p, const QRectF &r, TBevelCut cut) {
+  if (cut == bvNone)
+    return;
+  QColor light(Qt::white), shadow(128, 128, 128);
+  if (cut == bvLowered)
+    std::swap(light, shadow);
+  p.setPen(QPen(light, 1));
+  p.drawLine(r.bottomLeft(), r.topLeft());
+  p.drawLine(r.topLeft(), r.topRight());
+  p.setPen(QPen(shadow, 1));
+  p.drawLine(r.topRight(), r.bottomRight());
+  p.drawLine(r.bottomRight(), r.bottomLeft());
+}
+
 void DrawBackground(const TChart &chart, QPainter &p, const QRectF &area) {
   if (chart.Gradient.Visible()) {
     QLinearGradient g(area.topLeft(), area.bottomLeft());
@@ -117,14 +132,9 @@ void DrawBackground(const TChart &chart, QPainter &p, const QRectF &area) {
   } else {
     p.fillRect(area, kPanelColor);
   }
-  // Raised bevel: light on the top and left, shadow on the bottom and right.
-  const QRectF r = area.adjusted(0.5, 0.5, -0.5, -0.5);
-  p.setPen(QPen(Qt::white, 1));
-  p.drawLine(r.bottomLeft(), r.topLeft());
-  p.drawLine(r.topLeft(), r.topRight());
-  p.setPen(QPen(QColor(128, 128, 128), 1));
-  p.drawLine(r.topRight(), r.bottomRight());
-  p.drawLine(r.bottomRight(), r.bottomLeft());
+  DrawBevel(p, area.adjusted(0.5, 0.5, -0.5, -0.5), chart.BevelOuter());
+  const double inset = chart.BevelOuter() == bvNone ? 0.5 : 1.5;
+  DrawBevel(p, area.adjusted(inset, inset, -inset, -inset), chart.BevelInner());
 }
 
 void DrawTitle(const TChart &chart, QPainter &p, const ChartLayout &l) {
@@ -427,4 +437,20 @@ void RenderChart(const TChart &chart, QPainter &p, const QRectF &area, const Cha
   p.setRenderHint(QPainter::Antialiasing, false);
   DrawLegend(chart, p, l);
   p.restore();
+}
+
+std::vector<QPointF> StrokedPoints(const TChart &chart, const QRectF &area, int index) {
+  std::vector<QPointF> points;
+  const TChartSeries *s = chart.GetSeries(index);
+  if (!s)
+    return points;
+  const ChartLayout l = LayoutChart(chart, chart.Ranges(), area);
+  ForEachVisibleRun(
+      *s, l, false,
+      [&](std::span<const PixelPoint> piece) {
+        for (const auto &pt : piece)
+          points.emplace_back(pt.x, pt.y);
+      },
+      [](std::span<const ColumnSpan>) {});
+  return points;
 }
