@@ -310,9 +310,11 @@ void DrawLine(const TChartSeries &s, QPainter &p, const ChartLayout &l, bool is3
         });
     return;
   }
-  // The ribbon: every segment swept from the front plane to the back plane.
-  QPainterPath ribbon;
+  // The ribbon: every segment swept from the front plane to the back plane. Faces that
+  // climb to the right are turned from the light and drawn darker, which gives the depth.
+  QPainterPath ribbon, shaded;
   ribbon.setFillRule(Qt::WindingFill);
+  shaded.setFillRule(Qt::WindingFill);
   std::vector<QPolygonF> fronts;
   ForEachVisibleRun(
       s, l, false,
@@ -322,14 +324,17 @@ void DrawLine(const TChartSeries &s, QPainter &p, const ChartLayout &l, bool is3
         for (const auto &pt : piece)
           front << QPointF(pt.x, pt.y);
         for (qsizetype i = 0; i + 1 < front.size(); ++i)
-          ribbon.addPolygon(
-              QPolygonF({front[i], front[i + 1], front[i + 1] + d, front[i] + d, front[i]}));
+          (front[i + 1].y() < front[i].y() ? shaded : ribbon)
+              .addPolygon(
+                  QPolygonF({front[i], front[i + 1], front[i + 1] + d, front[i] + d, front[i]}));
         fronts.push_back(std::move(front));
       },
       [](std::span<const ColumnSpan>) {});
   p.setPen(Qt::NoPen);
   p.setBrush(color);
   p.drawPath(ribbon);
+  p.setBrush(color.darker(130));
+  p.drawPath(shaded);
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(color.darker(160), 1));
   for (const auto &front : fronts) {
