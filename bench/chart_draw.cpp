@@ -57,6 +57,16 @@ BENCHMARK(BM_DrawChart)
     ->ArgsProduct({{0, 3200, 32767}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// The 3D look strokes a ribbon of every decimated segment; reported, no goal.
+void BM_DrawChart3D(benchmark::State &state) {
+  const auto chart = MakeChart(int(state.range(0)));
+  chart->SetView3D(true);
+  QImage image(kImage, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state)
+    DrawOnce(*chart, image, true);
+}
+BENCHMARK(BM_DrawChart3D)->Arg(3200)->Arg(32767)->Unit(benchmark::kMillisecond);
+
 // The ratio measured in one run, interleaved so drift hits both sides alike.
 void BM_LongOverShort(benchmark::State &state) {
   const bool aa = state.range(0) != 0;

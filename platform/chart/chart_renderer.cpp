@@ -10,6 +10,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -312,9 +313,10 @@ void DrawLine(const TChartSeries &s, QPainter &p, const ChartLayout &l, bool is3
   }
   // The ribbon: every segment swept from the front plane to the back plane. Faces that
   // climb to the right are turned from the light and drawn darker, which gives the depth.
-  QPainterPath ribbon, shaded;
-  ribbon.setFillRule(Qt::WindingFill);
-  shaded.setFillRule(Qt::WindingFill);
+  // Each face is its own convex polygon: one path of thousands of faces would make the
+  // rasteriser sort all their edges together, hundreds of times slower.
+  using Face = std::array<QPointF, 4>;
+  std::vector<Face> lit, shaded;
   std::vector<QPolygonF> fronts;
   ForEachVisibleRun(
       s, l, false,
@@ -324,17 +326,22 @@ void DrawLine(const TChartSeries &s, QPainter &p, const ChartLayout &l, bool is3
         for (const auto &pt : piece)
           front << QPointF(pt.x, pt.y);
         for (qsizetype i = 0; i + 1 < front.size(); ++i)
-          (front[i + 1].y() < front[i].y() ? shaded : ribbon)
-              .addPolygon(
-                  QPolygonF({front[i], front[i + 1], front[i + 1] + d, front[i] + d, front[i]}));
+          (front[i + 1].y() < front[i].y() ? shaded : lit)
+              .push_back({front[i], front[i + 1], front[i + 1] + d, front[i] + d});
         fronts.push_back(std::move(front));
       },
       [](std::span<const ColumnSpan>) {});
+  // Faces share their edges; antialiased, each shared edge would show as a faint seam.
+  const bool aa = p.testRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(Qt::NoPen);
   p.setBrush(color);
-  p.drawPath(ribbon);
+  for (const Face &f : lit)
+    p.drawConvexPolygon(f.data(), 4);
   p.setBrush(color.darker(130));
-  p.drawPath(shaded);
+  for (const Face &f : shaded)
+    p.drawConvexPolygon(f.data(), 4);
+  p.setRenderHint(QPainter::Antialiasing, aa);
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(color.darker(160), 1));
   for (const auto &front : fronts) {
