@@ -236,10 +236,16 @@ constexpr int kDefaultImageWidth = 640;
 constexpr int kDefaultImageHeight = 400;
 } // namespace
 
+// On screen: the size shown. Hidden (nothing loaded yet): the size the chart was given, as
+// it would be shown; a hidden widget's own size is whatever Qt left it at.
 int TChart::ImageWidth() const {
-  return view_ && view_->width() > 1 ? view_->width() : kDefaultImageWidth;
+  if (view_ && view_->isVisible() && view_->width() > 1)
+    return view_->width();
+  return Width() > 1 && Height() > 1 ? Scale(Width()) : kDefaultImageWidth;
 }
 
 int TChart::ImageHeight() const {
-  return view_ && view_->height() > 1 ? view_->height() : kDefaultImageHeight;
+  if (view_ && view_->isVisible() && view_->height() > 1)
+    return view_->height();
+  return Width() > 1 && Height() > 1 ? Scale(Height()) : kDefaultImageHeight;
 }

@@ -219,7 +219,8 @@ public:
   // Prints on the given printer; false when the printer cannot be opened.
   bool Print(QPrinter &printer);
 
-  // Size in pixels that copies and prints are laid out at.
+  // Size in pixels that copies and prints are laid out at: the size on screen, or for a
+  // hidden chart its given size (640 x 400 when it has none).
   int ImageWidth() const;
   int ImageHeight() const;
 

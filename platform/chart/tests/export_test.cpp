@@ -56,10 +56,17 @@ TEST_F(Export, BitmapCopyOffersPngOnly) {
             RenderChartImage(chart, png.size()));
 }
 
-TEST_F(Export, CopiesTakeTheSizeOfTheChartOnScreen) {
+TEST_F(Export, CopiesTakeTheSizeOfTheChartOnScreenOrTheSizeItWasGiven) {
+  chart.CopyToClipboardBitmap();
+  EXPECT_EQ(Clipboard()->imageData().value<QImage>().size(), QSize(640, 400));
+  chart.SetBounds(0, 49, 535, 309); // hidden: as it would be shown
+  chart.CopyToClipboardBitmap();
+  EXPECT_EQ(Clipboard()->imageData().value<QImage>().size(), QSize(535, 309));
+  chart.SetVisible(true);
   chart.Widget()->resize(517, 283);
   chart.CopyToClipboardBitmap();
   EXPECT_EQ(Clipboard()->imageData().value<QImage>().size(), QSize(517, 283));
+  chart.SetVisible(false);
 }
 
 TEST_F(Export, PrintsToAPdfFile) {
