@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QIcon>
+#include <QMenu>
+#include <QStatusTipEvent>
 #include <QPixmap>
 #include <QWidget>
 
@@ -20,6 +22,11 @@ bool HintFilter::eventFilter(QObject* watched, QEvent* event) {
   if (!Application || !watched->isWidgetType())
     return false;
   auto* w = static_cast<QWidget*>(watched);
+  if (event->type() == QEvent::StatusTip && qobject_cast<QMenu*>(w)) {
+    // A menu tells which item is highlighted by the item's status tip (empty on close).
+    Application->SetHint(static_cast<QStatusTipEvent*>(event)->tip().toStdString());
+    return false;
+  }
   TControl* c = nullptr;
   if (event->type() == QEvent::Enter)
     c = TControl::FromWidget(w);

@@ -213,6 +213,7 @@ TEST_F(Controls, HintsAcrossFormsAndMenuItems) {
   file->setActiveAction(main.OpenItem->Action());
   EXPECT_EQ(main.StatusBar->SimpleText(), "Open a file");
   file->close();
+  EXPECT_EQ(Application->Hint(), "");
 }
 
 TEST_F(Controls, TooltipsShowTheShortPartWhereShowHintIsOn) {
