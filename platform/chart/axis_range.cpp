@@ -16,9 +16,11 @@ AxisRange AutoRange(bool any, double lo, double hi) {
   return {lo - half, lo + half};
 }
 
-static double Mix(double a, double b, double t) { return a + (b - a) * t; }
+static double Mix(double a, double b, double t) {
+  return a + (b - a) * t;
+}
 
-ChartRanges Blend(const ChartRanges &from, const ChartRanges &to, double t) {
+ChartRanges Blend(const ChartRanges& from, const ChartRanges& to, double t) {
   if (t >= 1.0)
     return to;
   return {{Mix(from.X.Min, to.X.Min, t), Mix(from.X.Max, to.X.Max, t)},

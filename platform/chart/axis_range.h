@@ -10,17 +10,17 @@ struct AxisRange {
   double Min = 0.0;
   double Max = 1.0;
   double Span() const { return Max - Min; }
-  bool operator==(const AxisRange &) const = default;
+  bool operator==(const AxisRange&) const = default;
 };
 
 struct ChartRanges {
   AxisRange X;
   AxisRange Y;
-  bool operator==(const ChartRanges &) const = default;
+  bool operator==(const ChartRanges&) const = default;
 };
 
 // Range of lo .. hi where any is false for no data at all; widens an empty span.
 AxisRange AutoRange(bool any, double lo, double hi);
 
 // Linear blend used by the animated zoom, t in 0 .. 1.
-ChartRanges Blend(const ChartRanges &from, const ChartRanges &to, double t);
+ChartRanges Blend(const ChartRanges& from, const ChartRanges& to, double t);

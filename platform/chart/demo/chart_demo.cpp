@@ -10,7 +10,7 @@
 #include <cstring>
 #include <random>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   QApplication app(argc, argv);
   bool view3D = false, zoom = false, flat = false, longTrace = false;
   for (int i = 1; i < argc; ++i) {
@@ -28,7 +28,7 @@ int main(int argc, char **argv) {
   chart.SetAnimatedZoom(true);
   chart.SetView3D(view3D);
   chart.Gradient.SetVisible(!flat);
-  auto *series = chart.AddSeries(std::make_unique<TLineSeries>());
+  auto* series = chart.AddSeries(std::make_unique<TLineSeries>());
   series->SetTitle("Trace #12");
 
   const int n = longTrace ? 32767 : 1500;
@@ -41,7 +41,7 @@ int main(int argc, char **argv) {
     series->AddXY(t, y, "", clTeeColor);
   }
 
-  QWidget *view = chart.Widget();
+  QWidget* view = chart.Widget();
   view->resize(800, 500);
   chart.SetBevelInner(bvRaised);
   view->setWindowTitle("chart demo");
