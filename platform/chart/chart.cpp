@@ -194,16 +194,9 @@ ChartRanges TChart::Ranges() const {
   return zoomed_ ? zoom_ : AutoRanges();
 }
 
-namespace {
-bool Usable(const AxisRange& r) {
-  return std::isfinite(r.Min) && std::isfinite(r.Max) && r.Max > r.Min &&
-         std::isfinite(r.Max - r.Min);
-}
-} // namespace
-
 void TChart::ZoomTo(const ChartRanges& ranges) {
-  // A range that cannot be mapped (empty, inverted, non-finite) is refused, not shown.
-  if (!Usable(ranges.X) || !Usable(ranges.Y))
+  // A range that cannot be mapped (empty, inverted, non-finite, too narrow) is refused.
+  if (!Mappable(ranges.X) || !Mappable(ranges.Y))
     return;
   const ChartRanges from = Ranges();
   zoom_ = ranges;
@@ -218,7 +211,7 @@ void TChart::ScrollBy(double dx, double dy) {
   to.X.Max += dx;
   to.Y.Min += dy;
   to.Y.Max += dy;
-  if (!Usable(to.X) || !Usable(to.Y))
+  if (!Mappable(to.X) || !Mappable(to.Y))
     return;
   zoom_ = to;
   zoomed_ = true;

@@ -54,6 +54,8 @@ TEST(AutoRange, SurvivesEmptySingleConstantAndNonFiniteInput) {
       {true, nan, 1, 0, 1}, // never reaches here from a series, but must not map NaN
       {true, 1, inf, 0, 1},
       {true, 1.7e308, 1.7e308, 1.7e308 - 2 * 1.7e307, 1.7e308},
+      {true, 1e-250, 1e-250, 1e-250 - 1e-200, 1e-250 + 1e-200}, // pixels per unit stay finite
+      {true, 1000.0, 1000.0 + 1e-11, 1000.0 + 5e-12 - 5e-10, 1000.0 + 5e-12 + 5e-10},
   };
   for (const auto& c : cases) {
     const AxisRange r = AutoRange(c.any, c.lo, c.hi);

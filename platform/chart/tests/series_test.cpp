@@ -113,8 +113,10 @@ TEST_F(SeriesTest, ZoomScrollAndUndo) {
   EXPECT_EQ(chart.Ranges(), (ChartRanges{{3, 5}, {5, 15}}));
 
   // Unusable zooms are refused and leave the zoom as it was.
-  for (const ChartRanges& bad : {ChartRanges{{4, 4}, {0, 1}}, ChartRanges{{5, 1}, {0, 1}},
-                                 ChartRanges{{0, kNaN}, {0, 1}}, ChartRanges{{0, 1}, {-kInf, 1}}})
+  for (const ChartRanges& bad :
+       {ChartRanges{{4, 4}, {0, 1}}, ChartRanges{{5, 1}, {0, 1}}, ChartRanges{{0, kNaN}, {0, 1}},
+        ChartRanges{{0, 1}, {-kInf, 1}}, ChartRanges{{1, 1 + 1e-14}, {0, 1}},
+        ChartRanges{{0, 1}, {0, 1e-201}}})
     chart.ZoomTo(bad);
   EXPECT_EQ(chart.Ranges(), (ChartRanges{{3, 5}, {5, 15}}));
 
