@@ -18,7 +18,8 @@
 //     OnPaint = [this] { FormPaint(); };
 //   }
 //
-// Set PixelsPerInch and the font first: geometry is in design units at that density.
+// Geometry is kept in design units at PixelsPerInch and placed anew whenever the density or
+// the font changes, so the order of the settings does not matter.
 // Left/Top/Width/Height of a form are its outer position and size (frame included where the
 // window system has one); SetClientSize sets the inside instead.
 //

@@ -124,6 +124,12 @@ TEST_F(Controls, GeometryIsScaledFromTheDesignDensity) {
   EXPECT_EQ(bar.bottom(), client->height() - 1);
   EXPECT_EQ(bar.width(), client->width());
   EXPECT_EQ(bar.height(), px(19));
+  // The density may also come after the controls.
+  TForm late;
+  auto* edit = new TEdit(&late);
+  edit->SetBounds(96, 48, 57, 28);
+  late.SetPixelsPerInch(120);
+  EXPECT_EQ(edit->Widget()->geometry(), QRect(px(96), px(48), px(57), px(28)));
   // The strip keeps its place as the window is resized.
   form.Widget()->resize(600, 400);
   EXPECT_EQ(form.SpeedPanel->Widget()->width(), client->width());
