@@ -1,4 +1,4 @@
-#include "forms_fixture.h"
+#include "platform/forms/testing/forms_testing.h"
 
 #include "platform/forms/forms.h"
 
@@ -79,13 +79,13 @@ TEST_F(ApplicationTest, CloseHidesAFormThatIsNotMainAndTheTitleBarDoesTheSame) {
   EXPECT_FALSE(Application->Terminated());
 
   Second->Show();
-  Second->Widget()->close(); // the title bar's close button
+  forms_testing::CloseByTitleBar(*Second);
   EXPECT_FALSE(Second->Visible());
   EXPECT_FALSE(Second->Widget()->isVisible());
   EXPECT_FALSE(Application->Terminated());
   ASSERT_NE(Second, nullptr) << "hidden, not destroyed";
 
-  First->Widget()->close();
+  forms_testing::CloseByTitleBar(*First);
   EXPECT_TRUE(Application->Terminated());
 }
 
@@ -170,7 +170,7 @@ TEST_F(ApplicationTest, ShowModalReturnsTheButtonsResultAndHides) {
   EXPECT_EQ(clicked, 1);
   EXPECT_FALSE(box.Visible());
   // The title bar's close button ends it with mrCancel; the box can be shown again.
-  QTimer::singleShot(0, [&] { box.Widget()->close(); });
+  QTimer::singleShot(0, [&] { forms_testing::CloseByTitleBar(box); });
   EXPECT_EQ(box.ShowModal(), mrCancel);
   QTimer::singleShot(0, [&] { box.ClickDefaultButton(); });
   EXPECT_EQ(box.ShowModal(), mrOk);
