@@ -5,11 +5,13 @@
 #include "platform/forms/exceptions.h"
 #include "platform/forms/std_controls.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -241,6 +243,8 @@ int TForm::ShowModal() {
   if (visible_ || modalLoop_)
     throw Exception("Cannot make a visible window modal");
   modalResult_ = mrNone;
+  // The window that was active gets the keyboard back afterwards, as an owner window does.
+  QPointer<QWidget> previous = QApplication::activeWindow();
   widget_->setWindowModality(Qt::ApplicationModal);
   Show();
   QEventLoop loop;
@@ -250,6 +254,8 @@ int TForm::ShowModal() {
   modalLoop_ = nullptr;
   Hide();
   widget_->setWindowModality(Qt::NonModal);
+  if (previous && previous->isVisible())
+    previous->activateWindow();
   return modalResult_;
 }
 

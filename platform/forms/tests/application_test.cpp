@@ -2,6 +2,8 @@
 
 #include "platform/forms/forms.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -174,6 +176,16 @@ TEST_F(ApplicationTest, ShowModalReturnsTheButtonsResultAndHides) {
   EXPECT_EQ(box.ShowModal(), mrCancel);
   QTimer::singleShot(0, [&] { box.ClickDefaultButton(); });
   EXPECT_EQ(box.ShowModal(), mrOk);
+}
+
+TEST_F(ApplicationTest, AfterShowModalTheWindowBeforeIsActiveAgain) {
+  // Its keyboard shortcuts (Alt+X) work again at once.
+  TForm main;
+  ASSERT_TRUE(forms_testing::Activate(main));
+  TForm box;
+  QTimer::singleShot(0, [&] { box.SetModalResult(mrOk); });
+  box.ShowModal();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.Widget(); }, 500));
 }
 
 } // namespace
