@@ -66,6 +66,8 @@ public:
     KeepActiveWindow keep;
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(ToQ(caption));
+    // The text may hold what the user typed ("'<b>' is not a valid ..."): show it as it is.
+    box.setTextFormat(Qt::PlainText);
     box.setText(ToQ(text));
     box.setIcon((flags & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon);
     if ((flags & 0xF) == MB_OKCANCEL)
