@@ -211,10 +211,15 @@ void TForm::Show() {
   if (!visible_) {
     visible_ = true;
     ApplyTabOrder();
-    ApplyWindowGeometry();
+    // Shown again, a window stays where the user left it; only a centred one moves.
+    bool place = !shownOnce_ || position_ == poScreenCenter;
+    if (place)
+      ApplyWindowGeometry();
     widget_->show();
     // Now that the frame is known, make the outer size right.
-    ApplyWindowGeometry();
+    if (place)
+      ApplyWindowGeometry();
+    shownOnce_ = true;
     if (activeControl_ && activeControl_->Widget())
       activeControl_->Widget()->setFocus();
     SchedulePaint();

@@ -110,6 +110,11 @@ TEST_F(Controls, GeometryIsScaledFromTheDesignDensity) {
   EXPECT_EQ(bar.bottom(), client->height() - 1);
   EXPECT_EQ(bar.width(), client->width());
   EXPECT_EQ(bar.height(), px(19));
+  // Hidden and shown again, the window stays where the user moved it.
+  form.Widget()->move(300, 200);
+  form.Close();
+  form.Show();
+  EXPECT_EQ(form.Widget()->frameGeometry().topLeft(), QPoint(300, 200));
   // The density may also come after the controls.
   TForm late;
   auto* edit = new TEdit(&late);
