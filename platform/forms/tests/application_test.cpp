@@ -1,7 +1,9 @@
-#include "forms_fixture.h"
+#include "platform/forms/testing/forms_testing.h"
 
 #include "platform/forms/forms.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -79,13 +81,13 @@ TEST_F(ApplicationTest, CloseHidesAFormThatIsNotMainAndTheTitleBarDoesTheSame) {
   EXPECT_FALSE(Application->Terminated());
 
   Second->Show();
-  Second->Widget()->close(); // the title bar's close button
+  forms_testing::CloseByTitleBar(*Second);
   EXPECT_FALSE(Second->Visible());
   EXPECT_FALSE(Second->Widget()->isVisible());
   EXPECT_FALSE(Application->Terminated());
   ASSERT_NE(Second, nullptr) << "hidden, not destroyed";
 
-  First->Widget()->close();
+  forms_testing::CloseByTitleBar(*First);
   EXPECT_TRUE(Application->Terminated());
 }
 
@@ -170,10 +172,20 @@ TEST_F(ApplicationTest, ShowModalReturnsTheButtonsResultAndHides) {
   EXPECT_EQ(clicked, 1);
   EXPECT_FALSE(box.Visible());
   // The title bar's close button ends it with mrCancel; the box can be shown again.
-  QTimer::singleShot(0, [&] { box.Widget()->close(); });
+  QTimer::singleShot(0, [&] { forms_testing::CloseByTitleBar(box); });
   EXPECT_EQ(box.ShowModal(), mrCancel);
   QTimer::singleShot(0, [&] { box.ClickDefaultButton(); });
   EXPECT_EQ(box.ShowModal(), mrOk);
+}
+
+TEST_F(ApplicationTest, AfterShowModalTheWindowBeforeIsActiveAgain) {
+  // Its keyboard shortcuts (Alt+X) work again at once.
+  TForm main;
+  ASSERT_TRUE(forms_testing::Activate(main));
+  TForm box;
+  QTimer::singleShot(0, [&] { box.SetModalResult(mrOk); });
+  box.ShowModal();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.Widget(); }, 500));
 }
 
 } // namespace
@@ -193,6 +205,34 @@ TEST_F(ApplicationTest, ASecondSetOfFormsAfterDestroyForms) {
   static const char* const icon[] = {"2 2 1 1", "r c #FF0000", "rr", "rr"};
   Application->SetIcon(icon);
   EXPECT_FALSE(Second->Widget()->windowIcon().isNull());
+}
+
+} // namespace
+
+namespace {
+
+// Deleting the controls under the mouse makes Qt move the mouse "onto" what is left; the hint
+// handler must not run then, it would reach controls already gone.
+TEST_F(ApplicationTest, NoHintWhileAFormIsDestroyed) {
+  struct Main : TForm {
+    Main() {
+      SetBounds(0, 0, 300, 200);
+      Button = new TButton(this);
+      Button->SetBounds(10, 10, 100, 30);
+      Button->SetHint("button");
+      Status = new TStatusBar(this);
+    }
+    TButton* Button;
+    TStatusBar* Status;
+  };
+  auto* main = new Main;
+  ASSERT_TRUE(forms_testing::Activate(*main));
+  QTest::mouseMove(main->Button->Widget(), QPoint(5, 5));
+  forms_testing::Pump();
+  int fired = 0;
+  Application->OnHint = [main, &fired] { ++fired; main->Status->SetSimpleText(Application->Hint()); };
+  delete main;
+  EXPECT_EQ(fired, 0);
 }
 
 } // namespace
