@@ -1,6 +1,7 @@
 #include "platform/chart/chart_export.h"
 
 #include "platform/chart/chart_renderer.h"
+#include "platform/forms/dialogs.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -10,7 +11,7 @@
 #include <QPrinter>
 #include <QSvgGenerator>
 
-QImage RenderChartImage(const TChart &chart, QSize size) {
+QImage RenderChartImage(const TChart& chart, QSize size) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QPainter p(&image);
@@ -18,7 +19,7 @@ QImage RenderChartImage(const TChart &chart, QSize size) {
   return image;
 }
 
-QByteArray RenderChartSvg(const TChart &chart, QSize size) {
+QByteArray RenderChartSvg(const TChart& chart, QSize size) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -36,7 +37,7 @@ QByteArray RenderChartSvg(const TChart &chart, QSize size) {
 }
 
 namespace {
-QByteArray Png(const QImage &image) {
+QByteArray Png(const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -45,8 +46,8 @@ QByteArray Png(const QImage &image) {
 }
 } // namespace
 
-QMimeData *MakeChartMimeData(const TChart &chart, QSize size, bool vector) {
-  auto *data = new QMimeData;
+QMimeData* MakeChartMimeData(const TChart& chart, QSize size, bool vector) {
+  auto* data = new QMimeData;
   const QImage image = RenderChartImage(chart, size);
   if (vector)
     data->setData(QString::fromLatin1(kSvgMimeType), RenderChartSvg(chart, size));
@@ -65,7 +66,7 @@ void TChart::CopyToClipboardBitmap() {
       MakeChartMimeData(*this, QSize(ImageWidth(), ImageHeight()), false));
 }
 
-bool TChart::Print(QPrinter &printer) {
+bool TChart::Print(QPrinter& printer) {
   QPainter p;
   if (!p.begin(&printer))
     return false;
@@ -80,6 +81,5 @@ bool TChart::Print(QPrinter &printer) {
 }
 
 void TChart::Print() {
-  QPrinter printer(QPrinter::HighResolution);
-  Print(printer);
+  Print(::Printer());
 }
