@@ -1,0 +1,26 @@
+#pragma once
+// Axis ranges of a chart and how the automatic ones are made.
+//
+// A range is Min < Max, both finite, in data units. Automatic ranges come from the finite
+// values only; an empty set gives 0 .. 1, a single value v gives v -/+ a tenth of |v|
+// (or -/+ 1 for 0), so every range can be mapped to pixels.
+#include <cstddef>
+
+struct AxisRange {
+  double Min = 0.0;
+  double Max = 1.0;
+  double Span() const { return Max - Min; }
+  bool operator==(const AxisRange &) const = default;
+};
+
+struct ChartRanges {
+  AxisRange X;
+  AxisRange Y;
+  bool operator==(const ChartRanges &) const = default;
+};
+
+// Range of lo .. hi where any is false for no data at all; widens an empty span.
+AxisRange AutoRange(bool any, double lo, double hi);
+
+// Linear blend used by the animated zoom, t in 0 .. 1.
+ChartRanges Blend(const ChartRanges &from, const ChartRanges &to, double t);

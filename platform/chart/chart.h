@@ -1,0 +1,245 @@
+#pragma once
+// TChart and TLineSeries: the chart component of the viewer windows.
+//
+// Conventions:
+// - Data values are doubles in the units of the data (seconds, hertz, amplitudes).
+//   Non-finite values may be stored; they are never drawn and never widen a range.
+// - A series keeps its points in ascending x (NaN x sorts after everything);
+//   y values are unordered.
+// - Colours are TColor values 0x00BBGGRR. clTeeColor (0x80000000) on a point means
+//   "the series' own colour".
+// - State lives here and only here. Setters store and ask for a redraw of the chart's
+//   own view; drawing (screen, clipboard copies, print) is done by the one renderer in
+//   chart_renderer.h, which only reads this state.
+// - Defaults: legend hidden, 3D off, zoom not animated, back wall clear, gradient on,
+//   series colour red.
+// - The axis ranges shown are either automatic (from the data) or the zoom the user
+//   made with the mouse; UndoZoom returns to automatic.
+#include "platform/chart/axis_range.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+using TColor = std::uint32_t;
+inline constexpr TColor clRed = 0x000000FF;
+inline constexpr TColor clTeeColor = 0x80000000;
+
+class TChart;
+class ChartView;
+
+// A list of text lines whose edits redraw the chart that owns it.
+class TChartStrings {
+public:
+  void Clear();
+  void Add(const std::string &line);
+  int Count() const { return static_cast<int>(lines_.size()); }
+  const std::string &operator[](int i) const { return lines_.at(static_cast<std::size_t>(i)); }
+  const std::vector<std::string> &Lines() const { return lines_; }
+
+private:
+  friend class TChartTitle;
+  explicit TChartStrings(TChart &owner) : owner_(owner) {}
+  TChart &owner_;
+  std::vector<std::string> lines_;
+};
+
+class TChartTitle {
+public:
+  TChartStrings Text;
+
+private:
+  friend class TChart;
+  explicit TChartTitle(TChart &owner) : Text(owner) {}
+};
+
+class TChartAxisTitle {
+public:
+  const std::string &Caption() const { return caption_; }
+  void SetCaption(const std::string &caption);
+
+private:
+  friend class TChartAxis;
+  explicit TChartAxisTitle(TChart &owner) : owner_(owner) {}
+  TChart &owner_;
+  std::string caption_;
+};
+
+class TChartAxis {
+public:
+  TChartAxisTitle Title;
+
+private:
+  friend class TChart;
+  explicit TChartAxis(TChart &owner) : Title(owner) {}
+};
+
+// Visible-flag settings (legend, gradient) share this shape.
+class TChartSwitch {
+public:
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+
+private:
+  friend class TChart;
+  TChartSwitch(TChart &owner, bool visible) : owner_(owner), visible_(visible) {}
+  TChart &owner_;
+  bool visible_;
+};
+using TChartLegend = TChartSwitch;
+using TChartGradient = TChartSwitch;
+
+enum class TBrushStyle { bsSolid, bsClear };
+
+class TChartWall {
+public:
+  TBrushStyle BrushStyle() const { return brush_; }
+  void SetBrushStyle(TBrushStyle style);
+
+private:
+  friend class TChart;
+  explicit TChartWall(TChart &owner) : owner_(owner) {}
+  TChart &owner_;
+  TBrushStyle brush_ = TBrushStyle::bsClear;
+};
+
+// Finite extent of a series' data; Any is false when no point has finite x and y.
+struct DataExtent {
+  bool Any = false;
+  double MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
+};
+
+class TChartSeries {
+public:
+  virtual ~TChartSeries() = default;
+  TChartSeries(const TChartSeries &) = delete;
+  TChartSeries &operator=(const TChartSeries &) = delete;
+
+  const std::string &Title() const { return title_; }
+  void SetTitle(const std::string &title);
+  TColor SeriesColor() const { return color_; }
+  void SetSeriesColor(TColor color);
+
+  void Clear();
+  // Inserts in x order (after equal x values) and returns the index it got.
+  int AddXY(double x, double y, const std::string &label = {}, TColor color = clTeeColor);
+
+  int Count() const { return static_cast<int>(x_.size()); }
+  const std::vector<double> &XValues() const { return x_; }
+  const std::vector<double> &YValues() const { return y_; }
+  const std::string &Label(int i) const { return labels_.at(static_cast<std::size_t>(i)); }
+  // The colour point i is drawn in, clTeeColor resolved.
+  TColor PointColor(int i) const;
+  bool AllPointsInSeriesColor() const { return ownColors_ == 0; }
+  const DataExtent &Extent() const;
+
+protected:
+  TChartSeries() = default;
+  void Changed();
+
+private:
+  friend class TChart;
+  TChart *owner_ = nullptr;
+  std::string title_;
+  TColor color_ = clRed;
+  std::vector<double> x_, y_;
+  std::vector<std::string> labels_;
+  std::vector<TColor> colors_;
+  std::size_t ownColors_ = 0;
+  mutable DataExtent extent_;
+  mutable bool extentValid_ = false;
+};
+
+class TLineSeries : public TChartSeries {
+public:
+  TLineSeries() = default;
+  bool PointerVisible() const { return pointer_; }
+  void SetPointerVisible(bool visible);
+  bool MarksVisible() const { return marks_; }
+  void SetMarksVisible(bool visible);
+
+private:
+  bool pointer_ = false;
+  bool marks_ = false;
+};
+
+class TChart {
+public:
+  TChart();
+  ~TChart();
+  TChart(const TChart &) = delete;
+  TChart &operator=(const TChart &) = delete;
+
+  TChartTitle Title{*this};
+  TChartAxis BottomAxis{*this};
+  TChartAxis LeftAxis{*this};
+  TChartLegend Legend{*this, false};
+  TChartWall BackWall{*this};
+  TChartGradient Gradient{*this, true};
+
+  bool View3D() const { return view3D_; }
+  void SetView3D(bool on);
+  bool AnimatedZoom() const { return animatedZoom_; }
+  void SetAnimatedZoom(bool on);
+
+  // The chart owns its series; series number i counts from 0 in order of adding.
+  template <class S> S *AddSeries(std::unique_ptr<S> series) {
+    S *raw = series.get();
+    Adopt(std::move(series));
+    return raw;
+  }
+  TChartSeries *GetSeries(int index) const;
+  int SeriesCount() const { return static_cast<int>(series_.size()); }
+
+  // Axis ranges as shown: the zoom if there is one, otherwise automatic from the data.
+  ChartRanges Ranges() const;
+  ChartRanges AutoRanges() const;
+  bool Zoomed() const { return zoomed_; }
+  void ZoomTo(const ChartRanges &ranges);
+  // Moves the shown window by the given data distances (the zoom, or the automatic one).
+  void ScrollBy(double dx, double dy);
+  void UndoZoom();
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+
+  // The chart's own widget, made on first use under the given parent.
+  QWidget *Widget(QWidget *parent = nullptr);
+
+  // Vector copy (SVG, with a PNG fallback) or bitmap copy (PNG) of the whole chart, at the
+  // size it has on screen. The flag is kept for callers; both kinds are enhanced.
+  void CopyToClipboardMetafile(bool enhanced);
+  void CopyToClipboardBitmap();
+  // Prints the whole chart on the printer of the printer set-up dialog.
+  void Print();
+  // Prints on the given printer; false when the printer cannot be opened.
+  bool Print(QPrinter &printer);
+
+  // Size in pixels that copies and prints are laid out at.
+  int ImageWidth() const;
+  int ImageHeight() const;
+
+private:
+  friend class TChartStrings;
+  friend class TChartAxisTitle;
+  friend class TChartSwitch;
+  friend class TChartWall;
+  friend class TChartSeries;
+  friend class ChartView;
+
+  void Adopt(std::unique_ptr<TChartSeries> series);
+  void Changed();
+  void RangesChanged(const ChartRanges &from);
+
+  std::vector<std::unique_ptr<TChartSeries>> series_;
+  bool view3D_ = false;
+  bool animatedZoom_ = false;
+  bool visible_ = false;
+  bool zoomed_ = false;
+  ChartRanges zoom_;
+  ChartView *view_ = nullptr;
+};

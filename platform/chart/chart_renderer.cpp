@@ -1,0 +1,394 @@
+#include "platform/chart/chart_renderer.h"
+
+#include "platform/chart/polyline.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMargin = 8;
+constexpr double kTickLength = 4;
+constexpr double kGap = 3;
+const QColor kPanelColor(240, 240, 240); // button face, when the gradient is off
+const QColor kGradientTop(255, 255, 255);
+const QColor kGradientBottom(196, 206, 222);
+const QColor kTitleColor(0, 0, 128);
+const QColor kGridColor(160, 160, 160);
+const QColor kWallColor(226, 226, 226, 200);
+
+QFont Font(int pixels, bool bold = false) {
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setPixelSize(pixels);
+  f.setBold(bold);
+  return f;
+}
+const QFont &TitleFont() {
+  static const QFont f = Font(14, true);
+  return f;
+}
+const QFont &LabelFont() {
+  static const QFont f = Font(11);
+  return f;
+}
+const QFont &AxisTitleFont() {
+  static const QFont f = Font(12);
+  return f;
+}
+
+QColor ToQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+QString Q(const std::string &s) { return QString::fromStdString(s); }
+
+double MaxLabelWidth(const TickSet &ticks, const QFontMetricsF &fm) {
+  double w = 0;
+  for (double v : ticks.Values)
+    w = std::max(w, fm.horizontalAdvance(Q(FormatTick(v, ticks))));
+  return w;
+}
+
+} // namespace
+
+ChartLayout LayoutChart(const TChart &chart, const ChartRanges &ranges, const QRectF &area) {
+  ChartLayout l;
+  l.Area = area;
+  const QFontMetricsF title(TitleFont()), label(LabelFont()), axisTitle(AxisTitleFont());
+
+  double depth = 0;
+  if (chart.View3D())
+    depth = std::clamp(std::round(std::min(area.width(), area.height()) * 0.08), 6.0, 30.0);
+  l.Depth = QPointF(depth, -depth);
+
+  double top = area.top() + kMargin;
+  const int lines = chart.Title.Text.Count();
+  if (lines > 0)
+    top += lines * title.lineSpacing() + kGap;
+  top += depth + label.height() / 2;
+
+  double bottom = area.bottom() - kMargin - label.height() - kTickLength - kGap;
+  if (!chart.BottomAxis.Title.Caption().empty())
+    bottom -= axisTitle.height() + kGap;
+  bottom = std::max(bottom, top + 1);
+
+  l.YTicks = MakeTicks(ranges.Y, std::max(1, int((bottom - top) / (label.height() * 2.2))));
+
+  double left = area.left() + kMargin + MaxLabelWidth(l.YTicks, label) + kTickLength + kGap;
+  if (!chart.LeftAxis.Title.Caption().empty())
+    left += axisTitle.height() + kGap;
+
+  double right = area.right() - kMargin - depth;
+  if (chart.Legend.Visible()) {
+    double legend = 0;
+    for (int i = 0; i < chart.SeriesCount(); ++i)
+      legend = std::max(legend, label.horizontalAdvance(Q(chart.GetSeries(i)->Title())));
+    right -= legend + 40;
+  }
+
+  // The widest x label decides how many fit; estimate, then settle on the real labels.
+  auto xTicksFor = [&](double width, double labelWidth) {
+    return MakeTicks(ranges.X, std::max(1, int(width / (labelWidth + 24))));
+  };
+  l.XTicks = xTicksFor(std::max(1.0, right - left), 60);
+  right -= MaxLabelWidth(l.XTicks, label) / 2;
+  right = std::max(right, left + 1);
+  l.XTicks = xTicksFor(right - left, MaxLabelWidth(l.XTicks, label));
+
+  l.Plot = QRectF(QPointF(left, top), QPointF(right, bottom));
+  l.X = ScaleMap(ranges.X, left, right);
+  l.Y = ScaleMap(ranges.Y, bottom, top);
+  return l;
+}
+
+namespace {
+
+void DrawBackground(const TChart &chart, QPainter &p, const QRectF &area) {
+  if (chart.Gradient.Visible()) {
+    QLinearGradient g(area.topLeft(), area.bottomLeft());
+    g.setColorAt(0, kGradientTop);
+    g.setColorAt(1, kGradientBottom);
+    p.fillRect(area, g);
+  } else {
+    p.fillRect(area, kPanelColor);
+  }
+  // Raised bevel: light on the top and left, shadow on the bottom and right.
+  const QRectF r = area.adjusted(0.5, 0.5, -0.5, -0.5);
+  p.setPen(QPen(Qt::white, 1));
+  p.drawLine(r.bottomLeft(), r.topLeft());
+  p.drawLine(r.topLeft(), r.topRight());
+  p.setPen(QPen(QColor(128, 128, 128), 1));
+  p.drawLine(r.topRight(), r.bottomRight());
+  p.drawLine(r.bottomRight(), r.bottomLeft());
+}
+
+void DrawTitle(const TChart &chart, QPainter &p, const ChartLayout &l) {
+  const QFontMetricsF fm(TitleFont());
+  p.setFont(TitleFont());
+  p.setPen(kTitleColor);
+  double y = l.Area.top() + kMargin;
+  for (const auto &line : chart.Title.Text.Lines()) {
+    p.drawText(QRectF(l.Area.left(), y, l.Area.width(), fm.lineSpacing()), Qt::AlignCenter,
+               Q(line));
+    y += fm.lineSpacing();
+  }
+}
+
+void DrawWallsAndGrid(const TChart &chart, QPainter &p, const ChartLayout &l) {
+  const QRectF &f = l.Plot;
+  const QPointF d = l.Depth;
+  const QRectF back = f.translated(d);
+  const bool is3D = chart.View3D();
+
+  if (is3D) {
+    p.setPen(QPen(QColor(96, 96, 96), 1));
+    p.setBrush(kWallColor);
+    p.drawPolygon(QPolygonF({f.topLeft(), f.topLeft() + d, f.bottomLeft() + d, f.bottomLeft()}));
+    p.drawPolygon(
+        QPolygonF({f.bottomLeft(), f.bottomLeft() + d, f.bottomRight() + d, f.bottomRight()}));
+  }
+  p.setBrush(chart.BackWall.BrushStyle() == TBrushStyle::bsClear ? QBrush(Qt::NoBrush)
+                                                                  : QBrush(Qt::white));
+  p.setPen(QPen(QColor(96, 96, 96), 1));
+  p.drawRect(back);
+
+  QPen grid(kGridColor, 1, Qt::DotLine);
+  p.setPen(grid);
+  p.setBrush(Qt::NoBrush);
+  for (double v : l.XTicks.Values) {
+    const double x = l.X.ToPixel(v);
+    p.drawLine(QPointF(x + d.x(), back.top()), QPointF(x + d.x(), back.bottom()));
+    if (is3D)
+      p.drawLine(QPointF(x, f.bottom()), QPointF(x, f.bottom()) + d);
+  }
+  for (double v : l.YTicks.Values) {
+    const double y = l.Y.ToPixel(v);
+    p.drawLine(QPointF(back.left(), y + d.y()), QPointF(back.right(), y + d.y()));
+    if (is3D)
+      p.drawLine(QPointF(f.left(), y), QPointF(f.left(), y) + d);
+  }
+}
+
+void DrawAxes(const TChart &chart, QPainter &p, const ChartLayout &l) {
+  const QRectF &f = l.Plot;
+  const QFontMetricsF fm(LabelFont());
+  p.setPen(QPen(Qt::black, 1));
+  p.drawLine(f.bottomLeft(), f.topLeft());
+  p.drawLine(f.bottomLeft(), f.bottomRight());
+
+  p.setFont(LabelFont());
+  for (double v : l.YTicks.Values) {
+    const double y = l.Y.ToPixel(v);
+    p.drawLine(QPointF(f.left() - kTickLength, y), QPointF(f.left(), y));
+    const QRectF box(l.Area.left(), y - fm.height() / 2, f.left() - kTickLength - kGap - l.Area.left(),
+                     fm.height());
+    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, Q(FormatTick(v, l.YTicks)));
+  }
+  for (double v : l.XTicks.Values) {
+    const double x = l.X.ToPixel(v);
+    p.drawLine(QPointF(x, f.bottom()), QPointF(x, f.bottom() + kTickLength));
+    const QString text = Q(FormatTick(v, l.XTicks));
+    const double w = fm.horizontalAdvance(text);
+    p.drawText(QRectF(x - w / 2 - 1, f.bottom() + kTickLength + 1, w + 2, fm.height()),
+               Qt::AlignCenter, text);
+  }
+
+  const QFontMetricsF tm(AxisTitleFont());
+  p.setFont(AxisTitleFont());
+  if (const auto &t = chart.BottomAxis.Title.Caption(); !t.empty()) {
+    const double y = f.bottom() + kTickLength + 1 + fm.height() + kGap;
+    p.drawText(QRectF(f.left(), y, f.width(), tm.height()), Qt::AlignCenter, Q(t));
+  }
+  if (const auto &t = chart.LeftAxis.Title.Caption(); !t.empty()) {
+    p.save();
+    p.translate(l.Area.left() + kMargin, f.center().y());
+    p.rotate(-90);
+    p.drawText(QRectF(-f.height() / 2, 0, f.height(), tm.height()), Qt::AlignCenter, Q(t));
+    p.restore();
+  }
+}
+
+// Finite mapped points of the visible index window, split at gaps, decimated when long.
+template <class Emit>
+void ForEachVisibleRun(const TChartSeries &s, const ChartLayout &l, Emit &&sink) {
+  const auto &xs = s.XValues();
+  const auto &ys = s.YValues();
+  const auto less = [](double a, double b) {
+    return std::isnan(a) ? false : (std::isnan(b) ? true : a < b);
+  };
+  const double xa = std::min(l.X.ToData(l.Plot.left()), l.X.ToData(l.Plot.right()));
+  const double xb = std::max(l.X.ToData(l.Plot.left()), l.X.ToData(l.Plot.right()));
+  // One point beyond each edge keeps the line running to the edge.
+  std::size_t lo = std::size_t(std::lower_bound(xs.begin(), xs.end(), xa, less) - xs.begin());
+  std::size_t hi = std::size_t(std::upper_bound(xs.begin(), xs.end(), xb, less) - xs.begin());
+  lo = lo > 0 ? lo - 1 : 0;
+  hi = std::min(hi + 1, xs.size());
+
+  const PixelRect clip{l.Plot.left(), l.Plot.top(), l.Plot.right(), l.Plot.bottom()};
+  const std::size_t decimateAbove = std::size_t(std::max(2.0, 2 * l.Plot.width()));
+  std::vector<PixelPoint> run, reduced;
+  run.reserve(std::min(hi - lo, std::size_t(65536)));
+  auto flush = [&] {
+    if (run.size() > decimateAbove) {
+      reduced.clear();
+      DecimateColumns(run, reduced);
+      ClipPolyline(reduced, clip, sink);
+    } else {
+      ClipPolyline(run, clip, sink);
+    }
+    run.clear();
+  };
+  for (std::size_t i = lo; i < hi; ++i) {
+    const double px = l.X.ToPixel(xs[i]), py = l.Y.ToPixel(ys[i]);
+    if (!std::isfinite(px) || !std::isfinite(py)) {
+      flush();
+      continue;
+    }
+    run.push_back({px, py});
+  }
+  flush();
+}
+
+void DrawLine(const TChartSeries &s, QPainter &p, const ChartLayout &l, bool is3D) {
+  const QColor color = ToQColor(s.SeriesColor());
+  const QPointF d = l.Depth;
+  if (!is3D) {
+    p.setPen(QPen(color, 1));
+    QPolygonF line;
+    ForEachVisibleRun(s, l, [&](std::span<const PixelPoint> piece) {
+      line.resize(qsizetype(piece.size()));
+      for (std::size_t i = 0; i < piece.size(); ++i)
+        line[qsizetype(i)] = QPointF(piece[i].x, piece[i].y);
+      p.drawPolyline(line);
+    });
+    return;
+  }
+  // The ribbon: every segment swept from the front plane to the back plane.
+  QPainterPath ribbon;
+  ribbon.setFillRule(Qt::WindingFill);
+  std::vector<QPolygonF> fronts;
+  ForEachVisibleRun(s, l, [&](std::span<const PixelPoint> piece) {
+    QPolygonF front;
+    front.reserve(qsizetype(piece.size()));
+    for (const auto &pt : piece)
+      front << QPointF(pt.x, pt.y);
+    for (qsizetype i = 0; i + 1 < front.size(); ++i)
+      ribbon.addPolygon(QPolygonF({front[i], front[i + 1], front[i + 1] + d, front[i] + d, front[i]}));
+    fronts.push_back(std::move(front));
+  });
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawPath(ribbon);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(color.darker(160), 1));
+  for (const auto &front : fronts) {
+    p.drawPolyline(front);
+    p.drawPolyline(front.translated(d));
+  }
+}
+
+// Points in their own colours: each segment in the colour of the point it leads to.
+void DrawColouredLine(const TChartSeries &s, QPainter &p, const ChartLayout &l) {
+  const PixelRect clip{l.Plot.left(), l.Plot.top(), l.Plot.right(), l.Plot.bottom()};
+  const auto &xs = s.XValues();
+  const auto &ys = s.YValues();
+  for (int i = 1; i < s.Count(); ++i) {
+    const PixelPoint seg[2] = {{l.X.ToPixel(xs[std::size_t(i - 1)]), l.Y.ToPixel(ys[std::size_t(i - 1)])},
+                               {l.X.ToPixel(xs[std::size_t(i)]), l.Y.ToPixel(ys[std::size_t(i)])}};
+    if (!std::isfinite(seg[0].x + seg[0].y + seg[1].x + seg[1].y))
+      continue;
+    p.setPen(QPen(ToQColor(s.PointColor(i)), 1));
+    ClipPolyline(seg, clip, [&](std::span<const PixelPoint> piece) {
+      p.drawLine(QPointF(piece[0].x, piece[0].y), QPointF(piece[1].x, piece[1].y));
+    });
+  }
+}
+
+// Markers and marks only make sense for few points; past this they would be a smear.
+constexpr int kMaxDecoratedPoints = 500;
+
+void DrawDecorations(const TLineSeries &s, QPainter &p, const ChartLayout &l) {
+  if (!s.PointerVisible() && !s.MarksVisible())
+    return;
+  std::vector<int> shown;
+  for (int i = 0; i < s.Count() && int(shown.size()) <= kMaxDecoratedPoints; ++i) {
+    const double x = l.X.ToPixel(s.XValues()[std::size_t(i)]);
+    const double y = l.Y.ToPixel(s.YValues()[std::size_t(i)]);
+    if (std::isfinite(x) && std::isfinite(y) && l.Plot.contains(QPointF(x, y)))
+      shown.push_back(i);
+  }
+  if (int(shown.size()) > kMaxDecoratedPoints)
+    return;
+  p.setFont(LabelFont());
+  for (int i : shown) {
+    const QPointF at(l.X.ToPixel(s.XValues()[std::size_t(i)]), l.Y.ToPixel(s.YValues()[std::size_t(i)]));
+    if (s.PointerVisible()) {
+      p.setPen(QPen(Qt::black, 1));
+      p.setBrush(ToQColor(s.PointColor(i)));
+      p.drawRect(QRectF(at.x() - 3, at.y() - 3, 6, 6));
+    }
+    if (s.MarksVisible()) {
+      const QString text = s.Label(i).empty() ? QString::number(s.YValues()[std::size_t(i)])
+                                              : Q(s.Label(i));
+      p.setPen(Qt::black);
+      p.drawText(QRectF(at.x() - 50, at.y() - 8 - 16, 100, 16), Qt::AlignCenter, text);
+    }
+  }
+}
+
+void DrawLegend(const TChart &chart, QPainter &p, const ChartLayout &l) {
+  if (!chart.Legend.Visible() || chart.SeriesCount() == 0)
+    return;
+  const QFontMetricsF fm(LabelFont());
+  double w = 0;
+  for (int i = 0; i < chart.SeriesCount(); ++i)
+    w = std::max(w, fm.horizontalAdvance(Q(chart.GetSeries(i)->Title())));
+  const QRectF box(l.Plot.right() + l.Depth.x() + 12, l.Plot.top(), w + 30,
+                   chart.SeriesCount() * fm.lineSpacing() + 6);
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(Qt::white);
+  p.drawRect(box);
+  p.setFont(LabelFont());
+  for (int i = 0; i < chart.SeriesCount(); ++i) {
+    const TChartSeries *s = chart.GetSeries(i);
+    const double y = box.top() + 3 + i * fm.lineSpacing() + fm.lineSpacing() / 2;
+    p.setPen(QPen(ToQColor(s->SeriesColor()), 2));
+    p.drawLine(QPointF(box.left() + 4, y), QPointF(box.left() + 20, y));
+    p.setPen(Qt::black);
+    p.drawText(QRectF(box.left() + 24, y - fm.lineSpacing() / 2, w + 4, fm.lineSpacing()),
+               Qt::AlignLeft | Qt::AlignVCenter, Q(s->Title()));
+  }
+}
+
+} // namespace
+
+void RenderChart(const TChart &chart, QPainter &p, const QRectF &area, const ChartRanges &ranges,
+                 const RenderOptions &options) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  const ChartLayout l = LayoutChart(chart, ranges, area);
+  DrawBackground(chart, p, area);
+  DrawTitle(chart, p, l);
+  DrawWallsAndGrid(chart, p, l);
+  DrawAxes(chart, p, l);
+
+  p.setRenderHint(QPainter::Antialiasing, options.Antialiasing);
+  for (int i = 0; i < chart.SeriesCount(); ++i) {
+    const TChartSeries &s = *chart.GetSeries(i);
+    if (s.AllPointsInSeriesColor())
+      DrawLine(s, p, l, chart.View3D());
+    else
+      DrawColouredLine(s, p, l);
+    if (const auto *line = dynamic_cast<const TLineSeries *>(&s))
+      DrawDecorations(*line, p, l);
+  }
+  p.setRenderHint(QPainter::Antialiasing, false);
+  DrawLegend(chart, p, l);
+  p.restore();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The chart's own widget: draws the chart and turns the mouse into zoom and scroll.
+//
+// Left drag: a rectangle to zoom into (animated when the chart says so); right drag:
+// the axes follow the mouse. Repaints of this widget are the chart's own and never reach
+// the paint handler of the form it sits on.
+#include "platform/chart/chart.h"
+
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+class ChartView : public QWidget {
+public:
+  ChartView(TChart &chart, QWidget *parent);
+  ~ChartView() override;
+
+  // The ranges drawn at this moment (between two states while a zoom animates).
+  ChartRanges ShownRanges() const;
+  bool Animating() const { return animating_; }
+  // Jumps to the end of a running animation.
+  void FinishAnimation();
+
+  void StateChanged();
+  void RangesChanged(const ChartRanges &from, bool animate);
+
+  static constexpr int kAnimationMs = 250;
+  // Drags shorter than this are clicks, not zoom rectangles.
+  static constexpr int kMinZoomDrag = 4;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+  enum class Drag { None, Zoom, Scroll };
+  void Step();
+  double Progress() const;
+
+  TChart &chart_;
+  Drag drag_ = Drag::None;
+  QPoint pressAt_, dragAt_;
+  ChartRanges pressRanges_;
+  bool animating_ = false;
+  ChartRanges animFrom_;
+  QElapsedTimer animClock_;
+  QTimer animTimer_;
+};

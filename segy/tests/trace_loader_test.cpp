@@ -1,0 +1,338 @@
+#include "segy/trace_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "segy/tests/segy_file_builder.h"
+
+namespace {
+
+using segy_test::ScratchFolder;
+using segy_test::SegyFileBuilder;
+using segy_test::TraceRecord;
+
+constexpr float NoWindow = 0.0F;
+
+std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+// A trace whose every field holds a value no load would produce.
+LoadedTrace Sentinel() {
+  LoadedTrace trace;
+  trace.SampleCount = -7;
+  trace.SampleInterval = -7.0;
+  trace.FormatCode = -7;
+  trace.TwoByteSamples = true;
+  trace.RecordLength = -7;
+  trace.TraceIdCode = -7;
+  trace.DelayTime = -7;
+  trace.ExtraDelay = -7;
+  trace.FirstSampleTime = -7.0;
+  trace.Samples.fill(-7.0F);
+  trace.FirstIndex = -7;
+  trace.LastIndex = -7;
+  return trace;
+}
+
+void ExpectUntouched(const LoadedTrace& trace) {
+  const LoadedTrace sentinel = Sentinel();
+  EXPECT_EQ(trace.SampleCount, sentinel.SampleCount);
+  EXPECT_EQ(trace.SampleInterval, sentinel.SampleInterval);
+  EXPECT_EQ(trace.FormatCode, sentinel.FormatCode);
+  EXPECT_EQ(trace.RecordLength, sentinel.RecordLength);
+  EXPECT_EQ(trace.TraceIdCode, sentinel.TraceIdCode);
+  EXPECT_EQ(trace.FirstSampleTime, sentinel.FirstSampleTime);
+  EXPECT_EQ(trace.Samples, sentinel.Samples);
+  EXPECT_EQ(trace.FirstIndex, sentinel.FirstIndex);
+  EXPECT_EQ(trace.LastIndex, sentinel.LastIndex);
+}
+
+class TraceLoaderTest : public testing::Test {
+ protected:
+  LoadStatus Load(const std::string& path, std::int32_t traceNumber, bool checkDead = false,
+                  float start = NoWindow, float end = NoWindow) {
+    trace_ = Sentinel();
+    return TraceLoader::Load(path, traceNumber, start, end, checkDead, trace_);
+  }
+
+  ScratchFolder folder_;
+  LoadedTrace trace_;
+};
+
+TEST_F(TraceLoaderTest, EmptyPathAndMissingFile) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Load("", 0), LoadStatus::NoFile);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ExpectUntouched(trace_);
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Load(folder_.File("missing.sgy"), 0), LoadStatus::OpenFailed);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "fdopen failed\n");
+  ExpectUntouched(trace_);
+}
+
+TEST_F(TraceLoaderTest, AFolderIsAReadErrorNotAShortHeader) {
+  EXPECT_EQ(Load(folder_.Path().string(), 0), LoadStatus::ReadFailed);
+  ExpectUntouched(trace_);
+}
+
+TEST_F(TraceLoaderTest, ShortBinaryHeaderAndHeaderOnlyFile) {
+  SegyFileBuilder file(10, 1000, 1);
+  std::vector<unsigned char> bytes = file.Bytes();
+  bytes.pop_back();
+  SegyFileBuilder::WriteBytes(folder_.File("3599.sgy"), bytes);
+  EXPECT_EQ(Load(folder_.File("3599.sgy"), 0), LoadStatus::HeaderReadFailed);
+  ExpectUntouched(trace_);
+
+  file.Write(folder_.File("3600.sgy"));
+  EXPECT_EQ(Load(folder_.File("3600.sgy"), 0), LoadStatus::PastEndOfFile);
+  EXPECT_EQ(Load(folder_.File("3600.sgy"), 1), LoadStatus::PastEndOfFile);
+  ExpectUntouched(trace_);
+}
+
+TEST_F(TraceLoaderTest, FormatCodes) {
+  struct Case {
+    std::int16_t code;
+    LoadStatus status;
+    bool twoByte;
+  };
+  // 256 is a big-endian file's code 1 read little-endian.
+  const Case cases[] = {
+      {-1, LoadStatus::BadFormatCode, false}, {0, LoadStatus::Loaded, false},
+      {1, LoadStatus::Loaded, false},         {2, LoadStatus::Loaded, false},
+      {3, LoadStatus::Loaded, true},          {4, LoadStatus::Loaded, false},
+      {5, LoadStatus::BadFormatCode, false},  {256, LoadStatus::BadFormatCode, false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder_.File("format" + std::to_string(c.code) + ".sgy");
+    SegyFileBuilder file(4, 1000, c.code);
+    file.AddFilled(c.twoByte ? 0xFFFF : Bits(1.5F)).Write(path);
+    ASSERT_EQ(Load(path, 0), c.status) << c.code;
+    if (c.status != LoadStatus::Loaded) {
+      ExpectUntouched(trace_);
+      continue;
+    }
+    EXPECT_EQ(trace_.FormatCode, c.code);
+    EXPECT_EQ(trace_.TwoByteSamples, c.twoByte);
+    EXPECT_EQ(trace_.RecordLength, c.twoByte ? 248 : 256);
+    EXPECT_EQ(trace_.Samples[3], c.twoByte ? -1.0F : 1.5F) << c.code;
+  }
+}
+
+TEST_F(TraceLoaderTest, HeaderRefusalsComeInOrder) {
+  struct Case {
+    const char* what;
+    std::int16_t count;
+    std::int16_t interval;
+    std::int16_t format;
+    std::int32_t traceNumber;
+    LoadStatus status;
+  };
+  const Case cases[] = {
+      {"format before count", 0, 0, 7, -1, LoadStatus::BadFormatCode},
+      {"zero count", 0, 1000, 1, 0, LoadStatus::BadSampleCount},
+      {"count field 32768 and above reads negative", INT16_MIN, 1000, 1, 0,
+       LoadStatus::BadSampleCount},
+      {"count before interval", -1, 0, 1, 0, LoadStatus::BadSampleCount},
+      {"zero interval", 10, 0, 1, 0, LoadStatus::BadSampleInterval},
+      {"interval field 40000 reads -25536", 10, static_cast<std::int16_t>(40000), 1, 0,
+       LoadStatus::BadSampleInterval},
+      {"interval before trace number", 10, 0, 1, -1, LoadStatus::BadSampleInterval},
+      {"negative trace number", 10, 1000, 1, -1, LoadStatus::BadTraceNumber},
+      {"most negative trace number", 10, 1000, 1, INT32_MIN, LoadStatus::BadTraceNumber},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder_.File("refusal.sgy");
+    SegyFileBuilder file(c.count, c.interval, c.format);
+    file.AddFilled(0).Write(path);
+    EXPECT_EQ(Load(path, c.traceNumber, true), c.status) << c.what;
+    ExpectUntouched(trace_);
+  }
+}
+
+TEST_F(TraceLoaderTest, RecordsAreAddressedFromZeroAndMustLieWhollyInTheFile) {
+  for (const std::int16_t format : {std::int16_t{3}, std::int16_t{1}}) {
+    SegyFileBuilder file(1000, 1000, format);
+    for (int t = 0; t < 3; ++t) {
+      file.AddFilled(format == 3 ? static_cast<std::uint32_t>(t + 10)
+                                 : Bits(static_cast<float>(t + 10)));
+    }
+    // Trace 2 starts at byte 8080 with two-byte samples and at 12080 with four-byte ones.
+    ASSERT_EQ(file.Bytes().size(), format == 3 ? 8080U + 2240U : 12080U + 4240U);
+    const std::string whole = folder_.File("whole.sgy");
+    file.Write(whole);
+    for (int t = 0; t < 3; ++t) {
+      ASSERT_EQ(Load(whole, t), LoadStatus::Loaded) << format << " trace " << t;
+      EXPECT_EQ(trace_.Samples[0], static_cast<float>(t + 10));
+      EXPECT_EQ(trace_.Samples[999], static_cast<float>(t + 10));
+    }
+    EXPECT_EQ(Load(whole, 3), LoadStatus::PastEndOfFile);
+    EXPECT_EQ(Load(whole, INT32_MAX), LoadStatus::PastEndOfFile);
+
+    std::vector<unsigned char> bytes = file.Bytes();
+    bytes.pop_back();
+    const std::string cut = folder_.File("cut.sgy");
+    SegyFileBuilder::WriteBytes(cut, bytes);
+    EXPECT_EQ(Load(cut, 1), LoadStatus::Loaded);
+    EXPECT_EQ(Load(cut, 2), LoadStatus::PastEndOfFile);
+    ExpectUntouched(trace_);
+  }
+}
+
+TEST_F(TraceLoaderTest, DeadTracesAreRefusedOnlyWhenAsked) {
+  struct Case {
+    std::int16_t code;
+    bool dead;
+  };
+  const Case cases[] = {{-1, true}, {INT16_MIN, true}, {2, true}, {0, false},
+                        {1, false}, {3, false}};
+  for (const Case& c : cases) {
+    const std::string path = folder_.File("dead.sgy");
+    SegyFileBuilder(2, 1000, 1).AddFilled(Bits(2.0F), c.code).Write(path);
+    EXPECT_EQ(Load(path, 0, false), LoadStatus::Loaded) << c.code;
+    EXPECT_EQ(trace_.TraceIdCode, c.code);
+    EXPECT_EQ(Load(path, 0, true), c.dead ? LoadStatus::DeadTrace : LoadStatus::Loaded)
+        << c.code;
+  }
+  // The end of the file is found before a dead trace.
+  const std::string path = folder_.File("dead-cut.sgy");
+  SegyFileBuilder file(2, 1000, 1);
+  file.AddFilled(0, 2);
+  std::vector<unsigned char> bytes = file.Bytes();
+  bytes.pop_back();
+  SegyFileBuilder::WriteBytes(path, bytes);
+  EXPECT_EQ(Load(path, 0, true), LoadStatus::PastEndOfFile);
+}
+
+TEST_F(TraceLoaderTest, SamplesAreDecodedExactly) {
+  const std::vector<std::uint32_t> twoByte = {0x8000, 0x7FFF, 0xFFFF, 0x0000, 0x0001, 0x1234};
+  const std::vector<float> twoByteValues = {-32768.0F, 32767.0F, -1.0F, 0.0F, 1.0F, 4660.0F};
+  const std::vector<std::uint32_t> fourByte = {
+      0x80000000,  // -0
+      0x00000001,  // smallest subnormal
+      0x7F800000,  // infinity
+      0x7FC00001,  // quiet NaN with a payload
+      0x7F800001,  // signalling NaN
+      0x3F800000,  // 1
+      0xC2F6E979,  // -123.456
+  };
+  const std::string path = folder_.File("samples.sgy");
+  {
+    TraceRecord record;
+    record.Samples = twoByte;
+    SegyFileBuilder(static_cast<std::int16_t>(twoByte.size()), 1000, 3).Add(record).Write(path);
+    ASSERT_EQ(Load(path, 0), LoadStatus::Loaded);
+    for (std::size_t i = 0; i < twoByte.size(); ++i) {
+      EXPECT_EQ(Bits(trace_.Samples[i]), Bits(twoByteValues[i])) << i;
+    }
+  }
+  {
+    TraceRecord record;
+    record.Samples = fourByte;
+    SegyFileBuilder(static_cast<std::int16_t>(fourByte.size()), 1000, 1).Add(record).Write(path);
+    ASSERT_EQ(Load(path, 0), LoadStatus::Loaded);
+    for (std::size_t i = 0; i < fourByte.size(); ++i) {
+      EXPECT_EQ(Bits(trace_.Samples[i]), fourByte[i]) << i;
+    }
+  }
+}
+
+TEST_F(TraceLoaderTest, HeaderValuesAndTheTimeWindow) {
+  const std::string path = folder_.File("header.sgy");
+  TraceRecord record;
+  record.TraceIdCode = 3;
+  record.DelayTime = -100;
+  record.ExtraDelay = 50;
+  record.Samples.assign(500, 0);
+  SegyFileBuilder file(500, 2000, 1);
+  file.Add(record);
+  // Sample count and interval repeated in the trace header are not used.
+  segy_test::PutInt16(file.Bytes(), 3600 + 114, 9);
+  segy_test::PutInt16(file.Bytes(), 3600 + 116, 9);
+  file.Write(path);
+
+  ASSERT_EQ(Load(path, 0), LoadStatus::Loaded);
+  EXPECT_EQ(trace_.SampleCount, 500);
+  EXPECT_DOUBLE_EQ(trace_.SampleInterval, 0.002);
+  EXPECT_EQ(trace_.FormatCode, 1);
+  EXPECT_EQ(trace_.RecordLength, 2240);
+  EXPECT_EQ(trace_.TraceIdCode, 3);
+  EXPECT_EQ(trace_.DelayTime, -100);
+  EXPECT_EQ(trace_.ExtraDelay, 50);
+  EXPECT_DOUBLE_EQ(trace_.FirstSampleTime, -0.05);
+  EXPECT_EQ(trace_.FirstIndex, 0);
+  EXPECT_EQ(trace_.LastIndex, 499);
+
+  // Samples 10 and 20 lie at -0.03 s and -0.01 s.
+  ASSERT_EQ(Load(path, 0, false, -0.0302F, -0.0099F), LoadStatus::Loaded);
+  EXPECT_EQ(trace_.FirstIndex, 10);
+  EXPECT_EQ(trace_.LastIndex, 20);
+}
+
+TEST_F(TraceLoaderTest, ExtremeDelaysDoNotOverflow) {
+  const std::string path = folder_.File("delay.sgy");
+  TraceRecord record;
+  record.DelayTime = INT16_MAX;
+  record.ExtraDelay = INT32_MAX;
+  SegyFileBuilder(1, 1000, 1).Add(record).Write(path);
+  ASSERT_EQ(Load(path, 0), LoadStatus::Loaded);
+  EXPECT_DOUBLE_EQ(trace_.FirstSampleTime, (32767.0 + 2147483647.0) * 0.001);
+}
+
+// Records of a file larger than 2 GiB, made sparse so that it costs no disk space.
+TEST_F(TraceLoaderTest, RecordsBeyondTwoGibibytesLoad) {
+  constexpr std::int16_t count = 32767;
+  SegyFileBuilder file(count, 1000, 1);
+  const std::int64_t recordLength = static_cast<std::int64_t>(file.RecordLength());
+  const std::int32_t traceNumber = 20000;  // starts near 2.6e9, past any 32-bit offset
+  const std::int64_t offset = 3600 + traceNumber * recordLength;
+  ASSERT_GT(offset, std::int64_t{INT32_MAX});
+
+  const std::string path = folder_.File("large.sgy");
+  file.Write(path);
+  std::vector<unsigned char> record(static_cast<std::size_t>(recordLength), 0);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+    segy_test::PutUint32(record, 240 + 4 * i, Bits(static_cast<float>(i)));
+  }
+  {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(offset);
+    out.write(reinterpret_cast<const char*>(record.data()),
+              static_cast<std::streamsize>(record.size()));
+    ASSERT_TRUE(out.good());
+  }
+  ASSERT_EQ(Load(path, traceNumber), LoadStatus::Loaded);
+  EXPECT_EQ(trace_.Samples[0], 0.0F);
+  EXPECT_EQ(trace_.Samples[32766], 32766.0F);
+  EXPECT_EQ(Load(path, traceNumber + 1), LoadStatus::PastEndOfFile);
+  ASSERT_EQ(Load(path, traceNumber - 1), LoadStatus::Loaded);  // a hole reads as zeros
+  EXPECT_EQ(trace_.Samples[100], 0.0F);
+}
+
+TEST(LoadStatusMessage, FixedTexts) {
+  EXPECT_EQ(LoadStatusMessage(LoadStatus::Loaded), nullptr);
+  EXPECT_EQ(LoadStatusMessage(LoadStatus::NoFile), nullptr);
+  EXPECT_EQ(LoadStatusMessage(LoadStatus::OpenFailed), nullptr);
+  EXPECT_STREQ(LoadStatusMessage(LoadStatus::HeaderReadFailed),
+               "Binary section header read wrong");
+  EXPECT_STREQ(LoadStatusMessage(LoadStatus::BadFormatCode),
+               "Incorrect data format specification is found, try converting to PC format "
+               "first");
+  EXPECT_STREQ(LoadStatusMessage(LoadStatus::PastEndOfFile), "Reached end-of-file");
+  EXPECT_STREQ(LoadStatusMessage(LoadStatus::DeadTrace),
+               "This trace is marked dead; try another trace");
+  for (const LoadStatus s : {LoadStatus::ReadFailed, LoadStatus::BadSampleCount,
+                             LoadStatus::BadSampleInterval, LoadStatus::BadTraceNumber}) {
+    ASSERT_NE(LoadStatusMessage(s), nullptr);
+    EXPECT_GT(std::strlen(LoadStatusMessage(s)), 20U);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "spectrum/fft.h"
+
+#include <cmath>
+#include <utility>
+
+// Every expression is evaluated in long double (the x87 extended format on x86-64) and
+// rounded once, when stored, to the width of its variable: points and butterfly
+// temporaries single, angles and twiddles double. This plain form is the reference that
+// any faster version must match bit for bit.
+
+namespace {
+
+// The fixed 15-digit constant, 4 units in the last place above the double nearest 2*pi.
+constexpr double TwoPi = 6.28318530717959;
+
+using Wide = long double;
+
+}  // namespace
+
+void ComplexFft(float* data, std::uint32_t n, std::int32_t sign) {
+  // Bit-reversed reordering, the reversed index kept as a running counter.
+  std::uint32_t r = 0;
+  for (std::uint32_t t = 0; t < n; ++t) {
+    if (r > t) {
+      std::swap(data[2 * t], data[2 * r]);
+      std::swap(data[2 * t + 1], data[2 * r + 1]);
+    }
+    std::uint32_t bit = n >> 1;
+    while (bit >= 1 && r >= bit) {
+      r -= bit;
+      bit >>= 1;
+    }
+    r += bit;
+  }
+
+  for (std::uint32_t s = 2; s <= n && s != 0; s <<= 1) {
+    const std::uint32_t h = s / 2;
+    const double theta = static_cast<double>(Wide{static_cast<Wide>(sign) * TwoPi} / s);
+    const double q = static_cast<double>(std::sin(static_cast<Wide>(theta) / 2));
+    const double alpha = static_cast<double>(Wide{-2} * q * q);
+    const double beta = static_cast<double>(std::sin(static_cast<Wide>(theta)));
+    double wr = 1.0;
+    double wi = 0.0;
+    for (std::uint32_t k = 0; k < h; ++k) {
+      for (std::uint32_t a = k; a < n; a += s) {
+        float* pa = data + 2 * a;
+        float* pb = data + 2 * (a + h);
+        const auto tr = static_cast<float>(static_cast<Wide>(wr) * pb[0] -
+                                           static_cast<Wide>(wi) * pb[1]);
+        const auto ti = static_cast<float>(static_cast<Wide>(wr) * pb[1] +
+                                           static_cast<Wide>(wi) * pb[0]);
+        pb[0] = static_cast<float>(static_cast<Wide>(pa[0]) - tr);
+        pb[1] = static_cast<float>(static_cast<Wide>(pa[1]) - ti);
+        pa[0] = static_cast<float>(static_cast<Wide>(pa[0]) + tr);
+        pa[1] = static_cast<float>(static_cast<Wide>(pa[1]) + ti);
+      }
+      const double w = wr;
+      wr = static_cast<double>((static_cast<Wide>(wr) * alpha - static_cast<Wide>(wi) * beta) +
+                               wr);
+      wi = static_cast<double>((static_cast<Wide>(wi) * alpha + static_cast<Wide>(w) * beta) +
+                               wi);
+    }
+  }
+}
