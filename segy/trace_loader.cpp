@@ -56,6 +56,14 @@ ReadResult ReadAt(int fd, unsigned char* buffer, std::size_t count, std::int64_t
   return {done, false};
 }
 
+// The buffers never overlap; saying so lets the conversion run in vector registers.
+void ConvertTwoByteSamples(const unsigned char* __restrict raw, float* __restrict samples,
+                           int count) {
+  for (int i = 0; i < count; ++i) {
+    samples[i] = ReadInt16(raw + 2 * i);
+  }
+}
+
 }  // namespace
 
 LoadStatus TraceLoader::Load(const std::string& path, std::int32_t traceNumber,
@@ -126,9 +134,7 @@ LoadStatus TraceLoader::Load(const std::string& path, std::int32_t traceNumber,
 
   const unsigned char* raw = record + TraceHeaderSize;
   if (twoByteSamples) {
-    for (int i = 0; i < sampleCount; ++i) {
-      trace.Samples[static_cast<std::size_t>(i)] = ReadInt16(raw + 2 * i);
-    }
+    ConvertTwoByteSamples(raw, trace.Samples.data(), sampleCount);
   } else if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(trace.Samples.data(), raw, static_cast<std::size_t>(sampleCount) * 4);
   } else {

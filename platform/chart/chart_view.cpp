@@ -111,13 +111,14 @@ void ChartView::mouseReleaseEvent(QMouseEvent *e) {
   }
   drag_ = Drag::None;
   dragAt_ = e->position().toPoint();
-  const QRect band = QRect(pressAt_, dragAt_).normalized();
+  const QRectF band(QPointF(std::min(pressAt_.x(), dragAt_.x()), std::min(pressAt_.y(), dragAt_.y())),
+                    QPointF(std::max(pressAt_.x(), dragAt_.x()), std::max(pressAt_.y(), dragAt_.y())));
   update();
   if (band.width() < kMinZoomDrag || band.height() < kMinZoomDrag)
     return;
   const ChartLayout l = LayoutChart(chart_, pressRanges_, QRectF(rect()));
   // Only the part of the rectangle over the plot counts.
-  const QRectF inPlot = QRectF(band).intersected(l.Plot);
+  const QRectF inPlot = band.intersected(l.Plot);
   if (inPlot.width() < 1 || inPlot.height() < 1)
     return;
   ChartRanges to;

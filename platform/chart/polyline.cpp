@@ -2,13 +2,18 @@
 
 #include <cmath>
 
+namespace {
+// Pixel c covers c .. c + 1, its centre at c + 0.5, as the rasteriser sees it.
+double Column(double x) { return std::floor(x); }
+} // namespace
+
 void DecimateColumns(std::span<const PixelPoint> run, std::vector<PixelPoint> &out) {
   std::size_t i = 0;
   const std::size_t n = run.size();
   while (i < n) {
-    const double column = std::floor(run[i].x);
+    const double column = Column(run[i].x);
     std::size_t lo = i, hi = i, j = i + 1;
-    while (j < n && std::floor(run[j].x) == column) {
+    while (j < n && Column(run[j].x) == column) {
       if (run[j].y < run[lo].y)
         lo = j;
       if (run[j].y > run[hi].y)

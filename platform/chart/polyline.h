@@ -1,7 +1,8 @@
 #pragma once
 // Turning a mapped series into what is stroked: column decimation and clipping.
 //
-// Points are in logical pixels, x ascending. A long series is reduced per pixel column to
+// Points are in logical pixels, x ascending; pixel column c holds x in c .. c + 1.
+// A long series is reduced per pixel column to
 // its first, lowest, highest and last point, in the order they occur, so the stroked line
 // covers exactly the pixels the full line would while costing about four points a column.
 // Clipping cuts a polyline to a rectangle (exactly, not by clamping, so slopes survive

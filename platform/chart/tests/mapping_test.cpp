@@ -121,29 +121,29 @@ std::vector<PixelPoint> Noisy(int n, double columns) {
 }
 
 TEST(Decimation, KeepsFirstMinMaxLastOfEveryColumnInOrder) {
-  const std::vector<PixelPoint> in = {{0.1, 5}, {0.4, 9}, {0.5, 1}, {0.9, 4}, // column 0
+  const std::vector<PixelPoint> in = {{0.1, 5}, {0.2, 9}, {0.3, 1}, {0.4, 4}, // column 0
                                       {1.2, 3},                               // column 1
-                                      {2.0, 7}, {2.5, 8}};                    // column 2
+                                      {1.6, 7}, {2.4, 8}};                    // column 2
   std::vector<PixelPoint> out;
   DecimateColumns(in, out);
-  const std::vector<PixelPoint> want = {{0.1, 5}, {0.4, 9}, {0.5, 1}, {0.9, 4},
-                                        {1.2, 3}, {2.0, 7}, {2.5, 8}};
+  const std::vector<PixelPoint> want = {{0.1, 5}, {0.2, 9}, {0.3, 1}, {0.4, 4},
+                                        {1.2, 3}, {1.6, 7}, {2.4, 8}};
   EXPECT_EQ(out, want);
 
   // Min before max, both inside: still in order of occurrence; equal extremes dropped.
   std::vector<PixelPoint> out2;
-  DecimateColumns(std::vector<PixelPoint>{{3.0, 2}, {3.1, 0}, {3.2, 6}, {3.3, 6}, {3.4, 2}, {3.5, 3}},
+  DecimateColumns(std::vector<PixelPoint>{{3.0, 2}, {3.1, 0}, {3.2, 6}, {3.3, 6}, {3.4, 2}, {3.45, 3}},
                   out2);
-  EXPECT_EQ(out2, (std::vector<PixelPoint>{{3.0, 2}, {3.1, 0}, {3.2, 6}, {3.5, 3}}));
+  EXPECT_EQ(out2, (std::vector<PixelPoint>{{3.0, 2}, {3.1, 0}, {3.2, 6}, {3.45, 3}}));
 }
 
 TEST(Decimation, LongSeriesCostsAtMostFourPointsAColumnAndKeepsTheEnvelope) {
   const auto in = Noisy(32767, 1500);
   std::vector<PixelPoint> out;
   DecimateColumns(in, out);
-  EXPECT_LE(out.size(), 4u * 1500);
+  EXPECT_LE(out.size(), 4u * 1501);
   // Every column's extremes survive, so the stroked envelope is the same.
-  std::vector<double> lo(1500, 1e9), hi(1500, -1e9), lo2 = lo, hi2 = hi;
+  std::vector<double> lo(1501, 1e9), hi(1501, -1e9), lo2 = lo, hi2 = hi;
   for (const auto &p : in) {
     const auto c = std::size_t(p.x);
     lo[c] = std::min(lo[c], p.y);

@@ -1,0 +1,179 @@
+// The renderer on a QImage: the line is where the data says, in 2D, zoomed and decimated,
+// and the 3D and gradient switches change the picture.
+#include "platform/chart/chart_export.h"
+#include "platform/chart/chart_renderer.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+const QSize kSize(480, 320);
+
+bool IsRed(QRgb c) { return qRed(c) > 180 && qRed(c) - qGreen(c) > 80 && qRed(c) - qBlue(c) > 80; }
+
+double Wave(double x) { return std::sin(x) * 3.0 + 1.0; }
+
+struct RenderFixture : ::testing::Test {
+  TChart chart;
+  TLineSeries *series = chart.AddSeries(std::make_unique<TLineSeries>());
+  void SetUp() override {
+    chart.Title.Text.Add("Graph a trace");
+    chart.BottomAxis.Title.SetCaption("Time (sec)");
+    chart.LeftAxis.Title.SetCaption("Amplitudes");
+    for (int i = 0; i <= 400; ++i)
+      series->AddXY(i * 0.025, Wave(i * 0.025));
+  }
+  QImage Image() const { return RenderChartImage(chart, kSize); }
+  ChartLayout Layout() const { return LayoutChart(chart, chart.Ranges(), QRectF(QPoint(), kSize)); }
+
+  // The red pixel nearest to where the data say the line crosses column x (-1 if none).
+  static int RedRowNear(const QImage &img, int column, int row) {
+    for (int d = 0; d <= 3; ++d)
+      for (int r : {row - d, row + d})
+        if (r >= 0 && r < img.height() && IsRed(img.pixel(column, r)))
+          return r;
+    return -1;
+  }
+
+  void ExpectLineAtData(const QImage &img, const ChartLayout &l, double x) {
+    const int column = int(std::lround(l.X.ToPixel(x)));
+    const int row = int(std::lround(l.Y.ToPixel(Wave(x))));
+    EXPECT_NE(RedRowNear(img, column, row), -1) << "x " << x << " column " << column << " row " << row;
+    // And nowhere far from it in that column.
+    for (int r = int(l.Plot.top()) + 1; r < int(l.Plot.bottom()); ++r) {
+      if (std::abs(r - row) > 6) {
+        EXPECT_FALSE(IsRed(img.pixel(column, r))) << "x " << x << " stray red at row " << r;
+      }
+    }
+  }
+};
+
+using Render = RenderFixture;
+
+TEST_F(Render, LineIsWhereTheDataSay) {
+  const QImage img = Image();
+  const ChartLayout l = Layout();
+  ASSERT_GT(l.Plot.width(), 300);
+  for (double x : {0.5, 1.6, 3.3, 4.2, 7.9, 9.5})
+    ExpectLineAtData(img, l, x);
+  // Outside the plot there is no red.
+  for (int r = 0; r < kSize.height(); ++r)
+    EXPECT_FALSE(IsRed(img.pixel(int(l.Plot.left()) - 10, r)));
+}
+
+TEST_F(Render, ZoomedLineIsWhereTheDataSayAndIsCutAtThePlotEdge) {
+  chart.ZoomTo({{3.0, 5.0}, {-1.0, 2.0}});
+  const QImage img = Image();
+  const ChartLayout l = Layout();
+  for (double x : {3.2, 4.1, 4.9}) {
+    if (Wave(x) > -1.0 && Wave(x) < 2.0)
+      ExpectLineAtData(img, l, x);
+  }
+  // Above and below the zoomed y window the line must not spill over the axes' labels.
+  for (int c = int(l.Plot.left()) + 1; c < int(l.Plot.right()); ++c) {
+    EXPECT_FALSE(IsRed(img.pixel(c, int(l.Plot.top()) - 3)));
+    EXPECT_FALSE(IsRed(img.pixel(c, int(l.Plot.bottom()) + 3)));
+  }
+  // A zoom a million times deeper still draws the local slope, not a clamped one.
+  chart.ZoomTo({{4.0, 4.0 + 1e-6}, {Wave(4.0) - 3e-6, Wave(4.0) + 3e-6}});
+  ExpectLineAtData(Image(), Layout(), 4.0 + 0.5e-6);
+}
+
+TEST_F(Render, LongSeriesIsDrawnWithTheEnvelopeOfEveryPoint) {
+  series->Clear();
+  std::mt19937 rng(11);
+  std::normal_distribution<double> noise(0, 0.4);
+  for (int i = 0; i < 32767; ++i)
+    series->AddXY(i * 0.0005, Wave(i * 0.0005 * 0.6) + noise(rng));
+  chart.Gradient.SetVisible(false);
+
+  QImage fast(kSize, QImage::Format_ARGB32_Premultiplied);
+  fast.fill(Qt::white);
+  {
+    QPainter p(&fast);
+    RenderChart(chart, p, QRectF(QPoint(), kSize), chart.Ranges(), RenderOptions{false});
+  }
+  // Reference: every point stroked, nothing decimated.
+  const ChartLayout l = Layout();
+  QImage full(kSize, QImage::Format_ARGB32_Premultiplied);
+  full.fill(Qt::white);
+  {
+    QPainter p(&full);
+    p.setClipRect(l.Plot);
+    p.setPen(QPen(Qt::red, 1));
+    QPolygonF line;
+    for (int i = 0; i < series->Count(); ++i)
+      line << QPointF(l.X.ToPixel(series->XValues()[std::size_t(i)]),
+                      l.Y.ToPixel(series->YValues()[std::size_t(i)]));
+    p.drawPolyline(line);
+  }
+  int checked = 0;
+  for (int c = int(l.Plot.left()) + 2; c < int(l.Plot.right()) - 2; ++c) {
+    int lo[2] = {1 << 20, 1 << 20}, hi[2] = {-1, -1};
+    const QImage *imgs[2] = {&fast, &full};
+    for (int k = 0; k < 2; ++k)
+      for (int r = int(l.Plot.top()); r <= int(l.Plot.bottom()); ++r)
+        if (IsRed(imgs[k]->pixel(c, r))) {
+          lo[k] = std::min(lo[k], r);
+          hi[k] = std::max(hi[k], r);
+        }
+    ASSERT_GE(hi[1], 0) << c;
+    // Aliased segment ends may land a pixel either way of the reference's.
+    EXPECT_NEAR(lo[0], lo[1], 2) << "column " << c;
+    EXPECT_NEAR(hi[0], hi[1], 2) << "column " << c;
+    ++checked;
+  }
+  EXPECT_GT(checked, 300);
+}
+
+TEST_F(Render, ThreeDAndGradientSwitchesChangeThePicture) {
+  const QImage flat = Image();
+  const ChartLayout l2 = Layout();
+
+  chart.SetView3D(true);
+  const QImage deep = Image();
+  const ChartLayout l3 = Layout();
+  EXPECT_NE(flat, deep);
+  EXPECT_GT(l3.Depth.x(), 0);
+  EXPECT_LT(l3.Depth.y(), 0);
+  EXPECT_LT(l3.Plot.width(), l2.Plot.width()); // room for the depth
+  // The ribbon reaches back: red behind the front line, at the back plane.
+  const double x = 7.9;
+  const int column = int(std::lround(l3.X.ToPixel(x) + l3.Depth.x()));
+  const int row = int(std::lround(l3.Y.ToPixel(Wave(x)) + l3.Depth.y()));
+  EXPECT_NE(RedRowNear(deep, column, row), -1);
+  chart.SetView3D(false);
+  EXPECT_EQ(Image(), flat);
+
+  // The background near the bottom corner is the gradient's end colour, or the flat face.
+  const QPoint corner(3, kSize.height() - 3);
+  const QRgb withGradient = flat.pixel(corner);
+  chart.Gradient.SetVisible(false);
+  const QImage plain = Image();
+  EXPECT_NE(plain.pixel(corner), withGradient);
+  EXPECT_EQ(plain.pixel(corner), plain.pixel(3, 3)); // flat: same colour top and bottom
+  EXPECT_NE(flat.pixel(corner), flat.pixel(3, 3));   // gradient: not
+}
+
+TEST_F(Render, EmptyAndNonFiniteSeriesDrawWithoutALine) {
+  series->Clear();
+  const QImage empty = Image();
+  for (double y : {std::nan(""), HUGE_VAL, 1.0})
+    series->AddXY(1.0, y);
+  series->AddXY(2.0, std::nan(""));
+  const QImage one = Image(); // one finite point: nothing to join
+  for (const QImage *img : {&empty, &one}) {
+    int red = 0;
+    for (int r = 0; r < img->height(); ++r)
+      for (int c = 0; c < img->width(); ++c)
+        red += IsRed(img->pixel(c, r));
+    EXPECT_EQ(red, 0);
+  }
+}
+
+} // namespace

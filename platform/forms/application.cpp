@@ -1,0 +1,150 @@
+#include "platform/forms/application.h"
+
+#include "platform/forms/dialog_provider.h"
+#include "platform/forms/hint_filter.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QWidget>
+
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
+
+TApplication* Application = nullptr;
+
+bool HintFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (!Application || !watched->isWidgetType())
+    return false;
+  auto* w = static_cast<QWidget*>(watched);
+  if (event->type() == QEvent::Enter) {
+    if (TControl* c = TControl::FromWidget(w))
+      Application->SetHint(GetLongHint(c->Hint()));
+  } else if (event->type() == QEvent::Leave && !w->isWindow()) {
+    // Qt sends no Enter to a parent when the mouse goes back onto it from a child.
+    if (TControl* c = TControl::FromWidget(w->parentWidget()))
+      Application->SetHint(GetLongHint(c->Hint()));
+  }
+  return false;
+}
+
+TApplication::TApplication() {
+  if (Application)
+    throw std::logic_error("only one TApplication may exist");
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  DestroyForms();
+  if (hintFilter_ && QCoreApplication::instance())
+    QCoreApplication::instance()->removeEventFilter(hintFilter_.get());
+  hintFilter_.reset();
+  ownQt_.reset();
+  Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char* argv[] = {program_invocation_short_name, nullptr};
+    ownQt_ = std::make_unique<QApplication>(argc, argv);
+  }
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (title_.empty())
+    title_ = QCoreApplication::applicationName().toStdString();
+  if (!hintFilter_) {
+    hintFilter_ = std::make_unique<HintFilter>();
+    QCoreApplication::instance()->installEventFilter(hintFilter_.get());
+  }
+}
+
+void TApplication::Register(TForm* form, std::function<void()> reset) {
+  forms_.push_back({form, std::move(reset)});
+  CallHandler(form->OnCreate);
+}
+
+void TApplication::Run() {
+  TForm* main = MainForm();
+  if (main && !terminated_) {
+    CallHandler([main] { main->Show(); });
+    QEventLoop loop;
+    loop_ = &loop;
+    if (!terminated_)
+      loop.exec();
+    loop_ = nullptr;
+  }
+  DestroyForms();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  if (loop_)
+    loop_->exit();
+}
+
+void TApplication::ProcessMessages() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::DestroyForms() {
+  while (!forms_.empty()) {
+    FormEntry entry = std::move(forms_.back());
+    forms_.pop_back();
+    delete entry.form;
+    entry.reset();
+  }
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+  return Dialogs().MessageBox(text, caption, flags);
+}
+
+void TApplication::SetHint(const std::string& hint) {
+  if (hint == hint_)
+    return;
+  hint_ = hint;
+  CallHandler(OnHint);
+}
+
+void TApplication::ShowException(const std::string& message) {
+  MessageBox(message, title_, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleException() {
+  std::string message;
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+    message = "Unknown exception";
+  }
+  try {
+    ShowException(message);
+  } catch (...) {
+    // The report itself failed; the message must not be lost, nor may an exception reach Qt.
+    std::fprintf(stderr, "%s\n", message.c_str());
+  }
+}
+
+void CallHandler(const std::function<void()>& handler) {
+  if (!handler)
+    return;
+  try {
+    handler();
+  } catch (...) {
+    if (Application) {
+      Application->HandleException();
+    } else {
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+      } catch (...) {
+        std::fprintf(stderr, "Unknown exception\n");
+      }
+    }
+  }
+}

@@ -1,0 +1,16 @@
+// Internal: the per-control event filter that keeps a control's layout and a form's window
+// behaviour in step with its Qt widget.
+#pragma once
+
+#include <QObject>
+
+class TControl;
+
+class ControlHook : public QObject {
+public:
+  ControlHook(TControl* control, QObject* parent) : QObject(parent), control_(control) {}
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  TControl* control_;
+};

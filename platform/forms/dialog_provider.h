@@ -1,0 +1,53 @@
+// The one seam through which the layer shows modal dialogs: message boxes, the file-open
+// dialog and the printer set-up dialog. The default provider shows real Qt dialogs; tests
+// install a recorder (recording_dialogs.h), so that no test waits on a real modal dialog.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QPrinter;
+
+// One entry of a file filter: "Segy Files (*.Sgy)" with the pattern "*.Sgy".
+struct TFileFilter {
+  std::string Name;
+  std::string Pattern; // one or more patterns separated by ';'
+};
+
+// Splits a filter string "Name|Pattern|Name|Pattern"; a trailing odd name is dropped.
+std::vector<TFileFilter> ParseFilter(const std::string& filter);
+
+struct TOpenRequest {
+  std::string Filter;    // as given to TOpenDialog
+  int FilterIndex = 1;   // counted from 1
+  std::string FileName;  // initial name, may be empty
+};
+
+class TDialogProvider {
+public:
+  virtual ~TDialogProvider() = default;
+  // flags as for TApplication::MessageBox; returns IDOK or IDCANCEL.
+  virtual int MessageBox(const std::string& text, const std::string& caption, int flags) = 0;
+  // On OK: true, with the chosen name in fileName and the filter in use in filterIndex.
+  virtual bool OpenFile(const TOpenRequest& request, std::string& fileName, int& filterIndex) = 0;
+  // On OK: true, with printer set up as the user chose.
+  virtual bool PrinterSetup(QPrinter& printer) = 0;
+};
+
+// The provider in use: the one installed last, or the Qt one.
+TDialogProvider& Dialogs();
+// Installs provider (not owned; nullptr restores the Qt one) and returns the one before.
+TDialogProvider* SetDialogProvider(TDialogProvider* provider);
+
+// Installs a provider for the lifetime of the scope.
+class TDialogProviderScope {
+public:
+  explicit TDialogProviderScope(TDialogProvider& provider)
+      : previous_(SetDialogProvider(&provider)) {}
+  ~TDialogProviderScope() { SetDialogProvider(previous_); }
+  TDialogProviderScope(const TDialogProviderScope&) = delete;
+  TDialogProviderScope& operator=(const TDialogProviderScope&) = delete;
+
+private:
+  TDialogProvider* previous_;
+};

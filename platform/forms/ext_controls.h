@@ -1,0 +1,84 @@
+// Panels, the splitter, the picture, the flat speed button and the status bar.
+#pragma once
+
+#include "platform/forms/control.h"
+
+#include <memory>
+#include <string>
+
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
+// A container with optional bevels; its children are placed inside it by Align.
+class TPanel : public TControl {
+public:
+  explicit TPanel(TControl* parent);
+  void SetBevelOuter(TBevelCut cut);
+  void SetBevelInner(TBevelCut cut);
+  TBevelCut BevelOuter() const { return outer_; }
+  TBevelCut BevelInner() const { return inner_; }
+
+private:
+  void ApplyBevel();
+  TBevelCut outer_ = bvRaised;
+  TBevelCut inner_ = bvNone;
+};
+
+// A thin bar the user drags to resize the sibling aligned to the same edge just before it.
+// Aligned top or bottom it is horizontal with the vertical-resize cursor; left or right, the
+// other way round. Default: alLeft, 3 wide.
+class TSplitter : public TControl {
+public:
+  explicit TSplitter(TControl* parent);
+  // The sibling a drag resizes (nullptr when there is none).
+  TControl* ResizedControl() const;
+  // Moves the splitter by delta design units, as a drag does.
+  void DragBy(int delta);
+  void SetAlign(TAlign align) override;
+};
+
+// A picture; empty until an image is loaded.
+class TImage : public TControl {
+public:
+  explicit TImage(TControl* parent);
+  // Loads an image file (any format Qt reads, resource paths included); false if it fails.
+  bool LoadFromFile(const std::string& path);
+};
+
+// A flat tool button with a glyph: a bitmap holding NumGlyphs images side by side (normal,
+// disabled). The colour of the bitmap's bottom-left pixel is transparent.
+class TSpeedButton : public TControl {
+public:
+  explicit TSpeedButton(TControl* parent);
+  void SetFlat(bool flat);
+  void SetNumGlyphs(int count);
+  // From an image file, or from an XPM held in the program's own source.
+  bool LoadGlyph(const std::string& path);
+  void SetGlyphXpm(const char* const* xpm);
+  bool HasGlyph() const { return hasGlyph_; }
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  void Click();
+
+private:
+  void ApplyGlyph();
+  int numGlyphs_ = 1;
+  bool hasGlyph_ = false;
+  std::string caption_;
+  struct GlyphData;
+  std::shared_ptr<GlyphData> glyph_;
+};
+
+// A status bar along the bottom edge (alBottom, 19 high by default). With SimplePanel on it
+// shows one text across its whole width.
+class TStatusBar : public TControl {
+public:
+  explicit TStatusBar(TControl* parent);
+  void SetSimplePanel(bool simple) { simplePanel_ = simple; }
+  bool SimplePanel() const { return simplePanel_; }
+  const std::string& SimpleText() const { return simpleText_; }
+  void SetSimpleText(const std::string& text);
+
+private:
+  bool simplePanel_ = true;
+  std::string simpleText_;
+};

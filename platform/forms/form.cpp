@@ -1,0 +1,302 @@
+#include "platform/forms/form.h"
+
+#include "platform/forms/application.h"
+#include "platform/forms/control_hook.h"
+#include "platform/forms/exceptions.h"
+#include "platform/forms/std_controls.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+// Windows font names the descriptions use; the screen gets the closest sans face.
+constexpr double kCellToPixelSize = 0.86;
+} // namespace
+
+bool ControlHook::eventFilter(QObject* watched, QEvent* event) {
+  TForm* form = dynamic_cast<TForm*>(control_);
+  switch (event->type()) {
+  case QEvent::Resize:
+    if (watched == control_->ClientWidget())
+      control_->ArrangeChildren();
+    break;
+  case QEvent::Close:
+    if (form && watched == form->Widget()) {
+      // The title bar's close button: Close decides between hiding and ending the program.
+      event->ignore();
+      CallHandler([form] { form->Close(); });
+      return true;
+    }
+    break;
+  case QEvent::WindowStateChange:
+    if (form && watched == form->Widget()) {
+      auto* e = static_cast<QWindowStateChangeEvent*>(event);
+      if ((e->oldState() & Qt::WindowMinimized) && !form->Widget()->isMinimized())
+        form->Restored();
+    }
+    break;
+  case QEvent::KeyPress:
+    if (form && watched == form->Widget()) {
+      auto* e = static_cast<QKeyEvent*>(event);
+      bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+      Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+      if (enter && mods == Qt::NoModifier && form->defaultButton_) {
+        // Reached here, Enter went unused by the focused control (an edit): click the default.
+        form->ClickDefaultButton();
+        return true;
+      }
+    }
+    break;
+  default: break;
+  }
+  return false;
+}
+
+TForm::TForm() : TControl(nullptr) {
+  visible_ = false;
+  width_ = 320;
+  height_ = 240;
+  auto* window = new QWidget(nullptr, Qt::Window);
+  layout_ = new QVBoxLayout(window);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(0);
+  client_ = new QWidget(window);
+  layout_->addWidget(client_, 1);
+  AttachWidget(window);
+  client_->installEventFilter(hook_);
+  ApplyFont();
+  ApplyWindowGeometry();
+}
+
+TForm::~TForm() {
+  // The controls hold pointers into the window: delete them while it still exists.
+  DestroyComponents();
+  if (modalLoop_)
+    modalLoop_->exit();
+}
+
+void TForm::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  widget_->setWindowTitle(QString::fromStdString(caption));
+}
+
+double TForm::ScaleFactor() const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+  return dpi / pixelsPerInch_;
+}
+
+void TForm::SetPixelsPerInch(int ppi) {
+  if (ppi <= 0)
+    throw Exception("PixelsPerInch must be positive");
+  pixelsPerInch_ = ppi;
+  FormChanged();
+}
+
+void TForm::SetFont(const TFont& font) {
+  font_ = font;
+  FormChanged();
+}
+
+void TForm::FormChanged() {
+  ApplyFont();
+  ApplyWindowGeometry();
+  TControl::FormChanged();
+}
+
+void TForm::ApplyFont() {
+  QFont f = widget_->font();
+  f.setFamilies({QString::fromStdString(font_.Name), QStringLiteral("DejaVu Sans")});
+  f.setStyleHint(QFont::SansSerif);
+  double cell = font_.Height * ScaleFactor();
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(cell * kCellToPixelSize))));
+  widget_->setFont(f);
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  clientWidth_ = clientHeight_ = -1;
+  ApplyWindowGeometry();
+}
+
+void TForm::SetClientSize(int width, int height) {
+  clientWidth_ = width;
+  clientHeight_ = height;
+  ApplyWindowGeometry();
+}
+
+void TForm::SetBorderStyle(TBorderStyle style) {
+  borderStyle_ = style;
+  Qt::WindowFlags flags = Qt::Window;
+  if (style == bsDialog)
+    flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+            Qt::WindowCloseButtonHint;
+  bool shown = widget_->isVisible();
+  widget_->setWindowFlags(flags);
+  if (shown)
+    widget_->show();
+  ApplyWindowGeometry();
+}
+
+void TForm::ApplyWindowGeometry() {
+  if (!widget_)
+    return;
+  QWidget* w = widget_;
+  // Outer size: take off the frame the window system adds (known once it has been shown).
+  QSize frame = w->frameGeometry().size() - w->geometry().size();
+  int menu = layout_->menuBar() ? layout_->menuBar()->sizeHint().height() : 0;
+  QSize inner;
+  if (clientWidth_ >= 0)
+    inner = QSize(Scale(clientWidth_), Scale(clientHeight_) + menu);
+  else
+    inner = QSize(Scale(width_) - frame.width(), Scale(height_) - frame.height());
+  inner = inner.expandedTo(QSize(1, 1));
+  if (borderStyle_ == bsDialog)
+    w->setFixedSize(inner);
+  else
+    w->resize(inner);
+  QPoint pos(Scale(left_), Scale(top_));
+  if (position_ == poScreenCenter) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect avail = screen->availableGeometry();
+      pos = avail.center() - QPoint((inner.width() + frame.width()) / 2,
+                                    (inner.height() + frame.height()) / 2);
+    }
+  }
+  w->move(pos);
+  layout_->activate();
+  ArrangeChildren();
+}
+
+void TForm::ApplyTabOrder() {
+  std::vector<QWidget*> chain;
+  std::function<void(const TControl*)> walk = [&](const TControl* c) {
+    std::vector<TControl*> kids = c->ChildControls();
+    std::stable_sort(kids.begin(), kids.end(), [](const TControl* a, const TControl* b) {
+      return a->tabOrder_ < b->tabOrder_;
+    });
+    for (TControl* k : kids) {
+      if (!k->widget_)
+        continue;
+      if (k->widget_->focusPolicy() & Qt::TabFocus)
+        chain.push_back(k->widget_);
+      walk(k);
+    }
+  };
+  walk(this);
+  for (size_t i = 1; i < chain.size(); ++i)
+    QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TForm::Show() {
+  if (!visible_) {
+    visible_ = true;
+    ApplyTabOrder();
+    ApplyWindowGeometry();
+    widget_->show();
+    // Now that the frame is known, make the outer size right.
+    ApplyWindowGeometry();
+    if (activeControl_ && activeControl_->Widget())
+      activeControl_->Widget()->setFocus();
+    SchedulePaint();
+  } else if (widget_->isMinimized()) {
+    widget_->showNormal();
+  }
+  widget_->raise();
+  widget_->activateWindow();
+}
+
+void TForm::Hide() {
+  visible_ = false;
+  widget_->hide();
+}
+
+void TForm::SetVisible(bool visible) {
+  if (visible)
+    Show();
+  else
+    Hide();
+}
+
+int TForm::ShowModal() {
+  if (visible_ || modalLoop_)
+    throw Exception("Cannot make a visible window modal");
+  modalResult_ = mrNone;
+  widget_->setWindowModality(Qt::ApplicationModal);
+  Show();
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  if (modalResult_ == mrNone)
+    loop.exec(QEventLoop::DialogExec);
+  modalLoop_ = nullptr;
+  Hide();
+  widget_->setWindowModality(Qt::NonModal);
+  return modalResult_;
+}
+
+void TForm::SetModalResult(int result) {
+  modalResult_ = result;
+  if (modalLoop_ && result != mrNone)
+    modalLoop_->exit();
+}
+
+void TForm::Close() {
+  if (modalLoop_) {
+    SetModalResult(modalResult_ != mrNone ? modalResult_ : mrCancel);
+    return;
+  }
+  Hide();
+  if (Application && Application->MainForm() == this)
+    Application->Terminate();
+}
+
+void TForm::Invalidate() { SchedulePaint(); }
+
+void TForm::Repaint() {
+  paintPending_ = false;
+  if (visible_ && !widget_->isMinimized())
+    RunPaint();
+}
+
+void TForm::ClickDefaultButton() {
+  if (defaultButton_ && defaultButton_->Visible() && defaultButton_->Enabled())
+    defaultButton_->Click();
+}
+
+void TForm::SchedulePaint() {
+  if (paintPending_)
+    return;
+  paintPending_ = true;
+  QMetaObject::invokeMethod(
+      widget_,
+      [this] {
+        // Repaint may have taken the request meanwhile.
+        if (!paintPending_)
+          return;
+        paintPending_ = false;
+        if (visible_ && !widget_->isMinimized())
+          RunPaint();
+      },
+      Qt::QueuedConnection);
+}
+
+void TForm::RunPaint() { CallHandler(OnPaint); }
+
+void TForm::Restored() {
+  if (visible_)
+    SchedulePaint();
+}

@@ -1,0 +1,10 @@
+// Internal: the application-wide filter that turns the mouse entering a control, in any form,
+// into Application->Hint.
+#pragma once
+
+#include <QObject>
+
+class HintFilter : public QObject {
+public:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};

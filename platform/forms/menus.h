@@ -1,0 +1,65 @@
+// The main menu: a menu bar on a form, with items, separators, '&' mnemonics and shortcuts.
+//
+//   SDIAppMenu = new TMainMenu(this);
+//   FileMenu = new TMenuItem(SDIAppMenu);  FileMenu->SetCaption("&File");
+//   ExitItem = new TMenuItem(FileMenu);    ExitItem->SetCaption("E&xit");
+//   ExitItem->SetShortCut("Alt+X");        ExitItem->OnClick = [this] { ExitItemClick(); };
+//
+// An item with the caption "-" is a separator. Highlighting an item sets Application->Hint
+// to its long hint.
+#pragma once
+
+#include "platform/forms/component.h"
+
+#include <functional>
+#include <string>
+
+class QMenuBar;
+class QMenu;
+class QAction;
+class QWidget;
+class TForm;
+class TMenuItem;
+
+class TMainMenu : public TComponent {
+public:
+  explicit TMainMenu(TForm* form);
+  QMenuBar* MenuBar() const { return bar_; }
+
+private:
+  friend class TMenuItem;
+  TForm* form_;
+  QMenuBar* bar_;
+};
+
+class TMenuItem : public TComponent {
+public:
+  // parent: the TMainMenu (an entry of the menu bar) or a TMenuItem (an item of its menu).
+  explicit TMenuItem(TMainMenu* parent);
+  explicit TMenuItem(TMenuItem* parent);
+  ~TMenuItem() override;
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& hint) { hint_ = hint; }
+  // A key combination as text: "Alt+X", "Ctrl+O", "F1". Empty removes it.
+  void SetShortCut(const std::string& shortcut);
+  void SetEnabled(bool enabled);
+  void SetVisible(bool visible);
+  // What choosing the item does.
+  void Click();
+
+  std::function<void()> OnClick;
+
+  QAction* Action() const { return action_; }
+
+private:
+  QMenu* SubMenu();
+  void Init();
+  std::string caption_;
+  std::string hint_;
+  QAction* action_ = nullptr;
+  QMenu* menu_ = nullptr;
+  QWidget* container_ = nullptr;
+};

@@ -1,0 +1,43 @@
+#include "platform/forms/recording_dialogs.h"
+
+int TRecordingDialogs::MessageBox(const std::string& text, const std::string& caption,
+                                  int flags) {
+  Messages.push_back({text, caption, flags});
+  if (WhileModal)
+    WhileModal();
+  if (MessageAnswers.empty())
+    return DefaultMessageAnswer;
+  int answer = MessageAnswers.front();
+  MessageAnswers.pop_front();
+  return answer;
+}
+
+bool TRecordingDialogs::OpenFile(const TOpenRequest& request, std::string& fileName,
+                                 int& filterIndex) {
+  Opens.push_back(request);
+  if (WhileModal)
+    WhileModal();
+  if (OpenAnswers.empty())
+    return false;
+  std::optional<std::string> answer = OpenAnswers.front();
+  OpenAnswers.pop_front();
+  if (!answer)
+    return false;
+  fileName = *answer;
+  filterIndex = OpenAnswerFilterIndex != 0 ? OpenAnswerFilterIndex : request.FilterIndex;
+  return true;
+}
+
+bool TRecordingDialogs::PrinterSetup(QPrinter& printer) {
+  ++PrinterSetups;
+  if (WhileModal)
+    WhileModal();
+  bool ok = DefaultPrinterSetupAnswer;
+  if (!PrinterSetupAnswers.empty()) {
+    ok = PrinterSetupAnswers.front();
+    PrinterSetupAnswers.pop_front();
+  }
+  if (ok && ConfigurePrinter)
+    ConfigurePrinter(printer);
+  return ok;
+}

@@ -1,0 +1,161 @@
+#include "platform/forms/std_controls.h"
+
+#include "platform/forms/application.h"
+#include "platform/forms/form.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+QString ToQ(const std::string& s) { return QString::fromStdString(s); }
+
+// Labels show no mnemonic underline; "&&" is a literal ampersand, a single '&' disappears.
+QString LabelText(const std::string& caption) {
+  std::string out;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      if (i + 1 < caption.size() && caption[i + 1] == '&')
+        out += '&', ++i;
+      continue;
+    }
+    out += caption[i];
+  }
+  return ToQ(out);
+}
+} // namespace
+
+TLabel::TLabel(TControl* parent) : TControl(parent) {
+  auto* w = new QLabel(ParentWidget());
+  w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  w->setTextFormat(Qt::PlainText);
+  AttachWidget(w);
+  Fit();
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  static_cast<QLabel*>(Widget())->setText(LabelText(caption));
+  Fit();
+}
+
+void TLabel::SetWordWrap(bool wrap) {
+  wordWrap_ = wrap;
+  static_cast<QLabel*>(Widget())->setWordWrap(wrap);
+  Fit();
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  Fit();
+}
+
+void TLabel::FormChanged() {
+  Fit();
+  TControl::FormChanged();
+}
+
+void TLabel::Fit() {
+  if (!autoSize_ || wordWrap_) {
+    UpdatePlacement();
+    return;
+  }
+  QSize hint = Widget()->sizeHint();
+  SetBounds(Left(), Top(), Unscale(hint.width()), Unscale(hint.height()));
+}
+
+TEdit::TEdit(TControl* parent) : TControl(parent) {
+  auto* w = new QLineEdit(ParentWidget());
+  AttachWidget(w);
+}
+
+std::string TEdit::Text() const { return static_cast<QLineEdit*>(Widget())->text().toStdString(); }
+
+void TEdit::SetText(const std::string& text) {
+  static_cast<QLineEdit*>(Widget())->setText(ToQ(text));
+}
+
+TButton::TButton(TControl* parent) : TControl(parent) {
+  auto* w = new QPushButton(ParentWidget());
+  // Enter on a focused button clicks that button, as on the platform the windows come from.
+  w->setAutoDefault(true);
+  QObject::connect(w, &QPushButton::clicked, w, [this] { Click(); });
+  AttachWidget(w);
+}
+
+TButton::~TButton() {
+  if (TForm* form = Form(); form && form->defaultButton_ == this)
+    form->defaultButton_ = nullptr;
+}
+
+void TButton::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  static_cast<QPushButton*>(Widget())->setText(ToQ(caption));
+}
+
+void TButton::SetDefault(bool isDefault) {
+  default_ = isDefault;
+  static_cast<QPushButton*>(Widget())->setDefault(isDefault);
+  TForm* form = Form();
+  if (!form)
+    return;
+  if (isDefault) {
+    if (form->defaultButton_ && form->defaultButton_ != this)
+      form->defaultButton_->SetDefault(false);
+    form->defaultButton_ = this;
+  } else if (form->defaultButton_ == this) {
+    form->defaultButton_ = nullptr;
+  }
+}
+
+void TButton::Click() {
+  if (modalResult_ != 0)
+    if (TForm* form = Form())
+      form->SetModalResult(modalResult_);
+  TControl::Click();
+}
+
+TCheckBox::TCheckBox(TControl* parent) : TControl(parent) {
+  auto* w = new QCheckBox(ParentWidget());
+  QObject::connect(w, &QCheckBox::clicked, w, [this] { TControl::Click(); });
+  AttachWidget(w);
+}
+
+void TCheckBox::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  static_cast<QCheckBox*>(Widget())->setText(ToQ(caption));
+}
+
+bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(Widget())->isChecked(); }
+
+void TCheckBox::SetChecked(bool checked) { static_cast<QCheckBox*>(Widget())->setChecked(checked); }
+
+void TCheckBox::Click() {
+  SetChecked(!Checked());
+  TControl::Click();
+}
+
+TRadioButton::TRadioButton(TControl* parent) : TControl(parent) {
+  // Qt makes radio buttons with the same parent widget exclusive: one group per parent.
+  auto* w = new QRadioButton(ParentWidget());
+  QObject::connect(w, &QRadioButton::clicked, w, [this] { TControl::Click(); });
+  AttachWidget(w);
+}
+
+void TRadioButton::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  static_cast<QRadioButton*>(Widget())->setText(ToQ(caption));
+}
+
+bool TRadioButton::Checked() const { return static_cast<QRadioButton*>(Widget())->isChecked(); }
+
+void TRadioButton::SetChecked(bool checked) {
+  static_cast<QRadioButton*>(Widget())->setChecked(checked);
+}
+
+void TRadioButton::Click() {
+  SetChecked(true);
+  TControl::Click();
+}

@@ -1,0 +1,86 @@
+// The standard controls: label, one-line edit, push button, check box, radio button.
+//
+// Captions may carry '&' mnemonics ("&Open"); "&&" is a literal ampersand.
+// Setting Checked from code changes the state only; OnClick runs when the user clicks (or
+// Click() is called), after the state has changed, so the handler reads the new state.
+// Radio buttons with the same parent form one group: exactly one of them is checked.
+#pragma once
+
+#include "platform/forms/control.h"
+
+#include <string>
+
+class TLabel : public TControl {
+public:
+  explicit TLabel(TControl* parent);
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  // Word-wrapped labels keep their set size; others size themselves to the text (AutoSize).
+  void SetWordWrap(bool wrap);
+  void SetAutoSize(bool autoSize);
+
+protected:
+  void FormChanged() override;
+
+private:
+  void Fit();
+  std::string caption_;
+  bool wordWrap_ = false;
+  bool autoSize_ = true;
+};
+
+class TEdit : public TControl {
+public:
+  explicit TEdit(TControl* parent);
+  std::string Text() const;
+  void SetText(const std::string& text);
+};
+
+class TButton : public TControl {
+public:
+  explicit TButton(TControl* parent);
+  ~TButton() override;
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  // The form's default button: clicked by Enter in any edit of the form.
+  bool Default() const { return default_; }
+  void SetDefault(bool isDefault);
+  // A non-zero result is given to the form before OnClick runs, ending its ShowModal.
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int result) { modalResult_ = result; }
+  // What a user's click does: the form's modal result, then OnClick.
+  void Click();
+
+private:
+  std::string caption_;
+  bool default_ = false;
+  int modalResult_ = 0;
+};
+
+class TCheckBox : public TControl {
+public:
+  explicit TCheckBox(TControl* parent);
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  bool Checked() const;
+  void SetChecked(bool checked);
+  // Toggles the box and runs OnClick, as a user's click does.
+  void Click();
+
+private:
+  std::string caption_;
+};
+
+class TRadioButton : public TControl {
+public:
+  explicit TRadioButton(TControl* parent);
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  bool Checked() const;
+  void SetChecked(bool checked);
+  // Selects the button and runs OnClick, as a user's click does.
+  void Click();
+
+private:
+  std::string caption_;
+};

@@ -1,0 +1,63 @@
+#include "platform/forms/str_to_float.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(StrToFloat, AcceptsTheDocumentedSyntax) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"0", 0.0},         {"1", 1.0},         {"-3.7", -3.7},      {"+2.5", 2.5},
+      {"0.1", 0.1},       {".5", 0.5},        {"5.", 5.0},         {"1e3", 1000.0},
+      {"1.5E-3", 0.0015}, {"2e+2", 200.0},    {"  12  ", 12.0},    {"0.0005", 0.0005},
+      {"3.2e4", 32000.0}, {"007", 7.0},       {"1e-400", 0.0},     {"-0", -0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double v = StrToFloat(c.text);
+    EXPECT_EQ(v, c.value);
+    EXPECT_EQ(std::signbit(v), std::signbit(c.value));
+  }
+}
+
+TEST(StrToFloat, RejectsOtherTextNamingIt) {
+  for (const char* text : {"abc", "", " ", "1,5", "1.2.3", "1e", "1e+", "e5", ".", "+-1",
+                           "0x10", "inf", "nan", "1 2", "12abc", "1e999", "--1", "\t1"}) {
+    SCOPED_TRACE(text);
+    try {
+      StrToFloat(text);
+      ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("'") + text + "' is not a valid floating point value");
+    }
+  }
+  EXPECT_EQ(ConvertErrorText("abc"), "'abc' is not a valid floating point value");
+}
+
+TEST(StrToFloat, SingleIsRoundedOnceAndRangeChecked) {
+  EXPECT_EQ(StrToSingle("0.1"), 0.1f);
+  EXPECT_EQ(StrToSingle("3.4028235e38"), std::numeric_limits<float>::max());
+  EXPECT_EQ(StrToSingle("1e-50"), 0.0f);
+  // Fits a double, not a float: a conversion error, never an infinity.
+  EXPECT_THROW(StrToSingle("1e39"), EConvertError);
+  EXPECT_THROW(StrToSingle("-3.5e38"), EConvertError);
+  EXPECT_THROW(StrToSingle("abc"), EConvertError);
+}
+
+TEST(StrToFloat, TruncatedInt32) {
+  EXPECT_EQ(StrToTruncatedInt32("2.9"), 2);
+  EXPECT_EQ(StrToTruncatedInt32("-3.7"), -3);
+  EXPECT_EQ(StrToTruncatedInt32("10"), 10);
+  EXPECT_EQ(StrToTruncatedInt32("2147483647.9"), 2147483647);
+  EXPECT_EQ(StrToTruncatedInt32("-2147483648.5"), -2147483647 - 1);
+  EXPECT_THROW(StrToTruncatedInt32("2147483648"), EConvertError);
+  EXPECT_THROW(StrToTruncatedInt32("-1e10"), EConvertError);
+}
+
+} // namespace
