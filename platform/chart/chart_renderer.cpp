@@ -213,9 +213,16 @@ void DrawAxes(const TChart &chart, QPainter &p, const ChartLayout &l) {
   }
 }
 
-// Finite mapped points of the visible index window, split at gaps, decimated when long.
-template <class Emit>
-void ForEachVisibleRun(const TChartSeries &s, const ChartLayout &l, Emit &&sink) {
+// Dense runs are filled column by column past this many points a column; below it they are
+// decimated and stroked. Both show the pixels the whole line would.
+constexpr double kSpanDensity = 4.0;
+
+// Finite mapped points of the visible index window, split at gaps. Each run goes to
+// spanSink as column spans (when allowed and dense) or, decimated when long and clipped to
+// the plot, to lineSink as polyline pieces.
+template <class LineSink, class SpanSink>
+void ForEachVisibleRun(const TChartSeries &s, const ChartLayout &l, bool allowSpans,
+                       LineSink &&lineSink, SpanSink &&spanSink) {
   const auto &xs = s.XValues();
   const auto &ys = s.YValues();
   const auto less = [](double a, double b) {
@@ -230,16 +237,28 @@ void ForEachVisibleRun(const TChartSeries &s, const ChartLayout &l, Emit &&sink)
   hi = std::min(hi + 1, xs.size());
 
   const PixelRect clip{l.Plot.left(), l.Plot.top(), l.Plot.right(), l.Plot.bottom()};
-  const std::size_t decimateAbove = std::size_t(std::max(2.0, 2 * l.Plot.width()));
+  const double width = std::max(1.0, l.Plot.width());
+  const std::size_t decimateAbove = std::size_t(2 * width);
+  const std::size_t spansAbove = std::size_t(kSpanDensity * width);
   std::vector<PixelPoint> run, reduced;
-  run.reserve(std::min(hi - lo, std::size_t(65536)));
+  std::vector<ColumnSpan> spans;
+  run.reserve(hi - lo);
   auto flush = [&] {
-    if (run.size() > decimateAbove) {
+    if (allowSpans && run.size() > spansAbove) {
+      spans.clear();
+      ColumnSpans(run, std::floor(clip.left), std::floor(clip.right), spans);
+      std::erase_if(spans, [&](ColumnSpan &c) {
+        c.top = std::max(c.top, clip.top);
+        c.bottom = std::min(c.bottom, clip.bottom);
+        return c.column < std::floor(clip.left) || c.column >= clip.right || c.top > c.bottom;
+      });
+      spanSink(std::span<const ColumnSpan>(spans));
+    } else if (run.size() > decimateAbove) {
       reduced.clear();
       DecimateColumns(run, reduced);
-      ClipPolyline(reduced, clip, sink);
+      ClipPolyline(reduced, clip, lineSink);
     } else {
-      ClipPolyline(run, clip, sink);
+      ClipPolyline(run, clip, lineSink);
     }
     run.clear();
   };
@@ -260,27 +279,44 @@ void DrawLine(const TChartSeries &s, QPainter &p, const ChartLayout &l, bool is3
   if (!is3D) {
     p.setPen(QPen(color, 1));
     QPolygonF line;
-    ForEachVisibleRun(s, l, [&](std::span<const PixelPoint> piece) {
-      line.resize(qsizetype(piece.size()));
-      for (std::size_t i = 0; i < piece.size(); ++i)
-        line[qsizetype(i)] = QPointF(piece[i].x, piece[i].y);
-      p.drawPolyline(line);
-    });
+    ForEachVisibleRun(
+        s, l, true,
+        [&](std::span<const PixelPoint> piece) {
+          line.resize(qsizetype(piece.size()));
+          for (std::size_t i = 0; i < piece.size(); ++i)
+            line[qsizetype(i)] = QPointF(piece[i].x, piece[i].y);
+          p.drawPolyline(line);
+        },
+        [&](std::span<const ColumnSpan> columns) {
+          // Whole-pixel rectangles: antialiasing adds nothing but cost, and one solid fill
+          // each is the painter's cheapest path.
+          const bool aa = p.testRenderHint(QPainter::Antialiasing);
+          p.setRenderHint(QPainter::Antialiasing, false);
+          for (const auto &c : columns) {
+            const double top = std::floor(c.top);
+            p.fillRect(QRectF(c.column, top, 1.0, std::floor(c.bottom) - top + 1.0), color);
+          }
+          p.setRenderHint(QPainter::Antialiasing, aa);
+        });
     return;
   }
   // The ribbon: every segment swept from the front plane to the back plane.
   QPainterPath ribbon;
   ribbon.setFillRule(Qt::WindingFill);
   std::vector<QPolygonF> fronts;
-  ForEachVisibleRun(s, l, [&](std::span<const PixelPoint> piece) {
-    QPolygonF front;
-    front.reserve(qsizetype(piece.size()));
-    for (const auto &pt : piece)
-      front << QPointF(pt.x, pt.y);
-    for (qsizetype i = 0; i + 1 < front.size(); ++i)
-      ribbon.addPolygon(QPolygonF({front[i], front[i + 1], front[i + 1] + d, front[i] + d, front[i]}));
-    fronts.push_back(std::move(front));
-  });
+  ForEachVisibleRun(
+      s, l, false,
+      [&](std::span<const PixelPoint> piece) {
+        QPolygonF front;
+        front.reserve(qsizetype(piece.size()));
+        for (const auto &pt : piece)
+          front << QPointF(pt.x, pt.y);
+        for (qsizetype i = 0; i + 1 < front.size(); ++i)
+          ribbon.addPolygon(
+              QPolygonF({front[i], front[i + 1], front[i + 1] + d, front[i] + d, front[i]}));
+        fronts.push_back(std::move(front));
+      },
+      [](std::span<const ColumnSpan>) {});
   p.setPen(Qt::NoPen);
   p.setBrush(color);
   p.drawPath(ribbon);

@@ -1,10 +1,17 @@
 #include "platform/chart/polyline.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 // Pixel c covers c .. c + 1, its centre at c + 0.5, as the rasteriser sees it.
-double Column(double x) { return std::floor(x); }
+// std::floor is a library call without SSE4.1; this is the hot loop of a long series.
+double Column(double x) {
+  if (!(std::fabs(x) < 1e15))
+    return std::floor(x);
+  const double t = double(static_cast<long long>(x));
+  return t > x ? t - 1.0 : t;
+}
 } // namespace
 
 void DecimateColumns(std::span<const PixelPoint> run, std::vector<PixelPoint> &out) {
@@ -119,4 +126,45 @@ void ClipPolyline(std::span<const PixelPoint> line, const PixelRect &clip,
       flush();
   }
   flush();
+}
+
+void ColumnSpans(std::span<const PixelPoint> run, double firstColumn, double lastColumn,
+                 std::vector<ColumnSpan> &out) {
+  const std::size_t n = run.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const double column = Column(run[i].x);
+    ColumnSpan span{column, run[i].y, run[i].y};
+    std::size_t j = i + 1;
+    for (; j < n && Column(run[j].x) == column; ++j) {
+      span.top = std::min(span.top, run[j].y);
+      span.bottom = std::max(span.bottom, run[j].y);
+    }
+    // The joins to the neighbouring columns reach to where they cross this column's edges.
+    auto reach = [&](const PixelPoint &a, const PixelPoint &b, double edgeX) {
+      const double dx = b.x - a.x;
+      const double t = dx > 0 ? std::clamp((edgeX - a.x) / dx, 0.0, 1.0) : 0.5;
+      const double edge = a.y + (b.y - a.y) * t;
+      span.top = std::min(span.top, edge);
+      span.bottom = std::max(span.bottom, edge);
+    };
+    if (i > 0)
+      reach(run[i - 1], run[i], column);
+    if (j < n)
+      reach(run[j - 1], run[j], column + 1.0);
+    out.push_back(span);
+    // Columns a join passes without a point of their own get the join's part.
+    if (j < n) {
+      const PixelPoint &a = run[j - 1], &b = run[j];
+      const double from = std::max(column + 1.0, firstColumn);
+      const double to = std::min(Column(b.x) - 1.0, lastColumn);
+      for (double c = from; c <= to; c += 1.0) {
+        span = {c, 1e300, -1e300};
+        reach(a, b, c);
+        reach(a, b, c + 1.0);
+        out.push_back(span);
+      }
+    }
+    i = j;
+  }
 }

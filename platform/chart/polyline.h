@@ -21,6 +21,17 @@ struct PixelPoint {
 // Appends the decimated form of one unbroken run to out.
 void DecimateColumns(std::span<const PixelPoint> run, std::vector<PixelPoint> &out);
 
+// The pixels a dense run covers in each column: its lowest to its highest point, reaching to
+// where the joins to the neighbouring columns cross the column edges. Filling these is the
+// same picture as stroking the run once there are many points a column, at a fixed cost.
+// Columns that only a join passes through get spans too, within firstColumn .. lastColumn.
+struct ColumnSpan {
+  double column; // pixel column, a whole number
+  double top, bottom;
+};
+void ColumnSpans(std::span<const PixelPoint> run, double firstColumn, double lastColumn,
+                 std::vector<ColumnSpan> &out);
+
 struct PixelRect {
   double left, top, right, bottom;
 };

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QIcon>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cerrno>
@@ -95,6 +97,11 @@ void TApplication::DestroyForms() {
     delete entry.form;
     entry.reset();
   }
+  terminated_ = false;
+}
+
+void TApplication::SetIcon(const char* const* xpm) {
+  QApplication::setWindowIcon(QIcon(QPixmap(xpm)));
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {

@@ -56,6 +56,9 @@ public:
   // Runs the events that are due now (deferred paints among them), then returns.
   void ProcessMessages();
 
+  // The icon of the application and of all its windows, from an XPM in the program's source.
+  void SetIcon(const char* const* xpm);
+
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().form; }
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title) { title_ = title; }
@@ -74,7 +77,8 @@ public:
   // Call inside a catch block: reports the exception in flight.
   void HandleException();
 
-  // Destroys every form now, last created first.
+  // Destroys every form now, last created first, and resets their globals. The next form
+  // created becomes the main form of a new set (tests build one set per case this way).
   void DestroyForms();
 
 private:

@@ -216,7 +216,9 @@ void TForm::Show() {
   } else if (widget_->isMinimized()) {
     widget_->showNormal();
   }
-  widget_->raise();
+  // The offscreen test platform has no stacking order and says so on every raise.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+    widget_->raise();
   widget_->activateWindow();
 }
 

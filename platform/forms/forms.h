@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/forms/application.h"
+#include "platform/forms/color.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/exceptions.h"
 #include "platform/forms/ext_controls.h"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -158,6 +159,22 @@ TEST(Decimation, LongSeriesCostsAtMostFourPointsAColumnAndKeepsTheEnvelope) {
   EXPECT_EQ(hi, hi2);
   EXPECT_EQ(out.front(), in.front());
   EXPECT_EQ(out.back(), in.back());
+}
+
+TEST(Decimation, ColumnSpansReachToWhereTheJoinsCrossTheColumnEdges) {
+  const std::vector<PixelPoint> run = {{0.2, 5}, {0.8, 9}, {1.5, 2}, {3.5, 6}, {1e9, 6}};
+  std::vector<ColumnSpan> spans;
+  ColumnSpans(run, 0, 5, spans);
+  // Column 2 holds no point: the join from (1.5, 2) to (3.5, 6) passes it from y 3 to 5.
+  // The far neighbour's join fills the window up to its end and stops there.
+  const std::vector<std::array<double, 3>> want = {
+      {0, 5, 9}, {1, 2, 7}, {2, 3, 5}, {3, 5, 6}, {4, 6, 6}, {5, 6, 6}, {1e9, 6, 6}};
+  ASSERT_EQ(spans.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(spans[i].column, want[i][0]) << i;
+    EXPECT_DOUBLE_EQ(spans[i].top, want[i][1]) << i;
+    EXPECT_DOUBLE_EQ(spans[i].bottom, want[i][2]) << i;
+  }
 }
 
 std::vector<std::vector<PixelPoint>> Clip(const std::vector<PixelPoint> &line) {

@@ -84,12 +84,17 @@ TEST_F(Render, ZoomedLineIsWhereTheDataSayAndIsCutAtThePlotEdge) {
   ExpectLineAtData(Image(), Layout(), 4.0 + 0.5e-6);
 }
 
-TEST_F(Render, LongSeriesIsDrawnWithTheEnvelopeOfEveryPoint) {
+// Dense enough to be filled by columns (32767) or to be decimated and stroked (1200 on about
+// 420 columns); either way the picture is the full line's.
+class LongSeries : public RenderFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LongSeries, IsDrawnWithTheEnvelopeOfEveryPoint) {
   series->Clear();
   std::mt19937 rng(11);
   std::normal_distribution<double> noise(0, 0.4);
-  for (int i = 0; i < 32767; ++i)
-    series->AddXY(i * 0.0005, Wave(i * 0.0005 * 0.6) + noise(rng));
+  const int n = GetParam();
+  for (int i = 0; i < n; ++i)
+    series->AddXY(i * 16.0 / n, Wave(i * 9.6 / n) + noise(rng));
   chart.Gradient.SetVisible(false);
 
   QImage fast(kSize, QImage::Format_ARGB32_Premultiplied);
@@ -98,38 +103,62 @@ TEST_F(Render, LongSeriesIsDrawnWithTheEnvelopeOfEveryPoint) {
     QPainter p(&fast);
     RenderChart(chart, p, QRectF(QPoint(), kSize), chart.Ranges(), RenderOptions{false});
   }
-  // Reference: every point stroked, nothing decimated.
   const ChartLayout l = Layout();
-  QImage full(kSize, QImage::Format_ARGB32_Premultiplied);
-  full.fill(Qt::white);
-  {
-    QPainter p(&full);
-    p.setClipRect(l.Plot);
-    p.setPen(QPen(Qt::red, 1));
-    QPolygonF line;
-    for (int i = 0; i < series->Count(); ++i)
-      line << QPointF(l.X.ToPixel(series->XValues()[std::size_t(i)]),
-                      l.Y.ToPixel(series->YValues()[std::size_t(i)]));
-    p.drawPolyline(line);
+  const int left = int(l.Plot.left()), right = int(l.Plot.right());
+  std::vector<double> envTop(std::size_t(kSize.width()), 1e9), envBottom(envTop.size(), -1e9);
+  if (n > 4 * l.Plot.width()) {
+    // Filled by columns. Reference: the rows every segment of the full line crosses in each
+    // pixel column, worked out segment by segment.
+    for (int i = 0; i + 1 < series->Count(); ++i) {
+      const double ax = l.X.ToPixel(series->XValues()[std::size_t(i)]);
+      const double ay = l.Y.ToPixel(series->YValues()[std::size_t(i)]);
+      const double bx = l.X.ToPixel(series->XValues()[std::size_t(i + 1)]);
+      const double by = l.Y.ToPixel(series->YValues()[std::size_t(i + 1)]);
+      for (int c = int(std::floor(ax)); c <= int(std::floor(bx)); ++c) {
+        for (double x : {std::max(ax, double(c)), std::min(bx, c + 1.0)}) {
+          const double y = bx > ax ? ay + (by - ay) * (x - ax) / (bx - ax) : ay;
+          envTop[std::size_t(c)] = std::min(envTop[std::size_t(c)], y);
+          envBottom[std::size_t(c)] = std::max(envBottom[std::size_t(c)], y);
+        }
+      }
+    }
+  } else {
+    // Decimated and stroked. Reference: every point stroked by the same painter.
+    QImage full(kSize, QImage::Format_ARGB32_Premultiplied);
+    full.fill(Qt::white);
+    {
+      QPainter p(&full);
+      p.setClipRect(l.Plot);
+      p.setPen(QPen(Qt::red, 1));
+      QPolygonF line;
+      for (int i = 0; i < series->Count(); ++i)
+        line << QPointF(l.X.ToPixel(series->XValues()[std::size_t(i)]),
+                        l.Y.ToPixel(series->YValues()[std::size_t(i)]));
+      p.drawPolyline(line);
+    }
+    for (int c = left; c < right; ++c)
+      for (int r = int(l.Plot.top()); r <= int(l.Plot.bottom()); ++r)
+        if (IsRed(full.pixel(c, r))) {
+          envTop[std::size_t(c)] = std::min(envTop[std::size_t(c)], double(r));
+          envBottom[std::size_t(c)] = std::max(envBottom[std::size_t(c)], double(r));
+        }
   }
   int checked = 0;
-  for (int c = int(l.Plot.left()) + 2; c < int(l.Plot.right()) - 2; ++c) {
-    int lo[2] = {1 << 20, 1 << 20}, hi[2] = {-1, -1};
-    const QImage *imgs[2] = {&fast, &full};
-    for (int k = 0; k < 2; ++k)
-      for (int r = int(l.Plot.top()); r <= int(l.Plot.bottom()); ++r)
-        if (IsRed(imgs[k]->pixel(c, r))) {
-          lo[k] = std::min(lo[k], r);
-          hi[k] = std::max(hi[k], r);
-        }
-    ASSERT_GE(hi[1], 0) << c;
-    // Aliased segment ends may land a pixel either way of the reference's.
-    EXPECT_NEAR(lo[0], lo[1], 2) << "column " << c;
-    EXPECT_NEAR(hi[0], hi[1], 2) << "column " << c;
+  for (int c = left + 1; c < right - 1; ++c) {
+    int lo = 1 << 20, hi = -1;
+    for (int r = int(l.Plot.top()); r <= int(l.Plot.bottom()); ++r)
+      if (IsRed(fast.pixel(c, r))) {
+        lo = std::min(lo, r);
+        hi = std::max(hi, r);
+      }
+    ASSERT_GE(hi, 0) << "column " << c;
+    EXPECT_NEAR(lo, std::floor(envTop[std::size_t(c)]), 1) << "column " << c;
+    EXPECT_NEAR(hi, std::floor(envBottom[std::size_t(c)]), 1) << "column " << c;
     ++checked;
   }
   EXPECT_GT(checked, 300);
 }
+INSTANTIATE_TEST_SUITE_P(Render, LongSeries, ::testing::Values(32767, 1200));
 
 TEST_F(Render, ThreeDAndGradientSwitchesChangeThePicture) {
   const QImage flat = Image();

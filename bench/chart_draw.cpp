@@ -1,0 +1,91 @@
+// Drawing a noisy trace of 32767 points into a 1600x900 image against 3200 points of the
+// same curve; decimation must keep the ratio near 1. The floor is the same chart with no
+// points, so the series' own share can be read off as well.
+#include "platform/chart/chart_renderer.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+namespace {
+
+const QSize kImage(1600, 900);
+constexpr double kDuration = 16.0; // seconds, like a long record at 0.5 ms
+
+std::unique_ptr<TChart> MakeChart(int points) {
+  auto chart = std::make_unique<TChart>();
+  chart->Title.Text.Add("bench.sgy Trc#1");
+  chart->BottomAxis.Title.SetCaption("Time (sec)");
+  chart->LeftAxis.Title.SetCaption("Amplitudes");
+  auto *s = chart->AddSeries(std::make_unique<TLineSeries>());
+  std::mt19937 rng(5);
+  std::normal_distribution<double> noise(0.0, 900.0);
+  for (int i = 0; i < points; ++i) {
+    const double t = kDuration * i / std::max(1, points - 1);
+    s->AddXY(t, 30000.0 * std::exp(-t / 5) * std::sin(2 * M_PI * 1.7 * t) + noise(rng));
+  }
+  return chart;
+}
+
+double DrawOnce(const TChart &chart, QImage &image, bool antialias) {
+  const auto t0 = std::chrono::steady_clock::now();
+  {
+    QPainter p(&image);
+    RenderChart(chart, p, QRectF(QPointF(0, 0), QSizeF(kImage)), chart.Ranges(),
+                RenderOptions{antialias});
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// args: points, antialiasing
+void BM_DrawChart(benchmark::State &state) {
+  const auto chart = MakeChart(int(state.range(0)));
+  QImage image(kImage, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state)
+    DrawOnce(*chart, image, state.range(1) != 0);
+  state.SetLabel(state.range(1) ? "antialiased" : "aliased");
+}
+BENCHMARK(BM_DrawChart)
+    ->ArgsProduct({{0, 3200, 32767}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The ratio measured in one run, interleaved so drift hits both sides alike.
+void BM_LongOverShort(benchmark::State &state) {
+  const bool aa = state.range(0) != 0;
+  const auto empty = MakeChart(0), shortChart = MakeChart(3200), longChart = MakeChart(32767);
+  QImage image(kImage, QImage::Format_ARGB32_Premultiplied);
+  double tEmpty = 0, tShort = 0, tLong = 0;
+  for (auto _ : state) {
+    tEmpty += DrawOnce(*empty, image, aa);
+    tShort += DrawOnce(*shortChart, image, aa);
+    tLong += DrawOnce(*longChart, image, aa);
+  }
+  const double n = double(state.iterations());
+  state.counters["empty_ms"] = tEmpty / n;
+  state.counters["short_ms"] = tShort / n;
+  state.counters["long_ms"] = tLong / n;
+  state.counters["ratio"] = tLong / tShort;
+  state.counters["series_ratio"] = (tLong - tEmpty) / std::max(1e-9, tShort - tEmpty);
+  state.SetLabel(aa ? "antialiased" : "aliased");
+}
+BENCHMARK(BM_LongOverShort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (!std::getenv("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,340 @@
+#include "forms_fixture.h"
+
+#include "platform/forms/forms.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <QWidget>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Enter(TControl* c) {
+  QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QApplication::sendEvent(c->Widget(), &e);
+}
+
+void Leave(TControl* c) {
+  QEvent e(QEvent::Leave);
+  QApplication::sendEvent(c->Widget(), &e);
+}
+
+void Activate(TForm& form) {
+  form.Show();
+  QApplication::setActiveWindow(form.Widget());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+}
+
+// The main window's upper part, as its description has it: a 120 ppi form with a tool strip
+// of speed buttons (tooltips on), edits, a default button and a menu.
+class MainLike : public TForm {
+public:
+  MainLike() {
+    SetPixelsPerInch(120);
+    SetFont({"System", 16});
+    SetBounds(193, 135, 359, 305);
+    SetCaption("Wavoview");
+    SpeedPanel = new TPanel(this);
+    SpeedPanel->SetAlign(alTop);
+    SpeedPanel->SetHeight(38);
+    SpeedPanel->SetShowHint(true);
+    OpenBtn = new TSpeedButton(SpeedPanel);
+    OpenBtn->SetBounds(13, 3, 31, 31);
+    OpenBtn->SetHint("Open| Open Segy File");
+    Edit1 = new TEdit(this);
+    Edit1->SetBounds(96, 48, 57, 28);
+    Edit1->SetTabOrder(1);
+    btSet = new TButton(this);
+    btSet->SetBounds(168, 56, 57, 25);
+    btSet->SetCaption("Set");
+    btSet->SetHint("Update trace");
+    btSet->SetShowHint(false);
+    btSet->SetDefault(true);
+    btSet->SetTabOrder(2);
+    btSet->OnClick = [this] { ++setClicks; };
+    tmin = new TEdit(this);
+    tmin->SetBounds(96, 80, 57, 28);
+    tmin->SetTabOrder(4);
+    btnFFT = new TButton(this);
+    btnFFT->SetBounds(200, 184, 89, 25);
+    btnFFT->SetCaption("Spe&ctrum");
+    btnFFT->SetTabOrder(3);
+    btnFFT->OnClick = [this] { ++fftClicks; };
+    Label1 = new TLabel(this);
+    Label1->SetBounds(8, 48, 0, 0);
+    Label1->SetCaption("Trace #");
+    StatusBar = new TStatusBar(this);
+    Menu = new TMainMenu(this);
+    FileMenu = new TMenuItem(Menu);
+    FileMenu->SetCaption("&File");
+    OpenItem = new TMenuItem(FileMenu);
+    OpenItem->SetCaption("&Open...");
+    OpenItem->SetHint("Open a file");
+    N1 = new TMenuItem(FileMenu);
+    N1->SetCaption("-");
+    ExitItem = new TMenuItem(FileMenu);
+    ExitItem->SetCaption("E&xit");
+    ExitItem->SetHint("Exit application");
+    ExitItem->SetShortCut("Alt+X");
+    ExitItem->OnClick = [this] { ++exits; };
+  }
+  TPanel* SpeedPanel;
+  TSpeedButton* OpenBtn;
+  TEdit* Edit1;
+  TButton* btSet;
+  TEdit* tmin;
+  TButton* btnFFT;
+  TLabel* Label1;
+  TStatusBar* StatusBar;
+  TMainMenu* Menu;
+  TMenuItem *FileMenu, *OpenItem, *N1, *ExitItem;
+  int setClicks = 0, fftClicks = 0, exits = 0;
+};
+
+using Controls = FormsTest;
+
+TEST_F(Controls, GeometryIsScaledFromTheDesignDensity) {
+  MainLike form;
+  form.Show();
+  double f = QGuiApplication::primaryScreen()->logicalDotsPerInch() / 120.0;
+  auto px = [f](int v) { return static_cast<int>(std::lround(v * f)); };
+  EXPECT_EQ(form.Edit1->Widget()->geometry(), QRect(px(96), px(48), px(57), px(28)));
+  // Design units stay what was set.
+  EXPECT_EQ(form.Edit1->Left(), 96);
+  EXPECT_EQ(form.Width(), 359);
+  EXPECT_EQ(form.Widget()->frameGeometry().width(), px(359));
+  EXPECT_EQ(form.Widget()->frameGeometry().height(), px(305));
+  EXPECT_EQ(form.Widget()->frameGeometry().topLeft(), QPoint(px(193), px(135)));
+  // Aligned controls: the strip across the top, the status bar along the bottom.
+  QWidget* client = form.SpeedPanel->Widget()->parentWidget();
+  EXPECT_EQ(form.SpeedPanel->Widget()->geometry(), QRect(0, 0, client->width(), px(38)));
+  QRect bar = form.StatusBar->Widget()->geometry();
+  EXPECT_EQ(bar.bottom(), client->height() - 1);
+  EXPECT_EQ(bar.width(), client->width());
+  EXPECT_EQ(bar.height(), px(19));
+  // The strip keeps its place as the window is resized.
+  form.Widget()->resize(600, 400);
+  EXPECT_EQ(form.SpeedPanel->Widget()->width(), client->width());
+  EXPECT_EQ(form.StatusBar->Widget()->geometry().bottom(), client->height() - 1);
+}
+
+TEST_F(Controls, EnterInAnyEditClicksTheDefaultButton) {
+  MainLike form;
+  Activate(form);
+  QTest::keyClick(form.Edit1->Widget(), Qt::Key_Return);
+  QTest::keyClick(form.tmin->Widget(), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(form.setClicks, 2);
+  EXPECT_EQ(form.fftClicks, 0);
+  // A focused button takes Enter itself.
+  QTest::keyClick(form.btnFFT->Widget(), Qt::Key_Return);
+  EXPECT_EQ(form.fftClicks, 1);
+  EXPECT_EQ(form.setClicks, 2);
+  // With no default button Enter in an edit does nothing.
+  form.btSet->SetDefault(false);
+  QTest::keyClick(form.Edit1->Widget(), Qt::Key_Return);
+  EXPECT_EQ(form.setClicks, 2);
+}
+
+TEST_F(Controls, AltXShortcutAndMnemonics) {
+  MainLike form;
+  Activate(form);
+  form.Edit1->Widget()->setFocus();
+  QTest::keyClick(form.Edit1->Widget(), Qt::Key_X, Qt::AltModifier);
+  EXPECT_EQ(form.exits, 1);
+  // "Spe&ctrum": Alt+C clicks the button (Qt animates the press for a moment first).
+  QTest::keyClick(form.Edit1->Widget(), Qt::Key_C, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.fftClicks == 1; }, 1000));
+  // "&File": Alt+F opens the menu.
+  QList<QAction*> bar = form.Menu->MenuBar()->actions();
+  ASSERT_EQ(bar.size(), 1);
+  EXPECT_EQ(bar[0]->text().toStdString(), "&File");
+  QTest::keyClick(form.Edit1->Widget(), Qt::Key_F, Qt::AltModifier);
+  QMenu* file = bar[0]->menu();
+  EXPECT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 1000));
+  file->close();
+  // The separator is one, between Open and Exit.
+  QList<QAction*> items = file->actions();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_TRUE(items[1]->isSeparator());
+}
+
+TEST_F(Controls, HintsAcrossFormsAndMenuItems) {
+  MainLike main;
+  std::vector<std::string> seen;
+  Application->OnHint = [&] {
+    seen.push_back(Application->Hint());
+    main.StatusBar->SetSimpleText(Application->Hint());
+  };
+  TForm other;
+  other.SetShowHint(true);
+  auto* chart = new TPanel(&other);
+  chart->SetHint("Use L-Mouse to Zoom; R-Mouse to Move.");
+  auto* copy = new TButton(&other);
+  copy->SetHint("Copy to clipboard ");
+  main.Show();
+  other.Show();
+
+  Enter(main.OpenBtn);
+  EXPECT_EQ(Application->Hint(), " Open Segy File");
+  EXPECT_EQ(static_cast<QStatusBar*>(main.StatusBar->Widget())->currentMessage().toStdString(),
+            " Open Segy File");
+  Enter(main.btSet);
+  EXPECT_EQ(Application->Hint(), "Update trace");
+  Enter(chart);
+  EXPECT_EQ(main.StatusBar->SimpleText(), "Use L-Mouse to Zoom; R-Mouse to Move.");
+  Enter(copy);
+  EXPECT_EQ(Application->Hint(), "Copy to clipboard ");
+  Enter(main.Label1); // a control without a hint clears it
+  EXPECT_EQ(Application->Hint(), "");
+  Enter(main.OpenBtn);
+  Leave(main.OpenBtn); // back onto the strip, which has no hint
+  EXPECT_EQ(Application->Hint(), "");
+  EXPECT_EQ(seen, (std::vector<std::string>{" Open Segy File", "Update trace",
+                                            "Use L-Mouse to Zoom; R-Mouse to Move.",
+                                            "Copy to clipboard ", "", " Open Segy File", ""}));
+
+  // Highlighting a menu item, as the mouse or the arrow keys do.
+  QMenu* file = main.FileMenu->Action()->menu();
+  file->popup(QPoint(0, 0));
+  file->setActiveAction(main.ExitItem->Action());
+  EXPECT_EQ(Application->Hint(), "Exit application");
+  file->setActiveAction(main.OpenItem->Action());
+  EXPECT_EQ(main.StatusBar->SimpleText(), "Open a file");
+  file->close();
+}
+
+TEST_F(Controls, TooltipsShowTheShortPartWhereShowHintIsOn) {
+  MainLike form;
+  EXPECT_EQ(form.OpenBtn->Widget()->toolTip().toStdString(), "Open");
+  EXPECT_EQ(form.btSet->Widget()->toolTip().toStdString(), "");
+  EXPECT_FALSE(form.btnFFT->ShowHint()); // the form's default: off
+  form.SpeedPanel->SetShowHint(false);
+  EXPECT_EQ(form.OpenBtn->Widget()->toolTip().toStdString(), "");
+  form.SetShowHint(true);
+  form.btnFFT->SetHint("Power spectrum");
+  EXPECT_EQ(form.btnFFT->Widget()->toolTip().toStdString(), "Power spectrum");
+  EXPECT_EQ(form.btSet->Widget()->toolTip().toStdString(), "") << "its own setting wins";
+  EXPECT_EQ(GetShortHint("Exit|Exit this module"), "Exit");
+  EXPECT_EQ(GetLongHint("Exit|Exit this module"), "Exit this module");
+  EXPECT_EQ(GetLongHint("as bitmap"), "as bitmap");
+  EXPECT_EQ(GetLongHint("a|b|c"), "b|c");
+}
+
+TEST_F(Controls, TabOrderFollowsTheTableNotTheCreation) {
+  MainLike form;
+  form.Show();
+  std::vector<QWidget*> chain;
+  QWidget* w = form.Edit1->Widget();
+  for (int i = 0; i < 4; ++i, w = w->nextInFocusChain())
+    chain.push_back(w);
+  EXPECT_EQ(chain, (std::vector<QWidget*>{form.Edit1->Widget(), form.btSet->Widget(),
+                                           form.btnFFT->Widget(), form.tmin->Widget()}));
+}
+
+TEST_F(Controls, CheckBoxesAndOneRadioGroupPerParent) {
+  TForm form;
+  auto* box = new TCheckBox(&form);
+  std::vector<bool> states;
+  box->OnClick = [&] { states.push_back(box->Checked()); };
+  box->Click();
+  box->Click();
+  box->SetChecked(true); // from code: no click
+  EXPECT_EQ(states, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(box->Checked());
+
+  auto* meta = new TRadioButton(&form);
+  auto* bitmap = new TRadioButton(&form);
+  auto* panel = new TPanel(&form);
+  auto* other = new TRadioButton(panel);
+  meta->SetChecked(true);
+  other->SetChecked(true);
+  bitmap->Click();
+  EXPECT_FALSE(meta->Checked());
+  EXPECT_TRUE(bitmap->Checked());
+  EXPECT_TRUE(other->Checked()) << "a radio button on a panel is in the panel's group";
+  QTest::mouseClick(meta->Widget(), Qt::LeftButton);
+  EXPECT_TRUE(meta->Checked());
+  EXPECT_FALSE(bitmap->Checked());
+}
+
+TEST_F(Controls, SpeedButtonGlyphHasTwoImagesAndATransparentColour) {
+  // 4 x 2 pixels, two 2 x 2 images; the bottom-left colour (green) is the background.
+  static const char* const xpm[] = {"4 2 3 1", "g c #00FF00", "r c #FF0000", "b c #0000FF",
+                                    "rgbg", "ggbb"};
+  TForm form;
+  auto* button = new TSpeedButton(&form);
+  button->SetBounds(13, 3, 31, 31);
+  button->SetNumGlyphs(2);
+  button->SetGlyphXpm(xpm);
+  ASSERT_TRUE(button->HasGlyph());
+  QIcon icon = static_cast<QWidget*>(button->Widget())->property("icon").value<QIcon>();
+  QImage normal = icon.pixmap(QSize(2, 2), QIcon::Normal).toImage();
+  QImage disabled = icon.pixmap(QSize(2, 2), QIcon::Disabled).toImage();
+  ASSERT_EQ(normal.size(), QSize(2, 2));
+  EXPECT_EQ(normal.pixelColor(0, 0), QColor(255, 0, 0));
+  EXPECT_EQ(normal.pixelColor(0, 1).alpha(), 0);
+  EXPECT_EQ(disabled.pixelColor(0, 0), QColor(0, 0, 255));
+  EXPECT_EQ(disabled.pixelColor(1, 0).alpha(), 0);
+  int clicks = 0;
+  button->OnClick = [&] { ++clicks; };
+  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Controls, SplitterResizesTheControlBeforeIt) {
+  TForm form;
+  form.SetBounds(0, 0, 400, 300);
+  auto* top = new TPanel(&form);
+  top->SetAlign(alTop);
+  top->SetBounds(0, 0, 100, 50);
+  auto* splitter = new TSplitter(&form);
+  splitter->SetBounds(0, 50, 100, 3);
+  splitter->SetAlign(alTop);
+  EXPECT_EQ(splitter->Widget()->cursor().shape(), Qt::SizeVerCursor);
+  EXPECT_EQ(splitter->ResizedControl(), top);
+  splitter->DragBy(20);
+  EXPECT_EQ(top->Height(), 70);
+  // On a panel's bottom edge with nothing else there, it has nothing to resize.
+  auto* lone = new TSplitter(top);
+  lone->SetAlign(alBottom);
+  EXPECT_EQ(lone->ResizedControl(), nullptr);
+  lone->DragBy(5);
+  EXPECT_EQ(top->Height(), 70);
+}
+
+TEST_F(Controls, InvisibleControlsTakeNoSpaceAndLabelsSizeToText) {
+  TForm form;
+  form.SetClientSize(300, 200);
+  form.Show();
+  auto* strip = new TPanel(&form);
+  strip->SetAlign(alTop);
+  strip->SetHeight(40);
+  auto* fill = new TPanel(&form);
+  fill->SetAlign(alClient);
+  QWidget* client = fill->Widget()->parentWidget();
+  EXPECT_EQ(fill->Widget()->geometry().top(), strip->Widget()->height());
+  strip->SetVisible(false);
+  EXPECT_EQ(fill->Widget()->geometry(), client->rect());
+  auto* label = new TLabel(&form);
+  label->SetCaption("Num of Sub-Windows for FFT:");
+  EXPECT_GE(label->Widget()->width(), label->Widget()->sizeHint().width());
+  auto* wrapped = new TLabel(&form);
+  wrapped->SetWordWrap(true);
+  wrapped->SetBounds(8, 157, 172, 40);
+  wrapped->SetCaption("Num of Sub-Windows for FFT:");
+  EXPECT_EQ(wrapped->Width(), 172);
+}
+
+} // namespace
