@@ -3,7 +3,7 @@
 // points, so the series' own share can be read off as well.
 #include "platform/chart/chart_renderer.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -21,7 +21,7 @@ const QSize kImage(1600, 900);
 constexpr double kDuration = 16.0; // seconds, like a long record at 0.5 ms
 
 std::unique_ptr<TChart> MakeChart(int points) {
-  auto chart = std::make_unique<TChart>();
+  auto chart = std::make_unique<TChart>(nullptr);
   chart->Title.Text.Add("bench.sgy Trc#1");
   chart->BottomAxis.Title.SetCaption("Time (sec)");
   chart->LeftAxis.Title.SetCaption("Amplitudes");
@@ -83,7 +83,7 @@ BENCHMARK(BM_LongOverShort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv) {
   if (!std::getenv("QT_QPA_PLATFORM"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -26,10 +26,10 @@ constexpr std::int32_t Traces = 4;
 constexpr std::int32_t Trace = 2;
 
 std::string WriteFile(std::int16_t formatCode) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("segy-load-bench-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(formatCode) + ".sgy"))
-                               .string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("segy-load-bench-" + std::to_string(::getpid()) +
+                                                 "-" + std::to_string(formatCode) + ".sgy"))
+          .string();
   const int width = formatCode == 3 ? 2 : 4;
   const std::size_t record = segy_layout::TraceHeaderSize + std::size_t{Count} * width;
   std::vector<unsigned char> bytes(segy_layout::FirstTraceOffset + Traces * record, 0x11);
@@ -91,12 +91,16 @@ void LoadAgainstRawRead(benchmark::State& state, std::int16_t formatCode) {
   std::filesystem::remove(path);
 }
 
-void BM_LoadFourByteTrace(benchmark::State& state) { LoadAgainstRawRead(state, 1); }
-void BM_LoadTwoByteTrace(benchmark::State& state) { LoadAgainstRawRead(state, 3); }
+void BM_LoadFourByteTrace(benchmark::State& state) {
+  LoadAgainstRawRead(state, 1);
+}
+void BM_LoadTwoByteTrace(benchmark::State& state) {
+  LoadAgainstRawRead(state, 3);
+}
 
 BENCHMARK(BM_LoadFourByteTrace)->UseManualTime()->MinTime(1.0);
 BENCHMARK(BM_LoadTwoByteTrace)->UseManualTime()->MinTime(1.0);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

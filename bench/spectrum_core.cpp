@@ -38,8 +38,8 @@ void BM_ComplexFft16384(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["ns_per_butterfly"] = benchmark::Counter(
-      static_cast<double>(n / 2 * 14), benchmark::Counter::kIsIterationInvariantRate |
-                                           benchmark::Counter::kInvert);
+      static_cast<double>(n / 2 * 14),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ComplexFft16384);
 
@@ -88,6 +88,6 @@ void BM_ComputeTraceSpectrumLargestWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeTraceSpectrumLargestWindow)->UseManualTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -24,4 +24,4 @@ namespace segy_layout {
   return std::bit_cast<float>(ReadUint32(p));
 }
 
-}  // namespace segy_layout
+} // namespace segy_layout

@@ -4,16 +4,16 @@
 
 enum class LoadStatus {
   Loaded,
-  NoFile,            // empty path; nothing is shown
-  OpenFailed,        // "fdopen failed" went to standard output; nothing is shown
-  HeaderReadFailed,  // file shorter than the binary header
-  ReadFailed,        // a read error other than the end of the file
+  NoFile,           // empty path; nothing is shown
+  OpenFailed,       // "fdopen failed" went to standard output; nothing is shown
+  HeaderReadFailed, // file shorter than the binary header
+  ReadFailed,       // a read error other than the end of the file
   BadFormatCode,
-  BadSampleCount,     // samples per trace 0 or below
-  BadSampleInterval,  // sample interval 0 or below
-  BadTraceNumber,     // negative trace number
-  PastEndOfFile,      // the record is not wholly inside the file
-  DeadTrace,          // only when the caller asked for the dead-trace test
+  BadSampleCount,    // samples per trace 0 or below
+  BadSampleInterval, // sample interval 0 or below
+  BadTraceNumber,    // negative trace number
+  PastEndOfFile,     // the record is not wholly inside the file
+  DeadTrace,         // only when the caller asked for the dead-trace test
 };
 
 // The fixed text the window shows for a status, or nullptr when it shows nothing.

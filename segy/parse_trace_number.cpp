@@ -26,6 +26,5 @@ std::int32_t ParseTraceNumber(std::string_view text) {
   if (negative) {
     return static_cast<std::int32_t>(-value);
   }
-  return value == cap ? std::numeric_limits<std::int32_t>::max()
-                      : static_cast<std::int32_t>(value);
+  return value == cap ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(value);
 }

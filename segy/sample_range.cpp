@@ -21,7 +21,7 @@ std::int32_t TruncateToIndex(long double q) {
   return static_cast<std::int32_t>(q);
 }
 
-}  // namespace
+} // namespace
 
 SampleIndexRange SampleRange(float startTime, float endTime, double firstSampleTime,
                              double sampleInterval, std::int32_t sampleCount) {

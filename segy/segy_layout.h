@@ -5,11 +5,14 @@
 
 #include <cstdint>
 
+// Capacity of a trace's sample store: every positive 16-bit sample count fits.
+inline constexpr int MaxTraceSamples = 32768;
+
 namespace segy_layout {
 
 inline constexpr std::int64_t TextualHeaderSize = 3200;
 inline constexpr std::int64_t BinaryHeaderOffset = TextualHeaderSize;
-inline constexpr int BinaryHeaderItems = 200;  // read as two-byte items
+inline constexpr int BinaryHeaderItems = 200; // read as two-byte items
 inline constexpr int BinaryHeaderItemSize = 2;
 inline constexpr int BinaryHeaderSize = BinaryHeaderItems * BinaryHeaderItemSize;
 // No extended textual headers are recognised: the first record always starts here.
@@ -18,18 +21,18 @@ static_assert(BinaryHeaderSize == 400 && FirstTraceOffset == 3600);
 
 // Binary file header fields, all 16-bit signed.
 enum BinaryHeaderField : int {
-  SampleIntervalField = 16,  // microseconds
-  SampleCountField = 20,     // samples per trace, the same for every trace
-  FormatCodeField = 24,      // sample encoding
+  SampleIntervalField = 16, // microseconds
+  SampleCountField = 20,    // samples per trace, the same for every trace
+  FormatCodeField = 24,     // sample encoding
 };
 
 inline constexpr int TraceHeaderSize = 240;
 
 // Trace header fields.
 enum TraceHeaderField : int {
-  TraceIdCodeField = 28,  // 16-bit signed
-  DelayTimeField = 108,   // 16-bit signed, milliseconds
-  ExtraDelayField = 212,  // 32-bit signed, milliseconds
+  TraceIdCodeField = 28, // 16-bit signed
+  DelayTimeField = 108,  // 16-bit signed, milliseconds
+  ExtraDelayField = 212, // 32-bit signed, milliseconds
 };
 static_assert(ExtraDelayField + 4 <= TraceHeaderSize);
 
@@ -38,13 +41,11 @@ inline constexpr int MinFormatCode = 0;
 inline constexpr int MaxFormatCode = 4;
 inline constexpr int TwoByteFormatCode = 3;
 
-[[nodiscard]] constexpr int SampleWidth(bool twoByteSamples) { return twoByteSamples ? 2 : 4; }
+[[nodiscard]] constexpr int SampleWidth(bool twoByteSamples) {
+  return twoByteSamples ? 2 : 4;
+}
 
-}  // namespace segy_layout
-
-// Capacity of a trace's sample store: every positive 16-bit sample count fits.
-inline constexpr int MaxTraceSamples = 32768;
-
-namespace segy_layout {
+// The record buffer holds the longest record at either sample width.
 inline constexpr int MaxRecordLength = TraceHeaderSize + 4 * MaxTraceSamples;
-}  // namespace segy_layout
+
+} // namespace segy_layout

@@ -18,7 +18,7 @@ namespace {
 
 // Closes the descriptor on every path out of a load.
 class FileHandle {
- public:
+public:
   explicit FileHandle(int fd) : fd_(fd) {}
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
@@ -29,13 +29,13 @@ class FileHandle {
   }
   [[nodiscard]] int get() const { return fd_; }
 
- private:
+private:
   int fd_;
 };
 
 struct ReadResult {
   std::size_t count;
-  bool error;  // a failure other than reaching the end of the file
+  bool error; // a failure other than reaching the end of the file
 };
 
 // Reads until count bytes arrived, the file ended or a real error occurred, as a stdio
@@ -56,28 +56,31 @@ ReadResult ReadAt(int fd, unsigned char* buffer, std::size_t count, std::int64_t
   return {done, false};
 }
 
-// The buffers never overlap; saying so lets the conversion run in vector registers.
-void ConvertTwoByteSamples(const unsigned char* __restrict raw, float* __restrict samples,
-                           int count) {
+// The widening to floats is most of a two-byte load's cost beyond the read itself: the
+// buffers never overlap, so it vectorises, and in wider registers where the processor
+// has them.
+__attribute__((target_clones("avx2", "default"))) void
+ConvertTwoByteSamples(const unsigned char* __restrict raw, float* __restrict samples, int count) {
   for (int i = 0; i < count; ++i) {
     samples[i] = ReadInt16(raw + 2 * i);
   }
 }
 
-}  // namespace
+} // namespace
 
-LoadStatus TraceLoader::Load(const std::string& path, std::int32_t traceNumber,
-                             float startTime, float endTime, bool checkDead,
-                             LoadedTrace& trace) {
+LoadStatus TraceLoader::Load(const std::string& path, std::int32_t traceNumber, float startTime,
+                             float endTime, bool checkDead, LoadedTrace& trace) {
   if (path.empty()) {
     return LoadStatus::NoFile;
   }
-  // A path with an embedded NUL would silently name another file.
+  // A path with an embedded NUL would silently name another file. Non-blocking, so that
+  // a named pipe cannot stall the window thread; it then fails at the first read.
   const int fd = path.find('\0') == std::string::npos
-                     ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
+                     ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
                      : -1;
   if (fd < 0) {
     std::fputs("fdopen failed\n", stdout);
+    std::fflush(stdout);
     return LoadStatus::OpenFailed;
   }
   const FileHandle file(fd);
@@ -156,8 +159,7 @@ LoadStatus TraceLoader::Load(const std::string& path, std::int32_t traceNumber,
   trace.TraceIdCode = traceIdCode;
   trace.DelayTime = delayTime;
   trace.ExtraDelay = extraDelay;
-  trace.FirstSampleTime =
-      static_cast<double>(static_cast<long double>(delaySum) * 0.001);
+  trace.FirstSampleTime = static_cast<double>(static_cast<long double>(delaySum) * 0.001);
   const SampleIndexRange range =
       SampleRange(startTime, endTime, trace.FirstSampleTime, sampleInterval, sampleCount);
   trace.FirstIndex = range.FirstIndex;

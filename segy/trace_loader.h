@@ -11,7 +11,7 @@
 #include "segy/loaded_trace.h"
 
 class TraceLoader {
- public:
+public:
   // traceNumber counts records from 0. startTime and endTime select the sample range
   // (see SampleRange). checkDead refuses traces whose identification code is negative
   // or 2. Shows nothing; an open failure only writes "fdopen failed" to standard output.

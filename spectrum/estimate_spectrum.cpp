@@ -16,11 +16,11 @@ using Wide = long double;
 
 // w_t = 1 - |(t - M) * (1/M)|, 0 at t = 0, 1 at t = M and 1/M at t = 2M - 1.
 float Window(std::int32_t t, float m, float inverseM) {
-  return static_cast<float>(
-      Wide{1} - std::fabs((static_cast<Wide>(t) - m) * static_cast<Wide>(inverseM)));
+  return static_cast<float>(Wide{1} -
+                            std::fabs((static_cast<Wide>(t) - m) * static_cast<Wide>(inverseM)));
 }
 
-}  // namespace
+} // namespace
 
 float WindowEnergy(std::int32_t m) {
   const auto mf = static_cast<float>(m);
@@ -61,7 +61,7 @@ bool EstimateSpectrum(const float* samples, float* spectrum, std::int32_t m, std
   }
   float* x = work.get();
   for (std::int32_t transform = 0; transform < k; ++transform) {
-    for (std::size_t part = 0; part < 2; ++part) {  // 0 real, 1 imaginary
+    for (std::size_t part = 0; part < 2; ++part) { // 0 real, 1 imaginary
       if (overlap) {
         for (std::size_t t = 0; t < half; ++t) {
           x[2 * t + part] = carry[t];
@@ -85,15 +85,14 @@ bool EstimateSpectrum(const float* samples, float* spectrum, std::int32_t m, std
     }
     ComplexFft(x, static_cast<std::uint32_t>(points), +1);
 
-    spectrum[0] = static_cast<float>(
-        (Wide{x[0]} * x[0] + Wide{x[1]} * x[1]) + spectrum[0]);
+    spectrum[0] = static_cast<float>((Wide{x[0]} * x[0] + Wide{x[1]} * x[1]) + spectrum[0]);
     for (std::int32_t n = 1; n < m; ++n) {
       const float* lo = x + 2 * n;
       const float* hi = x + 2 * (2 * m - n);
-      spectrum[n] = static_cast<float>(
-          (((Wide{lo[1]} * lo[1] + Wide{lo[0]} * lo[0]) + Wide{hi[1]} * hi[1]) +
-           Wide{hi[0]} * hi[0]) +
-          spectrum[n]);
+      spectrum[n] =
+          static_cast<float>((((Wide{lo[1]} * lo[1] + Wide{lo[0]} * lo[0]) + Wide{hi[1]} * hi[1]) +
+                              Wide{hi[0]} * hi[0]) +
+                             spectrum[n]);
     }
     total = static_cast<float>(Wide{windowEnergy} + total);
   }

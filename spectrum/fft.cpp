@@ -15,7 +15,7 @@ constexpr double TwoPi = 6.28318530717959;
 
 using Wide = long double;
 
-}  // namespace
+} // namespace
 
 void ComplexFft(float* data, std::uint32_t n, std::int32_t sign) {
   // Bit-reversed reordering, the reversed index kept as a running counter.
@@ -45,20 +45,18 @@ void ComplexFft(float* data, std::uint32_t n, std::int32_t sign) {
       for (std::uint32_t a = k; a < n; a += s) {
         float* pa = data + 2 * a;
         float* pb = data + 2 * (a + h);
-        const auto tr = static_cast<float>(static_cast<Wide>(wr) * pb[0] -
-                                           static_cast<Wide>(wi) * pb[1]);
-        const auto ti = static_cast<float>(static_cast<Wide>(wr) * pb[1] +
-                                           static_cast<Wide>(wi) * pb[0]);
+        const auto tr =
+            static_cast<float>(static_cast<Wide>(wr) * pb[0] - static_cast<Wide>(wi) * pb[1]);
+        const auto ti =
+            static_cast<float>(static_cast<Wide>(wr) * pb[1] + static_cast<Wide>(wi) * pb[0]);
         pb[0] = static_cast<float>(static_cast<Wide>(pa[0]) - tr);
         pb[1] = static_cast<float>(static_cast<Wide>(pa[1]) - ti);
         pa[0] = static_cast<float>(static_cast<Wide>(pa[0]) + tr);
         pa[1] = static_cast<float>(static_cast<Wide>(pa[1]) + ti);
       }
       const double w = wr;
-      wr = static_cast<double>((static_cast<Wide>(wr) * alpha - static_cast<Wide>(wi) * beta) +
-                               wr);
-      wi = static_cast<double>((static_cast<Wide>(wi) * alpha + static_cast<Wide>(w) * beta) +
-                               wi);
+      wr = static_cast<double>((static_cast<Wide>(wr) * alpha - static_cast<Wide>(wi) * beta) + wr);
+      wi = static_cast<double>((static_cast<Wide>(wi) * alpha + static_cast<Wide>(w) * beta) + wi);
     }
   }
 }

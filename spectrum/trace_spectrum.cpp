@@ -21,25 +21,25 @@ std::int32_t SegmentHalfLength(std::int64_t h) {
   return m;
 }
 
-}  // namespace
+} // namespace
 
 const char* SpectrumOutcomeMessage(SpectrumOutcome outcome) {
   switch (outcome) {
-    case SpectrumOutcome::Computed:
-    case SpectrumOutcome::NoMemory:
-      return nullptr;
-    case SpectrumOutcome::TooLong:
-      return "Total number of samples for FFT exceeds limit. Try reduce number of FFT "
-             "windows or samples";
-    case SpectrumOutcome::BadSampleInterval:
-      return "The sample interval of this trace is not a positive number; no frequency "
-             "axis can be made";
-    case SpectrumOutcome::NonFiniteSamples:
-      return "This trace holds samples that are not finite numbers; its spectrum cannot "
-             "be computed";
-    case SpectrumOutcome::Overflow:
-      return "The samples of this trace are too large; their spectrum exceeds the range "
-             "of single precision";
+  case SpectrumOutcome::Computed:
+  case SpectrumOutcome::NoMemory:
+    return nullptr;
+  case SpectrumOutcome::TooLong:
+    return "Total number of samples for FFT exceeds limit. Try reduce number of FFT "
+           "windows or samples";
+  case SpectrumOutcome::BadSampleInterval:
+    return "The sample interval of this trace is not a positive number; no frequency "
+           "axis can be made";
+  case SpectrumOutcome::NonFiniteSamples:
+    return "This trace holds samples that are not finite numbers; its spectrum cannot "
+           "be computed";
+  case SpectrumOutcome::Overflow:
+    return "The samples of this trace are too large; their spectrum exceeds the range "
+           "of single precision";
   }
   return nullptr;
 }
@@ -93,13 +93,12 @@ TraceSpectrum ComputeTraceSpectrum(const LoadedTrace& trace, std::int32_t& subWi
   std::fill(run.get() + filled, run.get() + runLength, 0.0F);
 
   const std::unique_ptr<float[]> spectrum(new (std::nothrow) float[static_cast<std::size_t>(m)]);
-  if (!spectrum || !EstimateSpectrum(run.get(), spectrum.get(), m, static_cast<std::int32_t>(k),
-                                     true)) {
+  if (!spectrum ||
+      !EstimateSpectrum(run.get(), spectrum.get(), m, static_cast<std::int32_t>(k), true)) {
     result.Outcome = SpectrumOutcome::NoMemory;
     return result;
   }
-  if (!std::all_of(spectrum.get(), spectrum.get() + m,
-                   [](float p) { return std::isfinite(p); })) {
+  if (!std::all_of(spectrum.get(), spectrum.get() + m, [](float p) { return std::isfinite(p); })) {
     result.Outcome = SpectrumOutcome::Overflow;
     return result;
   }
@@ -111,8 +110,8 @@ TraceSpectrum ComputeTraceSpectrum(const LoadedTrace& trace, std::int32_t& subWi
     return result;
   }
   for (std::int32_t j = 0; j < m; ++j) {
-    result.Points.push_back(
-        {static_cast<double>(static_cast<Wide>(j) * df), static_cast<double>(spectrum[j])});
+    result.Points.push_back({static_cast<double>(static_cast<Wide>(j) * df),
+                             static_cast<double>(spectrum[static_cast<std::size_t>(j)])});
   }
   result.Outcome = SpectrumOutcome::Computed;
   return result;

@@ -24,13 +24,13 @@ enum class SpectrumOutcome {
 [[nodiscard]] const char* SpectrumOutcomeMessage(SpectrumOutcome outcome);
 
 struct SpectrumPoint {
-  double x;  // frequency, Hz
-  double y;  // power, the single-precision estimate widened
+  double x; // frequency, Hz
+  double y; // power, the single-precision estimate widened
 };
 
 struct TraceSpectrum {
   SpectrumOutcome Outcome = SpectrumOutcome::NoMemory;
-  std::vector<SpectrumPoint> Points;  // M points from 0 Hz when Computed, else empty
+  std::vector<SpectrumPoint> Points; // M points from 0 Hz when Computed, else empty
 };
 
 // subWindowCount is the window's field: a value below 1 is set to 1 there and used as 1.

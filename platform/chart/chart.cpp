@@ -119,11 +119,26 @@ void TLineSeries::SetMarksVisible(bool visible) {
   Changed();
 }
 
-TChart::TChart() = default;
+TChart::TChart(TControl *parent) : TControl(parent) {
+  view_ = new ChartView(*this, ParentWidget());
+  AttachWidget(view_);
+  SetVisible(false);
+}
 
 TChart::~TChart() {
-  // The view draws from this chart; it must not outlive it.
-  delete view_;
+  // The layer deletes the widget after this body has run; it must not draw from us by then.
+  if (view_)
+    view_->Detach();
+}
+
+void TChart::SetBevelOuter(TBevelCut cut) {
+  bevelOuter_ = cut;
+  Changed();
+}
+
+void TChart::SetBevelInner(TBevelCut cut) {
+  bevelInner_ = cut;
+  Changed();
 }
 
 void TChart::Changed() {
@@ -214,20 +229,6 @@ void TChart::UndoZoom() {
   const ChartRanges from = Ranges();
   zoomed_ = false;
   RangesChanged(from);
-}
-
-void TChart::SetVisible(bool visible) {
-  visible_ = visible;
-  if (view_)
-    view_->setVisible(visible);
-}
-
-QWidget *TChart::Widget(QWidget *parent) {
-  if (!view_) {
-    view_ = new ChartView(*this, parent);
-    view_->setVisible(visible_);
-  }
-  return view_;
 }
 
 namespace {

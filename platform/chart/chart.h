@@ -15,18 +15,20 @@
 //   series colour red.
 // - The axis ranges shown are either automatic (from the data) or the zoom the user
 //   made with the mouse; UndoZoom returns to automatic.
+// - TChart is a control of the forms layer: made with its parent (`new TChart(Form1)`),
+//   placed, aligned, shown and hinted like any control, hidden until SetVisible(true). Its
+//   own redraws never run the form's OnPaint. With no parent it is a window of its own.
 #include "platform/chart/axis_range.h"
+#include "platform/forms/color.h"
+#include "platform/forms/control.h"
+#include "platform/forms/ext_controls.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QPrinter;
-class QWidget;
 
-using TColor = std::uint32_t;
-inline constexpr TColor clRed = 0x000000FF;
 inline constexpr TColor clTeeColor = 0x80000000;
 
 class TChart;
@@ -167,12 +169,10 @@ private:
   bool marks_ = false;
 };
 
-class TChart {
+class TChart : public TControl {
 public:
-  TChart();
-  ~TChart();
-  TChart(const TChart &) = delete;
-  TChart &operator=(const TChart &) = delete;
+  explicit TChart(TControl *parent);
+  ~TChart() override;
 
   TChartTitle Title{*this};
   TChartAxis BottomAxis{*this};
@@ -204,17 +204,17 @@ public:
   void ScrollBy(double dx, double dy);
   void UndoZoom();
 
-  bool Visible() const { return visible_; }
-  void SetVisible(bool visible);
-
-  // The chart's own widget, made on first use under the given parent.
-  QWidget *Widget(QWidget *parent = nullptr);
+  // Bevels of the chart's panel, outer one at the edge, inner one just inside it.
+  TBevelCut BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TBevelCut cut);
+  TBevelCut BevelInner() const { return bevelInner_; }
+  void SetBevelInner(TBevelCut cut);
 
   // Vector copy (SVG, with a PNG fallback) or bitmap copy (PNG) of the whole chart, at the
   // size it has on screen. The flag is kept for callers; both kinds are enhanced.
   void CopyToClipboardMetafile(bool enhanced);
   void CopyToClipboardBitmap();
-  // Prints the whole chart on the printer of the printer set-up dialog.
+  // Prints the whole chart on the printer of the printer set-up dialog (Printer()).
   void Print();
   // Prints on the given printer; false when the printer cannot be opened.
   bool Print(QPrinter &printer);
@@ -238,8 +238,9 @@ private:
   std::vector<std::unique_ptr<TChartSeries>> series_;
   bool view3D_ = false;
   bool animatedZoom_ = false;
-  bool visible_ = false;
   bool zoomed_ = false;
+  TBevelCut bevelOuter_ = bvRaised;
+  TBevelCut bevelInner_ = bvNone;
   ChartRanges zoom_;
   ChartView *view_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "platform/chart/chart_export.h"
 
 #include "platform/chart/chart_renderer.h"
+#include "platform/forms/dialogs.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -79,7 +80,4 @@ bool TChart::Print(QPrinter &printer) {
   return p.end();
 }
 
-void TChart::Print() {
-  QPrinter printer(QPrinter::HighResolution);
-  Print(printer);
-}
+void TChart::Print() { Print(::Printer()); }

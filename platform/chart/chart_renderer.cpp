@@ -108,6 +108,21 @@ ChartLayout LayoutChart(const TChart &chart, const ChartRanges &ranges, const QR
 
 namespace {
 
+// Raised: light on the top and left, shadow on the bottom and right; lowered the other way.
+void DrawBevel(QPainter &p, const QRectF &r, TBevelCut cut) {
+  if (cut == bvNone)
+    return;
+  QColor light(Qt::white), shadow(128, 128, 128);
+  if (cut == bvLowered)
+    std::swap(light, shadow);
+  p.setPen(QPen(light, 1));
+  p.drawLine(r.bottomLeft(), r.topLeft());
+  p.drawLine(r.topLeft(), r.topRight());
+  p.setPen(QPen(shadow, 1));
+  p.drawLine(r.topRight(), r.bottomRight());
+  p.drawLine(r.bottomRight(), r.bottomLeft());
+}
+
 void DrawBackground(const TChart &chart, QPainter &p, const QRectF &area) {
   if (chart.Gradient.Visible()) {
     QLinearGradient g(area.topLeft(), area.bottomLeft());
@@ -117,14 +132,9 @@ void DrawBackground(const TChart &chart, QPainter &p, const QRectF &area) {
   } else {
     p.fillRect(area, kPanelColor);
   }
-  // Raised bevel: light on the top and left, shadow on the bottom and right.
-  const QRectF r = area.adjusted(0.5, 0.5, -0.5, -0.5);
-  p.setPen(QPen(Qt::white, 1));
-  p.drawLine(r.bottomLeft(), r.topLeft());
-  p.drawLine(r.topLeft(), r.topRight());
-  p.setPen(QPen(QColor(128, 128, 128), 1));
-  p.drawLine(r.topRight(), r.bottomRight());
-  p.drawLine(r.bottomRight(), r.bottomLeft());
+  DrawBevel(p, area.adjusted(0.5, 0.5, -0.5, -0.5), chart.BevelOuter());
+  const double inset = chart.BevelOuter() == bvNone ? 0.5 : 1.5;
+  DrawBevel(p, area.adjusted(inset, inset, -inset, -inset), chart.BevelInner());
 }
 
 void DrawTitle(const TChart &chart, QPainter &p, const ChartLayout &l) {
@@ -300,9 +310,11 @@ void DrawLine(const TChartSeries &s, QPainter &p, const ChartLayout &l, bool is3
         });
     return;
   }
-  // The ribbon: every segment swept from the front plane to the back plane.
-  QPainterPath ribbon;
+  // The ribbon: every segment swept from the front plane to the back plane. Faces that
+  // climb to the right are turned from the light and drawn darker, which gives the depth.
+  QPainterPath ribbon, shaded;
   ribbon.setFillRule(Qt::WindingFill);
+  shaded.setFillRule(Qt::WindingFill);
   std::vector<QPolygonF> fronts;
   ForEachVisibleRun(
       s, l, false,
@@ -312,14 +324,17 @@ void DrawLine(const TChartSeries &s, QPainter &p, const ChartLayout &l, bool is3
         for (const auto &pt : piece)
           front << QPointF(pt.x, pt.y);
         for (qsizetype i = 0; i + 1 < front.size(); ++i)
-          ribbon.addPolygon(
-              QPolygonF({front[i], front[i + 1], front[i + 1] + d, front[i] + d, front[i]}));
+          (front[i + 1].y() < front[i].y() ? shaded : ribbon)
+              .addPolygon(
+                  QPolygonF({front[i], front[i + 1], front[i + 1] + d, front[i] + d, front[i]}));
         fronts.push_back(std::move(front));
       },
       [](std::span<const ColumnSpan>) {});
   p.setPen(Qt::NoPen);
   p.setBrush(color);
   p.drawPath(ribbon);
+  p.setBrush(color.darker(130));
+  p.drawPath(shaded);
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(color.darker(160), 1));
   for (const auto &front : fronts) {
@@ -427,4 +442,20 @@ void RenderChart(const TChart &chart, QPainter &p, const QRectF &area, const Cha
   p.setRenderHint(QPainter::Antialiasing, false);
   DrawLegend(chart, p, l);
   p.restore();
+}
+
+std::vector<QPointF> StrokedPoints(const TChart &chart, const QRectF &area, int index) {
+  std::vector<QPointF> points;
+  const TChartSeries *s = chart.GetSeries(index);
+  if (!s)
+    return points;
+  const ChartLayout l = LayoutChart(chart, chart.Ranges(), area);
+  ForEachVisibleRun(
+      *s, l, false,
+      [&](std::span<const PixelPoint> piece) {
+        for (const auto &pt : piece)
+          points.emplace_back(pt.x, pt.y);
+      },
+      [](std::span<const ColumnSpan>) {});
+  return points;
 }

@@ -7,16 +7,23 @@
 
 #include <algorithm>
 
-ChartView::ChartView(TChart &chart, QWidget *parent) : QWidget(parent), chart_(chart) {
+ChartView::ChartView(TChart &chart, QWidget *parent) : QWidget(parent), chart_(&chart) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   animTimer_.setInterval(16);
   connect(&animTimer_, &QTimer::timeout, this, [this] { Step(); });
 }
 
 ChartView::~ChartView() {
-  // Qt may delete this widget with its parent before the chart goes.
-  if (chart_.view_ == this)
-    chart_.view_ = nullptr;
+  // Should Qt delete this widget with a parent before the chart goes, the chart must know.
+  if (chart_ && chart_->view_ == this)
+    chart_->view_ = nullptr;
+}
+
+void ChartView::Detach() {
+  chart_ = nullptr;
+  animating_ = false;
+  animTimer_.stop();
+  drag_ = Drag::None;
 }
 
 double ChartView::Progress() const {
@@ -26,9 +33,11 @@ double ChartView::Progress() const {
 }
 
 ChartRanges ChartView::ShownRanges() const {
+  if (!chart_)
+    return {};
   if (!animating_)
-    return chart_.Ranges();
-  return Blend(animFrom_, chart_.Ranges(), Progress());
+    return chart_->Ranges();
+  return Blend(animFrom_, chart_->Ranges(), Progress());
 }
 
 void ChartView::FinishAnimation() {
@@ -61,8 +70,10 @@ void ChartView::RangesChanged(const ChartRanges &from, bool animate) {
 }
 
 void ChartView::paintEvent(QPaintEvent *) {
+  if (!chart_)
+    return;
   QPainter p(this);
-  RenderChart(chart_, p, QRectF(rect()), ShownRanges());
+  RenderChart(*chart_, p, QRectF(rect()), ShownRanges());
   if (drag_ == Drag::Zoom) {
     p.setPen(QPen(Qt::black, 1, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
@@ -71,11 +82,11 @@ void ChartView::paintEvent(QPaintEvent *) {
 }
 
 void ChartView::mousePressEvent(QMouseEvent *e) {
-  if (drag_ != Drag::None)
+  if (!chart_ || drag_ != Drag::None)
     return;
   FinishAnimation();
   pressAt_ = dragAt_ = e->position().toPoint();
-  pressRanges_ = chart_.Ranges();
+  pressRanges_ = chart_->Ranges();
   if (e->button() == Qt::LeftButton)
     drag_ = Drag::Zoom;
   else if (e->button() == Qt::RightButton)
@@ -83,7 +94,7 @@ void ChartView::mousePressEvent(QMouseEvent *e) {
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent *e) {
-  if (drag_ == Drag::None)
+  if (!chart_ || drag_ == Drag::None)
     return;
   dragAt_ = e->position().toPoint();
   if (drag_ == Drag::Zoom) {
@@ -92,17 +103,17 @@ void ChartView::mouseMoveEvent(QMouseEvent *e) {
   }
   // Distances are measured on the layout of the press, so the data under the mouse
   // stays under it however far the drag goes.
-  const ChartLayout l = LayoutChart(chart_, pressRanges_, QRectF(rect()));
+  const ChartLayout l = LayoutChart(*chart_, pressRanges_, QRectF(rect()));
   const double dx = (dragAt_.x() - pressAt_.x()) * l.X.DataPerPixel();
   const double dy = (dragAt_.y() - pressAt_.y()) * l.Y.DataPerPixel();
-  const ChartRanges now = chart_.Ranges();
-  chart_.ScrollBy(pressRanges_.X.Min - dx - now.X.Min, pressRanges_.Y.Min - dy - now.Y.Min);
+  const ChartRanges now = chart_->Ranges();
+  chart_->ScrollBy(pressRanges_.X.Min - dx - now.X.Min, pressRanges_.Y.Min - dy - now.Y.Min);
 }
 
 void ChartView::mouseReleaseEvent(QMouseEvent *e) {
   const bool zoomButton = e->button() == Qt::LeftButton && drag_ == Drag::Zoom;
   const bool scrollButton = e->button() == Qt::RightButton && drag_ == Drag::Scroll;
-  if (!zoomButton && !scrollButton)
+  if (!chart_ || (!zoomButton && !scrollButton))
     return;
   if (scrollButton) {
     mouseMoveEvent(e);
@@ -116,7 +127,7 @@ void ChartView::mouseReleaseEvent(QMouseEvent *e) {
   update();
   if (band.width() < kMinZoomDrag || band.height() < kMinZoomDrag)
     return;
-  const ChartLayout l = LayoutChart(chart_, pressRanges_, QRectF(rect()));
+  const ChartLayout l = LayoutChart(*chart_, pressRanges_, QRectF(rect()));
   // Only the part of the rectangle over the plot counts.
   const QRectF inPlot = band.intersected(l.Plot);
   if (inPlot.width() < 1 || inPlot.height() < 1)
@@ -124,5 +135,5 @@ void ChartView::mouseReleaseEvent(QMouseEvent *e) {
   ChartRanges to;
   to.X = {l.X.ToData(inPlot.left()), l.X.ToData(inPlot.right())};
   to.Y = {l.Y.ToData(inPlot.bottom()), l.Y.ToData(inPlot.top())};
-  chart_.ZoomTo(to);
+  chart_->ZoomTo(to);
 }

@@ -22,6 +22,8 @@ public:
   // Jumps to the end of a running animation.
   void FinishAnimation();
 
+  // The chart is going away; from now on the widget draws nothing and touches nothing.
+  void Detach();
   void StateChanged();
   void RangesChanged(const ChartRanges &from, bool animate);
 
@@ -40,7 +42,7 @@ private:
   void Step();
   double Progress() const;
 
-  TChart &chart_;
+  TChart *chart_;
   Drag drag_ = Drag::None;
   QPoint pressAt_, dragAt_;
   ChartRanges pressRanges_;

@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QIcon>
+#include <QMenu>
+#include <QStatusTipEvent>
 #include <QPixmap>
 #include <QWidget>
 
@@ -20,14 +22,19 @@ bool HintFilter::eventFilter(QObject* watched, QEvent* event) {
   if (!Application || !watched->isWidgetType())
     return false;
   auto* w = static_cast<QWidget*>(watched);
-  if (event->type() == QEvent::Enter) {
-    if (TControl* c = TControl::FromWidget(w))
-      Application->SetHint(GetLongHint(c->Hint()));
-  } else if (event->type() == QEvent::Leave && !w->isWindow()) {
-    // Qt sends no Enter to a parent when the mouse goes back onto it from a child.
-    if (TControl* c = TControl::FromWidget(w->parentWidget()))
-      Application->SetHint(GetLongHint(c->Hint()));
+  if (event->type() == QEvent::StatusTip && qobject_cast<QMenu*>(w)) {
+    // A menu tells which item is highlighted by the item's status tip (empty on close).
+    Application->SetHint(static_cast<QStatusTipEvent*>(event)->tip().toStdString());
+    return false;
   }
+  TControl* c = nullptr;
+  if (event->type() == QEvent::Enter)
+    c = TControl::FromWidget(w);
+  else if (event->type() == QEvent::Leave && !w->isWindow())
+    // Qt sends no Enter to a parent when the mouse goes back onto it from a child.
+    c = TControl::FromWidget(w->parentWidget());
+  if (c && c->Form() && !c->Form()->Destroying())
+    Application->SetHint(GetLongHint(c->Hint()));
   return false;
 }
 

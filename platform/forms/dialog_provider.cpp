@@ -9,6 +9,19 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
+std::string QtNameFilter(const TFileFilter& f) {
+  QStringList patterns;
+  for (const QString& p :
+       QString::fromStdString(f.Pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    patterns << (p.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : p.trimmed());
+  QString name = QString::fromStdString(f.Name);
+  // The name usually repeats the pattern in brackets; Qt reads the last brackets as the
+  // pattern, so they are replaced by the real one.
+  name.remove(QRegularExpression(QStringLiteral("\\s*\\([^()]*\\)\\s*$")));
+  return (name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'))
+      .toStdString();
+}
+
 std::vector<TFileFilter> ParseFilter(const std::string& filter) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -29,17 +42,6 @@ std::vector<TFileFilter> ParseFilter(const std::string& filter) {
 
 namespace {
 QString ToQ(const std::string& s) { return QString::fromStdString(s); }
-
-// "Segy Files (*.Sgy)" + "*.Sgy" as Qt wants it. "*.*" meant every file where these filters
-// come from, extension or not; on this system that is "*".
-QString QtFilter(const TFileFilter& f) {
-  QStringList patterns;
-  for (const QString& p : ToQ(f.Pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-    patterns << (p.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : p.trimmed());
-  QString name = ToQ(f.Name);
-  name.remove(QRegularExpression(QStringLiteral("\\s*\\([^()]*\\)\\s*$")));
-  return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-}
 
 class QtDialogs : public TDialogProvider {
 public:
@@ -62,7 +64,7 @@ public:
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
     for (const TFileFilter& f : ParseFilter(request.Filter))
-      filters << QtFilter(f);
+      filters << ToQ(QtNameFilter(f));
     if (!filters.isEmpty()) {
       dialog.setNameFilters(filters);
       int index = request.FilterIndex;

@@ -17,6 +17,10 @@ struct TFileFilter {
 // Splits a filter string "Name|Pattern|Name|Pattern"; a trailing odd name is dropped.
 std::vector<TFileFilter> ParseFilter(const std::string& filter);
 
+// The entry as the Qt file dialog's name filter: "Segy Files (*.Sgy)". The pattern "*.*"
+// meant every file, extension or not, where these filters come from; here that is "*".
+std::string QtNameFilter(const TFileFilter& filter);
+
 struct TOpenRequest {
   std::string Filter;    // as given to TOpenDialog
   int FilterIndex = 1;   // counted from 1

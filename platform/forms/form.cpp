@@ -80,6 +80,9 @@ TForm::TForm() : TControl(nullptr) {
 }
 
 TForm::~TForm() {
+  destroying_ = true;
+  // Hidden first, so that deleting the controls moves no mouse "onto" anything of this form.
+  widget_->hide();
   // The controls hold pointers into the window: delete them while it still exists.
   DestroyComponents();
   if (modalLoop_)

@@ -101,6 +101,8 @@ public:
 
   // Screen logical DPI over PixelsPerInch.
   double ScaleFactor() const;
+  // True while the form's destructor runs: its controls are going and get no more events.
+  bool Destroying() const { return destroying_; }
 
 protected:
   QWidget* ClientWidget() const override { return client_; }
@@ -131,6 +133,7 @@ private:
   TButton* defaultButton_ = nullptr;
   int clientWidth_ = -1, clientHeight_ = -1;
   bool paintPending_ = false;
+  bool destroying_ = false;
   int modalResult_ = mrNone;
   QEventLoop* modalLoop_ = nullptr;
 };

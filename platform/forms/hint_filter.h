@@ -1,5 +1,5 @@
 // Internal: the application-wide filter that turns the mouse entering a control, in any form,
-// into Application->Hint.
+// or highlighting a menu item, into Application->Hint.
 #pragma once
 
 #include <QObject>

@@ -33,11 +33,13 @@ TMenuItem::TMenuItem(TMenuItem* parent) : TComponent(parent) {
 
 void TMenuItem::Init() {
   QObject::connect(action_, &QAction::triggered, action_, [this] { Click(); });
-  // Highlighting, by mouse or keyboard, is what puts the item's hint on the status line.
-  QObject::connect(action_, &QAction::hovered, action_, [this] {
-    if (Application)
-      Application->SetHint(GetLongHint(hint_));
-  });
+}
+
+void TMenuItem::SetHint(const std::string& hint) {
+  hint_ = hint;
+  // Qt announces a highlighted item with its status tip; the application's hint filter
+  // takes it from there, as it does for controls.
+  action_->setStatusTip(QString::fromStdString(GetLongHint(hint)));
 }
 
 TMenuItem::~TMenuItem() {

@@ -5,8 +5,9 @@
 //   ExitItem = new TMenuItem(FileMenu);    ExitItem->SetCaption("E&xit");
 //   ExitItem->SetShortCut("Alt+X");        ExitItem->OnClick = [this] { ExitItemClick(); };
 //
-// An item with the caption "-" is a separator. Highlighting an item sets Application->Hint
-// to its long hint.
+// An item with the caption "-" is a separator. Highlighting an item, with the mouse or the
+// keys, sets Application->Hint to its long hint (empty for an item without one); closing
+// the menu clears it.
 #pragma once
 
 #include "platform/forms/component.h"
@@ -42,7 +43,7 @@ public:
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   const std::string& Hint() const { return hint_; }
-  void SetHint(const std::string& hint) { hint_ = hint; }
+  void SetHint(const std::string& hint);
   // A key combination as text: "Alt+X", "Ctrl+O", "F1". Empty removes it.
   void SetShortCut(const std::string& shortcut);
   void SetEnabled(bool enabled);

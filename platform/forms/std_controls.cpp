@@ -57,14 +57,16 @@ void TLabel::FormChanged() {
   TControl::FormChanged();
 }
 
-void TLabel::Fit() {
-  if (!autoSize_ || wordWrap_) {
-    UpdatePlacement();
-    return;
+void TLabel::SetBounds(int left, int top, int width, int height) {
+  if (autoSize_ && !wordWrap_ && Widget()) {
+    QSize hint = Widget()->sizeHint();
+    width = Unscale(hint.width());
+    height = Unscale(hint.height());
   }
-  QSize hint = Widget()->sizeHint();
-  SetBounds(Left(), Top(), Unscale(hint.width()), Unscale(hint.height()));
+  TControl::SetBounds(left, top, width, height);
 }
+
+void TLabel::Fit() { SetBounds(Left(), Top(), Width(), Height()); }
 
 TEdit::TEdit(TControl* parent) : TControl(parent) {
   auto* w = new QLineEdit(ParentWidget());

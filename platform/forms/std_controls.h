@@ -15,9 +15,11 @@ public:
   explicit TLabel(TControl* parent);
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
-  // Word-wrapped labels keep their set size; others size themselves to the text (AutoSize).
+  // Word-wrapped labels keep their set size; others size themselves to the text (AutoSize),
+  // whatever width and height they are given.
   void SetWordWrap(bool wrap);
   void SetAutoSize(bool autoSize);
+  void SetBounds(int left, int top, int width, int height) override;
 
 protected:
   void FormChanged() override;

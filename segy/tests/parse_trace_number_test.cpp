@@ -45,4 +45,4 @@ TEST(ParseTraceNumber, OverlongNumbersSaturateRatherThanWrapOntoAnotherTrace) {
   EXPECT_EQ(ParseTraceNumber("-99999999999999999999999"), INT32_MIN);
 }
 
-}  // namespace
+} // namespace

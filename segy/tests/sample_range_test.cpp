@@ -56,4 +56,4 @@ TEST(SampleTime, IsIndexTimesIntervalPlusFirstSampleTime) {
   EXPECT_DOUBLE_EQ(SampleTime(trace, 32767), 32767 * 0.002 - 0.05);
 }
 
-}  // namespace
+} // namespace

@@ -30,23 +30,20 @@ struct TraceRecord {
   std::int16_t TraceIdCode = 1;
   std::int16_t DelayTime = 0;
   std::int32_t ExtraDelay = 0;
-  std::vector<std::uint32_t> Samples;  // raw: the low 16 bits for two-byte formats
+  std::vector<std::uint32_t> Samples; // raw: the low 16 bits for two-byte formats
 };
 
 // A file of a textual header, a binary header and whole records.
 class SegyFileBuilder {
- public:
+public:
   SegyFileBuilder(std::int16_t sampleCount, std::int16_t intervalMicroseconds,
                   std::int16_t formatCode)
-      : bytes_(segy_layout::FirstTraceOffset, ' '),
-        sampleCount_(sampleCount),
+      : bytes_(segy_layout::FirstTraceOffset, ' '), sampleCount_(sampleCount),
         width_(formatCode == 3 ? 2 : 4) {
     PutInt16(bytes_, segy_layout::BinaryHeaderOffset + segy_layout::SampleIntervalField,
              intervalMicroseconds);
-    PutInt16(bytes_, segy_layout::BinaryHeaderOffset + segy_layout::SampleCountField,
-             sampleCount);
-    PutInt16(bytes_, segy_layout::BinaryHeaderOffset + segy_layout::FormatCodeField,
-             formatCode);
+    PutInt16(bytes_, segy_layout::BinaryHeaderOffset + segy_layout::SampleCountField, sampleCount);
+    PutInt16(bytes_, segy_layout::BinaryHeaderOffset + segy_layout::FormatCodeField, formatCode);
   }
 
   [[nodiscard]] std::size_t RecordLength() const {
@@ -77,8 +74,7 @@ class SegyFileBuilder {
   SegyFileBuilder& AddFilled(std::uint32_t sample, std::int16_t traceIdCode = 1) {
     TraceRecord record;
     record.TraceIdCode = traceIdCode;
-    record.Samples.assign(static_cast<std::size_t>(sampleCount_ < 0 ? 0 : sampleCount_),
-                          sample);
+    record.Samples.assign(static_cast<std::size_t>(sampleCount_ < 0 ? 0 : sampleCount_), sample);
     return Add(record);
   }
 
@@ -93,7 +89,7 @@ class SegyFileBuilder {
               static_cast<std::streamsize>(bytes.size()));
   }
 
- private:
+private:
   std::vector<unsigned char> bytes_;
   std::int16_t sampleCount_;
   std::size_t width_;
@@ -101,7 +97,7 @@ class SegyFileBuilder {
 
 // A folder of its own for one test, removed afterwards.
 class ScratchFolder {
- public:
+public:
   ScratchFolder() {
     path_ = std::filesystem::temp_directory_path() /
             ("segy-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
@@ -116,9 +112,9 @@ class ScratchFolder {
   [[nodiscard]] std::string File(const std::string& name) const { return (path_ / name).string(); }
   [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
- private:
+private:
   static inline int counter_ = 0;
   std::filesystem::path path_;
 };
 
-}  // namespace segy_test
+} // namespace segy_test

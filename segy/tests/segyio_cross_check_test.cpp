@@ -20,7 +20,7 @@ namespace {
 struct ReportedTrace {
   int idCode = 0;
   int delay = 0;
-  int bytes213 = 0;  // the two 16-bit fields segyio sees where ExtraDelay lies
+  int bytes213 = 0; // the two 16-bit fields segyio sees where ExtraDelay lies
   int bytes215 = 0;
   std::vector<std::string> samples;
 };
@@ -65,8 +65,8 @@ std::map<std::string, ReportedFile> ReadReport(const std::string& path) {
 
 TEST(SegyioCrossCheck, SamplesAndHeaderValuesMatchWhatSegyioReads) {
   const segy_test::ScratchFolder folder;
-  const std::string command = std::string("/usr/bin/python3 -B '") + SEGYIO_SCRIPT + "' '" +
-                              folder.Path().string() + "'";
+  const std::string command =
+      std::string("/usr/bin/python3 -B '") + SEGYIO_SCRIPT + "' '" + folder.Path().string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::map<std::string, ReportedFile> files = ReadReport(folder.File("expected.txt"));
   ASSERT_EQ(files.size(), 2U);
@@ -114,4 +114,4 @@ TEST(SegyioCrossCheck, SamplesAndHeaderValuesMatchWhatSegyioReads) {
   }
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,7 @@
 #include "segy/trace_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cstdint>
@@ -21,7 +22,9 @@ using segy_test::TraceRecord;
 
 constexpr float NoWindow = 0.0F;
 
-std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t Bits(float value) {
+  return std::bit_cast<std::uint32_t>(value);
+}
 
 // A trace whose every field holds a value no load would produce.
 LoadedTrace Sentinel() {
@@ -55,7 +58,7 @@ void ExpectUntouched(const LoadedTrace& trace) {
 }
 
 class TraceLoaderTest : public testing::Test {
- protected:
+protected:
   LoadStatus Load(const std::string& path, std::int32_t traceNumber, bool checkDead = false,
                   float start = NoWindow, float end = NoWindow) {
     trace_ = Sentinel();
@@ -78,8 +81,13 @@ TEST_F(TraceLoaderTest, EmptyPathAndMissingFile) {
   ExpectUntouched(trace_);
 }
 
-TEST_F(TraceLoaderTest, AFolderIsAReadErrorNotAShortHeader) {
+TEST_F(TraceLoaderTest, FoldersAndPipesAreReadErrorsNotShortHeaders) {
   EXPECT_EQ(Load(folder_.Path().string(), 0), LoadStatus::ReadFailed);
+  ExpectUntouched(trace_);
+  // Without a writer, a blocking open of a pipe would never return.
+  const std::string pipe = folder_.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(Load(pipe, 0), LoadStatus::ReadFailed);
   ExpectUntouched(trace_);
 }
 
@@ -191,15 +199,14 @@ TEST_F(TraceLoaderTest, DeadTracesAreRefusedOnlyWhenAsked) {
     std::int16_t code;
     bool dead;
   };
-  const Case cases[] = {{-1, true}, {INT16_MIN, true}, {2, true}, {0, false},
-                        {1, false}, {3, false}};
+  const Case cases[] = {{-1, true}, {INT16_MIN, true}, {2, true},
+                        {0, false}, {1, false},        {3, false}};
   for (const Case& c : cases) {
     const std::string path = folder_.File("dead.sgy");
     SegyFileBuilder(2, 1000, 1).AddFilled(Bits(2.0F), c.code).Write(path);
     EXPECT_EQ(Load(path, 0, false), LoadStatus::Loaded) << c.code;
     EXPECT_EQ(trace_.TraceIdCode, c.code);
-    EXPECT_EQ(Load(path, 0, true), c.dead ? LoadStatus::DeadTrace : LoadStatus::Loaded)
-        << c.code;
+    EXPECT_EQ(Load(path, 0, true), c.dead ? LoadStatus::DeadTrace : LoadStatus::Loaded) << c.code;
   }
   // The end of the file is found before a dead trace.
   const std::string path = folder_.File("dead-cut.sgy");
@@ -215,13 +222,13 @@ TEST_F(TraceLoaderTest, SamplesAreDecodedExactly) {
   const std::vector<std::uint32_t> twoByte = {0x8000, 0x7FFF, 0xFFFF, 0x0000, 0x0001, 0x1234};
   const std::vector<float> twoByteValues = {-32768.0F, 32767.0F, -1.0F, 0.0F, 1.0F, 4660.0F};
   const std::vector<std::uint32_t> fourByte = {
-      0x80000000,  // -0
-      0x00000001,  // smallest subnormal
-      0x7F800000,  // infinity
-      0x7FC00001,  // quiet NaN with a payload
-      0x7F800001,  // signalling NaN
-      0x3F800000,  // 1
-      0xC2F6E979,  // -123.456
+      0x80000000, // -0
+      0x00000001, // smallest subnormal
+      0x7F800000, // infinity
+      0x7FC00001, // quiet NaN with a payload
+      0x7F800001, // signalling NaN
+      0x3F800000, // 1
+      0xC2F6E979, // -123.456
   };
   const std::string path = folder_.File("samples.sgy");
   {
@@ -291,7 +298,7 @@ TEST_F(TraceLoaderTest, RecordsBeyondTwoGibibytesLoad) {
   constexpr std::int16_t count = 32767;
   SegyFileBuilder file(count, 1000, 1);
   const std::int64_t recordLength = static_cast<std::int64_t>(file.RecordLength());
-  const std::int32_t traceNumber = 20000;  // starts near 2.6e9, past any 32-bit offset
+  const std::int32_t traceNumber = 20000; // starts near 2.6e9, past any 32-bit offset
   const std::int64_t offset = 3600 + traceNumber * recordLength;
   ASSERT_GT(offset, std::int64_t{INT32_MAX});
 
@@ -312,7 +319,7 @@ TEST_F(TraceLoaderTest, RecordsBeyondTwoGibibytesLoad) {
   EXPECT_EQ(trace_.Samples[0], 0.0F);
   EXPECT_EQ(trace_.Samples[32766], 32766.0F);
   EXPECT_EQ(Load(path, traceNumber + 1), LoadStatus::PastEndOfFile);
-  ASSERT_EQ(Load(path, traceNumber - 1), LoadStatus::Loaded);  // a hole reads as zeros
+  ASSERT_EQ(Load(path, traceNumber - 1), LoadStatus::Loaded); // a hole reads as zeros
   EXPECT_EQ(trace_.Samples[100], 0.0F);
 }
 
@@ -320,8 +327,7 @@ TEST(LoadStatusMessage, FixedTexts) {
   EXPECT_EQ(LoadStatusMessage(LoadStatus::Loaded), nullptr);
   EXPECT_EQ(LoadStatusMessage(LoadStatus::NoFile), nullptr);
   EXPECT_EQ(LoadStatusMessage(LoadStatus::OpenFailed), nullptr);
-  EXPECT_STREQ(LoadStatusMessage(LoadStatus::HeaderReadFailed),
-               "Binary section header read wrong");
+  EXPECT_STREQ(LoadStatusMessage(LoadStatus::HeaderReadFailed), "Binary section header read wrong");
   EXPECT_STREQ(LoadStatusMessage(LoadStatus::BadFormatCode),
                "Incorrect data format specification is found, try converting to PC format "
                "first");
@@ -335,4 +341,4 @@ TEST(LoadStatusMessage, FixedTexts) {
   }
 }
 
-}  // namespace
+} // namespace

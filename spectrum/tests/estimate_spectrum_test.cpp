@@ -139,4 +139,4 @@ TEST(EstimateSpectrum, ResultBitsAreThoseOfTheReference) {
             957031834694900387ULL);
 }
 
-}  // namespace
+} // namespace

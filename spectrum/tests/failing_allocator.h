@@ -16,4 +16,4 @@ void Disarm();
 // Allocations not yet released, of all made since the program started.
 [[nodiscard]] long Live();
 
-}  // namespace failing_allocator
+} // namespace failing_allocator

@@ -117,4 +117,4 @@ TEST(ComplexFft, ResultBitsAreThoseOfTheReference) {
   EXPECT_EQ(spectrum_test::BitHash(data), 14262025966666309614ULL);
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,7 @@ TEST(OutOfMemory, EstimateSpectrumReturnsFalseAndLeavesTheSpectrumAlone) {
   failing_allocator::Arm(-1);
   ASSERT_TRUE(EstimateSpectrum(run.data(), spectrum.data(), m, 1, true));
   const long allocations = failing_allocator::Made();
-  ASSERT_EQ(allocations, 2);  // the complex array and the carry
+  ASSERT_EQ(allocations, 2); // the complex array and the carry
 
   for (long n = 0; n < allocations; ++n) {
     std::fill(spectrum.begin(), spectrum.end(), -7.0F);
@@ -48,7 +48,7 @@ TEST(OutOfMemory, ComputeTraceSpectrumStopsSilently) {
   failing_allocator::Arm(-1);
   ASSERT_EQ(ComputeTraceSpectrum(*trace, k).Outcome, SpectrumOutcome::Computed);
   const long allocations = failing_allocator::Made();
-  ASSERT_GE(allocations, 4);  // run, spectrum, the estimator's two, the points
+  ASSERT_GE(allocations, 4); // run, spectrum, the estimator's two, the points
 
   for (long n = 0; n < allocations; ++n) {
     const long live = failing_allocator::Live();
@@ -64,4 +64,4 @@ TEST(OutOfMemory, ComputeTraceSpectrumStopsSilently) {
   }
 }
 
-}  // namespace
+} // namespace

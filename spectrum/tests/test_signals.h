@@ -28,4 +28,4 @@ inline std::uint64_t BitHash(const std::vector<float>& values) {
   return hash;
 }
 
-}  // namespace spectrum_test
+} // namespace spectrum_test

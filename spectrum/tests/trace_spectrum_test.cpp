@@ -31,13 +31,12 @@ TEST(ComputeTraceSpectrum, SegmentLengthAndLimit) {
   struct Case {
     std::int32_t k;
     std::int32_t n;
-    std::size_t m;  // 0: refused
+    std::size_t m; // 0: refused
   };
   const Case cases[] = {
-      {1, 1533, 512},  {1, 1534, 1024},  {1, 24573, 8192}, {1, 24574, 0},
-      {2, 20475, 4096}, {2, 20476, 0},   {3, 28665, 4096}, {3, 28666, 0},
-      {31, 32193, 512}, {31, 32194, 0},  {32, 1, 0},       {32, 0, 0},
-      {1, 0, 512},      {31, -5000, 512}, {INT32_MAX, 10, 0},
+      {1, 1533, 512}, {1, 1534, 1024},  {1, 24573, 8192}, {1, 24574, 0},    {2, 20475, 4096},
+      {2, 20476, 0},  {3, 28665, 4096}, {3, 28666, 0},    {31, 32193, 512}, {31, 32194, 0},
+      {32, 1, 0},     {32, 0, 0},       {1, 0, 512},      {31, -5000, 512}, {INT32_MAX, 10, 0},
   };
   for (const Case& c : cases) {
     const auto trace = MakeTrace(100, 100 + c.n - 1);
@@ -57,7 +56,7 @@ TEST(ComputeTraceSpectrum, PointsAreTheEstimateOfTheZeroPaddedWindow) {
   constexpr std::int32_t first = 300;
   constexpr std::int32_t n = 2000;
   const auto trace = MakeTrace(first, first + n - 1);
-  std::int32_t k = 2;  // h = 400: M = 512, L = 2560
+  std::int32_t k = 2; // h = 400: M = 512, L = 2560
   const TraceSpectrum s = ComputeTraceSpectrum(*trace, k);
   ASSERT_EQ(s.Outcome, SpectrumOutcome::Computed);
   ASSERT_EQ(s.Points.size(), 512U);
@@ -86,7 +85,7 @@ TEST(ComputeTraceSpectrum, PointsAreTheEstimateOfTheZeroPaddedWindow) {
 
 TEST(ComputeTraceSpectrum, SubWindowCountBelowOneBecomesOne) {
   for (const std::int32_t given : {0, -1, INT32_MIN}) {
-    const auto trace = MakeTrace(0, 1533);  // M = 1024 with K = 1, 512 with K = 2
+    const auto trace = MakeTrace(0, 1533); // M = 1024 with K = 1, 512 with K = 2
     std::int32_t k = given;
     const TraceSpectrum s = ComputeTraceSpectrum(*trace, k);
     EXPECT_EQ(k, 1);
@@ -111,7 +110,7 @@ TEST(ComputeTraceSpectrum, EmptyRangeGivesZeros) {
 TEST(ComputeTraceSpectrum, RefusesWhatWouldGiveInfinitiesOrNaNs) {
   struct Case {
     const char* what;
-    float sample;   // written at index 50 (inside the window) unless NaN
+    float sample; // written at index 50 (inside the window) unless NaN
     double interval;
     SpectrumOutcome outcome;
   };
@@ -162,4 +161,4 @@ TEST(SpectrumOutcomeMessage, FixedTexts) {
   }
 }
 
-}  // namespace
+} // namespace

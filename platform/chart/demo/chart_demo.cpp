@@ -20,7 +20,7 @@ int main(int argc, char **argv) {
     longTrace |= std::strcmp(argv[i], "long") == 0;
   }
 
-  TChart chart;
+  TChart chart(nullptr);
   chart.Title.Text.Clear();
   chart.Title.Text.Add("demo.sgy Trc#12");
   chart.BottomAxis.Title.SetCaption("Time (sec)");
@@ -43,6 +43,7 @@ int main(int argc, char **argv) {
 
   QWidget *view = chart.Widget();
   view->resize(800, 500);
+  chart.SetBevelInner(bvRaised);
   view->setWindowTitle("chart demo");
   chart.SetVisible(true);
   if (zoom)

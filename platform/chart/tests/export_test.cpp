@@ -15,7 +15,7 @@
 namespace {
 
 struct ExportFixture : ::testing::Test {
-  TChart chart;
+  TChart chart{nullptr};
   TLineSeries *series = chart.AddSeries(std::make_unique<TLineSeries>());
   void SetUp() override {
     chart.Title.Text.Add("Graph a trace spectrum");

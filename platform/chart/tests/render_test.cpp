@@ -19,7 +19,7 @@ bool IsRed(QRgb c) { return qRed(c) > 180 && qRed(c) - qGreen(c) > 80 && qRed(c)
 double Wave(double x) { return std::sin(x) * 3.0 + 1.0; }
 
 struct RenderFixture : ::testing::Test {
-  TChart chart;
+  TChart chart{nullptr};
   TLineSeries *series = chart.AddSeries(std::make_unique<TLineSeries>());
   void SetUp() override {
     chart.Title.Text.Add("Graph a trace");
@@ -159,6 +159,19 @@ TEST_P(LongSeries, IsDrawnWithTheEnvelopeOfEveryPoint) {
   EXPECT_GT(checked, 300);
 }
 INSTANTIATE_TEST_SUITE_P(Render, LongSeries, ::testing::Values(32767, 1200));
+
+TEST_F(Render, StrokedPointsAreTheDecimatedVisibleLine) {
+  series->Clear();
+  for (int i = 0; i < 32767; ++i)
+    series->AddXY(i, (i * 7919) % 1000);
+  const ChartLayout l = Layout();
+  const auto points = StrokedPoints(chart, QRectF(QPoint(), kSize));
+  EXPECT_LE(points.size(), std::size_t(4 * (l.Plot.width() + 1)));
+  EXPECT_GT(points.size(), std::size_t(l.Plot.width()));
+  for (const auto &p : points)
+    EXPECT_TRUE(l.Plot.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(p)) << p.x() << ", " << p.y();
+  EXPECT_TRUE(StrokedPoints(chart, QRectF(QPoint(), kSize), 1).empty());
+}
 
 TEST_F(Render, ThreeDAndGradientSwitchesChangeThePicture) {
   const QImage flat = Image();

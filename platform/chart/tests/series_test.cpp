@@ -12,7 +12,7 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 struct ChartFixture : ::testing::Test {
-  TChart chart;
+  TChart chart{nullptr};
   TLineSeries *series = chart.AddSeries(std::make_unique<TLineSeries>());
 };
 

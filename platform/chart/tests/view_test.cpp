@@ -11,7 +11,7 @@
 namespace {
 
 struct ViewFixture : ::testing::Test {
-  TChart chart;
+  TChart chart{nullptr};
   TLineSeries *series = chart.AddSeries(std::make_unique<TLineSeries>());
   ChartView *view = nullptr;
 

@@ -213,6 +213,7 @@ TEST_F(Controls, HintsAcrossFormsAndMenuItems) {
   file->setActiveAction(main.OpenItem->Action());
   EXPECT_EQ(main.StatusBar->SimpleText(), "Open a file");
   file->close();
+  EXPECT_EQ(Application->Hint(), "");
 }
 
 TEST_F(Controls, TooltipsShowTheShortPartWhereShowHintIsOn) {
@@ -330,6 +331,9 @@ TEST_F(Controls, InvisibleControlsTakeNoSpaceAndLabelsSizeToText) {
   auto* label = new TLabel(&form);
   label->SetCaption("Num of Sub-Windows for FFT:");
   EXPECT_GE(label->Widget()->width(), label->Widget()->sizeHint().width());
+  label->SetBounds(8, 85, 10, 10); // a size given to an auto-sized label does not cut its text
+  EXPECT_GE(label->Widget()->width(), label->Widget()->sizeHint().width());
+  EXPECT_EQ(label->Left(), 8);
   auto* wrapped = new TLabel(&form);
   wrapped->SetWordWrap(true);
   wrapped->SetBounds(8, 157, 172, 40);

@@ -23,6 +23,12 @@ TEST_F(DialogsTest, FilterStringSplitsIntoNamesAndPatterns) {
   EXPECT_EQ(f[1].Pattern, "*.Sgy");
   EXPECT_TRUE(ParseFilter("").empty());
   EXPECT_EQ(ParseFilter("Text|*.txt|Dangling").size(), 1u);
+
+  // What the Qt dialog is given: its matching is case-blind already, but "*.*" would hide
+  // files without an extension.
+  EXPECT_EQ(QtNameFilter(f[0]), "All Files (*)");
+  EXPECT_EQ(QtNameFilter(f[1]), "Segy Files (*.Sgy)");
+  EXPECT_EQ(QtNameFilter({"Data", "*.sgy;*.segy"}), "Data (*.sgy *.segy)");
 }
 
 TEST_F(DialogsTest, OpenDialogAsksTheProviderAndKeepsItsStateOnCancel) {
