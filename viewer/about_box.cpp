@@ -17,7 +17,8 @@ constexpr ControlRow<W, TLabel> kLabels[] = {
      nullptr},
     {"Version", &W::Version, &W::Panel1, {88, 40, 0, 0}, "Version", "", -1, nullptr},
     {"Copyright", &W::Copyright, &W::Panel1, {8, 80, 0, 0}, "Copyright", "", -1, nullptr},
-    {"Comments", &W::Comments, &W::Panel1, {8, 104, 265, 49}, "Comments", "", -1, nullptr},
+    {"Comments", &W::Comments, &W::Panel1, {8, 104, 265, 49}, "Comments", "", -1, nullptr,
+     WordWrap},
 };
 constexpr ControlRow<W, TButton> kButtons[] = {
     {"OKButton", &W::OKButton, nullptr, {120, 178, 65, 33}, "OK", "", 1, nullptr},
@@ -40,7 +41,6 @@ TAboutBox::TAboutBox() {
   Panel1->SetBevelOuter(bvLowered);
   BuildControls(*this, *this, kImages);
   BuildControls(*this, *this, kLabels);
-  Comments->SetWordWrap(true);
   BuildControls(*this, *this, kButtons);
   OKButton->SetDefault(true);
   OKButton->SetModalResult(mrOk);

@@ -6,7 +6,13 @@
 #include "viewer/trace_window.h"
 #include "viewer/wavoview.h"
 
+namespace {
+// 32 x 32, 16 colours: the main window's and the application's icon.
+#include "viewer/resources/wavoscan.xpm"
+}  // namespace
+
 void CreateWavoscanForms() {
+  Application->SetIcon(wavoscan);
   Application->CreateForm(Wavoview);
   Application->CreateForm(AboutBox);
   Application->CreateForm(Form1);

@@ -31,7 +31,7 @@ constexpr ControlRow<W, TLabel> kLabels[] = {
     {"Label5", &W::Label5, nullptr, {160, 112, 0, 0}, "\"0\" for whole trace.", "", -1,
      nullptr},
     {"Label4", &W::Label4, nullptr, {8, 157, 172, 40}, "Num of Sub-Windows for FFT:", "", -1,
-     nullptr},
+     nullptr, WordWrap},
 };
 constexpr ControlRow<W, TEdit> kEdits[] = {
     {"Edit1", &W::Edit1, nullptr, {96, 48, 57, 28}, "1", "", 1, nullptr},
@@ -108,7 +108,6 @@ TWavoview::TWavoview() {
   OpenBtn->SetGlyphXpm(open_folder);
   ExitBtn->SetGlyphXpm(open_door);
   BuildControls(*this, *this, kLabels);
-  Label4->SetWordWrap(true);
   BuildControls(*this, *this, kEdits);
   BuildControls(*this, *this, kButtons);
   btSet->SetDefault(true);

@@ -14,6 +14,10 @@
 #include "platform/chart/chart.h"
 #include "platform/forms/forms.h"
 
+// Settings of a row that must be in place before its size is: a word-wrapped label keeps
+// the size it is given, any other label fits itself to its text.
+enum RowOption : unsigned { NoOptions = 0, WordWrap = 1u << 0 };
+
 struct DesignBounds {
   int Left = 0, Top = 0, Width = 0, Height = 0;
 };
@@ -28,9 +32,16 @@ struct ControlRow {
   const char* Hint;         // "short|long"; "" for none
   int TabOrder;
   void (Window::*OnClick)();  // nullptr: no handler
+  unsigned Options = NoOptions;
 };
 
 namespace window_tables {
+
+template <class Control>
+void SetOptions(Control&, unsigned) {}
+inline void SetOptions(TLabel& c, unsigned options) {
+  if ((options & WordWrap) != 0) c.SetWordWrap(true);
+}
 
 inline void SetText(TLabel& c, const char* text) { c.SetCaption(text); }
 inline void SetText(TEdit& c, const char* text) { c.SetText(text); }
@@ -55,6 +66,7 @@ void BuildControls(Window& window, TControl& form,
     auto* control = new Control(parent);
     window.*(row.Member) = control;
     control->SetName(row.Name);
+    window_tables::SetOptions(*control, row.Options);
     if (row.Bounds.Width > 0 && row.Bounds.Height > 0) {
       control->SetBounds(row.Bounds.Left, row.Bounds.Top, row.Bounds.Width, row.Bounds.Height);
     } else {
