@@ -81,6 +81,28 @@ TEST_F(ChartWindowsTest, TraceNumberPastTheEndKeepsThePlotAndSaysSo) {
   ExpectTrace(SeriesPoints(*Form1->Series1), TracePoints(2, 32));
 }
 
+// A message box runs a nested loop in which the same window can be painted again. That
+// paint has its own load; the outer one, which failed, then leaves the chart to it.
+TEST_F(ChartWindowsTest, PaintDuringItsOwnMessageBoxLoadsOnItsOwn) {
+  const std::string path = Write("line.sgy", NumberedTraces(3, 32));
+  Open(path);
+  int nested = 0;
+  bool plottedInside = false;
+  dialogs.WhileModal = [&nested, &plottedInside] {
+    if (nested++ > 0) return;
+    Form1->Label1->SetCaption("0");
+    Form1->Invalidate();
+    Application->ProcessMessages();
+    plottedInside = Form1->Series1->Count() == 32 && Form1->Series1->YValues()[0] == 0.0;
+  };
+  Form1->Label1->SetCaption("9");
+  Form1->Repaint();
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Reached end-of-file"});
+  EXPECT_TRUE(plottedInside);
+  ExpectTrace(SeriesPoints(*Form1->Series1), TracePoints(0, 32));
+  EXPECT_EQ(Form1->Series1->Title(), "Trace #0");
+}
+
 TEST_F(ChartWindowsTest, FileProblemsAreShownFromThePaint) {
   segy_fixture::File bigEndian = NumberedTraces(2, 16);
   bigEndian.FormatCode = 256;  // code 1 written big-endian, read little-endian
