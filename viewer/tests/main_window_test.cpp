@@ -1,5 +1,9 @@
 // The main window's handlers on real files: what each writes into the chart windows, in
 // which order, and where a conversion error stops it.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include "viewer/tests/viewer_fixture.h"
 
 namespace {
@@ -151,6 +155,20 @@ TEST_F(MainWindowTest, InvalidStartTimeStopsOpenBeforeTheWindowIsShown) {
   EXPECT_EQ(Heading(*Form1->Chart1), path + " Trc#1");
   EXPECT_FALSE(Form1->Visible());
   EXPECT_EQ(Form1->Series1->Count(), 0);
+}
+
+TEST_F(MainWindowTest, EnterInAnyEditClicksSet) {
+  const std::string path = Write("line.sgy", NumberedTraces(4, 8));
+  Open(path);
+  int trace = 0;
+  for (TEdit* edit : {Wavoview->Edit1, Wavoview->tmin, Wavoview->tmax, Wavoview->nwin}) {
+    ++trace;
+    Wavoview->Edit1->SetText(std::to_string(trace % 4));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit->Widget(), &enter);
+    EXPECT_EQ(Form1->Label1->Caption(), std::to_string(trace % 4)) << edit->Name();
+    ExpectTrace(SeriesPoints(*Form1->Series1), TracePoints(trace % 4, 8), edit->Name());
+  }
 }
 
 TEST_F(MainWindowTest, CancelledOpenChangesNothing) {
