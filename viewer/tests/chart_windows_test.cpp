@@ -204,11 +204,16 @@ TEST_F(ChartWindowsTest, ClosingAChartWindowOnlyHidesIt) {
 }
 
 // The five control handlers are one set of code acting on whichever window holds it.
-class SharedControlsTest : public ViewerTest,
-                           public testing::WithParamInterface<ChartWindowControls* (*)()> {};
+// The parameter is the window's number: 1 for Form1, 2 for Form2.
+class SharedControlsTest : public ViewerTest, public testing::WithParamInterface<int> {
+ protected:
+  static ChartWindowControls& Controls(int form) {
+    return form == 1 ? Form1->Shared : Form2->Shared;
+  }
+};
 
 TEST_P(SharedControlsTest, ControlsActOnTheirOwnChart) {
-  ChartWindowControls& w = *GetParam()();
+  ChartWindowControls& w = Controls(GetParam());
   EXPECT_EQ(w.Label1->Caption(), "1");
   EXPECT_TRUE(w.rdbMetaFile->Checked());
   EXPECT_FALSE(w.RadioButton2->Checked());
@@ -270,9 +275,7 @@ TEST_P(SharedControlsTest, ControlsActOnTheirOwnChart) {
   EXPECT_EQ(dialogs.PrinterSetups, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWindows, SharedControlsTest,
-                         testing::Values(+[] { return &Form1->Shared; },
-                                         +[] { return &Form2->Shared; }),
-                         [](const auto& info) { return info.index == 0 ? "Form1" : "Form2"; });
+INSTANTIATE_TEST_SUITE_P(BothWindows, SharedControlsTest, testing::Values(1, 2),
+                         [](const auto& info) { return "Form" + std::to_string(info.param); });
 
 }  // namespace
