@@ -1,8 +1,13 @@
 // The floor for the start-up benchmark: the least a Qt Widgets program does to show one
-// window. It quits at its window's first paint, as the start-up probe does.
+// window. It quits at its window's first paint, as the start-up probe does. With the
+// argument "label" the window holds one line of text, so that it also pays for loading
+// the font database, as every window with text does.
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QWidget>
+
+#include <cstring>
 
 namespace {
 
@@ -26,6 +31,10 @@ int main(int argc, char** argv) {
   QWidget window;
   window.setWindowTitle("Minimal");
   window.resize(359, 305);
+  if (argc > 1 && std::strcmp(argv[1], "label") == 0) {
+    auto* label = new QLabel("Trace #", &window);
+    label->move(8, 48);
+  }
   window.show();
   return app.exec();
 }
