@@ -71,10 +71,11 @@ void WholePaintAgainstPolyline(benchmark::State& state, Window& window) {
   QPen pen(QColor(255, 0, 0));
   pen.setWidthF(1.0);
 
-  double paint = 0, floor = 0;
+  double paint = 0, floor = 0, handler = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     window.Repaint();
+    const auto th = std::chrono::steady_clock::now();
     {
       QPainter painter(&image);
       RenderChart(*window.Chart1, painter, area);
@@ -89,6 +90,7 @@ void WholePaintAgainstPolyline(benchmark::State& state, Window& window) {
     const auto t2 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(image.constBits());
     paint += Milliseconds(t0, t1);
+    handler += Milliseconds(t0, th);
     floor += Milliseconds(t1, t2);
     state.SetIterationTime(Milliseconds(t0, t1) / 1000.0);
   }
@@ -96,6 +98,7 @@ void WholePaintAgainstPolyline(benchmark::State& state, Window& window) {
   state.counters["points"] = window.Series1->Count();
   state.counters["stroked"] = points.size();
   state.counters["paint_ms"] = paint / n;
+  state.counters["handler_ms"] = handler / n;  // load and refill, before drawing
   state.counters["polyline_ms"] = floor / n;
   state.counters["ratio"] = paint / floor;
 }
