@@ -12,7 +12,7 @@
 namespace {
 
 class QuitOnFirstPaint : public QObject {
- public:
+public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow()) {
@@ -22,7 +22,7 @@ class QuitOnFirstPaint : public QObject {
   }
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

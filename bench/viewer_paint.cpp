@@ -42,7 +42,8 @@ std::string WriteLargestTrace() {
   std::normal_distribution<float> noise(0.0f, 1000.0f);
   for (int t = 0; t < 2; ++t) {
     segy_fixture::Trace trace;
-    for (int i = 0; i < Samples; ++i) trace.Samples.push_back(noise(random));
+    for (int i = 0; i < Samples; ++i)
+      trace.Samples.push_back(noise(random));
     file.Traces.push_back(trace);
   }
   const std::filesystem::path path = std::filesystem::temp_directory_path() /
@@ -61,8 +62,7 @@ double Milliseconds(std::chrono::steady_clock::time_point a,
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-template <class Window>
-void WholePaintAgainstPolyline(benchmark::State& state, Window& window) {
+template <class Window> void WholePaintAgainstPolyline(benchmark::State& state, Window& window) {
   const QRectF area(0, 0, Width, Height);
   QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
   window.Repaint();
@@ -98,7 +98,7 @@ void WholePaintAgainstPolyline(benchmark::State& state, Window& window) {
   state.counters["points"] = window.Series1->Count();
   state.counters["stroked"] = points.size();
   state.counters["paint_ms"] = paint / n;
-  state.counters["handler_ms"] = handler / n;  // load and refill, before drawing
+  state.counters["handler_ms"] = handler / n; // load and refill, before drawing
   state.counters["polyline_ms"] = floor / n;
   state.counters["ratio"] = paint / floor;
 }
@@ -125,19 +125,20 @@ void BM_SpectrumWindowPaint(benchmark::State& state) {
   Form2->Show();
   Application->ProcessMessages();
   WholePaintAgainstPolyline(state, *Form2);
-  if (Form2->Series1->Count() != 8192) state.SkipWithError("not the largest accepted window");
+  if (Form2->Series1->Count() != 8192)
+    state.SkipWithError("not the largest accepted window");
   Form2->Hide();
 }
 BENCHMARK(BM_SpectrumWindowPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
   benchmark::Initialize(&argc, argv);
   TApplication application;
   Application->Initialize();
-  TRecordingDialogs dialogs;  // a failed paint must not wait on a real message box
+  TRecordingDialogs dialogs; // a failed paint must not wait on a real message box
   TDialogProviderScope scope(dialogs);
   CreateWavoscanForms();
   benchmark::RunSpecifiedBenchmarks();

@@ -10,17 +10,18 @@
 namespace {
 
 class TerminateOnFirstPaint : public QObject {
- public:
+public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow()) {
-      QMetaObject::invokeMethod(qApp, [] { Application->Terminate(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          qApp, [] { Application->Terminate(); }, Qt::QueuedConnection);
     }
     return false;
   }
 };
 
-}  // namespace
+} // namespace
 
 int main() {
   TApplication application;

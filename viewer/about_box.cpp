@@ -6,6 +6,8 @@ namespace {
 
 using W = TAboutBox;
 
+// clang-format off
+
 constexpr ControlRow<W, TPanel> kPanels[] = {
     {"Panel1", &W::Panel1, nullptr, {8, 8, 281, 161}, nullptr, "", 0, nullptr},
 };
@@ -23,8 +25,9 @@ constexpr ControlRow<W, TLabel> kLabels[] = {
 constexpr ControlRow<W, TButton> kButtons[] = {
     {"OKButton", &W::OKButton, nullptr, {120, 178, 65, 33}, "OK", "", 1, nullptr},
 };
+// clang-format on
 
-}  // namespace
+} // namespace
 
 TAboutBox* AboutBox = nullptr;
 

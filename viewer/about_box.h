@@ -5,7 +5,7 @@
 #include "platform/forms/forms.h"
 
 class TAboutBox : public TForm {
- public:
+public:
   TAboutBox();
 
   TPanel* Panel1;

@@ -8,6 +8,8 @@ namespace {
 
 using W = ChartWindowControls;
 
+// clang-format off
+
 // Panel1 holds Label2, Label1, View3D, btPrint and Splitter1; the other buttons and boxes
 // belong to the window and sit in the same top strip, right of the panel's controls.
 constexpr ControlRow<W, TPanel> kPanels[] = {
@@ -47,8 +49,9 @@ constexpr ControlRow<W, TChart> kCharts[] = {
     {"Chart1", &W::Chart1, nullptr, {0, 49, 535, 309}, nullptr,
      "Use L-Mouse to Zoom; R-Mouse to Move.", 0, nullptr},
 };
+// clang-format on
 
-}  // namespace
+} // namespace
 
 ChartWindowControls::ChartWindowControls(TForm& form, const ChartWindowTitles& titles) {
   form.SetPixelsPerInch(120);
@@ -94,11 +97,17 @@ ChartWindowControls::ChartWindowControls(TForm& form, const ChartWindowTitles& t
   rdbMetaFile->SetChecked(true);
 }
 
-void ChartWindowControls::Button1Click() { Chart1->UndoZoom(); }
+void ChartWindowControls::Button1Click() {
+  Chart1->UndoZoom();
+}
 
-void ChartWindowControls::CheckBox3Click() { Chart1->Gradient.SetVisible(!CheckBox3->Checked()); }
+void ChartWindowControls::CheckBox3Click() {
+  Chart1->Gradient.SetVisible(!CheckBox3->Checked());
+}
 
-void ChartWindowControls::View3DClick() { Chart1->SetView3D(View3D->Checked()); }
+void ChartWindowControls::View3DClick() {
+  Chart1->SetView3D(View3D->Checked());
+}
 
 void ChartWindowControls::Button2Click() {
   if (rdbMetaFile->Checked()) {
@@ -109,5 +118,6 @@ void ChartWindowControls::Button2Click() {
 }
 
 void ChartWindowControls::btPrintClick() {
-  if (PrinterSetupDialog1->Execute()) Chart1->Print();
+  if (PrinterSetupDialog1->Execute())
+    Chart1->Print();
 }

@@ -9,13 +9,13 @@
 
 // The texts that tell the two chart windows apart.
 struct ChartWindowTitles {
-  const char* Heading;     // the chart heading until the main window replaces it
+  const char* Heading; // the chart heading until the main window replaces it
   const char* BottomAxis;
   const char* LeftAxis;
 };
 
 class ChartWindowControls {
- public:
+public:
   ChartWindowControls(TForm& form, const ChartWindowTitles& titles);
 
   TPanel* Panel1;

@@ -5,40 +5,41 @@
 namespace {
 
 void Show(const char* text) {
-  if (text != nullptr) Application->MessageBox(text, MessageBoxCaption, MB_OK);
+  if (text != nullptr)
+    Application->MessageBox(text, MessageBoxCaption, MB_OK);
 }
 
-}  // namespace
+} // namespace
 
 void ShowLoadFailure(LoadStatus status) {
   switch (status) {
-    case LoadStatus::Loaded:
-    case LoadStatus::NoFile:
-    case LoadStatus::OpenFailed:
-      return;
-    case LoadStatus::HeaderReadFailed:
-    case LoadStatus::ReadFailed:
-    case LoadStatus::BadFormatCode:
-    case LoadStatus::BadSampleCount:
-    case LoadStatus::BadSampleInterval:
-    case LoadStatus::BadTraceNumber:
-    case LoadStatus::PastEndOfFile:
-    case LoadStatus::DeadTrace:
-      Show(LoadStatusMessage(status));
-      return;
+  case LoadStatus::Loaded:
+  case LoadStatus::NoFile:
+  case LoadStatus::OpenFailed:
+    return;
+  case LoadStatus::HeaderReadFailed:
+  case LoadStatus::ReadFailed:
+  case LoadStatus::BadFormatCode:
+  case LoadStatus::BadSampleCount:
+  case LoadStatus::BadSampleInterval:
+  case LoadStatus::BadTraceNumber:
+  case LoadStatus::PastEndOfFile:
+  case LoadStatus::DeadTrace:
+    Show(LoadStatusMessage(status));
+    return;
   }
 }
 
 void ShowSpectrumFailure(SpectrumOutcome outcome) {
   switch (outcome) {
-    case SpectrumOutcome::Computed:
-    case SpectrumOutcome::NoMemory:
-      return;
-    case SpectrumOutcome::TooLong:
-    case SpectrumOutcome::BadSampleInterval:
-    case SpectrumOutcome::NonFiniteSamples:
-    case SpectrumOutcome::Overflow:
-      Show(SpectrumOutcomeMessage(outcome));
-      return;
+  case SpectrumOutcome::Computed:
+  case SpectrumOutcome::NoMemory:
+    return;
+  case SpectrumOutcome::TooLong:
+  case SpectrumOutcome::BadSampleInterval:
+  case SpectrumOutcome::NonFiniteSamples:
+  case SpectrumOutcome::Overflow:
+    Show(SpectrumOutcomeMessage(outcome));
+    return;
   }
 }

@@ -12,8 +12,7 @@
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2()
-    : Shared(*this, {"Graph a trace spectrum", "Frequency (Hz)", "Power Spectrum"}) {
+TForm2::TForm2() : Shared(*this, {"Graph a trace spectrum", "Frequency (Hz)", "Power Spectrum"}) {
   SetName("Form2");
   SetCaption("FFT Spectrum");
   SetBounds(646, 443, Width(), Height());
@@ -21,7 +20,9 @@ TForm2::TForm2()
 }
 
 // The controls' handlers point into Shared, so they go before it does.
-TForm2::~TForm2() { DestroyComponents(); }
+TForm2::~TForm2() {
+  DestroyComponents();
+}
 
 void TForm2::FormPaint() {
   const std::string traceText = Label1->Caption();
@@ -29,7 +30,8 @@ void TForm2::FormPaint() {
   Chart1->GetSeries(0)->SetTitle("Trace #" + traceText);
 
   const std::string path = Caption();
-  if (path.empty()) return;
+  if (path.empty())
+    return;
 
   auto trace = std::make_unique<LoadedTrace>();
   const LoadStatus status =

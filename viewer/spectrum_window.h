@@ -9,12 +9,12 @@
 #include "viewer/chart_window.h"
 
 class TForm2 : public TForm {
- public:
+public:
   TForm2();
   ~TForm2() override;
 
-  float StartTime = 0.0f;  // seconds
-  float EndTime = 0.0f;    // seconds
+  float StartTime = 0.0f; // seconds
+  float EndTime = 0.0f;   // seconds
   // Segment pairs averaged; the spectrum set-up raises a value below 1 to 1 here.
   std::int32_t SubWindowCount = 0;
 

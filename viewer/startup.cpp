@@ -9,7 +9,7 @@
 namespace {
 // 32 x 32, 16 colours: the main window's and the application's icon.
 #include "viewer/resources/wavoscan.xpm"
-}  // namespace
+} // namespace
 
 void CreateWavoscanForms() {
   Application->SetIcon(wavoscan);

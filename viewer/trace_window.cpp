@@ -19,7 +19,9 @@ TForm1::TForm1() : Shared(*this, {"Graph a trace", "Time (sec)", "Amplitudes"}) 
 }
 
 // The controls' handlers point into Shared, so they go before it does.
-TForm1::~TForm1() { DestroyComponents(); }
+TForm1::~TForm1() {
+  DestroyComponents();
+}
 
 void TForm1::FormPaint() {
   const std::string traceText = Label1->Caption();
@@ -27,7 +29,8 @@ void TForm1::FormPaint() {
   Chart1->GetSeries(0)->SetTitle("Trace #" + traceText);
 
   const std::string path = Caption();
-  if (path.empty()) return;
+  if (path.empty())
+    return;
 
   // Each paint has its own trace: a message box below runs a nested loop in which this
   // window can be painted again.
@@ -42,8 +45,7 @@ void TForm1::FormPaint() {
   TChartSeries* series = Chart1->GetSeries(0);
   series->Clear();
   for (std::int32_t i = trace->FirstIndex; i <= trace->LastIndex; ++i) {
-    series->AddXY(SampleTime(*trace, i), static_cast<double>(trace->Samples[i]), "",
-                  clTeeColor);
+    series->AddXY(SampleTime(*trace, i), static_cast<double>(trace->Samples[i]), "", clTeeColor);
   }
   Chart1->SetVisible(true);
 }

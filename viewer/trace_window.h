@@ -7,12 +7,12 @@
 #include "viewer/chart_window.h"
 
 class TForm1 : public TForm {
- public:
+public:
   TForm1();
   ~TForm1() override;
 
-  float StartTime = 0.0f;  // seconds
-  float EndTime = 0.0f;    // seconds; less than 0.0001 s above StartTime: the whole trace
+  float StartTime = 0.0f; // seconds
+  float EndTime = 0.0f;   // seconds; less than 0.0001 s above StartTime: the whole trace
 
   void FormPaint();
 

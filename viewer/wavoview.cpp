@@ -15,6 +15,8 @@ namespace {
 
 using W = TWavoview;
 
+// clang-format off
+
 constexpr ControlRow<W, TPanel> kPanels[] = {
     {"SpeedPanel", &W::SpeedPanel, nullptr, {0, 0, 351, 38}, nullptr, "", 0, nullptr},
 };
@@ -67,6 +69,7 @@ constexpr MenuRow kMenu[] = {
     {"Help1", &W::Help1, nullptr, "&Help", "", "", nullptr},
     {"About1", &W::About1, &W::Help1, "&About...", "", "", &W::About1Click},
 };
+// clang-format on
 
 // Clears the chart heading and gives it the one line the handlers write.
 void SetHeading(TChart& chart, const std::string& line) {
@@ -74,7 +77,7 @@ void SetHeading(TChart& chart, const std::string& line) {
   chart.Title.Text.Add(line);
 }
 
-}  // namespace
+} // namespace
 
 TWavoview* Wavoview = nullptr;
 
@@ -92,9 +95,12 @@ TWavoview::TWavoview() {
     this->*(row.Member) = item;
     item->SetName(row.Name);
     item->SetCaption(row.Caption);
-    if (row.Hint[0] != '\0') item->SetHint(row.Hint);
-    if (row.ShortCut[0] != '\0') item->SetShortCut(row.ShortCut);
-    if (row.OnClick != nullptr) item->OnClick = [this, handler = row.OnClick] { (this->*handler)(); };
+    if (row.Hint[0] != '\0')
+      item->SetHint(row.Hint);
+    if (row.ShortCut[0] != '\0')
+      item->SetShortCut(row.ShortCut);
+    if (row.OnClick != nullptr)
+      item->OnClick = [this, handler = row.OnClick] { (this->*handler)(); };
   }
 
   BuildControls(*this, *this, kPanels);
@@ -128,10 +134,13 @@ void TWavoview::FormCreate() {
   Application->OnHint = [this] { ShowHint(); };
 }
 
-void TWavoview::ShowHint() { StatusBar->SetSimpleText(Application->Hint()); }
+void TWavoview::ShowHint() {
+  StatusBar->SetSimpleText(Application->Hint());
+}
 
 void TWavoview::OpenItemClick() {
-  if (!OpenDialog->Execute()) return;
+  if (!OpenDialog->Execute())
+    return;
   Form1->SetCaption(OpenDialog->FileName());
   SetHeading(*Form1->Chart1, Form1->Caption() + " Trc#" + Edit1->Text());
   Form1->StartTime = StrToSingle(tmin->Text());
@@ -166,6 +175,10 @@ void TWavoview::btnFFTClick() {
   Form2->Show();
 }
 
-void TWavoview::ExitItemClick() { Close(); }
+void TWavoview::ExitItemClick() {
+  Close();
+}
 
-void TWavoview::About1Click() { (void)AboutBox->ShowModal(); }
+void TWavoview::About1Click() {
+  (void)AboutBox->ShowModal();
+}

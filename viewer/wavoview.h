@@ -6,7 +6,7 @@
 #include "platform/forms/forms.h"
 
 class TWavoview : public TForm {
- public:
+public:
   TWavoview();
 
   TPanel* SpeedPanel;

@@ -22,40 +22,53 @@ struct DesignBounds {
   int Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
-template <class Window, class Control>
-struct ControlRow {
+template <class Window, class Control> struct ControlRow {
   const char* Name;
   Control* Window::*Member;
-  TPanel* Window::*Parent;  // nullptr: on the form itself
+  TPanel* Window::*Parent; // nullptr: on the form itself
   DesignBounds Bounds;
-  const char* Text;         // caption, or an edit's text
-  const char* Hint;         // "short|long"; "" for none
+  const char* Text; // caption, or an edit's text
+  const char* Hint; // "short|long"; "" for none
   int TabOrder;
-  void (Window::*OnClick)();  // nullptr: no handler
+  void (Window::*OnClick)(); // nullptr: no handler
   unsigned Options = NoOptions;
 };
 
 namespace window_tables {
 
-template <class Control>
-void SetOptions(Control&, unsigned) {}
+template <class Control> void SetOptions(Control&, unsigned) {}
 inline void SetOptions(TLabel& c, unsigned options) {
-  if ((options & WordWrap) != 0) c.SetWordWrap(true);
+  if ((options & WordWrap) != 0)
+    c.SetWordWrap(true);
 }
 
-inline void SetText(TLabel& c, const char* text) { c.SetCaption(text); }
-inline void SetText(TEdit& c, const char* text) { c.SetText(text); }
-inline void SetText(TButton& c, const char* text) { c.SetCaption(text); }
-inline void SetText(TCheckBox& c, const char* text) { c.SetCaption(text); }
-inline void SetText(TRadioButton& c, const char* text) { c.SetCaption(text); }
-inline void SetText(TSpeedButton& c, const char* text) { c.SetCaption(text); }
+inline void SetText(TLabel& c, const char* text) {
+  c.SetCaption(text);
+}
+inline void SetText(TEdit& c, const char* text) {
+  c.SetText(text);
+}
+inline void SetText(TButton& c, const char* text) {
+  c.SetCaption(text);
+}
+inline void SetText(TCheckBox& c, const char* text) {
+  c.SetCaption(text);
+}
+inline void SetText(TRadioButton& c, const char* text) {
+  c.SetCaption(text);
+}
+inline void SetText(TSpeedButton& c, const char* text) {
+  c.SetCaption(text);
+}
 inline void SetText(TPanel&, const char*) {}
 inline void SetText(TSplitter&, const char*) {}
 inline void SetText(TImage&, const char*) {}
 inline void SetText(TChart&, const char*) {}
-inline void SetText(TStatusBar& c, const char* text) { c.SetSimpleText(text); }
+inline void SetText(TStatusBar& c, const char* text) {
+  c.SetSimpleText(text);
+}
 
-}  // namespace window_tables
+} // namespace window_tables
 
 // Builds the rows in order; form is the parent of rows whose Parent is nullptr.
 template <class Window, class Control>
@@ -73,9 +86,12 @@ void BuildControls(Window& window, TControl& form,
       control->SetLeft(row.Bounds.Left);
       control->SetTop(row.Bounds.Top);
     }
-    if (row.Text != nullptr) window_tables::SetText(*control, row.Text);
-    if (row.Hint != nullptr && row.Hint[0] != '\0') control->SetHint(row.Hint);
-    if (row.TabOrder >= 0) control->SetTabOrder(row.TabOrder);
+    if (row.Text != nullptr)
+      window_tables::SetText(*control, row.Text);
+    if (row.Hint != nullptr && row.Hint[0] != '\0')
+      control->SetHint(row.Hint);
+    if (row.TabOrder >= 0)
+      control->SetTabOrder(row.TabOrder);
     if (row.OnClick != nullptr) {
       control->OnClick = [&window, handler = row.OnClick] { (window.*handler)(); };
     }
@@ -83,7 +99,6 @@ void BuildControls(Window& window, TControl& form,
 }
 
 template <class Window, class Control, std::size_t N>
-void BuildControls(Window& window, TControl& form,
-                   const ControlRow<Window, Control> (&rows)[N]) {
+void BuildControls(Window& window, TControl& form, const ControlRow<Window, Control> (&rows)[N]) {
   BuildControls(window, form, std::span<const ControlRow<Window, Control>>(rows));
 }

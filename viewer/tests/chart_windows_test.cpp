@@ -28,7 +28,7 @@ segy_fixture::File WithDeadTraces() {
 
 TEST_F(ChartWindowsTest, DeadTracesAreRefusedOnlyByTheSpectrumWindow) {
   const std::string path = Write("dead.sgy", WithDeadTraces());
-  Open(path);  // trace 1, code 2
+  Open(path); // trace 1, code 2
   ExpectTrace(SeriesPoints(*Form1->Series1), TracePoints(1, 64));
   EXPECT_TRUE(TakeMessages().empty());
 
@@ -69,7 +69,8 @@ TEST_F(ChartWindowsTest, TraceNumberPastTheEndKeepsThePlotAndSaysSo) {
   Set();
   EXPECT_EQ(Heading(*Form1->Chart1), path + " Trc#3");
   EXPECT_EQ(Form1->Series1->Title(), "Trace #3");
-  EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"Reached end-of-file", "Reached end-of-file"}));
+  EXPECT_EQ(TakeMessages(),
+            (std::vector<std::string>{"Reached end-of-file", "Reached end-of-file"}));
   ExpectTrace(SeriesPoints(*Form1->Series1), TracePoints(1, 32));
   EXPECT_EQ(SeriesPoints(*Form2->Series1), spectrum);
   EXPECT_TRUE(Form1->Chart1->Visible());
@@ -89,7 +90,8 @@ TEST_F(ChartWindowsTest, PaintDuringItsOwnMessageBoxLoadsOnItsOwn) {
   int nested = 0;
   bool plottedInside = false;
   dialogs.WhileModal = [&nested, &plottedInside] {
-    if (nested++ > 0) return;
+    if (nested++ > 0)
+      return;
     Form1->Label1->SetCaption("0");
     Form1->Invalidate();
     Application->ProcessMessages();
@@ -105,10 +107,10 @@ TEST_F(ChartWindowsTest, PaintDuringItsOwnMessageBoxLoadsOnItsOwn) {
 
 TEST_F(ChartWindowsTest, FileProblemsAreShownFromThePaint) {
   segy_fixture::File bigEndian = NumberedTraces(2, 16);
-  bigEndian.FormatCode = 256;  // code 1 written big-endian, read little-endian
+  bigEndian.FormatCode = 256; // code 1 written big-endian, read little-endian
   const struct {
     std::string path;
-    const char* message;  // nullptr: nothing on screen
+    const char* message; // nullptr: nothing on screen
   } cases[] = {
       {Write("big.sgy", bigEndian),
        "Incorrect data format specification is found, try converting to PC format first"},
@@ -206,7 +208,7 @@ TEST_F(ChartWindowsTest, ClosingAChartWindowOnlyHidesIt) {
 // The five control handlers are one set of code acting on whichever window holds it.
 // The parameter is the window's number: 1 for Form1, 2 for Form2.
 class SharedControlsTest : public ViewerTest, public testing::WithParamInterface<int> {
- protected:
+protected:
   static ChartWindowControls& Controls(int form) {
     return form == 1 ? Form1->Shared : Form2->Shared;
   }
@@ -244,7 +246,7 @@ TEST_P(SharedControlsTest, ControlsActOnTheirOwnChart) {
   EXPECT_TRUE(w.Chart1->Zoomed());
   w.Button1->Click();
   EXPECT_FALSE(w.Chart1->Zoomed());
-  w.Button1->Click();  // unzoomed already: nothing changes
+  w.Button1->Click(); // unzoomed already: nothing changes
   EXPECT_FALSE(w.Chart1->Zoomed());
 
   QClipboard* clipboard = QApplication::clipboard();
@@ -278,4 +280,4 @@ TEST_P(SharedControlsTest, ControlsActOnTheirOwnChart) {
 INSTANTIATE_TEST_SUITE_P(BothWindows, SharedControlsTest, testing::Values(1, 2),
                          [](const auto& info) { return "Form" + std::to_string(info.param); });
 
-}  // namespace
+} // namespace

@@ -20,7 +20,7 @@ TEST_F(MainWindowTest, OpenThenSetThenSpectrumOnARealFile) {
   EXPECT_TRUE(Form1->Chart1->Visible());
   ExpectTrace(SeriesPoints(*Form1->Series1), TracePoints(1, 64));
   EXPECT_EQ(Form1->Series1->Title(), "Trace #1");
-  EXPECT_EQ(Form2->Caption(), "FFT Spectrum");  // Open leaves the spectrum window alone
+  EXPECT_EQ(Form2->Caption(), "FFT Spectrum"); // Open leaves the spectrum window alone
 
   Wavoview->Edit1->SetText("2");
   Wavoview->tmin->SetText("0.010");
@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, OpenThenSetThenSpectrumOnARealFile) {
   EXPECT_EQ(Form2->Caption(), path);
   EXPECT_EQ(Form2->Label1->Caption(), "2");
   EXPECT_EQ(Form2->SubWindowCount, 10);
-  EXPECT_FALSE(Form2->Visible());  // Set shows nothing
+  EXPECT_FALSE(Form2->Visible()); // Set shows nothing
   EXPECT_FALSE(Form2->Chart1->Visible());
 
   Wavoview->tmin->SetText("0");
@@ -182,4 +182,4 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing) {
   EXPECT_EQ(dialogs.Opens[0].FilterIndex, 2);
 }
 
-}  // namespace
+} // namespace

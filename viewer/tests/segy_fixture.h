@@ -13,10 +13,10 @@
 namespace segy_fixture {
 
 struct Trace {
-  std::int16_t IdCode = 1;     // 2 or negative: dead
+  std::int16_t IdCode = 1; // 2 or negative: dead
   std::int16_t DelayMs = 0;
   std::int32_t ExtraDelayMs = 0;
-  std::vector<float> Samples;  // written as floats, or as int16 under format code 3
+  std::vector<float> Samples; // written as floats, or as int16 under format code 3
 };
 
 struct File {
@@ -34,7 +34,8 @@ inline void Put16(std::vector<unsigned char>& b, std::size_t at, std::int16_t v)
 
 inline void Put32(std::vector<unsigned char>& b, std::size_t at, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>((u >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    b[at + i] = static_cast<unsigned char>((u >> (8 * i)) & 0xFF);
 }
 
 inline std::vector<unsigned char> Bytes(const File& f) {
@@ -68,9 +69,10 @@ inline std::vector<unsigned char> Bytes(const File& f) {
 inline void Write(const std::filesystem::path& path, const File& f) {
   const std::vector<unsigned char> b = Bytes(f);
   std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return;
+  if (out == nullptr)
+    return;
   std::fwrite(b.data(), 1, b.size(), out);
   std::fclose(out);
 }
 
-}  // namespace segy_fixture
+} // namespace segy_fixture

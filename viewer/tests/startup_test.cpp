@@ -47,10 +47,10 @@ TEST_F(StartupTest, MainWindowHoldsTheTextsOfItsDescription) {
   EXPECT_EQ(Wavoview->OpenDialog->FilterIndex(), 2);
 
   const std::vector<std::pair<TControl*, int>> tabs = {
-      {Wavoview->SpeedPanel, 0}, {Wavoview->Edit1, 1}, {Wavoview->btSet, 2},
-      {Wavoview->btnFFT, 3},     {Wavoview->tmin, 4},  {Wavoview->tmax, 5},
-      {Wavoview->nwin, 6}};
-  for (const auto& [control, order] : tabs) EXPECT_EQ(control->TabOrder(), order) << control->Name();
+      {Wavoview->SpeedPanel, 0}, {Wavoview->Edit1, 1}, {Wavoview->btSet, 2}, {Wavoview->btnFFT, 3},
+      {Wavoview->tmin, 4},       {Wavoview->tmax, 5},  {Wavoview->nwin, 6}};
+  for (const auto& [control, order] : tabs)
+    EXPECT_EQ(control->TabOrder(), order) << control->Name();
 
   EXPECT_EQ(Wavoview->OpenItem->Caption(), "&Open...");
   EXPECT_EQ(Wavoview->OpenItem->Hint(), "Open a file");
@@ -96,11 +96,12 @@ TEST_F(StartupTest, AboutBoxShowsItsPlaceholdersAndEnterClosesIt) {
   for (int round = 0; round < 2; ++round) {
     QTimer::singleShot(0, [] {
       QWidget* target = QApplication::focusWidget();
-      if (target == nullptr) target = AboutBox->OKButton->Widget();
+      if (target == nullptr)
+        target = AboutBox->OKButton->Widget();
       QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
       QApplication::sendEvent(target, &press);
     });
-    QTimer guard;  // stops with the test, so it never fires into a later one
+    QTimer guard; // stops with the test, so it never fires into a later one
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [&forced] {
       forced = true;
@@ -120,4 +121,4 @@ TEST_F(StartupTest, AboutBoxShowsItsPlaceholdersAndEnterClosesIt) {
   }
 }
 
-}  // namespace
+} // namespace

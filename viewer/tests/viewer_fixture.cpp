@@ -23,7 +23,8 @@ segy_fixture::File NumberedTraces(int traces, int samples) {
   file.SampleCount = static_cast<std::int16_t>(samples);
   for (int t = 0; t < traces; ++t) {
     segy_fixture::Trace trace;
-    for (int i = 0; i < samples; ++i) trace.Samples.push_back(static_cast<float>(100 * t + i));
+    for (int i = 0; i < samples; ++i)
+      trace.Samples.push_back(static_cast<float>(100 * t + i));
     file.Traces.push_back(trace);
   }
   return file;
@@ -31,10 +32,11 @@ segy_fixture::File NumberedTraces(int traces, int samples) {
 
 ViewerTest::ViewerTest() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = "wavoscan_" + std::to_string(::getpid()) + "_" +
-                     info->test_suite_name() + "_" + info->name();
+  std::string name =
+      "wavoscan_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name();
   for (char& c : name) {
-    if (c == '/') c = '_';
+    if (c == '/')
+      c = '_';
   }
   dir_ = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove_all(dir_);
@@ -69,14 +71,16 @@ void ViewerTest::Spectrum() {
 
 std::vector<std::string> ViewerTest::TakeMessages() {
   std::vector<std::string> texts;
-  for (const TRecordedMessage& m : dialogs.Messages) texts.push_back(m.Text);
+  for (const TRecordedMessage& m : dialogs.Messages)
+    texts.push_back(m.Text);
   dialogs.Messages.clear();
   return texts;
 }
 
 Points TracePoints(int t, int samples) {
   Points points;
-  for (int i = 0; i < samples; ++i) points.emplace_back(i * 0.001, 100.0 * t + i);
+  for (int i = 0; i < samples; ++i)
+    points.emplace_back(i * 0.001, 100.0 * t + i);
   return points;
 }
 
@@ -86,7 +90,8 @@ Points ExpectedSpectrum(const std::string& path, int trace, float start, float e
   const TraceSpectrum spectrum = ComputeTraceSpectrum(*loaded, k);
   EXPECT_EQ(spectrum.Outcome, SpectrumOutcome::Computed);
   Points points;
-  for (const SpectrumPoint& p : spectrum.Points) points.emplace_back(p.x, p.y);
+  for (const SpectrumPoint& p : spectrum.Points)
+    points.emplace_back(p.x, p.y);
   return points;
 }
 
@@ -102,4 +107,3 @@ std::string Heading(const TChart& chart) {
   EXPECT_EQ(chart.Title.Text.Count(), 1);
   return chart.Title.Text.Count() > 0 ? chart.Title.Text[0] : "";
 }
-

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh application with the four windows per test, the recording dialog provider installed, and a
-// scratch folder for the SEG-Y files the test writes.
+// A fresh application with the four windows per test, the recording dialog provider installed, and
+// a scratch folder for the SEG-Y files the test writes.
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ void ExpectTrace(const Points& actual, const Points& expected, const std::string
 std::string Heading(const TChart& chart);
 
 class ViewerTest : public ::testing::Test {
- protected:
+protected:
   ViewerTest();
   ~ViewerTest() override;
 
@@ -51,7 +51,8 @@ class ViewerTest : public ::testing::Test {
   void Spectrum();
   // Runs what is due now, the deferred paints among it, as the event loop would.
   static void Settle() {
-    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    for (int i = 0; i < 3; ++i)
+      Application->ProcessMessages();
   }
 
   // The texts of the message boxes shown so far; clears the record.
@@ -59,7 +60,7 @@ class ViewerTest : public ::testing::Test {
 
   TRecordingDialogs dialogs;
 
- private:
+private:
   TDialogProviderScope scope_{dialogs};
   std::unique_ptr<TApplication> application_;
   std::filesystem::path dir_;
