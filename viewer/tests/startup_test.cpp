@@ -4,6 +4,7 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
@@ -80,6 +81,16 @@ TEST_F(StartupTest, StatusBarFollowsTheHintOfTheControlUnderTheMouse) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(widget, &leave);
   }
+  // A menu announces its highlighted item with the item's status tip.
+  for (TMenuItem* item : {Wavoview->OpenItem, Wavoview->ExitItem}) {
+    for (QObject* menu : item->Action()->associatedObjects()) {
+      if (qobject_cast<QMenu*>(menu) != nullptr)
+        item->Action()->showStatusText(menu);
+    }
+    EXPECT_EQ(Wavoview->StatusBar->SimpleText(), item->Hint()) << item->Name();
+  }
+  EXPECT_EQ(Wavoview->OpenItem->Hint(), "Open a file");
+  EXPECT_EQ(Wavoview->ExitItem->Hint(), "Exit application");
 }
 
 TEST_F(StartupTest, ExitClosesTheMainWindow) {
