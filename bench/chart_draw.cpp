@@ -25,7 +25,7 @@ std::unique_ptr<TChart> MakeChart(int points) {
   chart->Title.Text.Add("bench.sgy Trc#1");
   chart->BottomAxis.Title.SetCaption("Time (sec)");
   chart->LeftAxis.Title.SetCaption("Amplitudes");
-  auto *s = chart->AddSeries(std::make_unique<TLineSeries>());
+  auto* s = chart->AddSeries(std::make_unique<TLineSeries>());
   std::mt19937 rng(5);
   std::normal_distribution<double> noise(0.0, 900.0);
   for (int i = 0; i < points; ++i) {
@@ -35,7 +35,7 @@ std::unique_ptr<TChart> MakeChart(int points) {
   return chart;
 }
 
-double DrawOnce(const TChart &chart, QImage &image, bool antialias) {
+double DrawOnce(const TChart& chart, QImage& image, bool antialias) {
   const auto t0 = std::chrono::steady_clock::now();
   {
     QPainter p(&image);
@@ -46,19 +46,27 @@ double DrawOnce(const TChart &chart, QImage &image, bool antialias) {
 }
 
 // args: points, antialiasing
-void BM_DrawChart(benchmark::State &state) {
+void BM_DrawChart(benchmark::State& state) {
   const auto chart = MakeChart(int(state.range(0)));
   QImage image(kImage, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state)
     DrawOnce(*chart, image, state.range(1) != 0);
   state.SetLabel(state.range(1) ? "antialiased" : "aliased");
 }
-BENCHMARK(BM_DrawChart)
-    ->ArgsProduct({{0, 3200, 32767}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawChart)->ArgsProduct({{0, 3200, 32767}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The 3D look strokes a ribbon of every decimated segment; reported, no goal.
+void BM_DrawChart3D(benchmark::State& state) {
+  const auto chart = MakeChart(int(state.range(0)));
+  chart->SetView3D(true);
+  QImage image(kImage, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state)
+    DrawOnce(*chart, image, true);
+}
+BENCHMARK(BM_DrawChart3D)->Arg(3200)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 // The ratio measured in one run, interleaved so drift hits both sides alike.
-void BM_LongOverShort(benchmark::State &state) {
+void BM_LongOverShort(benchmark::State& state) {
   const bool aa = state.range(0) != 0;
   const auto empty = MakeChart(0), shortChart = MakeChart(3200), longChart = MakeChart(32767);
   QImage image(kImage, QImage::Format_ARGB32_Premultiplied);
@@ -80,7 +88,7 @@ BENCHMARK(BM_LongOverShort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);

@@ -21,12 +21,12 @@ void TChartStrings::Clear() {
   owner_.Changed();
 }
 
-void TChartStrings::Add(const std::string &line) {
+void TChartStrings::Add(const std::string& line) {
   lines_.push_back(line);
   owner_.Changed();
 }
 
-void TChartAxisTitle::SetCaption(const std::string &caption) {
+void TChartAxisTitle::SetCaption(const std::string& caption) {
   caption_ = caption;
   owner_.Changed();
 }
@@ -46,7 +46,7 @@ void TChartSeries::Changed() {
     owner_->Changed();
 }
 
-void TChartSeries::SetTitle(const std::string &title) {
+void TChartSeries::SetTitle(const std::string& title) {
   title_ = title;
   Changed();
 }
@@ -66,7 +66,7 @@ void TChartSeries::Clear() {
   Changed();
 }
 
-int TChartSeries::AddXY(double x, double y, const std::string &label, TColor color) {
+int TChartSeries::AddXY(double x, double y, const std::string& label, TColor color) {
   std::size_t at = x_.size();
   if (!x_.empty() && XLess(x, x_.back()))
     at = static_cast<std::size_t>(std::upper_bound(x_.begin(), x_.end(), x, XLess) - x_.begin());
@@ -87,7 +87,7 @@ TColor TChartSeries::PointColor(int i) const {
   return c == clTeeColor ? color_ : c;
 }
 
-const DataExtent &TChartSeries::Extent() const {
+const DataExtent& TChartSeries::Extent() const {
   if (extentValid_)
     return extent_;
   DataExtent e;
@@ -119,7 +119,7 @@ void TLineSeries::SetMarksVisible(bool visible) {
   Changed();
 }
 
-TChart::TChart(TControl *parent) : TControl(parent) {
+TChart::TChart(TControl* parent) : TControl(parent) {
   view_ = new ChartView(*this, ParentWidget());
   AttachWidget(view_);
   SetVisible(false);
@@ -146,7 +146,7 @@ void TChart::Changed() {
     view_->StateChanged();
 }
 
-void TChart::RangesChanged(const ChartRanges &from) {
+void TChart::RangesChanged(const ChartRanges& from) {
   if (view_)
     view_->RangesChanged(from, animatedZoom_);
 }
@@ -156,7 +156,9 @@ void TChart::SetView3D(bool on) {
   Changed();
 }
 
-void TChart::SetAnimatedZoom(bool on) { animatedZoom_ = on; }
+void TChart::SetAnimatedZoom(bool on) {
+  animatedZoom_ = on;
+}
 
 void TChart::Adopt(std::unique_ptr<TChartSeries> series) {
   series->owner_ = this;
@@ -164,7 +166,7 @@ void TChart::Adopt(std::unique_ptr<TChartSeries> series) {
   Changed();
 }
 
-TChartSeries *TChart::GetSeries(int index) const {
+TChartSeries* TChart::GetSeries(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= series_.size())
     return nullptr;
   return series_[static_cast<std::size_t>(index)].get();
@@ -172,8 +174,8 @@ TChartSeries *TChart::GetSeries(int index) const {
 
 ChartRanges TChart::AutoRanges() const {
   DataExtent all;
-  for (const auto &s : series_) {
-    const DataExtent &e = s->Extent();
+  for (const auto& s : series_) {
+    const DataExtent& e = s->Extent();
     if (!e.Any)
       continue;
     if (!all.Any) {
@@ -188,18 +190,13 @@ ChartRanges TChart::AutoRanges() const {
   return {AutoRange(all.Any, all.MinX, all.MaxX), AutoRange(all.Any, all.MinY, all.MaxY)};
 }
 
-ChartRanges TChart::Ranges() const { return zoomed_ ? zoom_ : AutoRanges(); }
-
-namespace {
-bool Usable(const AxisRange &r) {
-  return std::isfinite(r.Min) && std::isfinite(r.Max) && r.Max > r.Min &&
-         std::isfinite(r.Max - r.Min);
+ChartRanges TChart::Ranges() const {
+  return zoomed_ ? zoom_ : AutoRanges();
 }
-} // namespace
 
-void TChart::ZoomTo(const ChartRanges &ranges) {
-  // A range that cannot be mapped (empty, inverted, non-finite) is refused, not shown.
-  if (!Usable(ranges.X) || !Usable(ranges.Y))
+void TChart::ZoomTo(const ChartRanges& ranges) {
+  // A range that cannot be mapped (empty, inverted, non-finite, too narrow) is refused.
+  if (!Mappable(ranges.X) || !Mappable(ranges.Y))
     return;
   const ChartRanges from = Ranges();
   zoom_ = ranges;
@@ -214,7 +211,7 @@ void TChart::ScrollBy(double dx, double dy) {
   to.X.Max += dx;
   to.Y.Min += dy;
   to.Y.Max += dy;
-  if (!Usable(to.X) || !Usable(to.Y))
+  if (!Mappable(to.X) || !Mappable(to.Y))
     return;
   zoom_ = to;
   zoomed_ = true;
@@ -236,10 +233,16 @@ constexpr int kDefaultImageWidth = 640;
 constexpr int kDefaultImageHeight = 400;
 } // namespace
 
+// On screen: the size shown. Hidden (nothing loaded yet): the size the chart was given, as
+// it would be shown; a hidden widget's own size is whatever Qt left it at.
 int TChart::ImageWidth() const {
-  return view_ && view_->width() > 1 ? view_->width() : kDefaultImageWidth;
+  if (view_ && view_->isVisible() && view_->width() > 1)
+    return view_->width();
+  return Width() > 1 && Height() > 1 ? Scale(Width()) : kDefaultImageWidth;
 }
 
 int TChart::ImageHeight() const {
-  return view_ && view_->height() > 1 ? view_->height() : kDefaultImageHeight;
+  if (view_ && view_->isVisible() && view_->height() > 1)
+    return view_->height();
+  return Width() > 1 && Height() > 1 ? Scale(Height()) : kDefaultImageHeight;
 }

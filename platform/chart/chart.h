@@ -38,15 +38,15 @@ class ChartView;
 class TChartStrings {
 public:
   void Clear();
-  void Add(const std::string &line);
+  void Add(const std::string& line);
   int Count() const { return static_cast<int>(lines_.size()); }
-  const std::string &operator[](int i) const { return lines_.at(static_cast<std::size_t>(i)); }
-  const std::vector<std::string> &Lines() const { return lines_; }
+  const std::string& operator[](int i) const { return lines_.at(static_cast<std::size_t>(i)); }
+  const std::vector<std::string>& Lines() const { return lines_; }
 
 private:
   friend class TChartTitle;
-  explicit TChartStrings(TChart &owner) : owner_(owner) {}
-  TChart &owner_;
+  explicit TChartStrings(TChart& owner) : owner_(owner) {}
+  TChart& owner_;
   std::vector<std::string> lines_;
 };
 
@@ -56,18 +56,18 @@ public:
 
 private:
   friend class TChart;
-  explicit TChartTitle(TChart &owner) : Text(owner) {}
+  explicit TChartTitle(TChart& owner) : Text(owner) {}
 };
 
 class TChartAxisTitle {
 public:
-  const std::string &Caption() const { return caption_; }
-  void SetCaption(const std::string &caption);
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
 
 private:
   friend class TChartAxis;
-  explicit TChartAxisTitle(TChart &owner) : owner_(owner) {}
-  TChart &owner_;
+  explicit TChartAxisTitle(TChart& owner) : owner_(owner) {}
+  TChart& owner_;
   std::string caption_;
 };
 
@@ -77,7 +77,7 @@ public:
 
 private:
   friend class TChart;
-  explicit TChartAxis(TChart &owner) : Title(owner) {}
+  explicit TChartAxis(TChart& owner) : Title(owner) {}
 };
 
 // Visible-flag settings (legend, gradient) share this shape.
@@ -88,8 +88,8 @@ public:
 
 private:
   friend class TChart;
-  TChartSwitch(TChart &owner, bool visible) : owner_(owner), visible_(visible) {}
-  TChart &owner_;
+  TChartSwitch(TChart& owner, bool visible) : owner_(owner), visible_(visible) {}
+  TChart& owner_;
   bool visible_;
 };
 using TChartLegend = TChartSwitch;
@@ -104,8 +104,8 @@ public:
 
 private:
   friend class TChart;
-  explicit TChartWall(TChart &owner) : owner_(owner) {}
-  TChart &owner_;
+  explicit TChartWall(TChart& owner) : owner_(owner) {}
+  TChart& owner_;
   TBrushStyle brush_ = TBrushStyle::bsClear;
 };
 
@@ -118,26 +118,26 @@ struct DataExtent {
 class TChartSeries {
 public:
   virtual ~TChartSeries() = default;
-  TChartSeries(const TChartSeries &) = delete;
-  TChartSeries &operator=(const TChartSeries &) = delete;
+  TChartSeries(const TChartSeries&) = delete;
+  TChartSeries& operator=(const TChartSeries&) = delete;
 
-  const std::string &Title() const { return title_; }
-  void SetTitle(const std::string &title);
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title);
   TColor SeriesColor() const { return color_; }
   void SetSeriesColor(TColor color);
 
   void Clear();
   // Inserts in x order (after equal x values) and returns the index it got.
-  int AddXY(double x, double y, const std::string &label = {}, TColor color = clTeeColor);
+  int AddXY(double x, double y, const std::string& label = {}, TColor color = clTeeColor);
 
   int Count() const { return static_cast<int>(x_.size()); }
-  const std::vector<double> &XValues() const { return x_; }
-  const std::vector<double> &YValues() const { return y_; }
-  const std::string &Label(int i) const { return labels_.at(static_cast<std::size_t>(i)); }
+  const std::vector<double>& XValues() const { return x_; }
+  const std::vector<double>& YValues() const { return y_; }
+  const std::string& Label(int i) const { return labels_.at(static_cast<std::size_t>(i)); }
   // The colour point i is drawn in, clTeeColor resolved.
   TColor PointColor(int i) const;
   bool AllPointsInSeriesColor() const { return ownColors_ == 0; }
-  const DataExtent &Extent() const;
+  const DataExtent& Extent() const;
 
 protected:
   TChartSeries() = default;
@@ -145,7 +145,7 @@ protected:
 
 private:
   friend class TChart;
-  TChart *owner_ = nullptr;
+  TChart* owner_ = nullptr;
   std::string title_;
   TColor color_ = clRed;
   std::vector<double> x_, y_;
@@ -171,7 +171,7 @@ private:
 
 class TChart : public TControl {
 public:
-  explicit TChart(TControl *parent);
+  explicit TChart(TControl* parent);
   ~TChart() override;
 
   TChartTitle Title{*this};
@@ -187,19 +187,19 @@ public:
   void SetAnimatedZoom(bool on);
 
   // The chart owns its series; series number i counts from 0 in order of adding.
-  template <class S> S *AddSeries(std::unique_ptr<S> series) {
-    S *raw = series.get();
+  template <class S> S* AddSeries(std::unique_ptr<S> series) {
+    S* raw = series.get();
     Adopt(std::move(series));
     return raw;
   }
-  TChartSeries *GetSeries(int index) const;
+  TChartSeries* GetSeries(int index) const;
   int SeriesCount() const { return static_cast<int>(series_.size()); }
 
   // Axis ranges as shown: the zoom if there is one, otherwise automatic from the data.
   ChartRanges Ranges() const;
   ChartRanges AutoRanges() const;
   bool Zoomed() const { return zoomed_; }
-  void ZoomTo(const ChartRanges &ranges);
+  void ZoomTo(const ChartRanges& ranges);
   // Moves the shown window by the given data distances (the zoom, or the automatic one).
   void ScrollBy(double dx, double dy);
   void UndoZoom();
@@ -217,9 +217,10 @@ public:
   // Prints the whole chart on the printer of the printer set-up dialog (Printer()).
   void Print();
   // Prints on the given printer; false when the printer cannot be opened.
-  bool Print(QPrinter &printer);
+  bool Print(QPrinter& printer);
 
-  // Size in pixels that copies and prints are laid out at.
+  // Size in pixels that copies and prints are laid out at: the size on screen, or for a
+  // hidden chart its given size (640 x 400 when it has none).
   int ImageWidth() const;
   int ImageHeight() const;
 
@@ -233,7 +234,7 @@ private:
 
   void Adopt(std::unique_ptr<TChartSeries> series);
   void Changed();
-  void RangesChanged(const ChartRanges &from);
+  void RangesChanged(const ChartRanges& from);
 
   std::vector<std::unique_ptr<TChartSeries>> series_;
   bool view3D_ = false;
@@ -242,5 +243,5 @@ private:
   TBevelCut bevelOuter_ = bvRaised;
   TBevelCut bevelInner_ = bvNone;
   ChartRanges zoom_;
-  ChartView *view_ = nullptr;
+  ChartView* view_ = nullptr;
 };

@@ -11,7 +11,7 @@
 #include <QPrinter>
 #include <QSvgGenerator>
 
-QImage RenderChartImage(const TChart &chart, QSize size) {
+QImage RenderChartImage(const TChart& chart, QSize size) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QPainter p(&image);
@@ -19,7 +19,7 @@ QImage RenderChartImage(const TChart &chart, QSize size) {
   return image;
 }
 
-QByteArray RenderChartSvg(const TChart &chart, QSize size) {
+QByteArray RenderChartSvg(const TChart& chart, QSize size) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -37,7 +37,7 @@ QByteArray RenderChartSvg(const TChart &chart, QSize size) {
 }
 
 namespace {
-QByteArray Png(const QImage &image) {
+QByteArray Png(const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -46,8 +46,8 @@ QByteArray Png(const QImage &image) {
 }
 } // namespace
 
-QMimeData *MakeChartMimeData(const TChart &chart, QSize size, bool vector) {
-  auto *data = new QMimeData;
+QMimeData* MakeChartMimeData(const TChart& chart, QSize size, bool vector) {
+  auto* data = new QMimeData;
   const QImage image = RenderChartImage(chart, size);
   if (vector)
     data->setData(QString::fromLatin1(kSvgMimeType), RenderChartSvg(chart, size));
@@ -66,7 +66,7 @@ void TChart::CopyToClipboardBitmap() {
       MakeChartMimeData(*this, QSize(ImageWidth(), ImageHeight()), false));
 }
 
-bool TChart::Print(QPrinter &printer) {
+bool TChart::Print(QPrinter& printer) {
   QPainter p;
   if (!p.begin(&printer))
     return false;
@@ -80,4 +80,6 @@ bool TChart::Print(QPrinter &printer) {
   return p.end();
 }
 
-void TChart::Print() { Print(::Printer()); }
+void TChart::Print() {
+  Print(::Printer());
+}

@@ -13,9 +13,9 @@ class QMimeData;
 inline constexpr char kSvgMimeType[] = "image/svg+xml";
 inline constexpr char kPngMimeType[] = "image/png";
 
-QImage RenderChartImage(const TChart &chart, QSize size);
-QByteArray RenderChartSvg(const TChart &chart, QSize size);
+QImage RenderChartImage(const TChart& chart, QSize size);
+QByteArray RenderChartSvg(const TChart& chart, QSize size);
 
 // Clipboard contents of the two copy modes: vector offers SVG and a PNG fallback,
 // bitmap offers PNG (and the image itself, for programs that take only that).
-QMimeData *MakeChartMimeData(const TChart &chart, QSize size, bool vector);
+QMimeData* MakeChartMimeData(const TChart& chart, QSize size, bool vector);

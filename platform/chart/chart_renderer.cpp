@@ -10,6 +10,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -30,24 +31,28 @@ QFont Font(int pixels, bool bold = false) {
   f.setBold(bold);
   return f;
 }
-const QFont &TitleFont() {
+const QFont& TitleFont() {
   static const QFont f = Font(14, true);
   return f;
 }
-const QFont &LabelFont() {
+const QFont& LabelFont() {
   static const QFont f = Font(11);
   return f;
 }
-const QFont &AxisTitleFont() {
+const QFont& AxisTitleFont() {
   static const QFont f = Font(12);
   return f;
 }
 
-QColor ToQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor ToQColor(TColor c) {
+  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
-QString Q(const std::string &s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
-double MaxLabelWidth(const TickSet &ticks, const QFontMetricsF &fm) {
+double MaxLabelWidth(const TickSet& ticks, const QFontMetricsF& fm) {
   double w = 0;
   for (double v : ticks.Values)
     w = std::max(w, fm.horizontalAdvance(Q(FormatTick(v, ticks))));
@@ -56,7 +61,7 @@ double MaxLabelWidth(const TickSet &ticks, const QFontMetricsF &fm) {
 
 } // namespace
 
-ChartLayout LayoutChart(const TChart &chart, const ChartRanges &ranges, const QRectF &area) {
+ChartLayout LayoutChart(const TChart& chart, const ChartRanges& ranges, const QRectF& area) {
   ChartLayout l;
   l.Area = area;
   const QFontMetricsF title(TitleFont()), label(LabelFont()), axisTitle(AxisTitleFont());
@@ -109,7 +114,7 @@ ChartLayout LayoutChart(const TChart &chart, const ChartRanges &ranges, const QR
 namespace {
 
 // Raised: light on the top and left, shadow on the bottom and right; lowered the other way.
-void DrawBevel(QPainter &p, const QRectF &r, TBevelCut cut) {
+void DrawBevel(QPainter& p, const QRectF& r, TBevelCut cut) {
   if (cut == bvNone)
     return;
   QColor light(Qt::white), shadow(128, 128, 128);
@@ -123,7 +128,7 @@ void DrawBevel(QPainter &p, const QRectF &r, TBevelCut cut) {
   p.drawLine(r.bottomRight(), r.bottomLeft());
 }
 
-void DrawBackground(const TChart &chart, QPainter &p, const QRectF &area) {
+void DrawBackground(const TChart& chart, QPainter& p, const QRectF& area) {
   if (chart.Gradient.Visible()) {
     QLinearGradient g(area.topLeft(), area.bottomLeft());
     g.setColorAt(0, kGradientTop);
@@ -137,20 +142,20 @@ void DrawBackground(const TChart &chart, QPainter &p, const QRectF &area) {
   DrawBevel(p, area.adjusted(inset, inset, -inset, -inset), chart.BevelInner());
 }
 
-void DrawTitle(const TChart &chart, QPainter &p, const ChartLayout &l) {
+void DrawTitle(const TChart& chart, QPainter& p, const ChartLayout& l) {
   const QFontMetricsF fm(TitleFont());
   p.setFont(TitleFont());
   p.setPen(kTitleColor);
   double y = l.Area.top() + kMargin;
-  for (const auto &line : chart.Title.Text.Lines()) {
+  for (const auto& line : chart.Title.Text.Lines()) {
     p.drawText(QRectF(l.Area.left(), y, l.Area.width(), fm.lineSpacing()), Qt::AlignCenter,
                Q(line));
     y += fm.lineSpacing();
   }
 }
 
-void DrawWallsAndGrid(const TChart &chart, QPainter &p, const ChartLayout &l) {
-  const QRectF &f = l.Plot;
+void DrawWallsAndGrid(const TChart& chart, QPainter& p, const ChartLayout& l) {
+  const QRectF& f = l.Plot;
   const QPointF d = l.Depth;
   const QRectF back = f.translated(d);
   const bool is3D = chart.View3D();
@@ -163,7 +168,7 @@ void DrawWallsAndGrid(const TChart &chart, QPainter &p, const ChartLayout &l) {
         QPolygonF({f.bottomLeft(), f.bottomLeft() + d, f.bottomRight() + d, f.bottomRight()}));
   }
   p.setBrush(chart.BackWall.BrushStyle() == TBrushStyle::bsClear ? QBrush(Qt::NoBrush)
-                                                                  : QBrush(Qt::white));
+                                                                 : QBrush(Qt::white));
   p.setPen(QPen(QColor(96, 96, 96), 1));
   p.drawRect(back);
 
@@ -184,8 +189,8 @@ void DrawWallsAndGrid(const TChart &chart, QPainter &p, const ChartLayout &l) {
   }
 }
 
-void DrawAxes(const TChart &chart, QPainter &p, const ChartLayout &l) {
-  const QRectF &f = l.Plot;
+void DrawAxes(const TChart& chart, QPainter& p, const ChartLayout& l) {
+  const QRectF& f = l.Plot;
   const QFontMetricsF fm(LabelFont());
   p.setPen(QPen(Qt::black, 1));
   p.drawLine(f.bottomLeft(), f.topLeft());
@@ -195,8 +200,8 @@ void DrawAxes(const TChart &chart, QPainter &p, const ChartLayout &l) {
   for (double v : l.YTicks.Values) {
     const double y = l.Y.ToPixel(v);
     p.drawLine(QPointF(f.left() - kTickLength, y), QPointF(f.left(), y));
-    const QRectF box(l.Area.left(), y - fm.height() / 2, f.left() - kTickLength - kGap - l.Area.left(),
-                     fm.height());
+    const QRectF box(l.Area.left(), y - fm.height() / 2,
+                     f.left() - kTickLength - kGap - l.Area.left(), fm.height());
     p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, Q(FormatTick(v, l.YTicks)));
   }
   for (double v : l.XTicks.Values) {
@@ -210,11 +215,11 @@ void DrawAxes(const TChart &chart, QPainter &p, const ChartLayout &l) {
 
   const QFontMetricsF tm(AxisTitleFont());
   p.setFont(AxisTitleFont());
-  if (const auto &t = chart.BottomAxis.Title.Caption(); !t.empty()) {
+  if (const auto& t = chart.BottomAxis.Title.Caption(); !t.empty()) {
     const double y = f.bottom() + kTickLength + 1 + fm.height() + kGap;
     p.drawText(QRectF(f.left(), y, f.width(), tm.height()), Qt::AlignCenter, Q(t));
   }
-  if (const auto &t = chart.LeftAxis.Title.Caption(); !t.empty()) {
+  if (const auto& t = chart.LeftAxis.Title.Caption(); !t.empty()) {
     p.save();
     p.translate(l.Area.left() + kMargin, f.center().y());
     p.rotate(-90);
@@ -231,10 +236,10 @@ constexpr double kSpanDensity = 4.0;
 // spanSink as column spans (when allowed and dense) or, decimated when long and clipped to
 // the plot, to lineSink as polyline pieces.
 template <class LineSink, class SpanSink>
-void ForEachVisibleRun(const TChartSeries &s, const ChartLayout &l, bool allowSpans,
-                       LineSink &&lineSink, SpanSink &&spanSink) {
-  const auto &xs = s.XValues();
-  const auto &ys = s.YValues();
+void ForEachVisibleRun(const TChartSeries& s, const ChartLayout& l, bool allowSpans,
+                       LineSink&& lineSink, SpanSink&& spanSink) {
+  const auto& xs = s.XValues();
+  const auto& ys = s.YValues();
   const auto less = [](double a, double b) {
     return std::isnan(a) ? false : (std::isnan(b) ? true : a < b);
   };
@@ -257,7 +262,7 @@ void ForEachVisibleRun(const TChartSeries &s, const ChartLayout &l, bool allowSp
     if (allowSpans && run.size() > spansAbove) {
       spans.clear();
       ColumnSpans(run, std::floor(clip.left), std::floor(clip.right), spans);
-      std::erase_if(spans, [&](ColumnSpan &c) {
+      std::erase_if(spans, [&](ColumnSpan& c) {
         c.top = std::max(c.top, clip.top);
         c.bottom = std::min(c.bottom, clip.bottom);
         return c.column < std::floor(clip.left) || c.column >= clip.right || c.top > c.bottom;
@@ -283,7 +288,7 @@ void ForEachVisibleRun(const TChartSeries &s, const ChartLayout &l, bool allowSp
   flush();
 }
 
-void DrawLine(const TChartSeries &s, QPainter &p, const ChartLayout &l, bool is3D) {
+void DrawLine(const TChartSeries& s, QPainter& p, const ChartLayout& l, bool is3D) {
   const QColor color = ToQColor(s.SeriesColor());
   const QPointF d = l.Depth;
   if (!is3D) {
@@ -302,7 +307,7 @@ void DrawLine(const TChartSeries &s, QPainter &p, const ChartLayout &l, bool is3
           // each is the painter's cheapest path.
           const bool aa = p.testRenderHint(QPainter::Antialiasing);
           p.setRenderHint(QPainter::Antialiasing, false);
-          for (const auto &c : columns) {
+          for (const auto& c : columns) {
             const double top = std::floor(c.top);
             p.fillRect(QRectF(c.column, top, 1.0, std::floor(c.bottom) - top + 1.0), color);
           }
@@ -312,45 +317,52 @@ void DrawLine(const TChartSeries &s, QPainter &p, const ChartLayout &l, bool is3
   }
   // The ribbon: every segment swept from the front plane to the back plane. Faces that
   // climb to the right are turned from the light and drawn darker, which gives the depth.
-  QPainterPath ribbon, shaded;
-  ribbon.setFillRule(Qt::WindingFill);
-  shaded.setFillRule(Qt::WindingFill);
+  // Each face is its own convex polygon: one path of thousands of faces would make the
+  // rasteriser sort all their edges together, hundreds of times slower.
+  using Face = std::array<QPointF, 4>;
+  std::vector<Face> lit, shaded;
   std::vector<QPolygonF> fronts;
   ForEachVisibleRun(
       s, l, false,
       [&](std::span<const PixelPoint> piece) {
         QPolygonF front;
         front.reserve(qsizetype(piece.size()));
-        for (const auto &pt : piece)
+        for (const auto& pt : piece)
           front << QPointF(pt.x, pt.y);
         for (qsizetype i = 0; i + 1 < front.size(); ++i)
-          (front[i + 1].y() < front[i].y() ? shaded : ribbon)
-              .addPolygon(
-                  QPolygonF({front[i], front[i + 1], front[i + 1] + d, front[i] + d, front[i]}));
+          (front[i + 1].y() < front[i].y() ? shaded : lit)
+              .push_back({front[i], front[i + 1], front[i + 1] + d, front[i] + d});
         fronts.push_back(std::move(front));
       },
       [](std::span<const ColumnSpan>) {});
+  // Faces share their edges; antialiased, each shared edge would show as a faint seam.
+  const bool aa = p.testRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(Qt::NoPen);
   p.setBrush(color);
-  p.drawPath(ribbon);
+  for (const Face& f : lit)
+    p.drawConvexPolygon(f.data(), 4);
   p.setBrush(color.darker(130));
-  p.drawPath(shaded);
+  for (const Face& f : shaded)
+    p.drawConvexPolygon(f.data(), 4);
+  p.setRenderHint(QPainter::Antialiasing, aa);
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(color.darker(160), 1));
-  for (const auto &front : fronts) {
+  for (const auto& front : fronts) {
     p.drawPolyline(front);
     p.drawPolyline(front.translated(d));
   }
 }
 
 // Points in their own colours: each segment in the colour of the point it leads to.
-void DrawColouredLine(const TChartSeries &s, QPainter &p, const ChartLayout &l) {
+void DrawColouredLine(const TChartSeries& s, QPainter& p, const ChartLayout& l) {
   const PixelRect clip{l.Plot.left(), l.Plot.top(), l.Plot.right(), l.Plot.bottom()};
-  const auto &xs = s.XValues();
-  const auto &ys = s.YValues();
+  const auto& xs = s.XValues();
+  const auto& ys = s.YValues();
   for (int i = 1; i < s.Count(); ++i) {
-    const PixelPoint seg[2] = {{l.X.ToPixel(xs[std::size_t(i - 1)]), l.Y.ToPixel(ys[std::size_t(i - 1)])},
-                               {l.X.ToPixel(xs[std::size_t(i)]), l.Y.ToPixel(ys[std::size_t(i)])}};
+    const PixelPoint seg[2] = {
+        {l.X.ToPixel(xs[std::size_t(i - 1)]), l.Y.ToPixel(ys[std::size_t(i - 1)])},
+        {l.X.ToPixel(xs[std::size_t(i)]), l.Y.ToPixel(ys[std::size_t(i)])}};
     if (!std::isfinite(seg[0].x + seg[0].y + seg[1].x + seg[1].y))
       continue;
     p.setPen(QPen(ToQColor(s.PointColor(i)), 1));
@@ -363,7 +375,7 @@ void DrawColouredLine(const TChartSeries &s, QPainter &p, const ChartLayout &l) 
 // Markers and marks only make sense for few points; past this they would be a smear.
 constexpr int kMaxDecoratedPoints = 500;
 
-void DrawDecorations(const TLineSeries &s, QPainter &p, const ChartLayout &l) {
+void DrawDecorations(const TLineSeries& s, QPainter& p, const ChartLayout& l) {
   if (!s.PointerVisible() && !s.MarksVisible())
     return;
   std::vector<int> shown;
@@ -377,22 +389,23 @@ void DrawDecorations(const TLineSeries &s, QPainter &p, const ChartLayout &l) {
     return;
   p.setFont(LabelFont());
   for (int i : shown) {
-    const QPointF at(l.X.ToPixel(s.XValues()[std::size_t(i)]), l.Y.ToPixel(s.YValues()[std::size_t(i)]));
+    const QPointF at(l.X.ToPixel(s.XValues()[std::size_t(i)]),
+                     l.Y.ToPixel(s.YValues()[std::size_t(i)]));
     if (s.PointerVisible()) {
       p.setPen(QPen(Qt::black, 1));
       p.setBrush(ToQColor(s.PointColor(i)));
       p.drawRect(QRectF(at.x() - 3, at.y() - 3, 6, 6));
     }
     if (s.MarksVisible()) {
-      const QString text = s.Label(i).empty() ? QString::number(s.YValues()[std::size_t(i)])
-                                              : Q(s.Label(i));
+      const QString text =
+          s.Label(i).empty() ? QString::number(s.YValues()[std::size_t(i)]) : Q(s.Label(i));
       p.setPen(Qt::black);
       p.drawText(QRectF(at.x() - 50, at.y() - 8 - 16, 100, 16), Qt::AlignCenter, text);
     }
   }
 }
 
-void DrawLegend(const TChart &chart, QPainter &p, const ChartLayout &l) {
+void DrawLegend(const TChart& chart, QPainter& p, const ChartLayout& l) {
   if (!chart.Legend.Visible() || chart.SeriesCount() == 0)
     return;
   const QFontMetricsF fm(LabelFont());
@@ -406,7 +419,7 @@ void DrawLegend(const TChart &chart, QPainter &p, const ChartLayout &l) {
   p.drawRect(box);
   p.setFont(LabelFont());
   for (int i = 0; i < chart.SeriesCount(); ++i) {
-    const TChartSeries *s = chart.GetSeries(i);
+    const TChartSeries* s = chart.GetSeries(i);
     const double y = box.top() + 3 + i * fm.lineSpacing() + fm.lineSpacing() / 2;
     p.setPen(QPen(ToQColor(s->SeriesColor()), 2));
     p.drawLine(QPointF(box.left() + 4, y), QPointF(box.left() + 20, y));
@@ -418,8 +431,8 @@ void DrawLegend(const TChart &chart, QPainter &p, const ChartLayout &l) {
 
 } // namespace
 
-void RenderChart(const TChart &chart, QPainter &p, const QRectF &area, const ChartRanges &ranges,
-                 const RenderOptions &options) {
+void RenderChart(const TChart& chart, QPainter& p, const QRectF& area, const ChartRanges& ranges,
+                 const RenderOptions& options) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -431,12 +444,12 @@ void RenderChart(const TChart &chart, QPainter &p, const QRectF &area, const Cha
 
   p.setRenderHint(QPainter::Antialiasing, options.Antialiasing);
   for (int i = 0; i < chart.SeriesCount(); ++i) {
-    const TChartSeries &s = *chart.GetSeries(i);
+    const TChartSeries& s = *chart.GetSeries(i);
     if (s.AllPointsInSeriesColor())
       DrawLine(s, p, l, chart.View3D());
     else
       DrawColouredLine(s, p, l);
-    if (const auto *line = dynamic_cast<const TLineSeries *>(&s))
+    if (const auto* line = dynamic_cast<const TLineSeries*>(&s))
       DrawDecorations(*line, p, l);
   }
   p.setRenderHint(QPainter::Antialiasing, false);
@@ -444,16 +457,16 @@ void RenderChart(const TChart &chart, QPainter &p, const QRectF &area, const Cha
   p.restore();
 }
 
-std::vector<QPointF> StrokedPoints(const TChart &chart, const QRectF &area, int index) {
+std::vector<QPointF> StrokedPoints(const TChart& chart, const QRectF& area, int index) {
   std::vector<QPointF> points;
-  const TChartSeries *s = chart.GetSeries(index);
+  const TChartSeries* s = chart.GetSeries(index);
   if (!s)
     return points;
   const ChartLayout l = LayoutChart(chart, chart.Ranges(), area);
   ForEachVisibleRun(
       *s, l, false,
       [&](std::span<const PixelPoint> piece) {
-        for (const auto &pt : piece)
+        for (const auto& pt : piece)
           points.emplace_back(pt.x, pt.y);
       },
       [](std::span<const ColumnSpan>) {});

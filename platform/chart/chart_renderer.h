@@ -19,8 +19,8 @@ class QPainter;
 // Where the parts of a chart go for one area and one set of ranges.
 struct ChartLayout {
   QRectF Area;
-  QRectF Plot;          // the front plane of the plot, where data are mapped
-  QPointF Depth{0, 0};  // back plane = front plane moved by Depth (0, 0 in 2D)
+  QRectF Plot;         // the front plane of the plot, where data are mapped
+  QPointF Depth{0, 0}; // back plane = front plane moved by Depth (0, 0 in 2D)
   ScaleMap X, Y;
   TickSet XTicks, YTicks;
 };
@@ -29,15 +29,15 @@ struct RenderOptions {
   bool Antialiasing = true;
 };
 
-ChartLayout LayoutChart(const TChart &chart, const ChartRanges &ranges, const QRectF &area);
+ChartLayout LayoutChart(const TChart& chart, const ChartRanges& ranges, const QRectF& area);
 
-void RenderChart(const TChart &chart, QPainter &painter, const QRectF &area,
-                 const ChartRanges &ranges, const RenderOptions &options = {});
-inline void RenderChart(const TChart &chart, QPainter &painter, const QRectF &area) {
+void RenderChart(const TChart& chart, QPainter& painter, const QRectF& area,
+                 const ChartRanges& ranges, const RenderOptions& options = {});
+inline void RenderChart(const TChart& chart, QPainter& painter, const QRectF& area) {
   RenderChart(chart, painter, area, chart.Ranges());
 }
 
 // The visible points of series `index` after decimation and clipping, pieces joined, as a
 // stroked 2D line would take them: a floor for timing a whole paint against one bare
 // drawPolyline. (Past four points a column the renderer fills column spans instead.)
-std::vector<QPointF> StrokedPoints(const TChart &chart, const QRectF &area, int index = 0);
+std::vector<QPointF> StrokedPoints(const TChart& chart, const QRectF& area, int index = 0);

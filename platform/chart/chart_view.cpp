@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-ChartView::ChartView(TChart &chart, QWidget *parent) : QWidget(parent), chart_(&chart) {
+ChartView::ChartView(TChart& chart, QWidget* parent) : QWidget(parent), chart_(&chart) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   animTimer_.setInterval(16);
   connect(&animTimer_, &QTimer::timeout, this, [this] { Step(); });
@@ -53,9 +53,11 @@ void ChartView::Step() {
     update();
 }
 
-void ChartView::StateChanged() { update(); }
+void ChartView::StateChanged() {
+  update();
+}
 
-void ChartView::RangesChanged(const ChartRanges &from, bool animate) {
+void ChartView::RangesChanged(const ChartRanges& from, bool animate) {
   if (animate && isVisible()) {
     // A new zoom during an animation starts from what is on screen, without a jump.
     animFrom_ = animating_ ? Blend(animFrom_, from, Progress()) : from;
@@ -69,7 +71,7 @@ void ChartView::RangesChanged(const ChartRanges &from, bool animate) {
   update();
 }
 
-void ChartView::paintEvent(QPaintEvent *) {
+void ChartView::paintEvent(QPaintEvent*) {
   if (!chart_)
     return;
   QPainter p(this);
@@ -81,7 +83,7 @@ void ChartView::paintEvent(QPaintEvent *) {
   }
 }
 
-void ChartView::mousePressEvent(QMouseEvent *e) {
+void ChartView::mousePressEvent(QMouseEvent* e) {
   if (!chart_ || drag_ != Drag::None)
     return;
   FinishAnimation();
@@ -93,7 +95,7 @@ void ChartView::mousePressEvent(QMouseEvent *e) {
     drag_ = Drag::Scroll;
 }
 
-void ChartView::mouseMoveEvent(QMouseEvent *e) {
+void ChartView::mouseMoveEvent(QMouseEvent* e) {
   if (!chart_ || drag_ == Drag::None)
     return;
   dragAt_ = e->position().toPoint();
@@ -110,7 +112,7 @@ void ChartView::mouseMoveEvent(QMouseEvent *e) {
   chart_->ScrollBy(pressRanges_.X.Min - dx - now.X.Min, pressRanges_.Y.Min - dy - now.Y.Min);
 }
 
-void ChartView::mouseReleaseEvent(QMouseEvent *e) {
+void ChartView::mouseReleaseEvent(QMouseEvent* e) {
   const bool zoomButton = e->button() == Qt::LeftButton && drag_ == Drag::Zoom;
   const bool scrollButton = e->button() == Qt::RightButton && drag_ == Drag::Scroll;
   if (!chart_ || (!zoomButton && !scrollButton))
@@ -122,8 +124,9 @@ void ChartView::mouseReleaseEvent(QMouseEvent *e) {
   }
   drag_ = Drag::None;
   dragAt_ = e->position().toPoint();
-  const QRectF band(QPointF(std::min(pressAt_.x(), dragAt_.x()), std::min(pressAt_.y(), dragAt_.y())),
-                    QPointF(std::max(pressAt_.x(), dragAt_.x()), std::max(pressAt_.y(), dragAt_.y())));
+  const QRectF band(
+      QPointF(std::min(pressAt_.x(), dragAt_.x()), std::min(pressAt_.y(), dragAt_.y())),
+      QPointF(std::max(pressAt_.x(), dragAt_.x()), std::max(pressAt_.y(), dragAt_.y())));
   update();
   if (band.width() < kMinZoomDrag || band.height() < kMinZoomDrag)
     return;

@@ -13,7 +13,7 @@
 
 class ChartView : public QWidget {
 public:
-  ChartView(TChart &chart, QWidget *parent);
+  ChartView(TChart& chart, QWidget* parent);
   ~ChartView() override;
 
   // The ranges drawn at this moment (between two states while a zoom animates).
@@ -25,24 +25,24 @@ public:
   // The chart is going away; from now on the widget draws nothing and touches nothing.
   void Detach();
   void StateChanged();
-  void RangesChanged(const ChartRanges &from, bool animate);
+  void RangesChanged(const ChartRanges& from, bool animate);
 
   static constexpr int kAnimationMs = 250;
   // Drags shorter than this are clicks, not zoom rectangles.
   static constexpr int kMinZoomDrag = 4;
 
 protected:
-  void paintEvent(QPaintEvent *event) override;
-  void mousePressEvent(QMouseEvent *event) override;
-  void mouseMoveEvent(QMouseEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   enum class Drag { None, Zoom, Scroll };
   void Step();
   double Progress() const;
 
-  TChart *chart_;
+  TChart* chart_;
   Drag drag_ = Drag::None;
   QPoint pressAt_, dragAt_;
   ChartRanges pressRanges_;

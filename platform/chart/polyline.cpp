@@ -14,7 +14,7 @@ double Column(double x) {
 }
 } // namespace
 
-void DecimateColumns(std::span<const PixelPoint> run, std::vector<PixelPoint> &out) {
+void DecimateColumns(std::span<const PixelPoint> run, std::vector<PixelPoint>& out) {
   std::size_t i = 0;
   const std::size_t n = run.size();
   while (i < n) {
@@ -44,14 +44,14 @@ void DecimateColumns(std::span<const PixelPoint> run, std::vector<PixelPoint> &o
 namespace {
 
 // Liang-Barsky: narrows t0 .. t1 of segment p + t*(q - p) to the rectangle.
-bool ClipSegment(const PixelPoint &p, const PixelPoint &q, const PixelRect &r, double &t0,
-                 double &t1) {
+bool ClipSegment(const PixelPoint& p, const PixelPoint& q, const PixelRect& r, double& t0,
+                 double& t1) {
   const double dx = q.x - p.x, dy = q.y - p.y;
   const double edges[4][2] = {
       {-dx, p.x - r.left}, {dx, r.right - p.x}, {-dy, p.y - r.top}, {dy, r.bottom - p.y}};
   t0 = 0.0;
   t1 = 1.0;
-  for (const auto &e : edges) {
+  for (const auto& e : edges) {
     const double den = e[0], num = e[1];
     if (den == 0.0) {
       if (num < 0.0)
@@ -74,7 +74,7 @@ bool ClipSegment(const PixelPoint &p, const PixelPoint &q, const PixelRect &r, d
   return true;
 }
 
-PixelPoint At(const PixelPoint &p, const PixelPoint &q, double t) {
+PixelPoint At(const PixelPoint& p, const PixelPoint& q, double t) {
   if (t == 0.0)
     return p;
   if (t == 1.0)
@@ -82,17 +82,17 @@ PixelPoint At(const PixelPoint &p, const PixelPoint &q, double t) {
   return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
 }
 
-bool Inside(const PixelPoint &p, const PixelRect &r) {
+bool Inside(const PixelPoint& p, const PixelRect& r) {
   return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
 } // namespace
 
-void ClipPolyline(std::span<const PixelPoint> line, const PixelRect &clip,
-                  const std::function<void(std::span<const PixelPoint>)> &sink) {
+void ClipPolyline(std::span<const PixelPoint> line, const PixelRect& clip,
+                  const std::function<void(std::span<const PixelPoint>)>& sink) {
   // Most lines are wholly inside: hand them on without copying.
   bool allInside = true;
-  for (const auto &p : line)
+  for (const auto& p : line)
     if (!Inside(p, clip)) {
       allInside = false;
       break;
@@ -129,7 +129,7 @@ void ClipPolyline(std::span<const PixelPoint> line, const PixelRect &clip,
 }
 
 void ColumnSpans(std::span<const PixelPoint> run, double firstColumn, double lastColumn,
-                 std::vector<ColumnSpan> &out) {
+                 std::vector<ColumnSpan>& out) {
   const std::size_t n = run.size();
   std::size_t i = 0;
   while (i < n) {
@@ -141,7 +141,7 @@ void ColumnSpans(std::span<const PixelPoint> run, double firstColumn, double las
       span.bottom = std::max(span.bottom, run[j].y);
     }
     // The joins to the neighbouring columns reach to where they cross this column's edges.
-    auto reach = [&](const PixelPoint &a, const PixelPoint &b, double edgeX) {
+    auto reach = [&](const PixelPoint& a, const PixelPoint& b, double edgeX) {
       const double dx = b.x - a.x;
       const double t = dx > 0 ? std::clamp((edgeX - a.x) / dx, 0.0, 1.0) : 0.5;
       const double edge = a.y + (b.y - a.y) * t;

@@ -15,11 +15,11 @@
 struct PixelPoint {
   double x = 0;
   double y = 0;
-  bool operator==(const PixelPoint &) const = default;
+  bool operator==(const PixelPoint&) const = default;
 };
 
 // Appends the decimated form of one unbroken run to out.
-void DecimateColumns(std::span<const PixelPoint> run, std::vector<PixelPoint> &out);
+void DecimateColumns(std::span<const PixelPoint> run, std::vector<PixelPoint>& out);
 
 // The pixels a dense run covers in each column: its lowest to its highest point, reaching to
 // where the joins to the neighbouring columns cross the column edges. Filling these is the
@@ -30,12 +30,12 @@ struct ColumnSpan {
   double top, bottom;
 };
 void ColumnSpans(std::span<const PixelPoint> run, double firstColumn, double lastColumn,
-                 std::vector<ColumnSpan> &out);
+                 std::vector<ColumnSpan>& out);
 
 struct PixelRect {
   double left, top, right, bottom;
 };
 
 // Calls sink for every visible piece of the polyline (each has 2 points or more).
-void ClipPolyline(std::span<const PixelPoint> line, const PixelRect &clip,
-                  const std::function<void(std::span<const PixelPoint>)> &sink);
+void ClipPolyline(std::span<const PixelPoint> line, const PixelRect& clip,
+                  const std::function<void(std::span<const PixelPoint>)>& sink);

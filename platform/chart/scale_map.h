@@ -9,7 +9,7 @@
 class ScaleMap {
 public:
   ScaleMap() = default;
-  ScaleMap(const AxisRange &data, double p0, double p1);
+  ScaleMap(const AxisRange& data, double p0, double p1);
 
   double ToPixel(double v) const { return p0_ + (v - d0_) * factor_; }
   double ToData(double p) const;

@@ -30,7 +30,7 @@ double NiceStep(double span, int maxTicks) {
   return nice * magnitude;
 }
 
-TickSet MakeTicks(const AxisRange &range, int maxTicks) {
+TickSet MakeTicks(const AxisRange& range, int maxTicks) {
   TickSet t;
   t.Step = NiceStep(range.Span(), maxTicks);
   const double tolerance = t.Step * 1e-6;
@@ -58,7 +58,7 @@ TickSet MakeTicks(const AxisRange &range, int maxTicks) {
   return t;
 }
 
-std::string FormatTick(double value, const TickSet &ticks) {
+std::string FormatTick(double value, const TickSet& ticks) {
   char buf[64];
   if (value == 0.0)
     return "0";

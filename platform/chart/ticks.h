@@ -22,6 +22,6 @@ struct TickSet {
 double NiceStep(double span, int maxTicks);
 
 // Ticks of a range with about maxTicks intervals at most.
-TickSet MakeTicks(const AxisRange &range, int maxTicks);
+TickSet MakeTicks(const AxisRange& range, int maxTicks);
 
-std::string FormatTick(double value, const TickSet &ticks);
+std::string FormatTick(double value, const TickSet& ticks);

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -43,11 +44,30 @@ std::vector<TFileFilter> ParseFilter(const std::string& filter) {
 namespace {
 QString ToQ(const std::string& s) { return QString::fromStdString(s); }
 
+// The window that was active gets the keyboard back when a dialog closes, as an owner window
+// does; without it, shortcuts such as Alt+X would wait for a click.
+class KeepActiveWindow {
+public:
+  KeepActiveWindow() : window_(QApplication::activeWindow()) {}
+  ~KeepActiveWindow() {
+    if (window_ && window_->isVisible())
+      window_->activateWindow();
+  }
+  KeepActiveWindow(const KeepActiveWindow&) = delete;
+  KeepActiveWindow& operator=(const KeepActiveWindow&) = delete;
+
+private:
+  QPointer<QWidget> window_;
+};
+
 class QtDialogs : public TDialogProvider {
 public:
   int MessageBox(const std::string& text, const std::string& caption, int flags) override {
+    KeepActiveWindow keep;
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(ToQ(caption));
+    // The text may hold what the user typed ("'<b>' is not a valid ..."): show it as it is.
+    box.setTextFormat(Qt::PlainText);
     box.setText(ToQ(text));
     box.setIcon((flags & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon);
     if ((flags & 0xF) == MB_OKCANCEL)
@@ -58,6 +78,7 @@ public:
   }
 
   bool OpenFile(const TOpenRequest& request, std::string& fileName, int& filterIndex) override {
+    KeepActiveWindow keep;
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -82,6 +103,7 @@ public:
   }
 
   bool PrinterSetup(QPrinter& printer) override {
+    KeepActiveWindow keep;
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;
   }

@@ -187,6 +187,11 @@ void TSpeedButton::SetCaption(const std::string& caption) {
 
 void TSpeedButton::Click() { TControl::Click(); }
 
+void TSpeedButton::FormChanged() {
+  ApplyGlyph();
+  TControl::FormChanged();
+}
+
 void TSpeedButton::ApplyGlyph() {
   hasGlyph_ = glyph_ && !glyph_->image.isNull();
   auto* w = static_cast<QToolButton*>(Widget());

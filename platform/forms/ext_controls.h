@@ -59,6 +59,9 @@ public:
   void SetCaption(const std::string& caption);
   void Click();
 
+protected:
+  void FormChanged() override;
+
 private:
   void ApplyGlyph();
   int numGlyphs_ = 1;

@@ -5,11 +5,13 @@
 #include "platform/forms/exceptions.h"
 #include "platform/forms/std_controls.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -209,10 +211,15 @@ void TForm::Show() {
   if (!visible_) {
     visible_ = true;
     ApplyTabOrder();
-    ApplyWindowGeometry();
+    // Shown again, a window stays where the user left it; only a centred one moves.
+    bool place = !shownOnce_ || position_ == poScreenCenter;
+    if (place)
+      ApplyWindowGeometry();
     widget_->show();
     // Now that the frame is known, make the outer size right.
-    ApplyWindowGeometry();
+    if (place)
+      ApplyWindowGeometry();
+    shownOnce_ = true;
     if (activeControl_ && activeControl_->Widget())
       activeControl_->Widget()->setFocus();
     SchedulePaint();
@@ -241,6 +248,8 @@ int TForm::ShowModal() {
   if (visible_ || modalLoop_)
     throw Exception("Cannot make a visible window modal");
   modalResult_ = mrNone;
+  // The window that was active gets the keyboard back afterwards, as an owner window does.
+  QPointer<QWidget> previous = QApplication::activeWindow();
   widget_->setWindowModality(Qt::ApplicationModal);
   Show();
   QEventLoop loop;
@@ -250,6 +259,8 @@ int TForm::ShowModal() {
   modalLoop_ = nullptr;
   Hide();
   widget_->setWindowModality(Qt::NonModal);
+  if (previous && previous->isVisible())
+    previous->activateWindow();
   return modalResult_;
 }
 

@@ -18,7 +18,8 @@
 //     OnPaint = [this] { FormPaint(); };
 //   }
 //
-// Set PixelsPerInch and the font first: geometry is in design units at that density.
+// Geometry is kept in design units at PixelsPerInch and placed anew whenever the density or
+// the font changes, so the order of the settings does not matter.
 // Left/Top/Width/Height of a form are its outer position and size (frame included where the
 // window system has one); SetClientSize sets the inside instead.
 //
@@ -76,7 +77,8 @@ public:
   // The control that gets the focus when the form is shown.
   void SetActiveControl(TControl* control) { activeControl_ = control; }
 
-  // Makes the form visible and brings it to the front.
+  // Makes the form visible and brings it to the front. The first Show places the window as
+  // designed; later ones leave it where the user moved it (poScreenCenter centres every time).
   void Show();
   void Hide();
   void SetVisible(bool visible) override;
@@ -134,6 +136,7 @@ private:
   int clientWidth_ = -1, clientHeight_ = -1;
   bool paintPending_ = false;
   bool destroying_ = false;
+  bool shownOnce_ = false;
   int modalResult_ = mrNone;
   QEventLoop* modalLoop_ = nullptr;
 };

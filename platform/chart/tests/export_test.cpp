@@ -16,21 +16,21 @@ namespace {
 
 struct ExportFixture : ::testing::Test {
   TChart chart{nullptr};
-  TLineSeries *series = chart.AddSeries(std::make_unique<TLineSeries>());
+  TLineSeries* series = chart.AddSeries(std::make_unique<TLineSeries>());
   void SetUp() override {
     chart.Title.Text.Add("Graph a trace spectrum");
     for (int i = 0; i < 100; ++i)
       series->AddXY(i, i % 10);
     QApplication::clipboard()->clear();
   }
-  static const QMimeData *Clipboard() { return QApplication::clipboard()->mimeData(); }
+  static const QMimeData* Clipboard() { return QApplication::clipboard()->mimeData(); }
 };
 
 using Export = ExportFixture;
 
 TEST_F(Export, MetafileCopyOffersSvgAndAPngFallback) {
   chart.CopyToClipboardMetafile(true);
-  const QMimeData *data = Clipboard();
+  const QMimeData* data = Clipboard();
   ASSERT_NE(data, nullptr);
   ASSERT_TRUE(data->hasFormat(kSvgMimeType)) << data->formats().join(' ').toStdString();
   ASSERT_TRUE(data->hasFormat(kPngMimeType));
@@ -44,7 +44,7 @@ TEST_F(Export, MetafileCopyOffersSvgAndAPngFallback) {
 
 TEST_F(Export, BitmapCopyOffersPngOnly) {
   chart.CopyToClipboardBitmap();
-  const QMimeData *data = Clipboard();
+  const QMimeData* data = Clipboard();
   ASSERT_NE(data, nullptr);
   EXPECT_FALSE(data->hasFormat(kSvgMimeType));
   ASSERT_TRUE(data->hasFormat(kPngMimeType));
@@ -56,10 +56,17 @@ TEST_F(Export, BitmapCopyOffersPngOnly) {
             RenderChartImage(chart, png.size()));
 }
 
-TEST_F(Export, CopiesTakeTheSizeOfTheChartOnScreen) {
+TEST_F(Export, CopiesTakeTheSizeOfTheChartOnScreenOrTheSizeItWasGiven) {
+  chart.CopyToClipboardBitmap();
+  EXPECT_EQ(Clipboard()->imageData().value<QImage>().size(), QSize(640, 400));
+  chart.SetBounds(0, 49, 535, 309); // hidden: as it would be shown
+  chart.CopyToClipboardBitmap();
+  EXPECT_EQ(Clipboard()->imageData().value<QImage>().size(), QSize(535, 309));
+  chart.SetVisible(true);
   chart.Widget()->resize(517, 283);
   chart.CopyToClipboardBitmap();
   EXPECT_EQ(Clipboard()->imageData().value<QImage>().size(), QSize(517, 283));
+  chart.SetVisible(false);
 }
 
 TEST_F(Export, PrintsToAPdfFile) {

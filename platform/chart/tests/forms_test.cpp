@@ -36,8 +36,8 @@ public:
       Chart1->SetVisible(true);
     };
   }
-  TChart *Chart1;
-  TLineSeries *Series1;
+  TChart* Chart1;
+  TLineSeries* Series1;
   int paints = 0;
 };
 
@@ -77,13 +77,15 @@ TEST_F(ChartOnForm, ChartRedrawsChangeThePictureButNeverRunTheFormsPaint) {
   form->Show();
   Pump();
   ASSERT_EQ(form->paints, 1);
-  TChart &chart = *form->Chart1;
+  TChart& chart = *form->Chart1;
   QImage before = Screen();
 
   const std::function<void()> changes[] = {
       [&] { chart.SetView3D(true); },
       [&] { chart.Gradient.SetVisible(false); },
-      [&] { chart.ZoomTo({{0.1, 0.3}, {-10, 10}}); },
+      [&] {
+        chart.ZoomTo({{0.1, 0.3}, {-10, 10}});
+      },
       [&] { chart.ScrollBy(0.05, 2); },
       [&] { chart.UndoZoom(); },
       [&] { chart.SetView3D(false); },
@@ -109,7 +111,8 @@ TEST_F(ChartOnForm, ChartHintBecomesTheApplicationHint) {
   QApplication::sendEvent(form->Chart1->Widget(), &enter);
   EXPECT_EQ(Application->Hint(), "Use L-Mouse to Zoom; R-Mouse to Move.");
   EXPECT_EQ(fired, 1);
-  EXPECT_EQ(form->Chart1->Widget()->toolTip().toStdString(), "Use L-Mouse to Zoom; R-Mouse to Move.");
+  EXPECT_EQ(form->Chart1->Widget()->toolTip().toStdString(),
+            "Use L-Mouse to Zoom; R-Mouse to Move.");
 }
 
 TEST_F(ChartOnForm, PrintGoesToThePrinterOfTheSetUpDialogOnlyAfterOk) {

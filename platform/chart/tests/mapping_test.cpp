@@ -46,16 +46,18 @@ TEST(AutoRange, SurvivesEmptySingleConstantAndNonFiniteInput) {
     bool any;
     double lo, hi, wantMin, wantMax;
   } cases[] = {
-      {false, 0, 0, 0, 1},          // no data
-      {true, 2, 5, 2, 5},           // ordinary
-      {true, 0, 0, -1, 1},          // one point or constant at zero
+      {false, 0, 0, 0, 1}, // no data
+      {true, 2, 5, 2, 5},  // ordinary
+      {true, 0, 0, -1, 1}, // one point or constant at zero
       {true, 32000, 32000, 28800, 35200},
       {true, -0.0005, -0.0005, -0.00055, -0.00045},
-      {true, nan, 1, 0, 1},         // never reaches here from a series, but must not map NaN
+      {true, nan, 1, 0, 1}, // never reaches here from a series, but must not map NaN
       {true, 1, inf, 0, 1},
       {true, 1.7e308, 1.7e308, 1.7e308 - 2 * 1.7e307, 1.7e308},
+      {true, 1e-250, 1e-250, 1e-250 - 1e-200, 1e-250 + 1e-200}, // pixels per unit stay finite
+      {true, 1000.0, 1000.0 + 1e-11, 1000.0 + 5e-12 - 5e-10, 1000.0 + 5e-12 + 5e-10},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     const AxisRange r = AutoRange(c.any, c.lo, c.hi);
     EXPECT_DOUBLE_EQ(r.Min, c.wantMin) << c.lo << " .. " << c.hi;
     EXPECT_DOUBLE_EQ(r.Max, c.wantMax) << c.lo << " .. " << c.hi;
@@ -68,10 +70,10 @@ TEST(Ticks, StepsAreOneTwoOrFiveTimesAPowerOfTen) {
     double span;
     int maxTicks;
     double step;
-  } cases[] = {{10, 10, 1},      {10, 4, 5},        {10, 3, 5},      {10, 2, 5},
-               {1, 5, 0.2},      {0.004, 8, 0.0005}, {64000, 8, 10000}, {64000, 14, 5000},
-               {3e-7, 6, 5e-8},  {7.5, 1, 10}};
-  for (const auto &c : cases)
+  } cases[] = {{10, 10, 1},     {10, 4, 5},         {10, 3, 5},        {10, 2, 5},
+               {1, 5, 0.2},     {0.004, 8, 0.0005}, {64000, 8, 10000}, {64000, 14, 5000},
+               {3e-7, 6, 5e-8}, {7.5, 1, 10}};
+  for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(NiceStep(c.span, c.maxTicks), c.step) << c.span << " / " << c.maxTicks;
   EXPECT_DOUBLE_EQ(NiceStep(0, 5), 1.0);
   EXPECT_DOUBLE_EQ(NiceStep(std::numeric_limits<double>::infinity(), 5), 1.0);
@@ -103,7 +105,7 @@ TEST(Ticks, LabelsAreReadableForTinyNegativeAndLargeValues) {
       {{2.0e-6, 3.0e-6}, 2, {"2.0e-6", "2.5e-6", "3.0e-6"}},
       {{-1.5, -0.5}, 2, {"-1.5", "-1.0", "-0.5"}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     const TickSet t = MakeTicks(c.range, c.maxTicks);
     std::vector<std::string> got;
     for (double v : t.Values)
@@ -133,8 +135,8 @@ TEST(Decimation, KeepsFirstMinMaxLastOfEveryColumnInOrder) {
 
   // Min before max, both inside: still in order of occurrence; equal extremes dropped.
   std::vector<PixelPoint> out2;
-  DecimateColumns(std::vector<PixelPoint>{{3.0, 2}, {3.1, 0}, {3.2, 6}, {3.3, 6}, {3.4, 2}, {3.45, 3}},
-                  out2);
+  DecimateColumns(
+      std::vector<PixelPoint>{{3.0, 2}, {3.1, 0}, {3.2, 6}, {3.3, 6}, {3.4, 2}, {3.45, 3}}, out2);
   EXPECT_EQ(out2, (std::vector<PixelPoint>{{3.0, 2}, {3.1, 0}, {3.2, 6}, {3.45, 3}}));
 }
 
@@ -145,12 +147,12 @@ TEST(Decimation, LongSeriesCostsAtMostFourPointsAColumnAndKeepsTheEnvelope) {
   EXPECT_LE(out.size(), 4u * 1501);
   // Every column's extremes survive, so the stroked envelope is the same.
   std::vector<double> lo(1501, 1e9), hi(1501, -1e9), lo2 = lo, hi2 = hi;
-  for (const auto &p : in) {
+  for (const auto& p : in) {
     const auto c = std::size_t(p.x);
     lo[c] = std::min(lo[c], p.y);
     hi[c] = std::max(hi[c], p.y);
   }
-  for (const auto &p : out) {
+  for (const auto& p : out) {
     const auto c = std::size_t(p.x);
     lo2[c] = std::min(lo2[c], p.y);
     hi2[c] = std::max(hi2[c], p.y);
@@ -167,8 +169,8 @@ TEST(Decimation, ColumnSpansReachToWhereTheJoinsCrossTheColumnEdges) {
   ColumnSpans(run, 0, 5, spans);
   // Column 2 holds no point: the join from (1.5, 2) to (3.5, 6) passes it from y 3 to 5.
   // The far neighbour's join fills the window up to its end and stops there.
-  const std::vector<std::array<double, 3>> want = {
-      {0, 5, 9}, {1, 2, 7}, {2, 3, 5}, {3, 5, 6}, {4, 6, 6}, {5, 6, 6}, {1e9, 6, 6}};
+  const std::vector<std::array<double, 3>> want = {{0, 5, 9}, {1, 2, 7}, {2, 3, 5},  {3, 5, 6},
+                                                   {4, 6, 6}, {5, 6, 6}, {1e9, 6, 6}};
   ASSERT_EQ(spans.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(spans[i].column, want[i][0]) << i;
@@ -177,7 +179,7 @@ TEST(Decimation, ColumnSpansReachToWhereTheJoinsCrossTheColumnEdges) {
   }
 }
 
-std::vector<std::vector<PixelPoint>> Clip(const std::vector<PixelPoint> &line) {
+std::vector<std::vector<PixelPoint>> Clip(const std::vector<PixelPoint>& line) {
   std::vector<std::vector<PixelPoint>> pieces;
   ClipPolyline(line, {0, 0, 100, 100}, [&](std::span<const PixelPoint> piece) {
     pieces.emplace_back(piece.begin(), piece.end());

@@ -14,13 +14,17 @@ namespace {
 
 const QSize kSize(480, 320);
 
-bool IsRed(QRgb c) { return qRed(c) > 180 && qRed(c) - qGreen(c) > 80 && qRed(c) - qBlue(c) > 80; }
+bool IsRed(QRgb c) {
+  return qRed(c) > 180 && qRed(c) - qGreen(c) > 80 && qRed(c) - qBlue(c) > 80;
+}
 
-double Wave(double x) { return std::sin(x) * 3.0 + 1.0; }
+double Wave(double x) {
+  return std::sin(x) * 3.0 + 1.0;
+}
 
 struct RenderFixture : ::testing::Test {
   TChart chart{nullptr};
-  TLineSeries *series = chart.AddSeries(std::make_unique<TLineSeries>());
+  TLineSeries* series = chart.AddSeries(std::make_unique<TLineSeries>());
   void SetUp() override {
     chart.Title.Text.Add("Graph a trace");
     chart.BottomAxis.Title.SetCaption("Time (sec)");
@@ -32,7 +36,7 @@ struct RenderFixture : ::testing::Test {
   ChartLayout Layout() const { return LayoutChart(chart, chart.Ranges(), QRectF(QPoint(), kSize)); }
 
   // The red pixel nearest to where the data say the line crosses column x (-1 if none).
-  static int RedRowNear(const QImage &img, int column, int row) {
+  static int RedRowNear(const QImage& img, int column, int row) {
     for (int d = 0; d <= 3; ++d)
       for (int r : {row - d, row + d})
         if (r >= 0 && r < img.height() && IsRed(img.pixel(column, r)))
@@ -40,10 +44,11 @@ struct RenderFixture : ::testing::Test {
     return -1;
   }
 
-  void ExpectLineAtData(const QImage &img, const ChartLayout &l, double x) {
+  void ExpectLineAtData(const QImage& img, const ChartLayout& l, double x) {
     const int column = int(std::lround(l.X.ToPixel(x)));
     const int row = int(std::lround(l.Y.ToPixel(Wave(x))));
-    EXPECT_NE(RedRowNear(img, column, row), -1) << "x " << x << " column " << column << " row " << row;
+    EXPECT_NE(RedRowNear(img, column, row), -1)
+        << "x " << x << " column " << column << " row " << row;
     // And nowhere far from it in that column.
     for (int r = int(l.Plot.top()) + 1; r < int(l.Plot.bottom()); ++r) {
       if (std::abs(r - row) > 6) {
@@ -168,7 +173,7 @@ TEST_F(Render, StrokedPointsAreTheDecimatedVisibleLine) {
   const auto points = StrokedPoints(chart, QRectF(QPoint(), kSize));
   EXPECT_LE(points.size(), std::size_t(4 * (l.Plot.width() + 1)));
   EXPECT_GT(points.size(), std::size_t(l.Plot.width()));
-  for (const auto &p : points)
+  for (const auto& p : points)
     EXPECT_TRUE(l.Plot.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(p)) << p.x() << ", " << p.y();
   EXPECT_TRUE(StrokedPoints(chart, QRectF(QPoint(), kSize), 1).empty());
 }
@@ -209,7 +214,7 @@ TEST_F(Render, EmptyAndNonFiniteSeriesDrawWithoutALine) {
     series->AddXY(1.0, y);
   series->AddXY(2.0, std::nan(""));
   const QImage one = Image(); // one finite point: nothing to join
-  for (const QImage *img : {&empty, &one}) {
+  for (const QImage* img : {&empty, &one}) {
     int red = 0;
     for (int r = 0; r < img->height(); ++r)
       for (int c = 0; c < img->width(); ++c)

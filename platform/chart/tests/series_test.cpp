@@ -13,7 +13,7 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 struct ChartFixture : ::testing::Test {
   TChart chart{nullptr};
-  TLineSeries *series = chart.AddSeries(std::make_unique<TLineSeries>());
+  TLineSeries* series = chart.AddSeries(std::make_unique<TLineSeries>());
 };
 
 using SeriesTest = ChartFixture;
@@ -36,9 +36,9 @@ TEST_F(SeriesTest, PointsStayInAscendingXWhateverTheOrderOfAdding) {
   EXPECT_EQ(series->AddXY(2.0, 20.0), 0);
   EXPECT_EQ(series->AddXY(4.0, 40.0), 1);
   EXPECT_EQ(series->AddXY(1.0, 10.0), 0);
-  EXPECT_EQ(series->AddXY(kNaN, 99.0), 3);   // NaN x goes after everything
+  EXPECT_EQ(series->AddXY(kNaN, 99.0), 3); // NaN x goes after everything
   EXPECT_EQ(series->AddXY(3.0, 30.0), 2);
-  EXPECT_EQ(series->AddXY(2.0, 21.0), 2);    // after the equal x already there
+  EXPECT_EQ(series->AddXY(2.0, 21.0), 2); // after the equal x already there
   EXPECT_EQ(series->AddXY(-kInf, 0.0), 0);
   const std::vector<double> ys = {0, 10, 20, 21, 30, 40, 99};
   EXPECT_EQ(series->YValues(), ys);
@@ -76,18 +76,19 @@ TEST_F(SeriesTest, HeadingAndAxisTitlesAreEditable) {
 
 TEST_F(SeriesTest, AutomaticRangesIgnoreNonFiniteValuesAndSurviveDegenerateData) {
   struct Case {
-    const char *what;
+    const char* what;
     std::vector<std::pair<double, double>> points;
     ChartRanges want;
   } cases[] = {
       {"empty", {}, {{0, 1}, {0, 1}}},
       {"one point", {{2.0, 5.0}}, {{1.8, 2.2}, {4.5, 5.5}}},
       {"constant", {{0, 0}, {1, 0}, {2, 0}}, {{0, 2}, {-1, 1}}},
-      {"NaN and infinities", {{0, 1}, {1, kNaN}, {kInf, 7}, {2, -kInf}, {3, 3}, {kNaN, 9}},
+      {"NaN and infinities",
+       {{0, 1}, {1, kNaN}, {kInf, 7}, {2, -kInf}, {3, 3}, {kNaN, 9}},
        {{0, 3}, {1, 3}}},
       {"only NaN", {{kNaN, kNaN}, {1, kNaN}}, {{0, 1}, {0, 1}}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     series->Clear();
     for (auto [x, y] : c.points)
       series->AddXY(x, y);
@@ -112,8 +113,10 @@ TEST_F(SeriesTest, ZoomScrollAndUndo) {
   EXPECT_EQ(chart.Ranges(), (ChartRanges{{3, 5}, {5, 15}}));
 
   // Unusable zooms are refused and leave the zoom as it was.
-  for (const ChartRanges &bad : {ChartRanges{{4, 4}, {0, 1}}, ChartRanges{{5, 1}, {0, 1}},
-                                 ChartRanges{{0, kNaN}, {0, 1}}, ChartRanges{{0, 1}, {-kInf, 1}}})
+  for (const ChartRanges& bad :
+       {ChartRanges{{4, 4}, {0, 1}}, ChartRanges{{5, 1}, {0, 1}}, ChartRanges{{0, kNaN}, {0, 1}},
+        ChartRanges{{0, 1}, {-kInf, 1}}, ChartRanges{{1, 1 + 1e-14}, {0, 1}},
+        ChartRanges{{0, 1}, {0, 1e-201}}})
     chart.ZoomTo(bad);
   EXPECT_EQ(chart.Ranges(), (ChartRanges{{3, 5}, {5, 15}}));
 

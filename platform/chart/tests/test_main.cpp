@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   // No display is needed or wanted.
   if (!std::getenv("QT_QPA_PLATFORM"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

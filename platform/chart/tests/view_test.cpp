@@ -12,20 +12,20 @@ namespace {
 
 struct ViewFixture : ::testing::Test {
   TChart chart{nullptr};
-  TLineSeries *series = chart.AddSeries(std::make_unique<TLineSeries>());
-  ChartView *view = nullptr;
+  TLineSeries* series = chart.AddSeries(std::make_unique<TLineSeries>());
+  ChartView* view = nullptr;
 
   void SetUp() override {
     chart.BottomAxis.Title.SetCaption("Frequency (Hz)");
     chart.LeftAxis.Title.SetCaption("Power Spectrum");
     for (int i = 0; i < 512; ++i)
       series->AddXY(i * 0.9765625, (i % 37) * 1.5);
-    view = static_cast<ChartView *>(chart.Widget());
+    view = static_cast<ChartView*>(chart.Widget());
     view->resize(600, 400);
     chart.SetVisible(true);
   }
 
-  ChartLayout Layout(const ChartRanges &r) const {
+  ChartLayout Layout(const ChartRanges& r) const {
     return LayoutChart(chart, r, QRectF(view->rect()));
   }
 
@@ -45,7 +45,7 @@ struct ViewFixture : ::testing::Test {
 
 using View = ViewFixture;
 
-void ExpectRangesNear(const ChartRanges &a, const ChartRanges &b, double tol) {
+void ExpectRangesNear(const ChartRanges& a, const ChartRanges& b, double tol) {
   EXPECT_NEAR(a.X.Min, b.X.Min, tol);
   EXPECT_NEAR(a.X.Max, b.X.Max, tol);
   EXPECT_NEAR(a.Y.Min, b.Y.Min, tol);

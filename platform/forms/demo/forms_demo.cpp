@@ -65,9 +65,15 @@ public:
     exit->SetHint("Exit application");
     exit->SetShortCut("Alt+X");
     exit->OnClick = [this] { Close(); };
+    auto* help = new TMenuItem(Menu);
+    help->SetCaption("&Help");
+    auto* about = new TMenuItem(help);
+    about->SetCaption("&About...");
+    about->OnClick = [this] { AboutClick(); };
     OnCreate = [this] { Application->OnHint = [this] { StatusBar->SetSimpleText(Application->Hint()); }; };
   }
   void OpenClick();
+  void AboutClick();
   void SetClick() { Label1->SetCaption(std::to_string(StrToFloat(Edit1->Text()))); }
 
   TPanel* SpeedPanel;
@@ -113,8 +119,42 @@ public:
   int paints = 0;
 };
 
+// A fixed, centred dialog with a default OK button, shown modally.
+class TDemoAbout : public TForm {
+public:
+  TDemoAbout() {
+    SetCaption("About");
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientSize(298, 218);
+    SetFont({"MS Sans Serif", 11});
+    Panel1 = new TPanel(this);
+    Panel1->SetBounds(8, 8, 281, 161);
+    Panel1->SetBevelOuter(bvLowered);
+    ProductName = new TLabel(Panel1);
+    ProductName->SetBounds(88, 16, 0, 0);
+    ProductName->SetCaption("Product Name");
+    Comments = new TLabel(Panel1);
+    Comments->SetWordWrap(true);
+    Comments->SetBounds(8, 104, 265, 40);
+    Comments->SetCaption("Comments");
+    OKButton = new TButton(this);
+    OKButton->SetBounds(120, 178, 65, 33);
+    OKButton->SetCaption("OK");
+    OKButton->SetDefault(true);
+    OKButton->SetModalResult(mrOk);
+    SetActiveControl(OKButton);
+  }
+  TPanel* Panel1;
+  TLabel *ProductName, *Comments;
+  TButton* OKButton;
+};
+
 TDemoMain* DemoMain = nullptr;
+TDemoAbout* DemoAbout = nullptr;
 TDemoChild* DemoChild = nullptr;
+
+void TDemoMain::AboutClick() { DemoAbout->ShowModal(); }
 
 void TDemoMain::OpenClick() {
   DemoChild->Invalidate();
@@ -126,6 +166,7 @@ int main() {
   Application->Initialize();
   Application->SetTitle("Forms demo");
   Application->CreateForm(DemoMain);
+  Application->CreateForm(DemoAbout);
   Application->CreateForm(DemoChild);
   Application->Run();
   return 0;

@@ -1,7 +1,9 @@
-#include "forms_fixture.h"
+#include "platform/forms/testing/forms_testing.h"
 
 #include "platform/forms/forms.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -79,13 +81,13 @@ TEST_F(ApplicationTest, CloseHidesAFormThatIsNotMainAndTheTitleBarDoesTheSame) {
   EXPECT_FALSE(Application->Terminated());
 
   Second->Show();
-  Second->Widget()->close(); // the title bar's close button
+  forms_testing::CloseByTitleBar(*Second);
   EXPECT_FALSE(Second->Visible());
   EXPECT_FALSE(Second->Widget()->isVisible());
   EXPECT_FALSE(Application->Terminated());
   ASSERT_NE(Second, nullptr) << "hidden, not destroyed";
 
-  First->Widget()->close();
+  forms_testing::CloseByTitleBar(*First);
   EXPECT_TRUE(Application->Terminated());
 }
 
@@ -170,10 +172,20 @@ TEST_F(ApplicationTest, ShowModalReturnsTheButtonsResultAndHides) {
   EXPECT_EQ(clicked, 1);
   EXPECT_FALSE(box.Visible());
   // The title bar's close button ends it with mrCancel; the box can be shown again.
-  QTimer::singleShot(0, [&] { box.Widget()->close(); });
+  QTimer::singleShot(0, [&] { forms_testing::CloseByTitleBar(box); });
   EXPECT_EQ(box.ShowModal(), mrCancel);
   QTimer::singleShot(0, [&] { box.ClickDefaultButton(); });
   EXPECT_EQ(box.ShowModal(), mrOk);
+}
+
+TEST_F(ApplicationTest, AfterShowModalTheWindowBeforeIsActiveAgain) {
+  // Its keyboard shortcuts (Alt+X) work again at once.
+  TForm main;
+  ASSERT_TRUE(forms_testing::Activate(main));
+  TForm box;
+  QTimer::singleShot(0, [&] { box.SetModalResult(mrOk); });
+  box.ShowModal();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.Widget(); }, 500));
 }
 
 } // namespace

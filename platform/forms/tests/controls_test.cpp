@@ -1,4 +1,4 @@
-#include "forms_fixture.h"
+#include "platform/forms/testing/forms_testing.h"
 
 #include "platform/forms/forms.h"
 
@@ -21,21 +21,7 @@
 
 namespace {
 
-void Enter(TControl* c) {
-  QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-  QApplication::sendEvent(c->Widget(), &e);
-}
-
-void Leave(TControl* c) {
-  QEvent e(QEvent::Leave);
-  QApplication::sendEvent(c->Widget(), &e);
-}
-
-void Activate(TForm& form) {
-  form.Show();
-  QApplication::setActiveWindow(form.Widget());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
-}
+using namespace forms_testing;
 
 // The main window's upper part, as its description has it: a 120 ppi form with a tool strip
 // of speed buttons (tooltips on), edits, a default button and a menu.
@@ -124,6 +110,17 @@ TEST_F(Controls, GeometryIsScaledFromTheDesignDensity) {
   EXPECT_EQ(bar.bottom(), client->height() - 1);
   EXPECT_EQ(bar.width(), client->width());
   EXPECT_EQ(bar.height(), px(19));
+  // Hidden and shown again, the window stays where the user moved it.
+  form.Widget()->move(300, 200);
+  form.Close();
+  form.Show();
+  EXPECT_EQ(form.Widget()->frameGeometry().topLeft(), QPoint(300, 200));
+  // The density may also come after the controls.
+  TForm late;
+  auto* edit = new TEdit(&late);
+  edit->SetBounds(96, 48, 57, 28);
+  late.SetPixelsPerInch(120);
+  EXPECT_EQ(edit->Widget()->geometry(), QRect(px(96), px(48), px(57), px(28)));
   // The strip keeps its place as the window is resized.
   form.Widget()->resize(600, 400);
   EXPECT_EQ(form.SpeedPanel->Widget()->width(), client->width());
@@ -132,35 +129,35 @@ TEST_F(Controls, GeometryIsScaledFromTheDesignDensity) {
 
 TEST_F(Controls, EnterInAnyEditClicksTheDefaultButton) {
   MainLike form;
-  Activate(form);
-  QTest::keyClick(form.Edit1->Widget(), Qt::Key_Return);
-  QTest::keyClick(form.tmin->Widget(), Qt::Key_Enter, Qt::KeypadModifier);
+  ASSERT_TRUE(Activate(form));
+  KeyClick(*form.Edit1, "Return");
+  KeyClick(*form.tmin, "Enter");
   EXPECT_EQ(form.setClicks, 2);
   EXPECT_EQ(form.fftClicks, 0);
   // A focused button takes Enter itself.
-  QTest::keyClick(form.btnFFT->Widget(), Qt::Key_Return);
+  KeyClick(*form.btnFFT, "Return");
   EXPECT_EQ(form.fftClicks, 1);
   EXPECT_EQ(form.setClicks, 2);
   // With no default button Enter in an edit does nothing.
   form.btSet->SetDefault(false);
-  QTest::keyClick(form.Edit1->Widget(), Qt::Key_Return);
+  KeyClick(*form.Edit1, "Return");
   EXPECT_EQ(form.setClicks, 2);
 }
 
 TEST_F(Controls, AltXShortcutAndMnemonics) {
   MainLike form;
-  Activate(form);
+  ASSERT_TRUE(Activate(form));
   form.Edit1->Widget()->setFocus();
-  QTest::keyClick(form.Edit1->Widget(), Qt::Key_X, Qt::AltModifier);
+  KeyClick(*form.Edit1, "Alt+X");
   EXPECT_EQ(form.exits, 1);
   // "Spe&ctrum": Alt+C clicks the button (Qt animates the press for a moment first).
-  QTest::keyClick(form.Edit1->Widget(), Qt::Key_C, Qt::AltModifier);
+  KeyClick(*form.Edit1, "Alt+C");
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.fftClicks == 1; }, 1000));
   // "&File": Alt+F opens the menu.
   QList<QAction*> bar = form.Menu->MenuBar()->actions();
   ASSERT_EQ(bar.size(), 1);
   EXPECT_EQ(bar[0]->text().toStdString(), "&File");
-  QTest::keyClick(form.Edit1->Widget(), Qt::Key_F, Qt::AltModifier);
+  KeyClick(*form.Edit1, "Alt+F");
   QMenu* file = bar[0]->menu();
   EXPECT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 1000));
   file->close();
@@ -186,47 +183,45 @@ TEST_F(Controls, HintsAcrossFormsAndMenuItems) {
   main.Show();
   other.Show();
 
-  Enter(main.OpenBtn);
+  MouseEnter(*main.OpenBtn);
   EXPECT_EQ(Application->Hint(), " Open Segy File");
   EXPECT_EQ(static_cast<QStatusBar*>(main.StatusBar->Widget())->currentMessage().toStdString(),
             " Open Segy File");
-  Enter(main.btSet);
+  MouseEnter(*main.btSet);
   EXPECT_EQ(Application->Hint(), "Update trace");
-  Enter(chart);
+  MouseEnter(*chart);
   EXPECT_EQ(main.StatusBar->SimpleText(), "Use L-Mouse to Zoom; R-Mouse to Move.");
-  Enter(copy);
+  MouseEnter(*copy);
   EXPECT_EQ(Application->Hint(), "Copy to clipboard ");
-  Enter(main.Label1); // a control without a hint clears it
+  MouseEnter(*main.Label1); // a control without a hint clears it
   EXPECT_EQ(Application->Hint(), "");
-  Enter(main.OpenBtn);
-  Leave(main.OpenBtn); // back onto the strip, which has no hint
+  MouseEnter(*main.OpenBtn);
+  MouseLeave(*main.OpenBtn); // back onto the strip, which has no hint
   EXPECT_EQ(Application->Hint(), "");
   EXPECT_EQ(seen, (std::vector<std::string>{" Open Segy File", "Update trace",
                                             "Use L-Mouse to Zoom; R-Mouse to Move.",
                                             "Copy to clipboard ", "", " Open Segy File", ""}));
 
   // Highlighting a menu item, as the mouse or the arrow keys do.
-  QMenu* file = main.FileMenu->Action()->menu();
-  file->popup(QPoint(0, 0));
-  file->setActiveAction(main.ExitItem->Action());
+  HighlightMenuItem(*main.ExitItem);
   EXPECT_EQ(Application->Hint(), "Exit application");
-  file->setActiveAction(main.OpenItem->Action());
+  HighlightMenuItem(*main.OpenItem);
   EXPECT_EQ(main.StatusBar->SimpleText(), "Open a file");
-  file->close();
+  CloseMenus(*main.OpenItem);
   EXPECT_EQ(Application->Hint(), "");
 }
 
 TEST_F(Controls, TooltipsShowTheShortPartWhereShowHintIsOn) {
   MainLike form;
-  EXPECT_EQ(form.OpenBtn->Widget()->toolTip().toStdString(), "Open");
-  EXPECT_EQ(form.btSet->Widget()->toolTip().toStdString(), "");
+  EXPECT_EQ(Tooltip(*form.OpenBtn), "Open");
+  EXPECT_EQ(Tooltip(*form.btSet), "");
   EXPECT_FALSE(form.btnFFT->ShowHint()); // the form's default: off
   form.SpeedPanel->SetShowHint(false);
-  EXPECT_EQ(form.OpenBtn->Widget()->toolTip().toStdString(), "");
+  EXPECT_EQ(Tooltip(*form.OpenBtn), "");
   form.SetShowHint(true);
   form.btnFFT->SetHint("Power spectrum");
-  EXPECT_EQ(form.btnFFT->Widget()->toolTip().toStdString(), "Power spectrum");
-  EXPECT_EQ(form.btSet->Widget()->toolTip().toStdString(), "") << "its own setting wins";
+  EXPECT_EQ(Tooltip(*form.btnFFT), "Power spectrum");
+  EXPECT_EQ(Tooltip(*form.btSet), "") << "its own setting wins";
   EXPECT_EQ(GetShortHint("Exit|Exit this module"), "Exit");
   EXPECT_EQ(GetLongHint("Exit|Exit this module"), "Exit this module");
   EXPECT_EQ(GetLongHint("as bitmap"), "as bitmap");
@@ -265,7 +260,7 @@ TEST_F(Controls, CheckBoxesAndOneRadioGroupPerParent) {
   EXPECT_FALSE(meta->Checked());
   EXPECT_TRUE(bitmap->Checked());
   EXPECT_TRUE(other->Checked()) << "a radio button on a panel is in the panel's group";
-  QTest::mouseClick(meta->Widget(), Qt::LeftButton);
+  MouseClick(*meta);
   EXPECT_TRUE(meta->Checked());
   EXPECT_FALSE(bitmap->Checked());
 }
@@ -290,7 +285,7 @@ TEST_F(Controls, SpeedButtonGlyphHasTwoImagesAndATransparentColour) {
   EXPECT_EQ(disabled.pixelColor(1, 0).alpha(), 0);
   int clicks = 0;
   button->OnClick = [&] { ++clicks; };
-  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  MouseClick(*button);
   EXPECT_EQ(clicks, 1);
 }
 

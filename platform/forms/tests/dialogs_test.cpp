@@ -1,4 +1,4 @@
-#include "forms_fixture.h"
+#include "platform/forms/testing/forms_testing.h"
 
 #include "platform/forms/forms.h"
 

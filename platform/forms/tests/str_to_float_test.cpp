@@ -1,3 +1,4 @@
+#include "platform/forms/float_checks.h"
 #include "platform/forms/str_to_float.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,24 @@ TEST(StrToFloat, TruncatedInt32) {
   EXPECT_EQ(StrToTruncatedInt32("-2147483648.5"), -2147483647 - 1);
   EXPECT_THROW(StrToTruncatedInt32("2147483648"), EConvertError);
   EXPECT_THROW(StrToTruncatedInt32("-1e10"), EConvertError);
+}
+
+TEST(FloatChecks, RaiseInsteadOfInfinityOrNaN) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(CheckedDivide(1.0, 4.0), 0.25);
+  EXPECT_THROW(CheckedDivide(1.0, 0.0), EZeroDivide);
+  EXPECT_THROW(CheckedDivide(-1.0, -0.0), EZeroDivide);
+  EXPECT_THROW(CheckedDivide(0.0, 0.0), EInvalidOp);
+  EXPECT_THROW(CheckedDivide(nan, 1.0), EInvalidOp);
+  EXPECT_THROW(CheckedDivide(1e300, 1e-300), EOverflow);
+  EXPECT_THROW(CheckedValue(inf), EOverflow);
+  EXPECT_THROW(CheckedValue(nan), EInvalidOp);
+  EXPECT_EQ(CheckedSingle(0.1), 0.1f);
+  EXPECT_EQ(CheckedSingle(3.4028235e38), std::numeric_limits<float>::max());
+  EXPECT_THROW(CheckedSingle(3.5e38), EOverflow);
+  EXPECT_THROW(CheckedSingle(-1e39), EOverflow);
+  EXPECT_EQ(std::string(EZeroDivide().what()), "Floating point division by zero");
 }
 
 } // namespace
