@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QPrinter>
+#include <QWidget>
 
 #include <unistd.h>
 
@@ -189,7 +190,7 @@ TEST_F(ChartWindowsTest, ClosingAChartWindowOnlyHidesIt) {
   Spectrum();
   const Points spectrum = SeriesPoints(*Form2->Series1);
   Form1->Close();
-  Form2->Close();
+  Form2->Widget()->close(); // the title bar's close button
   Settle();
   EXPECT_FALSE(Form1->Visible());
   EXPECT_FALSE(Form2->Visible());
