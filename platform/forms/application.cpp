@@ -24,7 +24,9 @@ bool HintFilter::eventFilter(QObject* watched, QEvent* event) {
   auto* w = static_cast<QWidget*>(watched);
   if (event->type() == QEvent::StatusTip && qobject_cast<QMenu*>(w)) {
     // A menu tells which item is highlighted by the item's status tip (empty on close).
-    Application->SetHint(static_cast<QStatusTipEvent*>(event)->tip().toStdString());
+    TControl* owner = TControl::FromWidget(w->parentWidget());
+    if (!(owner && owner->Form() && owner->Form()->Destroying()))
+      Application->SetHint(static_cast<QStatusTipEvent*>(event)->tip().toStdString());
     return false;
   }
   TControl* c = nullptr;

@@ -208,3 +208,31 @@ TEST_F(ApplicationTest, ASecondSetOfFormsAfterDestroyForms) {
 }
 
 } // namespace
+
+namespace {
+
+// Deleting the controls under the mouse makes Qt move the mouse "onto" what is left; the hint
+// handler must not run then, it would reach controls already gone.
+TEST_F(ApplicationTest, NoHintWhileAFormIsDestroyed) {
+  struct Main : TForm {
+    Main() {
+      SetBounds(0, 0, 300, 200);
+      Button = new TButton(this);
+      Button->SetBounds(10, 10, 100, 30);
+      Button->SetHint("button");
+      Status = new TStatusBar(this);
+    }
+    TButton* Button;
+    TStatusBar* Status;
+  };
+  auto* main = new Main;
+  ASSERT_TRUE(forms_testing::Activate(*main));
+  QTest::mouseMove(main->Button->Widget(), QPoint(5, 5));
+  forms_testing::Pump();
+  int fired = 0;
+  Application->OnHint = [main, &fired] { ++fired; main->Status->SetSimpleText(Application->Hint()); };
+  delete main;
+  EXPECT_EQ(fired, 0);
+}
+
+} // namespace
