@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstring>
@@ -36,5 +37,7 @@ int main(int argc, char** argv) {
     label->move(8, 48);
   }
   window.show();
+  // A platform that never paints must not hang the benchmark.
+  QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });
   return app.exec();
 }

@@ -2,6 +2,7 @@
 // program timed by the start-up benchmark.
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/forms/application.h"
@@ -29,6 +30,12 @@ int main() {
   TerminateOnFirstPaint terminate;
   qApp->installEventFilter(&terminate);
   CreateWavoscanForms();
+  // A platform that never paints must not hang the benchmark.
+  bool painted = true;
+  QTimer::singleShot(10000, [&painted] {
+    painted = false;
+    Application->Terminate();
+  });
   Application->Run();
-  return 0;
+  return painted ? 0 : 1;
 }
