@@ -223,6 +223,13 @@ TEST_P(SharedControlsTest, ControlsActOnTheirOwnChart) {
   EXPECT_FALSE(w.Chart1->Visible());
   EXPECT_FALSE(w.Chart1->Legend.Visible());
   EXPECT_TRUE(w.Chart1->AnimatedZoom());
+  // Every hint of these windows is a tooltip too.
+  for (TControl* control :
+       {static_cast<TControl*>(w.Button1), static_cast<TControl*>(w.btPrint),
+        static_cast<TControl*>(w.rdbMetaFile), static_cast<TControl*>(w.Chart1)}) {
+    EXPECT_TRUE(control->ShowHint()) << control->Name();
+  }
+  EXPECT_EQ(w.Chart1->Hint(), "Use L-Mouse to Zoom; R-Mouse to Move.");
   ASSERT_EQ(w.Chart1->SeriesCount(), 1);
   EXPECT_EQ(w.Chart1->GetSeries(0), w.Series1);
 
