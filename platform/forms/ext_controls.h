@@ -45,7 +45,8 @@ public:
 };
 
 // A flat tool button with a glyph: a bitmap holding NumGlyphs images side by side (normal,
-// disabled). The colour of the bitmap's bottom-left pixel is transparent.
+// disabled). Unless the picture has transparency of its own (an XPM colour "None"), the
+// colour of its bottom-left pixel is transparent.
 class TSpeedButton : public TControl {
 public:
   explicit TSpeedButton(TControl* parent);
@@ -71,8 +72,8 @@ private:
   std::shared_ptr<GlyphData> glyph_;
 };
 
-// A status bar along the bottom edge (alBottom, 19 high by default). With SimplePanel on it
-// shows one text across its whole width.
+// A status bar along the bottom edge (alBottom, 19 high by default) showing one text across
+// its whole width: the simple panel, the only kind offered.
 class TStatusBar : public TControl {
 public:
   explicit TStatusBar(TControl* parent);
