@@ -1,0 +1,123 @@
+#include "viewer/chart_window.h"
+
+#include <memory>
+
+#include "viewer/window_tables.h"
+
+namespace {
+
+using W = ChartWindowControls;
+
+// clang-format off
+
+// Panel1 holds Label2, Label1, View3D, btPrint and Splitter1; the other buttons and boxes
+// belong to the window and sit in the same top strip, right of the panel's controls.
+constexpr ControlRow<W, TPanel> kPanels[] = {
+    {"Panel1", &W::Panel1, nullptr, {0, 0, 535, 49}, nullptr, "", 6, nullptr},
+};
+constexpr ControlRow<W, TLabel> kLabels[] = {
+    {"Label2", &W::Label2, &W::Panel1, {32, 17, 0, 0}, "Trace #", "", -1, nullptr},
+    {"Label1", &W::Label1, &W::Panel1, {88, 17, 0, 0}, "", "", -1, nullptr},
+};
+constexpr ControlRow<W, TCheckBox> kPanelChecks[] = {
+    {"View3D", &W::View3D, &W::Panel1, {232, 0, 81, 17}, "3D View", "", 0, &W::View3DClick},
+};
+constexpr ControlRow<W, TButton> kPanelButtons[] = {
+    {"btPrint", &W::btPrint, &W::Panel1, {232, 24, 75, 25}, "Print", "Print this", 1,
+     &W::btPrintClick},
+};
+constexpr ControlRow<W, TSplitter> kSplitters[] = {
+    {"Splitter1", &W::Splitter1, &W::Panel1, {0, 46, 535, 3}, nullptr, "", -1, nullptr},
+};
+constexpr ControlRow<W, TButton> kButtons[] = {
+    {"Button1", &W::Button1, nullptr, {312, 0, 75, 25}, "UnZoom", "Restore the original size",
+     1, &W::Button1Click},
+    {"Button2", &W::Button2, nullptr, {312, 24, 75, 25}, "Copy", "Copy to clipboard ", 2,
+     &W::Button2Click},
+};
+constexpr ControlRow<W, TCheckBox> kChecks[] = {
+    {"CheckBox3", &W::CheckBox3, nullptr, {392, 32, 113, 17}, "No Background", "", 3,
+     &W::CheckBox3Click},
+};
+constexpr ControlRow<W, TRadioButton> kRadios[] = {
+    {"rdbMetaFile", &W::rdbMetaFile, nullptr, {392, 0, 137, 17}, "Enhanced MetaFile",
+     "as enhanced metafile", 4, nullptr},
+    {"RadioButton2", &W::RadioButton2, nullptr, {392, 16, 113, 17}, "Bitmap", "as bitmap", 5,
+     nullptr},
+};
+constexpr ControlRow<W, TChart> kCharts[] = {
+    {"Chart1", &W::Chart1, nullptr, {0, 49, 535, 309}, nullptr,
+     "Use L-Mouse to Zoom; R-Mouse to Move.", 0, nullptr},
+};
+// clang-format on
+
+} // namespace
+
+ChartWindowControls::ChartWindowControls(TForm& form, const ChartWindowTitles& titles) {
+  form.SetPixelsPerInch(120);
+  form.SetFont({"MS Sans Serif", 13});
+  form.SetBounds(form.Left(), form.Top(), 543, 393);
+  form.SetShowHint(true);
+  form.SetVisible(false);
+
+  BuildControls(*this, form, kPanels);
+  Panel1->SetAlign(alTop);
+  BuildControls(*this, form, kLabels);
+  BuildControls(*this, form, kPanelChecks);
+  BuildControls(*this, form, kPanelButtons);
+  BuildControls(*this, form, kSplitters);
+  Splitter1->SetAlign(alBottom);
+  BuildControls(*this, form, kButtons);
+  BuildControls(*this, form, kChecks);
+  BuildControls(*this, form, kRadios);
+  BuildControls(*this, form, kCharts);
+  Chart1->SetAlign(alClient);
+  Chart1->SetBevelInner(bvRaised);
+  Chart1->SetVisible(false);
+
+  Chart1->Title.Text.Clear();
+  Chart1->Title.Text.Add(titles.Heading);
+  Chart1->BottomAxis.Title.SetCaption(titles.BottomAxis);
+  Chart1->LeftAxis.Title.SetCaption(titles.LeftAxis);
+  Chart1->Legend.SetVisible(false);
+  Chart1->SetView3D(false);
+  Chart1->SetAnimatedZoom(true);
+  Chart1->BackWall.SetBrushStyle(TBrushStyle::bsClear);
+  Chart1->Gradient.SetVisible(true);
+  Series1 = Chart1->AddSeries(std::make_unique<TLineSeries>());
+  Series1->SetSeriesColor(clRed);
+  Series1->SetPointerVisible(false);
+  Series1->SetMarksVisible(false);
+
+  PrinterSetupDialog1 = new TPrinterSetupDialog(&form);
+  PrinterSetupDialog1->SetName("PrinterSetupDialog1");
+
+  // What the window's constructor adds to its description.
+  Label1->SetCaption("1");
+  rdbMetaFile->SetChecked(true);
+}
+
+void ChartWindowControls::Button1Click() {
+  Chart1->UndoZoom();
+}
+
+void ChartWindowControls::CheckBox3Click() {
+  Chart1->Gradient.SetVisible(!CheckBox3->Checked());
+}
+
+void ChartWindowControls::View3DClick() {
+  Chart1->SetView3D(View3D->Checked());
+}
+
+void ChartWindowControls::Button2Click() {
+  if (rdbMetaFile->Checked()) {
+    Chart1->CopyToClipboardMetafile(true);
+  } else {
+    Chart1->CopyToClipboardBitmap();
+  }
+}
+
+void ChartWindowControls::btPrintClick() {
+  if (PrinterSetupDialog1->Execute())
+    Chart1->Print();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What the trace window and the spectrum window share: their controls, the part of their
+// construction that builds them, and the five handlers that act on the chart (UnZoom, No
+// Background, 3D View, Copy, Print). Each window holds one of these and differs only in
+// caption, position, chart titles, fields and paint handler.
+
+#include "platform/chart/chart.h"
+#include "platform/forms/forms.h"
+
+// The texts that tell the two chart windows apart.
+struct ChartWindowTitles {
+  const char* Heading; // the chart heading until the main window replaces it
+  const char* BottomAxis;
+  const char* LeftAxis;
+};
+
+class ChartWindowControls {
+public:
+  ChartWindowControls(TForm& form, const ChartWindowTitles& titles);
+
+  TPanel* Panel1;
+  TLabel* Label2;
+  TLabel* Label1;
+  TCheckBox* View3D;
+  TButton* btPrint;
+  TSplitter* Splitter1;
+  TButton* Button1;
+  TButton* Button2;
+  TCheckBox* CheckBox3;
+  TRadioButton* rdbMetaFile;
+  TRadioButton* RadioButton2;
+  TChart* Chart1;
+  TLineSeries* Series1;
+  TPrinterSetupDialog* PrinterSetupDialog1;
+
+  void Button1Click();
+  void CheckBox3Click();
+  void View3DClick();
+  void Button2Click();
+  void btPrintClick();
+};

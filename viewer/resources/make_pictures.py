@@ -1,0 +1,176 @@
+#!/usr/bin/python3
+"""Draws the viewer's pictures: the two speed-button glyphs and the program icon.
+
+    viewer/resources/make_pictures.py [OUTPUT_DIR]   (default: the folder of this script)
+
+Writes open_folder.xpm and open_door.xpm (40 x 20: the normal and the disabled
+image side by side, 16 colours), wavoscan.xpm (32 x 32, 16 colours) and
+wavoscan.png, the same icon for the desktop. The committed files are its output.
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+# The 16-colour palette the pictures draw from; "." is transparent.
+PALETTE = {
+    ".": None,
+    "k": (0x00, 0x00, 0x00),  # black
+    "r": (0x80, 0x00, 0x00),  # maroon
+    "g": (0x00, 0x80, 0x00),  # green
+    "o": (0x80, 0x80, 0x00),  # olive
+    "n": (0x00, 0x00, 0x80),  # navy
+    "p": (0x80, 0x00, 0x80),  # purple
+    "t": (0x00, 0x80, 0x80),  # teal
+    "s": (0xC0, 0xC0, 0xC0),  # silver
+    "d": (0x80, 0x80, 0x80),  # grey
+    "R": (0xFF, 0x00, 0x00),  # red
+    "G": (0x00, 0xFF, 0x00),  # lime
+    "y": (0xFF, 0xFF, 0x00),  # yellow
+    "b": (0x00, 0x00, 0xFF),  # blue
+    "w": (0xFF, 0xFF, 0xFF),  # white
+}
+
+FOLDER = [
+    "....................",
+    "....................",
+    "....................",
+    "...kkkkk............",
+    "..koooook...........",
+    "..kooooookkkkkkkk...",
+    "..koooooooooooook...",
+    "..koooooooooooook...",
+    "..kooookkkkkkkkkkkkk",
+    "..koookyyyyyyyyyyyk.",
+    "..koookyyyyyyyyyyyk.",
+    "..kookyyyyyyyyyyyk..",
+    "..kookyyyyyyyyyyyk..",
+    "..kokyyyyyyyyyyyk...",
+    "..kokyyyyyyyyyyyk...",
+    "..kkyyyyyyyyyyyk....",
+    "..kkyyyyyyyyyyyk....",
+    "..kkkkkkkkkkkkk.....",
+    "....................",
+    "....................",
+]
+
+
+def door():
+    """An open door: a lit doorway, the door swung out towards the viewer."""
+    grid = [["."] * 20 for _ in range(20)]
+    left, right, top, bottom = 8, 17, 2, 17
+    for y in range(top, bottom + 1):
+        for x in range(left, right + 1):
+            edge = x in (left, right) or y in (top, bottom)
+            grid[y][x] = "k" if edge else "y"
+    # The floor of the room beyond, so the doorway reads as an opening.
+    for x in range(left + 1, right):
+        grid[bottom - 1][x] = "o"
+    # Door leaf hinged on the left jamb, its free edge nearer and so taller.
+    outer, inner = 1, left - 1
+    for x in range(outer, inner + 1):
+        f = (inner - x) / (inner - outer)
+        y0 = int(math.floor(top - f * 2.0 + 0.5))
+        y1 = int(math.floor(bottom + f * 2.0 + 0.5))
+        for y in range(y0, y1 + 1):
+            edge = x in (outer, inner) or y in (y0, y1)
+            grid[y][x] = "k" if edge else "r"
+    grid[10][3] = "y"  # handle
+    grid[11][3] = "y"
+    return ["".join(row) for row in grid]
+
+
+def disabled(rows):
+    """The greyed image the button shows when disabled: an etched outline."""
+    h, w = len(rows), len(rows[0])
+    out = [["."] * w for _ in range(h)]
+    for y in range(h):
+        for x in range(w):
+            if rows[y][x] in ".":
+                continue
+            dark = rows[y][x] in "knrpo"
+            if dark:
+                out[y][x] = "d"
+                if y + 1 < h and x + 1 < w and rows[y + 1][x + 1] == ".":
+                    out[y + 1][x + 1] = "w"
+    return ["".join(r) for r in out]
+
+
+def icon():
+    """A red trace on a dark screen: quiet, a sharp first break, then a decaying coda."""
+    size = 32
+    grid = [["n"] * size for _ in range(size)]
+    for i in range(size):
+        grid[0][i] = grid[size - 1][i] = "k"
+        grid[i][0] = grid[i][size - 1] = "k"
+    for i in (8, 16, 24):  # grid lines, dotted
+        for j in range(1, size - 1, 2):
+            grid[j][i] = "t"
+            grid[i][j] = "t"
+    pick = 10
+    for y in range(3, 29):  # the first-break pick
+        grid[y][pick] = "y"
+    mid = 16
+    prev = mid
+    for x in range(2, size - 2):
+        t = x - pick
+        a = 0.0 if t < 0 else 12.0 * math.exp(-t / 6.0) * math.sin(t * 1.6)
+        y = max(2, min(size - 3, int(math.floor(mid - a + 0.5))))
+        for yy in range(min(prev, y), max(prev, y) + 1):
+            grid[yy][x] = "R"
+        prev = y
+    return ["".join(r) for r in grid]
+
+
+def xpm(name, rows):
+    used = sorted({c for r in rows for c in r})
+    lines = ["/* XPM */", "static const char *%s[] = {" % name,
+             '"%d %d %d 1",' % (len(rows[0]), len(rows), len(used))]
+    for c in used:
+        rgb = PALETTE[c]
+        lines.append('"%s c %s",' % (c, "None" if rgb is None else "#%02X%02X%02X" % rgb))
+    for i, r in enumerate(rows):
+        lines.append('"%s"%s' % (r, "," if i + 1 < len(rows) else ""))
+    lines.append("};")
+    return "\n".join(lines) + "\n"
+
+
+def png(rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    raw = bytearray()
+    for r in rows:
+        raw.append(0)
+        for c in r:
+            rgb = PALETTE[c]
+            raw += bytes((0, 0, 0, 0)) if rgb is None else bytes(rgb + (255,))
+    ihdr = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def side_by_side(rows):
+    return [a + b for a, b in zip(rows, disabled(rows))]
+
+
+def main():
+    outdir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    for row in FOLDER:
+        assert len(row) == 20
+    pictures = {
+        "open_folder.xpm": xpm("open_folder", side_by_side(FOLDER)),
+        "open_door.xpm": xpm("open_door", side_by_side(door())),
+        "wavoscan.xpm": xpm("wavoscan", icon()),
+    }
+    for name, text in pictures.items():
+        with open(os.path.join(outdir, name), "w") as f:
+            f.write(text)
+    with open(os.path.join(outdir, "wavoscan.png"), "wb") as f:
+        f.write(png(icon()))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,184 @@
+#include "viewer/wavoview.h"
+
+#include <string>
+
+#include "viewer/about_box.h"
+#include "viewer/spectrum_window.h"
+#include "viewer/trace_window.h"
+#include "viewer/window_tables.h"
+
+namespace {
+
+// Pictures of our own, 16 colours: normal and disabled image side by side.
+#include "viewer/resources/open_door.xpm"
+#include "viewer/resources/open_folder.xpm"
+
+using W = TWavoview;
+
+// clang-format off
+
+constexpr ControlRow<W, TPanel> kPanels[] = {
+    {"SpeedPanel", &W::SpeedPanel, nullptr, {0, 0, 351, 38}, nullptr, "", 0, nullptr},
+};
+constexpr ControlRow<W, TSpeedButton> kSpeedButtons[] = {
+    {"OpenBtn", &W::OpenBtn, &W::SpeedPanel, {13, 3, 31, 31}, nullptr, "Open| Open Segy File",
+     -1, &W::OpenItemClick},
+    {"ExitBtn", &W::ExitBtn, &W::SpeedPanel, {52, 3, 31, 31}, nullptr, "Exit|Exit this module",
+     -1, &W::ExitItemClick},
+};
+constexpr ControlRow<W, TLabel> kLabels[] = {
+    {"Label1", &W::Label1, nullptr, {8, 48, 0, 0}, "Trace #", "", -1, nullptr},
+    {"Label2", &W::Label2, nullptr, {8, 85, 0, 0}, "Start time:", "", -1, nullptr},
+    {"Label3", &W::Label3, nullptr, {8, 120, 0, 0}, "End time:", "", -1, nullptr},
+    {"Label5", &W::Label5, nullptr, {160, 112, 0, 0}, "\"0\" for whole trace.", "", -1,
+     nullptr},
+    {"Label4", &W::Label4, nullptr, {8, 157, 172, 40}, "Num of Sub-Windows for FFT:", "", -1,
+     nullptr, WordWrap},
+};
+constexpr ControlRow<W, TEdit> kEdits[] = {
+    {"Edit1", &W::Edit1, nullptr, {96, 48, 57, 28}, "1", "", 1, nullptr},
+    {"tmin", &W::tmin, nullptr, {96, 80, 57, 28}, "0", "", 4, nullptr},
+    {"tmax", &W::tmax, nullptr, {96, 112, 57, 28}, "0", "", 5, nullptr},
+    {"nwin", &W::nwin, nullptr, {200, 152, 57, 28}, "10", "", 6, nullptr},
+};
+constexpr ControlRow<W, TButton> kButtons[] = {
+    {"btSet", &W::btSet, nullptr, {168, 56, 57, 25}, "Set", "Update trace", 2, &W::btSetClick},
+    {"btnFFT", &W::btnFFT, nullptr, {200, 184, 89, 25}, "Spectrum", "Power spectrum", 3,
+     &W::btnFFTClick},
+};
+constexpr ControlRow<W, TStatusBar> kStatusBars[] = {
+    {"StatusBar", &W::StatusBar, nullptr, {0, 0, 351, 24}, "", "", -1, nullptr},
+};
+
+// The main menu: caption, hint, shortcut, handler.
+struct MenuRow {
+  const char* Name;
+  TMenuItem* W::*Member;
+  TMenuItem* W::*Menu;  // nullptr: an entry of the menu bar
+  const char* Caption;
+  const char* Hint;
+  const char* ShortCut;
+  void (W::*OnClick)();
+};
+constexpr MenuRow kMenu[] = {
+    {"FileMenu", &W::FileMenu, nullptr, "&File", "", "", nullptr},
+    {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "", &W::OpenItemClick},
+    {"N1", &W::N1, &W::FileMenu, "-", "", "", nullptr},
+    {"ExitItem", &W::ExitItem, &W::FileMenu, "E&xit", "Exit application", "Alt+X",
+     &W::ExitItemClick},
+    {"Help1", &W::Help1, nullptr, "&Help", "", "", nullptr},
+    {"About1", &W::About1, &W::Help1, "&About...", "", "", &W::About1Click},
+};
+// clang-format on
+
+// Clears the chart heading and gives it the one line the handlers write.
+void SetHeading(TChart& chart, const std::string& line) {
+  chart.Title.Text.Clear();
+  chart.Title.Text.Add(line);
+}
+
+} // namespace
+
+TWavoview* Wavoview = nullptr;
+
+TWavoview::TWavoview() {
+  SetName("Wavoview");
+  SetPixelsPerInch(120);
+  SetFont({"System", 16});
+  SetCaption("Wavoview");
+  SetBounds(193, 135, 359, 305);
+
+  SDIAppMenu = new TMainMenu(this);
+  SDIAppMenu->SetName("SDIAppMenu");
+  for (const MenuRow& row : kMenu) {
+    auto* item = row.Menu != nullptr ? new TMenuItem(this->*(row.Menu)) : new TMenuItem(SDIAppMenu);
+    this->*(row.Member) = item;
+    item->SetName(row.Name);
+    item->SetCaption(row.Caption);
+    if (row.Hint[0] != '\0')
+      item->SetHint(row.Hint);
+    if (row.ShortCut[0] != '\0')
+      item->SetShortCut(row.ShortCut);
+    if (row.OnClick != nullptr)
+      item->OnClick = [this, handler = row.OnClick] { (this->*handler)(); };
+  }
+
+  BuildControls(*this, *this, kPanels);
+  SpeedPanel->SetAlign(alTop);
+  SpeedPanel->SetShowHint(true);
+  BuildControls(*this, *this, kSpeedButtons);
+  for (TSpeedButton* button : {OpenBtn, ExitBtn}) {
+    button->SetFlat(true);
+    button->SetNumGlyphs(2);
+  }
+  OpenBtn->SetGlyphXpm(open_folder);
+  ExitBtn->SetGlyphXpm(open_door);
+  BuildControls(*this, *this, kLabels);
+  BuildControls(*this, *this, kEdits);
+  BuildControls(*this, *this, kButtons);
+  btSet->SetDefault(true);
+  BuildControls(*this, *this, kStatusBars);
+  StatusBar->SetAlign(alBottom);
+  StatusBar->SetSimplePanel(true);
+
+  OpenDialog = new TOpenDialog(this);
+  OpenDialog->SetName("OpenDialog");
+  OpenDialog->SetFilter("All Files (*.*)|*.*|Segy Files (*.Sgy)|*.Sgy");
+  OpenDialog->SetFilterIndex(2);
+
+  SetActiveControl(SpeedPanel);
+  OnCreate = [this] { FormCreate(); };
+}
+
+void TWavoview::FormCreate() {
+  Application->OnHint = [this] { ShowHint(); };
+}
+
+void TWavoview::ShowHint() {
+  StatusBar->SetSimpleText(Application->Hint());
+}
+
+void TWavoview::OpenItemClick() {
+  if (!OpenDialog->Execute())
+    return;
+  Form1->SetCaption(OpenDialog->FileName());
+  SetHeading(*Form1->Chart1, Form1->Caption() + " Trc#" + Edit1->Text());
+  Form1->StartTime = StrToSingle(tmin->Text());
+  Form1->EndTime = StrToSingle(tmax->Text());
+  Form1->Invalidate();
+  Form1->Show();
+}
+
+void TWavoview::btSetClick() {
+  Form1->StartTime = StrToSingle(tmin->Text());
+  Form1->EndTime = StrToSingle(tmax->Text());
+  Form1->Label1->SetCaption(Edit1->Text());
+  SetHeading(*Form1->Chart1, Form1->Caption() + " Trc#" + Edit1->Text());
+  Form1->Repaint();
+
+  Form2->StartTime = StrToSingle(tmin->Text());
+  Form2->EndTime = StrToSingle(tmax->Text());
+  Form2->SubWindowCount = StrToTruncatedInt32(nwin->Text());
+  Form2->SetCaption(Form1->Caption());
+  SetHeading(*Form2->Chart1, Form1->Caption() + " Trc#" + Edit1->Text());
+  Form2->Label1->SetCaption(Edit1->Text());
+  Form2->Repaint();
+}
+
+void TWavoview::btnFFTClick() {
+  Form2->StartTime = StrToSingle(tmin->Text());
+  Form2->EndTime = StrToSingle(tmax->Text());
+  Form2->SubWindowCount = StrToTruncatedInt32(nwin->Text());
+  Form2->SetCaption(Form1->Caption());
+  SetHeading(*Form2->Chart1, Form1->Caption() + " Trc#" + Edit1->Text());
+  Form2->Invalidate();
+  Form2->Show();
+}
+
+void TWavoview::ExitItemClick() {
+  Close();
+}
+
+void TWavoview::About1Click() {
+  (void)AboutBox->ShowModal();
+}
