@@ -185,8 +185,10 @@ void TControl::UpdatePlacement() {
 }
 
 void TControl::PlaceWidget(int x, int y, int w, int h) {
-  if (widget_)
-    widget_->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
+  if (!widget_)
+    return;
+  widget_->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
+  WidgetPlaced();
 }
 
 void TControl::ArrangeChildren() {

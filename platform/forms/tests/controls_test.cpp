@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QWidget>
 
@@ -263,6 +265,41 @@ TEST_F(Controls, CheckBoxesAndOneRadioGroupPerParent) {
   MouseClick(*meta);
   EXPECT_TRUE(meta->Checked());
   EXPECT_FALSE(bitmap->Checked());
+}
+
+TEST_F(Controls, StackedIndicatorsStayClearOfEachOther) {
+  // The chart windows' strip: 17 high at a pitch of 16, scaled by 96/120 on this screen.
+  TForm form;
+  form.SetPixelsPerInch(120);
+  form.SetFont({"MS Sans Serif", 13});
+  form.SetBounds(0, 0, 543, 120);
+  auto* box = new TCheckBox(&form);
+  box->SetBounds(392, 32, 113, 17);
+  box->SetCaption("No Background");
+  auto* meta = new TRadioButton(&form);
+  meta->SetBounds(392, 0, 137, 17);
+  meta->SetCaption("Enhanced MetaFile");
+  auto* bitmap = new TRadioButton(&form);
+  bitmap->SetBounds(392, 16, 113, 17);
+  bitmap->SetCaption("Bitmap");
+  form.Show();
+  auto indicator = [](TControl* c, QStyle::SubElement e) {
+    QStyleOptionButton opt;
+    opt.initFrom(c->Widget());
+    return c->Widget()->style()->subElementRect(e, &opt, c->Widget()).translated(c->Widget()->pos());
+  };
+  QRect boxMark = indicator(box, QStyle::SE_CheckBoxIndicator);
+  QRect metaMark = indicator(meta, QStyle::SE_RadioButtonIndicator);
+  QRect bitmapMark = indicator(bitmap, QStyle::SE_RadioButtonIndicator);
+  EXPECT_GT(boxMark.top(), bitmap->Widget()->geometry().bottom());
+  EXPECT_LT(bitmapMark.bottom(), box->Widget()->geometry().top());
+  EXPECT_LT(metaMark.bottom(), bitmap->Widget()->geometry().top());
+  EXPECT_GT(bitmapMark.top(), meta->Widget()->geometry().bottom());
+  // And the box's frame is really on screen: its top edge differs from the background.
+  QImage shot = form.Widget()->grab().toImage();
+  QPoint edge = box->Widget()->parentWidget()->mapTo(form.Widget(), boxMark.topLeft()) + QPoint(boxMark.width() / 2, 0);
+  QPoint background = box->Widget()->parentWidget()->mapTo(form.Widget(), boxMark.topLeft()) - QPoint(0, 1);
+  EXPECT_NE(shot.pixel(edge), shot.pixel(background));
 }
 
 TEST_F(Controls, SpeedButtonGlyphHasTwoImagesAndATransparentColour) {
