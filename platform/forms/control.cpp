@@ -249,8 +249,11 @@ void TControl::ArrangeChildren() {
       }
     }
   }
+  // Edges are scaled, not sizes, so that controls touching in the design still touch and
+  // never overlap by a rounded pixel.
   for (TControl* c : children)
-    if (c->align_ == alNone && c->widget_)
-      c->PlaceWidget(c->Scale(c->left_), c->Scale(c->top_), c->Scale(c->width_),
-                     c->Scale(c->height_));
+    if (c->align_ == alNone && c->widget_) {
+      int x = c->Scale(c->left_), y = c->Scale(c->top_);
+      c->PlaceWidget(x, y, c->Scale(c->left_ + c->width_) - x, c->Scale(c->top_ + c->height_) - y);
+    }
 }

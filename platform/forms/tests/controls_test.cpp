@@ -98,7 +98,11 @@ TEST_F(Controls, GeometryIsScaledFromTheDesignDensity) {
   form.Show();
   double f = QGuiApplication::primaryScreen()->logicalDotsPerInch() / 120.0;
   auto px = [f](int v) { return static_cast<int>(std::lround(v * f)); };
-  EXPECT_EQ(form.Edit1->Widget()->geometry(), QRect(px(96), px(48), px(57), px(28)));
+  // Edges are scaled, so a control's size may differ from its scaled size by a pixel.
+  auto rect = [&](int l, int t, int w, int h) {
+    return QRect(QPoint(px(l), px(t)), QPoint(px(l + w) - 1, px(t + h) - 1));
+  };
+  EXPECT_EQ(form.Edit1->Widget()->geometry(), rect(96, 48, 57, 28));
   // Design units stay what was set.
   EXPECT_EQ(form.Edit1->Left(), 96);
   EXPECT_EQ(form.Width(), 359);
@@ -122,7 +126,13 @@ TEST_F(Controls, GeometryIsScaledFromTheDesignDensity) {
   auto* edit = new TEdit(&late);
   edit->SetBounds(96, 48, 57, 28);
   late.SetPixelsPerInch(120);
-  EXPECT_EQ(edit->Widget()->geometry(), QRect(px(96), px(48), px(57), px(28)));
+  EXPECT_EQ(edit->Widget()->geometry(), rect(96, 48, 57, 28));
+  // Controls that touch in the design touch on the screen, without a shared row.
+  auto* box = new TCheckBox(&late);
+  box->SetBounds(392, 32, 113, 17);
+  auto* below = new TPanel(&late);
+  below->SetBounds(0, 49, 535, 309);
+  EXPECT_EQ(box->Widget()->geometry().bottom() + 1, below->Widget()->geometry().top());
   // The strip keeps its place as the window is resized.
   form.Widget()->resize(600, 400);
   EXPECT_EQ(form.SpeedPanel->Widget()->width(), client->width());
