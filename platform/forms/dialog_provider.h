@@ -17,8 +17,8 @@ struct TFileFilter {
 // Splits a filter string "Name|Pattern|Name|Pattern"; a trailing odd name is dropped.
 std::vector<TFileFilter> ParseFilter(const std::string& filter);
 
-// The entry as the Qt file dialog's name filter: "Segy Files (*.Sgy)". The pattern "*.*"
-// meant every file, extension or not, where these filters come from; here that is "*".
+// The entry as the Qt file dialog's name filter: "Segy Files (*.Sgy)". In a filter string
+// "*.*" means every file, with an extension or not; for Qt that is "*".
 std::string QtNameFilter(const TFileFilter& filter);
 
 struct TOpenRequest {

@@ -22,7 +22,7 @@
 #include <functional>
 
 namespace {
-// Windows font names the descriptions use; the screen gets the closest sans face.
+// A design font height is the character cell; Qt's pixel size is about this share of it.
 constexpr double kCellToPixelSize = 0.86;
 } // namespace
 

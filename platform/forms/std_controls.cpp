@@ -81,7 +81,7 @@ void TEdit::SetText(const std::string& text) {
 
 TButton::TButton(TControl* parent) : TControl(parent) {
   auto* w = new QPushButton(ParentWidget());
-  // Enter on a focused button clicks that button, as on the platform the windows come from.
+  // Enter on a focused button clicks that button; elsewhere it goes to the default button.
   w->setAutoDefault(true);
   QObject::connect(w, &QPushButton::clicked, w, [this] { Click(); });
   AttachWidget(w);
