@@ -185,8 +185,10 @@ void TControl::UpdatePlacement() {
 }
 
 void TControl::PlaceWidget(int x, int y, int w, int h) {
-  if (widget_)
-    widget_->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
+  if (!widget_)
+    return;
+  widget_->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
+  WidgetPlaced();
 }
 
 void TControl::ArrangeChildren() {
@@ -247,8 +249,11 @@ void TControl::ArrangeChildren() {
       }
     }
   }
+  // Edges are scaled, not sizes, so that controls touching in the design still touch and
+  // never overlap by a rounded pixel.
   for (TControl* c : children)
-    if (c->align_ == alNone && c->widget_)
-      c->PlaceWidget(c->Scale(c->left_), c->Scale(c->top_), c->Scale(c->width_),
-                     c->Scale(c->height_));
+    if (c->align_ == alNone && c->widget_) {
+      int x = c->Scale(c->left_), y = c->Scale(c->top_);
+      c->PlaceWidget(x, y, c->Scale(c->left_ + c->width_) - x, c->Scale(c->top_ + c->height_) - y);
+    }
 }

@@ -111,6 +111,8 @@ protected:
   void RefreshTooltips();
   // Font, scale or other change of the form: subclasses re-apply what depends on it.
   virtual void FormChanged();
+  // The widget has just been given its place (in screen logical pixels).
+  virtual void WidgetPlaced() {}
 
 private:
   friend class TForm;

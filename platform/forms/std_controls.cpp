@@ -3,11 +3,15 @@
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 QString ToQ(const std::string& s) { return QString::fromStdString(s); }
@@ -24,6 +28,25 @@ QString LabelText(const std::string& caption) {
     out += caption[i];
   }
   return ToQ(out);
+}
+// The indicator size that leaves a margin of one design unit (at least one pixel) above and
+// below it, never larger than the style's own; sets it on the widget when it changes.
+void FitIndicator(QWidget* w, const char* selector, QStyle::PixelMetric metric, int margin,
+                  int& current) {
+  if (w->height() <= 0)
+    return; // not placed yet
+  // The application's style: the widget's own answers with the size set here.
+  int full = QApplication::style()->pixelMetric(metric, nullptr, w);
+  int size = std::clamp(w->height() - 2 * margin, 1, std::max(full, 1));
+  if (size == current)
+    return;
+  current = size;
+  if (size >= full)
+    w->setStyleSheet(QString());
+  else
+    w->setStyleSheet(QStringLiteral("%1::indicator { width: %2px; height: %2px; }")
+                         .arg(QLatin1String(selector))
+                         .arg(size));
 }
 } // namespace
 
@@ -134,6 +157,11 @@ bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(Widget())->isCh
 
 void TCheckBox::SetChecked(bool checked) { static_cast<QCheckBox*>(Widget())->setChecked(checked); }
 
+void TCheckBox::WidgetPlaced() {
+  FitIndicator(Widget(), "QCheckBox", QStyle::PM_IndicatorHeight, std::max(1, Scale(1)),
+               indicator_);
+}
+
 void TCheckBox::Click() {
   SetChecked(!Checked());
   TControl::Click();
@@ -155,6 +183,11 @@ bool TRadioButton::Checked() const { return static_cast<QRadioButton*>(Widget())
 
 void TRadioButton::SetChecked(bool checked) {
   static_cast<QRadioButton*>(Widget())->setChecked(checked);
+}
+
+void TRadioButton::WidgetPlaced() {
+  FitIndicator(Widget(), "QRadioButton", QStyle::PM_ExclusiveIndicatorHeight,
+               std::max(1, Scale(1)), indicator_);
 }
 
 void TRadioButton::Click() {

@@ -59,6 +59,9 @@ private:
   int modalResult_ = 0;
 };
 
+// Check boxes and radio buttons keep their indicator off their top and bottom rows: window
+// tables stack them at a pitch one unit less than their height, and Qt would let the upper
+// of two overlapping widgets blank the lower one's rows it covers.
 class TCheckBox : public TControl {
 public:
   explicit TCheckBox(TControl* parent);
@@ -69,8 +72,12 @@ public:
   // Toggles the box and runs OnClick, as a user's click does.
   void Click();
 
+protected:
+  void WidgetPlaced() override;
+
 private:
   std::string caption_;
+  int indicator_ = 0;
 };
 
 class TRadioButton : public TControl {
@@ -83,6 +90,10 @@ public:
   // Selects the button and runs OnClick, as a user's click does.
   void Click();
 
+protected:
+  void WidgetPlaced() override;
+
 private:
   std::string caption_;
+  int indicator_ = 0;
 };

@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QWidget>
 
@@ -96,7 +98,11 @@ TEST_F(Controls, GeometryIsScaledFromTheDesignDensity) {
   form.Show();
   double f = QGuiApplication::primaryScreen()->logicalDotsPerInch() / 120.0;
   auto px = [f](int v) { return static_cast<int>(std::lround(v * f)); };
-  EXPECT_EQ(form.Edit1->Widget()->geometry(), QRect(px(96), px(48), px(57), px(28)));
+  // Edges are scaled, so a control's size may differ from its scaled size by a pixel.
+  auto rect = [&](int l, int t, int w, int h) {
+    return QRect(QPoint(px(l), px(t)), QPoint(px(l + w) - 1, px(t + h) - 1));
+  };
+  EXPECT_EQ(form.Edit1->Widget()->geometry(), rect(96, 48, 57, 28));
   // Design units stay what was set.
   EXPECT_EQ(form.Edit1->Left(), 96);
   EXPECT_EQ(form.Width(), 359);
@@ -120,7 +126,13 @@ TEST_F(Controls, GeometryIsScaledFromTheDesignDensity) {
   auto* edit = new TEdit(&late);
   edit->SetBounds(96, 48, 57, 28);
   late.SetPixelsPerInch(120);
-  EXPECT_EQ(edit->Widget()->geometry(), QRect(px(96), px(48), px(57), px(28)));
+  EXPECT_EQ(edit->Widget()->geometry(), rect(96, 48, 57, 28));
+  // Controls that touch in the design touch on the screen, without a shared row.
+  auto* box = new TCheckBox(&late);
+  box->SetBounds(392, 32, 113, 17);
+  auto* below = new TPanel(&late);
+  below->SetBounds(0, 49, 535, 309);
+  EXPECT_EQ(box->Widget()->geometry().bottom() + 1, below->Widget()->geometry().top());
   // The strip keeps its place as the window is resized.
   form.Widget()->resize(600, 400);
   EXPECT_EQ(form.SpeedPanel->Widget()->width(), client->width());
@@ -263,6 +275,41 @@ TEST_F(Controls, CheckBoxesAndOneRadioGroupPerParent) {
   MouseClick(*meta);
   EXPECT_TRUE(meta->Checked());
   EXPECT_FALSE(bitmap->Checked());
+}
+
+TEST_F(Controls, StackedIndicatorsStayClearOfEachOther) {
+  // The chart windows' strip: 17 high at a pitch of 16, scaled by 96/120 on this screen.
+  TForm form;
+  form.SetPixelsPerInch(120);
+  form.SetFont({"MS Sans Serif", 13});
+  form.SetBounds(0, 0, 543, 120);
+  auto* box = new TCheckBox(&form);
+  box->SetBounds(392, 32, 113, 17);
+  box->SetCaption("No Background");
+  auto* meta = new TRadioButton(&form);
+  meta->SetBounds(392, 0, 137, 17);
+  meta->SetCaption("Enhanced MetaFile");
+  auto* bitmap = new TRadioButton(&form);
+  bitmap->SetBounds(392, 16, 113, 17);
+  bitmap->SetCaption("Bitmap");
+  form.Show();
+  auto indicator = [](TControl* c, QStyle::SubElement e) {
+    QStyleOptionButton opt;
+    opt.initFrom(c->Widget());
+    return c->Widget()->style()->subElementRect(e, &opt, c->Widget()).translated(c->Widget()->pos());
+  };
+  QRect boxMark = indicator(box, QStyle::SE_CheckBoxIndicator);
+  QRect metaMark = indicator(meta, QStyle::SE_RadioButtonIndicator);
+  QRect bitmapMark = indicator(bitmap, QStyle::SE_RadioButtonIndicator);
+  EXPECT_GT(boxMark.top(), bitmap->Widget()->geometry().bottom());
+  EXPECT_LT(bitmapMark.bottom(), box->Widget()->geometry().top());
+  EXPECT_LT(metaMark.bottom(), bitmap->Widget()->geometry().top());
+  EXPECT_GT(bitmapMark.top(), meta->Widget()->geometry().bottom());
+  // And the box's frame is really on screen: its top edge differs from the background.
+  QImage shot = form.Widget()->grab().toImage();
+  QPoint edge = box->Widget()->parentWidget()->mapTo(form.Widget(), boxMark.topLeft()) + QPoint(boxMark.width() / 2, 0);
+  QPoint background = box->Widget()->parentWidget()->mapTo(form.Widget(), boxMark.topLeft()) - QPoint(0, 1);
+  EXPECT_NE(shot.pixel(edge), shot.pixel(background));
 }
 
 TEST_F(Controls, SpeedButtonGlyphHasTwoImagesAndATransparentColour) {
