@@ -1,7 +1,12 @@
 #include "viewer/chart_window.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
+#include "segy/parse_trace_number.h"
+#include "segy/trace_loader.h"
+#include "viewer/load_message.h"
 #include "viewer/window_tables.h"
 
 namespace {
@@ -120,4 +125,24 @@ void ChartWindowControls::Button2Click() {
 void ChartWindowControls::btPrintClick() {
   if (PrinterSetupDialog1->Execute())
     Chart1->Print();
+}
+
+std::unique_ptr<LoadedTrace> ChartWindowControls::LoadForPaint(const TForm& form, float startTime,
+                                                               float endTime, bool checkDead) {
+  const std::string traceText = Label1->Caption();
+  const std::int32_t traceNumber = ParseTraceNumber(traceText);
+  Chart1->GetSeries(0)->SetTitle("Trace #" + traceText);
+
+  const std::string path = form.Caption();
+  if (path.empty())
+    return nullptr;
+
+  auto trace = std::make_unique<LoadedTrace>();
+  const LoadStatus status =
+      TraceLoader::Load(path, traceNumber, startTime, endTime, checkDead, *trace);
+  if (status != LoadStatus::Loaded) {
+    ShowLoadFailure(status);
+    return nullptr;
+  }
+  return trace;
 }

@@ -4,8 +4,11 @@
 // Background, 3D View, Copy, Print). Each window holds one of these and differs only in
 // caption, position, chart titles, fields and paint handler.
 
+#include <memory>
+
 #include "platform/chart/chart.h"
 #include "platform/forms/forms.h"
+#include "segy/loaded_trace.h"
 
 // The texts that tell the two chart windows apart.
 struct ChartWindowTitles {
@@ -32,6 +35,13 @@ public:
   TChart* Chart1;
   TLineSeries* Series1;
   TPrinterSetupDialog* PrinterSetupDialog1;
+
+  // The steps both paint handlers begin with: the series title from Label1, the stop on an
+  // empty caption, the load, and the message of a failed load. Returns the trace when it
+  // loaded, else null. Each paint gets its own trace: a message box runs a nested loop in
+  // which the window can be painted again.
+  std::unique_ptr<LoadedTrace> LoadForPaint(const TForm& form, float startTime, float endTime,
+                                            bool checkDead);
 
   void Button1Click();
   void CheckBox3Click();

@@ -1,12 +1,8 @@
 #include "viewer/spectrum_window.h"
 
 #include <cstdint>
-#include <memory>
-#include <string>
 
 #include "segy/loaded_trace.h"
-#include "segy/parse_trace_number.h"
-#include "segy/trace_loader.h"
 #include "spectrum/trace_spectrum.h"
 #include "viewer/load_message.h"
 
@@ -25,21 +21,9 @@ TForm2::~TForm2() {
 }
 
 void TForm2::FormPaint() {
-  const std::string traceText = Label1->Caption();
-  const std::int32_t traceNumber = ParseTraceNumber(traceText);
-  Chart1->GetSeries(0)->SetTitle("Trace #" + traceText);
-
-  const std::string path = Caption();
-  if (path.empty())
+  const auto trace = Shared.LoadForPaint(*this, StartTime, EndTime, /*checkDead=*/true);
+  if (!trace)
     return;
-
-  auto trace = std::make_unique<LoadedTrace>();
-  const LoadStatus status =
-      TraceLoader::Load(path, traceNumber, StartTime, EndTime, /*checkDead=*/true, *trace);
-  if (status != LoadStatus::Loaded) {
-    ShowLoadFailure(status);
-    return;
-  }
 
   const TraceSpectrum spectrum = ComputeTraceSpectrum(*trace, SubWindowCount);
   if (spectrum.Outcome != SpectrumOutcome::Computed) {

@@ -1,14 +1,9 @@
 #include "viewer/trace_window.h"
 
 #include <cstdint>
-#include <memory>
-#include <string>
 
 #include "segy/loaded_trace.h"
-#include "segy/parse_trace_number.h"
 #include "segy/sample_time.h"
-#include "segy/trace_loader.h"
-#include "viewer/load_message.h"
 
 TForm1* Form1 = nullptr;
 
@@ -24,23 +19,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormPaint() {
-  const std::string traceText = Label1->Caption();
-  const std::int32_t traceNumber = ParseTraceNumber(traceText);
-  Chart1->GetSeries(0)->SetTitle("Trace #" + traceText);
-
-  const std::string path = Caption();
-  if (path.empty())
+  const auto trace = Shared.LoadForPaint(*this, StartTime, EndTime, /*checkDead=*/false);
+  if (!trace)
     return;
-
-  // Each paint has its own trace: a message box below runs a nested loop in which this
-  // window can be painted again.
-  auto trace = std::make_unique<LoadedTrace>();
-  const LoadStatus status =
-      TraceLoader::Load(path, traceNumber, StartTime, EndTime, /*checkDead=*/false, *trace);
-  if (status != LoadStatus::Loaded) {
-    ShowLoadFailure(status);
-    return;
-  }
 
   TChartSeries* series = Chart1->GetSeries(0);
   series->Clear();
