@@ -66,7 +66,7 @@ void LoadAgainstRawRead(benchmark::State& state, std::int16_t formatCode) {
   auto trace = std::make_unique<LoadedTrace>();
   // Warm the page cache and both code paths.
   RawRead(path, buffer.data(), record);
-  if (TraceLoader::Load(path, Trace, 0, 0, true, *trace) != LoadStatus::Loaded) {
+  if (TraceLoader::Load(path, Trace, 0, 0, DeadTraceCheck::Refuse, *trace) != LoadStatus::Loaded) {
     state.SkipWithError("the benchmark file does not load");
     return;
   }
@@ -77,7 +77,7 @@ void LoadAgainstRawRead(benchmark::State& state, std::int16_t formatCode) {
     const auto t0 = Clock::now();
     RawRead(path, buffer.data(), record);
     const auto t1 = Clock::now();
-    benchmark::DoNotOptimize(TraceLoader::Load(path, Trace, 0, 0, true, *trace));
+    benchmark::DoNotOptimize(TraceLoader::Load(path, Trace, 0, 0, DeadTraceCheck::Refuse, *trace));
     benchmark::ClobberMemory();
     const auto t2 = Clock::now();
     raw += t1 - t0;

@@ -5,7 +5,7 @@
 enum class LoadStatus {
   Loaded,
   NoFile,           // empty path; nothing is shown
-  OpenFailed,       // "fdopen failed" went to standard output; nothing is shown
+  OpenFailed,       // the window writes "fdopen failed" to standard output; nothing is shown
   HeaderReadFailed, // file shorter than the binary header
   ReadFailed,       // a read error other than the end of the file
   BadFormatCode,

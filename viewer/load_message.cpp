@@ -1,5 +1,7 @@
 #include "viewer/load_message.h"
 
+#include <cstdio>
+
 #include "platform/forms/application.h"
 
 namespace {
@@ -15,7 +17,11 @@ void ShowLoadFailure(LoadStatus status) {
   switch (status) {
   case LoadStatus::Loaded:
   case LoadStatus::NoFile:
+    return;
   case LoadStatus::OpenFailed:
+    // The one failure that shows nothing on screen.
+    std::fputs("fdopen failed\n", stdout);
+    std::fflush(stdout);
     return;
   case LoadStatus::HeaderReadFailed:
   case LoadStatus::ReadFailed:

@@ -10,7 +10,8 @@
 inline constexpr const char* MessageBoxCaption = "Message Box";
 
 // Shows the outcome's message, modally, if it has one (an empty path or a file that cannot
-// be opened shows nothing). Loaded shows nothing.
+// be opened shows nothing on screen; the latter writes "fdopen failed" to standard output).
+// Loaded shows nothing.
 void ShowLoadFailure(LoadStatus status);
 
 // The same for the spectrum set-up: a too long analysis and the refusals of unusable data
