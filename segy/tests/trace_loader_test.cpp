@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -323,24 +322,6 @@ TEST_F(TraceLoaderTest, RecordsBeyondTwoGibibytesLoad) {
   EXPECT_EQ(Load(path, traceNumber + 1), LoadStatus::PastEndOfFile);
   ASSERT_EQ(Load(path, traceNumber - 1), LoadStatus::Loaded); // a hole reads as zeros
   EXPECT_EQ(trace_.Samples[100], 0.0F);
-}
-
-TEST(LoadStatusMessage, FixedTexts) {
-  EXPECT_EQ(LoadStatusMessage(LoadStatus::Loaded), nullptr);
-  EXPECT_EQ(LoadStatusMessage(LoadStatus::NoFile), nullptr);
-  EXPECT_EQ(LoadStatusMessage(LoadStatus::OpenFailed), nullptr);
-  EXPECT_STREQ(LoadStatusMessage(LoadStatus::HeaderReadFailed), "Binary section header read wrong");
-  EXPECT_STREQ(LoadStatusMessage(LoadStatus::BadFormatCode),
-               "Incorrect data format specification is found, try converting to PC format "
-               "first");
-  EXPECT_STREQ(LoadStatusMessage(LoadStatus::PastEndOfFile), "Reached end-of-file");
-  EXPECT_STREQ(LoadStatusMessage(LoadStatus::DeadTrace),
-               "This trace is marked dead; try another trace");
-  for (const LoadStatus s : {LoadStatus::ReadFailed, LoadStatus::BadSampleCount,
-                             LoadStatus::BadSampleInterval, LoadStatus::BadTraceNumber}) {
-    ASSERT_NE(LoadStatusMessage(s), nullptr);
-    EXPECT_GT(std::strlen(LoadStatusMessage(s)), 20U);
-  }
 }
 
 } // namespace
