@@ -1,7 +1,6 @@
 #include "segy/trace_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -121,13 +120,10 @@ LoadStatus TraceFile::Open(const std::string& path) {
       decoded != LoadStatus::Loaded) {
     return decoded;
   }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) {
-    return LoadStatus::ReadFailed;
-  }
-  // Only a regular file's size tells where its records end; others count no records.
-  opened.layout_.TraceCount =
-      S_ISREG(status.st_mode) ? WholeRecords(opened.layout_, status.st_size) : 0;
+  // The cheapest way to the size, as every load pays for it. A device may say 0 or fail:
+  // it then counts no records, and the loader reads to find out whether one is there.
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  opened.layout_.TraceCount = size < 0 ? 0 : WholeRecords(opened.layout_, size);
   *this = std::move(opened);
   return LoadStatus::Loaded;
 }
