@@ -14,12 +14,17 @@
 //   32..   fill: repeated over both headers, then the fields above are put in, and repeated
 //          over the samples; no fill means zeros
 // Only the binary header and the one record are held: a trace far into a large file costs
-// no more than the first.
+// no more than the first. The same trace is then read by TraceLoader::Load and TraceFile from
+// one sparse file in memory per process, so the reading and the order of its refusals are
+// checked too, without a file on disk.
 //
 // Seeds (fuzz/seeds/fuzz_trace_loader, made by fuzz/fuzz_trace_loader_seeds.py): four_byte,
 // two_byte_window, dead_refused, nan_samples, past_end, short_header, full_length_too_long (32767
 // samples, M = 16384), full_length_m8192, many_windows (K = 31, M = 512), and limit_n<N>_k<K>:
 // windows of N samples with K sub-windows on both sides of the limit, for every M.
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -29,11 +34,14 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "segy/loaded_trace.h"
 #include "segy/sample_range.h"
 #include "segy/trace_decoding.h"
+#include "segy/trace_file.h"
+#include "segy/trace_loader.h"
 #include "spectrum/trace_spectrum.h"
 
 namespace {
@@ -173,6 +181,53 @@ void NoteDecision(std::int64_t m, bool tooLong) {
 #undef KIT_MARK
 }
 
+// The file the loader reads: sparse, so only the binary header and the record take memory.
+class MemoryFile {
+public:
+  MemoryFile() : fd_(::memfd_create("fuzz-trace-loader", MFD_CLOEXEC)) {
+    Check(fd_ >= 0);
+    path_ = "/proc/self/fd/" + std::to_string(fd_);
+  }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  ~MemoryFile() { ::close(fd_); }
+
+  // size bytes of zeros with the pieces put in, each cut at the end of the file.
+  void Write(std::int64_t size, std::span<const unsigned char> binary, std::int64_t recordAt,
+             std::span<const unsigned char> record) const {
+    Check(::ftruncate(fd_, 0) == 0 && ::ftruncate(fd_, size) == 0);
+    Put(binary, 3200, size);
+    Put(record, recordAt, size);
+  }
+  [[nodiscard]] const std::string& Path() const { return path_; }
+
+private:
+  void Put(std::span<const unsigned char> bytes, std::int64_t at, std::int64_t size) const {
+    const std::int64_t n =
+        std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), size - at);
+    if (n > 0) {
+      Check(::pwrite(fd_, bytes.data(), static_cast<std::size_t>(n), at) == n);
+    }
+  }
+  int fd_;
+  std::string path_;
+};
+
+// Both traces alike in every field and in the bits of their first samples.
+KIT_NO_COVERAGE bool SameTrace(const LoadedTrace& a, const LoadedTrace& b,
+                               std::size_t samples = MaxTraceSamples) {
+  return a.SampleCount == b.SampleCount &&
+         std::bit_cast<std::uint64_t>(a.SampleInterval) ==
+             std::bit_cast<std::uint64_t>(b.SampleInterval) &&
+         a.FormatCode == b.FormatCode && a.TwoByteSamples == b.TwoByteSamples &&
+         a.RecordLength == b.RecordLength && a.TraceIdCode == b.TraceIdCode &&
+         a.DelayTime == b.DelayTime && a.ExtraDelay == b.ExtraDelay &&
+         std::bit_cast<std::uint64_t>(a.FirstSampleTime) ==
+             std::bit_cast<std::uint64_t>(b.FirstSampleTime) &&
+         a.FirstIndex == b.FirstIndex && a.LastIndex == b.LastIndex &&
+         std::memcmp(a.Samples.data(), b.Samples.data(), samples * sizeof(float)) == 0;
+}
+
 KIT_NO_COVERAGE void Tile(std::span<unsigned char> out, std::span<const std::uint8_t> fill) {
   if (fill.empty()) {
     std::memset(out.data(), 0, out.size());
@@ -215,6 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // What the simple decoding expects, in the order a load tests it.
   LoadStatus expected = LoadStatus::Loaded;
+  std::int64_t recordAt = 0;
   std::int64_t fileSize = static_cast<std::int64_t>(FirstRecordAt) + std::max(0, int{sizeAdjust});
   if (shortHeader) {
     expected = LoadStatus::HeaderReadFailed;
@@ -228,8 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (traceNumber < 0) {
     expected = LoadStatus::BadTraceNumber;
   } else {
-    const std::int64_t recordAt =
-        static_cast<std::int64_t>(FirstRecordAt) + std::int64_t{traceNumber} * recordLength;
+    recordAt = static_cast<std::int64_t>(FirstRecordAt) + std::int64_t{traceNumber} * recordLength;
     fileSize = recordAt + recordLength + sizeAdjust;
     if (sizeAdjust < 0) {
       expected = LoadStatus::PastEndOfFile;
@@ -274,6 +329,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               header.TraceIdCode);
   }();
   Check(status == expected);
+
+  // The real reading of the same file. A sentinel trace shows that a refusal writes nothing.
+  static const auto sentinel = [] {
+    auto t = std::make_unique<LoadedTrace>();
+    t->Samples.fill(-7.0F);
+    t->SampleCount = t->FirstIndex = t->LastIndex = -7;
+    return t;
+  }();
+  static const auto loaded = std::make_unique<LoadedTrace>();
+  static const MemoryFile file;
+  const bool recordPresent = expected == LoadStatus::Loaded ||
+                             expected == LoadStatus::PastEndOfFile ||
+                             expected == LoadStatus::DeadTrace;
+  file.Write(fileSize, binary, recordAt, std::span(record).first(recordPresent ? recordBytes : 0));
+  *loaded = *sentinel;
+  const DeadTraceCheck check = refuseDead ? DeadTraceCheck::Refuse : DeadTraceCheck::Skip;
+  Check(TraceLoader::Load(file.Path(), traceNumber, startTime, endTime, check, *loaded) ==
+        expected);
+  if (expected != LoadStatus::Loaded) {
+    Check(SameTrace(*loaded, *sentinel));
+  }
+  // The range reader gives the same record, dead or not.
+  TraceHeaderValues rangeHeader;
+  static std::vector<float> rangeSamples(32767);
+  if (recordPresent) {
+    TraceFile reader;
+    Check(reader.Open(file.Path()) == LoadStatus::Loaded);
+    const bool inside = expected != LoadStatus::PastEndOfFile;
+    Check(reader.ReadTraces(traceNumber, 1, std::span(&rangeHeader, 1),
+                            std::span(rangeSamples).first(static_cast<std::size_t>(count))) ==
+          (inside ? LoadStatus::Loaded : LoadStatus::PastEndOfFile));
+  }
   if (status != LoadStatus::Loaded) {
     return 0;
   }
@@ -313,6 +400,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   trace->FirstSampleTime = header.FirstSampleTime;
   trace->FirstIndex = range.FirstIndex;
   trace->LastIndex = range.LastIndex;
+  Check(SameTrace(*loaded, *trace, samples.size()));
+  Check(rangeHeader == header &&
+        std::memcmp(rangeSamples.data(), trace->Samples.data(), samples.size_bytes()) == 0);
 
   // The spectrum's limit, from the segment-length table.
   const std::int64_t k = std::max(1, subWindows);
