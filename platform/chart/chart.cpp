@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
 
@@ -15,6 +16,12 @@ bool XLess(double a, double b) {
   if (std::isnan(b))
     return true;
   return a < b;
+}
+
+// Bit for bit, so that NaNs compare equal and the check stays one fast pass.
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 } // namespace
 
@@ -89,8 +96,13 @@ int TChartSeries::AddXY(double x, double y, const std::string& label, TColor col
   if (n > 0 && XLess(x, x_.back()))
     at = static_cast<std::size_t>(std::upper_bound(x_.begin(), x_.end(), x, XLess) - x_.begin());
   const auto pos = static_cast<std::ptrdiff_t>(at);
-  x_.insert(x_.begin() + pos, x);
-  y_.insert(y_.begin() + pos, y);
+  if (at == n) {
+    x_.push_back(x);
+    y_.push_back(y);
+  } else {
+    x_.insert(x_.begin() + pos, x);
+    y_.insert(y_.begin() + pos, y);
+  }
   if (!label.empty() || !labels_.empty()) {
     labels_.resize(n);
     labels_.insert(labels_.begin() + pos, label);
@@ -118,8 +130,12 @@ void TChartSeries::SetXY(std::vector<double> x, std::vector<double> y) {
   if (x.size() != y.size())
     throw std::invalid_argument("SetXY: " + std::to_string(x.size()) + " x values but " +
                                 std::to_string(y.size()) + " y values");
-  // A stable sort puts equal x in the order given, which is where AddXY puts them.
-  if (!std::is_sorted(x.begin(), x.end(), XLess)) {
+  // A stable sort puts equal x in the order given, which is where AddXY puts them. Traces come
+  // sorted and without NaN, which the plain comparison alone confirms.
+  const bool plainAscending = std::adjacent_find(x.begin(), x.end(), [](double a, double b) {
+                                return !(a <= b);
+                              }) == x.end();
+  if (!plainAscending && !std::is_sorted(x.begin(), x.end(), XLess)) {
     std::vector<std::size_t> order(x.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
@@ -133,7 +149,7 @@ void TChartSeries::SetXY(std::vector<double> x, std::vector<double> y) {
     y.swap(sy);
   }
   // Repaints refill the same points; those need no redraw.
-  if (labels_.empty() && colors_.empty() && x == x_ && y == y_)
+  if (labels_.empty() && colors_.empty() && SameBits(x, x_) && SameBits(y, y_))
     return;
   x_ = std::move(x);
   y_ = std::move(y);
