@@ -2,7 +2,8 @@
 // refill the series or estimate the spectrum), then the chart drawn into a 1600 x 900 image as
 // on screen. Timed in alternation in the same iterations:
 // - floor: a bare, not antialiased QPainter polyline of the per-column min/max decimated
-//   points the chart shows, the least a picture of the line costs;
+//   points the chart shows, the plain way to draw the line (the chart fills dense columns
+//   instead, which is cheaper still);
 // - polyline_aa: the same polyline antialiased, beside it;
 // - bare: TraceLoader::Load and the two vectors of the trace's points, the least a handler
 //   that shows the samples does.
