@@ -137,7 +137,7 @@ void WholePaintAgainstPolyline(benchmark::State& state, Window& window, bool che
       y.reserve(count);
       for (std::int32_t i = trace.FirstIndex; i <= trace.LastIndex; ++i) {
         x.push_back(SampleTime(trace, i));
-        y.push_back(static_cast<double>(trace.Samples[i]));
+        y.push_back(static_cast<double>(trace.Samples[static_cast<std::size_t>(i)]));
       }
       benchmark::DoNotOptimize(x.data());
       benchmark::DoNotOptimize(y.data());
