@@ -28,6 +28,20 @@ struct ExportFixture : ::testing::Test {
     QApplication::clipboard()->clear();
   }
   static const QMimeData* Clipboard() { return QApplication::clipboard()->mimeData(); }
+
+  // The bytes of the chart printed to a PDF file (empty when printing failed).
+  QByteArray PrintToPdf() {
+    const QString path = dir.filePath(QStringLiteral("chart-%1.pdf").arg(++prints));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    if (!chart.Print(printer))
+      return {};
+    QFile pdf(path);
+    return pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
+  }
+  QTemporaryDir dir;
+  int prints = 0;
 };
 
 using Export = ExportFixture;
@@ -74,16 +88,8 @@ TEST_F(Export, CopiesTakeTheSizeOfTheChartOnScreenOrTheSizeItWasGiven) {
 }
 
 TEST_F(Export, PrintsToAPdfFile) {
-  QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath("chart.pdf");
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(path);
-  ASSERT_TRUE(chart.Print(printer));
-  QFile pdf(path);
-  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-  const QByteArray bytes = pdf.readAll();
+  const QByteArray bytes = PrintToPdf();
   EXPECT_TRUE(bytes.startsWith("%PDF-"));
   EXPECT_GT(bytes.size(), 2000);
   EXPECT_TRUE(bytes.contains("/Type /Page")) << "no page in the file";
@@ -199,7 +205,6 @@ void ExpectEndOfHeading(const QString& shown, bool whole) {
 TEST_F(Export, LongHeadingsKeepTheirEndInTheVectorCopyAndInPrint) {
   chart.Title.Text.Clear();
   chart.Title.Text.Add(kLongHeading);
-  QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   struct Case {
     QSize size;
@@ -210,14 +215,7 @@ TEST_F(Export, LongHeadingsKeepTheirEndInTheVectorCopyAndInPrint) {
     ExpectEndOfHeading(Heading(SvgTexts(RenderChartSvg(chart, c.size))), c.whole);
 
     chart.SetBounds(0, 0, c.size.width(), c.size.height());
-    const QString path = dir.filePath(QStringLiteral("chart-%1.pdf").arg(c.size.width()));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    ASSERT_TRUE(chart.Print(printer));
-    QFile pdf(path);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    const QStringList texts = PdfTexts(pdf.readAll());
+    const QStringList texts = PdfTexts(PrintToPdf());
     EXPECT_TRUE(texts.contains(u"0")) << texts.join(u'|').toStdString(); // a tick label
     ExpectEndOfHeading(Heading(texts), c.whole);
   }
