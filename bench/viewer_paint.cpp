@@ -105,7 +105,7 @@ void DrawPolyline(QImage& image, const QPolygonF& points, bool antialias) {
 }
 
 template <class Window>
-void WholePaintAgainstPolyline(benchmark::State& state, Window& window, bool checkDead) {
+void WholePaintAgainstPolyline(benchmark::State& state, Window& window, DeadTraceCheck checkDead) {
   const QRectF area(0, 0, Width, Height);
   QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
   window.Repaint();
@@ -171,7 +171,7 @@ void BM_TraceWindowPaint(benchmark::State& state) {
   Form1->EndTime = 0;
   Form1->Show();
   Application->ProcessMessages();
-  WholePaintAgainstPolyline(state, *Form1, /*checkDead=*/false);
+  WholePaintAgainstPolyline(state, *Form1, DeadTraceCheck::Skip);
   Form1->Hide();
 }
 BENCHMARK(BM_TraceWindowPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -185,7 +185,7 @@ void BM_SpectrumWindowPaint(benchmark::State& state) {
   Form2->SubWindowCount = 1;
   Form2->Show();
   Application->ProcessMessages();
-  WholePaintAgainstPolyline(state, *Form2, /*checkDead=*/true);
+  WholePaintAgainstPolyline(state, *Form2, DeadTraceCheck::Refuse);
   if (Form2->Series1->Count() != 8192)
     state.SkipWithError("not the largest accepted window");
   Form2->Hide();
