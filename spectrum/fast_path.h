@@ -1,0 +1,108 @@
+#pragma once
+// Inside the fast ComplexFft and EstimateSpectrum: the choice of vector kernel, the count
+// of lanes redone in long double, and the guarded scalar lanes both kernels share.
+// Tests and benchmarks use this header; the viewer needs only fft.h and
+// estimate_spectrum.h.
+//
+// Why the fast forms give the reference's bits. The reference evaluates every expression
+// in long double (64-bit significand) and rounds it once to single when it is stored.
+// - A single add, subtract, multiply or divide of two singles, evaluated with a 64-bit
+//   (or 53-bit) significand and then rounded to single, is exactly the IEEE single
+//   operation: 64 >= 2*24 + 2, so the first rounding can never move the value across a
+//   single-precision rounding boundary. Windowing, the butterfly adds and the
+//   normalisation are therefore plain single-precision vector operations.
+// - The rotation wr*br - wi*bi (double twiddles) and the sums of four squares are not
+//   single operations, and double rounding can matter there. They are computed in
+//   double together with an error bound; a lane whose whole error interval rounds to
+//   one single keeps that single, any other lane is redone in long double. The bounds
+//   are derived next to GuardedRotate and GuardedPowerSum below.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+enum class SpectrumKernel {
+  Portable, // scalar double lanes: any processor
+  Avx2,     // four double lanes per instruction
+};
+
+// The widest kernel this processor runs; the fast routines start with it.
+[[nodiscard]] SpectrumKernel BestSpectrumKernel();
+[[nodiscard]] SpectrumKernel CurrentSpectrumKernel();
+// Chooses the kernel from now on; false, and nothing changed, when the processor lacks it.
+bool UseSpectrumKernel(SpectrumKernel kernel);
+
+// Lanes redone in long double since the program started.
+struct FallbackCounts {
+  std::uint64_t Rotations = 0; // butterfly rotations (real and imaginary part together)
+  std::uint64_t PowerSums = 0; // bins of one transform's accumulation
+};
+[[nodiscard]] FallbackCounts ReadFallbackCounts();
+
+namespace fast_path {
+
+void CountRotationFallbacks(std::uint64_t lanes);
+void CountPowerSumFallbacks(std::uint64_t lanes);
+
+using Wide = long double;
+
+// The reference's rotation of the lower point of a butterfly.
+inline void WideRotate(double wr, double wi, float br, float bi, float& tr, float& ti) {
+  tr = static_cast<float>(static_cast<Wide>(wr) * br - static_cast<Wide>(wi) * bi);
+  ti = static_cast<float>(static_cast<Wide>(wr) * bi + static_cast<Wide>(wi) * br);
+}
+
+// The reference's accumulation of one bin: (((a^2 + b^2) + c^2) + d^2) + p.
+inline float WidePowerSum(float a, float b, float c, float d, float p) {
+  return static_cast<float>((((Wide{a} * a + Wide{b} * b) + Wide{c} * c) + Wide{d} * d) + p);
+}
+
+// Whether every value of [lo, hi] rounds to the same single, sign of zero included.
+inline bool SameSingle(double lo, double hi) {
+  return std::bit_cast<std::uint32_t>(static_cast<float>(lo)) ==
+         std::bit_cast<std::uint32_t>(static_cast<float>(hi));
+}
+
+// Rotation bound. Let B = |br| + |bi| and T = wr*br - wi*bi exactly; every twiddle of the
+// tables has |wr|, |wi| <= 2 (checked when they are built), so |wr*br| + |wi*bi| <= 2B.
+// Long double (u64 = 2^-64): two rounded products and a rounded difference,
+// |S - T| <= u64*2B + u64*2B*(1 + u64) < 2^-61.9 B.
+// Double (u = 2^-53): the same three roundings, |d - T| <= u*2B + u*2B*(1 + u) < 2^-50.9 B;
+// so |S - d| < 2^-50.8 B. The guard is E = 2^-48 * fl(B) >= 2^-48 (1 - u) B, an exact
+// scaling. Rounding d - E and d + E to double moves each end by at most u*(|d| + E) <=
+// 2^-51.9 B, so fl(d - E) <= S <= fl(d + E) with room to spare (2^-48 against 2^-50.3).
+// Rounding to single is monotone: when both ends give the same single, S gives it too.
+// When B = 0 both points are zeros, every operation is exact in both widths with IEEE
+// signs of zero, and d is S itself. Infinities give a NaN end and fall back; NaN inputs
+// never reach the fast forms (the reference takes them, since the x87 and SSE units pick
+// different payloads when two NaNs meet).
+inline constexpr double RotationGuard = 0x1p-48;
+
+// Power-sum bound. All five terms are non-negative and every square of a single is exact
+// in double, so with T the exact sum, four roundings give |S - T| < 4*u64*T(1 + 4*u64) <
+// 2^-61.9 T in long double and |d - T| < 4u*T(1 + 4u) < 2^-50.9 T in double. The guard
+// E = 2^-48 * d (exact) is at least 2^-48 (1 - 2^-50.9) T, and the rounding of d -+ E
+// moves the ends by at most u*(d + E); as above, fl(d - E) <= S <= fl(d + E). A zero sum
+// is exact in both widths.
+inline constexpr double PowerSumGuard = 0x1p-48;
+
+// The rotation in double; false when the lane must be redone in long double.
+inline bool GuardedRotate(double wr, double wi, float br, float bi, float& tr, float& ti) {
+  const double dbr = br;
+  const double dbi = bi;
+  const double r = wr * dbr - wi * dbi;
+  const double i = wr * dbi + wi * dbr;
+  const double e = RotationGuard * (std::fabs(dbr) + std::fabs(dbi));
+  tr = static_cast<float>(r);
+  ti = static_cast<float>(i);
+  return e == 0 || (SameSingle(r - e, r + e) && SameSingle(i - e, i + e));
+}
+
+inline bool GuardedPowerSum(float a, float b, float c, float d, float p, float& sum) {
+  const double s = ((double{a} * a + double{b} * b) + double{c} * c) + double{d} * d + p;
+  const double e = PowerSumGuard * s;
+  sum = static_cast<float>(s);
+  return SameSingle(s - e, s + e);
+}
+
+} // namespace fast_path
