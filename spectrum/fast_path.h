@@ -19,6 +19,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 enum class SpectrumKernel {
@@ -40,6 +41,22 @@ struct FallbackCounts {
 [[nodiscard]] FallbackCounts ReadFallbackCounts();
 
 namespace fast_path {
+
+// The fast forms cover transforms of 2 to MaxPoints points with sign +1 or -1; the
+// twiddle tables and the reversal table are built for that many.
+inline constexpr std::uint32_t MaxPoints = 16384;
+
+// Point t's place in bit-reversed order for n points, n a power of two up to MaxPoints.
+[[nodiscard]] std::uint32_t BitReversed(std::uint32_t t, std::uint32_t n);
+
+// Whether the fast passes take this transform (a size and sign they have tables for).
+[[nodiscard]] bool FastSize(std::uint32_t n, std::int32_t sign);
+
+// The butterfly passes of ComplexFft on points already in bit-reversed order, for a
+// FastSize and data without NaNs.
+void ButterflyPasses(float* data, std::uint32_t n, std::int32_t sign);
+
+[[nodiscard]] bool HasNaN(const float* values, std::size_t count);
 
 void CountRotationFallbacks(std::uint64_t lanes);
 void CountPowerSumFallbacks(std::uint64_t lanes);
@@ -63,20 +80,21 @@ inline bool SameSingle(double lo, double hi) {
          std::bit_cast<std::uint32_t>(static_cast<float>(hi));
 }
 
-// Rotation bound. Let B = |br| + |bi| and T = wr*br - wi*bi exactly; every twiddle of the
-// tables has |wr|, |wi| <= 2 (checked when they are built), so |wr*br| + |wi*bi| <= 2B.
-// Long double (u64 = 2^-64): two rounded products and a rounded difference,
-// |S - T| <= u64*2B + u64*2B*(1 + u64) < 2^-61.9 B.
-// Double (u = 2^-53): the same three roundings, |d - T| <= u*2B + u*2B*(1 + u) < 2^-50.9 B;
-// so |S - d| < 2^-50.8 B. The guard is E = 2^-48 * fl(B) >= 2^-48 (1 - u) B, an exact
-// scaling. Rounding d - E and d + E to double moves each end by at most u*(|d| + E) <=
-// 2^-51.9 B, so fl(d - E) <= S <= fl(d + E) with room to spare (2^-48 against 2^-50.3).
-// Rounding to single is monotone: when both ends give the same single, S gives it too.
-// When B = 0 both points are zeros, every operation is exact in both widths with IEEE
-// signs of zero, and d is S itself. Infinities give a NaN end and fall back; NaN inputs
-// never reach the fast forms (the reference takes them, since the x87 and SSE units pick
-// different payloads when two NaNs meet).
-inline constexpr double RotationGuard = 0x1p-48;
+// Rotation bound, for either part: T = p - q or p + q exactly, with p and q the two exact
+// products (a double twiddle times a single), and A = |p| + |q|.
+// Long double (u64 = 2^-64): two rounded products and a rounded sum or difference,
+// |S - T| <= u64*A + u64*(1 + u64)*A < 2^-62.9 A.
+// Double (u = 2^-53): the same three roundings, |d - T| <= u*A + u*(1 + u)*A < 2^-51.9 A;
+// so |S - d| < 2^-51.8 A. The guard is E = 2^-49 * fl(|fl(p)| + |fl(q)|) >= 2^-49 (1 - 2u) A,
+// an exact scaling. Rounding d - E and d + E to double moves each end by at most
+// u*(|d| + E) < 2^-52.9 A, so fl(d - E) <= S <= fl(d + E) with room to spare (2^-49
+// against 2^-51.3). Rounding to single is monotone: when both ends give the same single,
+// S gives it too. When A = 0 both products are zeros (no double product of these ranges
+// underflows), every operation is exact in both widths with IEEE signs of zero, and d is
+// S itself. Infinities give a NaN end and fall back; NaN inputs never reach the fast
+// forms (the reference takes them, since the x87 and SSE units pick different payloads
+// when two NaNs meet).
+inline constexpr double RotationGuard = 0x1p-49;
 
 // Power-sum bound. All five terms are non-negative and every square of a single is exact
 // in double, so with T the exact sum, four roundings give |S - T| < 4*u64*T(1 + 4*u64) <
@@ -86,23 +104,30 @@ inline constexpr double RotationGuard = 0x1p-48;
 // is exact in both widths.
 inline constexpr double PowerSumGuard = 0x1p-48;
 
+// Whether d, whose exact counterpart lies within guard * a of it, rounds as that does.
+inline bool Settled(double d, double a, double guard) {
+  const double e = guard * a;
+  return a == 0 || SameSingle(d - e, d + e);
+}
+
 // The rotation in double; false when the lane must be redone in long double.
 inline bool GuardedRotate(double wr, double wi, float br, float bi, float& tr, float& ti) {
-  const double dbr = br;
-  const double dbi = bi;
-  const double r = wr * dbr - wi * dbi;
-  const double i = wr * dbi + wi * dbr;
-  const double e = RotationGuard * (std::fabs(dbr) + std::fabs(dbi));
+  const double p = wr * double{br};
+  const double q = wi * double{bi};
+  const double p2 = wr * double{bi};
+  const double q2 = wi * double{br};
+  const double r = p - q;
+  const double i = p2 + q2;
   tr = static_cast<float>(r);
   ti = static_cast<float>(i);
-  return e == 0 || (SameSingle(r - e, r + e) && SameSingle(i - e, i + e));
+  return Settled(r, std::fabs(p) + std::fabs(q), RotationGuard) &&
+         Settled(i, std::fabs(p2) + std::fabs(q2), RotationGuard);
 }
 
 inline bool GuardedPowerSum(float a, float b, float c, float d, float p, float& sum) {
   const double s = ((double{a} * a + double{b} * b) + double{c} * c) + double{d} * d + p;
-  const double e = PowerSumGuard * s;
   sum = static_cast<float>(s);
-  return SameSingle(s - e, s + e);
+  return Settled(s, s, PowerSumGuard);
 }
 
 } // namespace fast_path

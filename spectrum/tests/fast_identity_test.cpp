@@ -188,13 +188,13 @@ void Report(const char* what, const FallbackCounts& before, std::uint64_t rotati
 TEST(FastSpectrum, ComplexFftGivesTheReferenceBitsForEveryInput) {
   for (const SpectrumKernel kernel : Kernels()) {
     const KernelScope scope(kernel);
-    const FallbackCounts before = ReadFallbackCounts();
-    std::uint64_t rotations = 0;
-    for (const int sign : {+1, -1}) {
-      for (std::uint32_t n = 1; n <= 16384; n *= 2) {
-        // Small sizes are cheap: more of them.
-        const int repetitions = Repetitions * (n <= 256 ? 8 : 1);
-        for (const Kind kind : Kinds) {
+    for (const Kind kind : Kinds) {
+      const FallbackCounts before = ReadFallbackCounts();
+      std::uint64_t rotations = 0;
+      for (const int sign : {+1, -1}) {
+        for (std::uint32_t n = 1; n <= 16384; n *= 2) {
+          // Small sizes are cheap: more of them.
+          const int repetitions = Repetitions * (n <= 256 ? 8 : 1);
           for (int r = 0; r < repetitions; ++r) {
             const auto seed = static_cast<std::uint64_t>(n * 131 + r * 7 + (sign > 0 ? 1 : 2)) *
                                   16 +
@@ -212,8 +212,9 @@ TEST(FastSpectrum, ComplexFftGivesTheReferenceBitsForEveryInput) {
           }
         }
       }
+      Report((std::string("ComplexFft, ") + Name(kernel) + ", " + Name(kind)).c_str(), before,
+             rotations, 0);
     }
-    Report((std::string("ComplexFft, ") + Name(kernel)).c_str(), before, rotations, 0);
   }
 }
 
