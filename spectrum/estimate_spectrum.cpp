@@ -83,6 +83,55 @@ void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_
 
 #if KIT_SPECTRUM_AVX2
 
+// PlaceWindowed, eight points of each quarter of the segment at a time. Points t,
+// t + n/4, t + n/2 and t + 3n/4 (t < n/4) have the places r, r + 2, r + 1 and r + 3:
+// one block of four points, which a transpose of eight rows builds.
+[[gnu::target("avx2")]] void PlaceWindowedAvx2(float* x, const float* real,
+                                               const float* imaginary, std::int32_t m) {
+  const auto points = static_cast<std::uint32_t>(2 * m);
+  const std::uint32_t quarter = points / 4;
+  const __m256 mf = _mm256_set1_ps(static_cast<float>(m));
+  const __m256 inverseM = _mm256_set1_ps(1.0F / static_cast<float>(m));
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  constexpr std::uint32_t Order[4] = {0, 2, 1, 3}; // quarters in the order of their places
+  for (std::uint32_t t = 0; t < quarter; t += 8) {
+    __m256 v[8];
+    for (std::size_t c = 0; c < 4; ++c) {
+      const std::uint32_t first = t + Order[c] * quarter;
+      const __m256 at = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(first)), lanes);
+      const __m256 w = _mm256_mul_ps(
+          _mm256_sub_ps(mf, _mm256_and_ps(_mm256_sub_ps(at, mf), magnitude)), inverseM);
+      v[2 * c] = _mm256_mul_ps(_mm256_loadu_ps(real + first), w);
+      v[2 * c + 1] = _mm256_mul_ps(_mm256_loadu_ps(imaginary + first), w);
+    }
+    const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]);
+    const __m256 t1 = _mm256_unpackhi_ps(v[0], v[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(v[2], v[3]);
+    const __m256 t3 = _mm256_unpackhi_ps(v[2], v[3]);
+    const __m256 t4 = _mm256_unpacklo_ps(v[4], v[5]);
+    const __m256 t5 = _mm256_unpackhi_ps(v[4], v[5]);
+    const __m256 t6 = _mm256_unpacklo_ps(v[6], v[7]);
+    const __m256 t7 = _mm256_unpackhi_ps(v[6], v[7]);
+    const __m256 s0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 s1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 s2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 s3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 s4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 s5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 s6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 s7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 rows[8] = {
+        _mm256_permute2f128_ps(s0, s4, 0x20), _mm256_permute2f128_ps(s1, s5, 0x20),
+        _mm256_permute2f128_ps(s2, s6, 0x20), _mm256_permute2f128_ps(s3, s7, 0x20),
+        _mm256_permute2f128_ps(s0, s4, 0x31), _mm256_permute2f128_ps(s1, s5, 0x31),
+        _mm256_permute2f128_ps(s2, s6, 0x31), _mm256_permute2f128_ps(s3, s7, 0x31)};
+    for (std::uint32_t j = 0; j < 8; ++j) {
+      _mm256_storeu_ps(x + 2 * fast_path::BitReversed(t + j, points), rows[j]);
+    }
+  }
+}
+
 // Bins 1 ... m - 1, four at a time; returns the first bin left for the scalar lanes.
 [[gnu::target("avx2")]] std::int32_t AccumulateAvx2(const float* x, float* spectrum,
                                                    std::int32_t m) {
@@ -131,7 +180,7 @@ void Accumulate(const float* x, float* spectrum, std::int32_t m) {
   spectrum[0] = static_cast<float>((Wide{x[0]} * x[0] + Wide{x[1]} * x[1]) + spectrum[0]);
   std::int32_t first = 1;
 #if KIT_SPECTRUM_AVX2
-  if (CurrentSpectrumKernel() == SpectrumKernel::Avx2) {
+  if (CurrentSpectrumKernel() != SpectrumKernel::Portable) {
     first = AccumulateAvx2(x, spectrum, m);
   }
 #endif
@@ -172,7 +221,16 @@ bool EstimateSpectrum(const float* samples, float* spectrum, std::int32_t m, std
   float* x = work.get();
   for (std::int32_t transform = 0; transform < k; ++transform) {
     const float* real = samples + static_cast<std::size_t>(transform) * (overlap ? 2 : 4) * half;
-    PlaceWindowed(x, real, real + (overlap ? half : points), m);
+    const float* imaginary = real + (overlap ? half : points);
+#if KIT_SPECTRUM_AVX2
+    if (m >= 16 && CurrentSpectrumKernel() != SpectrumKernel::Portable) {
+      PlaceWindowedAvx2(x, real, imaginary, m);
+    } else {
+      PlaceWindowed(x, real, imaginary, m);
+    }
+#else
+    PlaceWindowed(x, real, imaginary, m);
+#endif
     fast_path::ButterflyPasses(x, static_cast<std::uint32_t>(points), +1);
     Accumulate(x, spectrum, m);
     total = windowEnergy + total;

@@ -4,16 +4,29 @@
 
 namespace {
 
-bool ProcessorHasAvx2() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("avx2") != 0;
-#else
+bool ProcessorRuns(SpectrumKernel kernel) {
+#if defined(__x86_64__)
+  switch (kernel) {
+  case SpectrumKernel::Portable:
+    return true;
+  case SpectrumKernel::Avx2:
+    return __builtin_cpu_supports("avx2") != 0;
+  case SpectrumKernel::Avx512:
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("avx512f") != 0;
+  }
   return false;
+#else
+  return kernel == SpectrumKernel::Portable;
 #endif
 }
 
 SpectrumKernel Detect() {
-  return ProcessorHasAvx2() ? SpectrumKernel::Avx2 : SpectrumKernel::Portable;
+  for (const SpectrumKernel kernel : {SpectrumKernel::Avx512, SpectrumKernel::Avx2}) {
+    if (ProcessorRuns(kernel)) {
+      return kernel;
+    }
+  }
+  return SpectrumKernel::Portable;
 }
 
 std::atomic<SpectrumKernel>& Current() {
@@ -35,7 +48,7 @@ SpectrumKernel CurrentSpectrumKernel() {
 }
 
 bool UseSpectrumKernel(SpectrumKernel kernel) {
-  if (kernel == SpectrumKernel::Avx2 && !ProcessorHasAvx2()) {
+  if (!ProcessorRuns(kernel)) {
     return false;
   }
   Current().store(kernel, std::memory_order_relaxed);

@@ -17,6 +17,7 @@
 //   one single keeps that single, any other lane is redone in long double. The bounds
 //   are derived next to GuardedRotate and GuardedPowerSum below.
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -25,6 +26,7 @@
 enum class SpectrumKernel {
   Portable, // scalar double lanes: any processor
   Avx2,     // four double lanes per instruction
+  Avx512,   // eight double lanes in the long passes, AVX2 in the short ones
 };
 
 // The widest kernel this processor runs; the fast routines start with it.
@@ -46,8 +48,26 @@ namespace fast_path {
 // twiddle tables and the reversal table are built for that many.
 inline constexpr std::uint32_t MaxPoints = 16384;
 
+inline constexpr int MaxBits = std::countr_zero(MaxPoints);
+
+constexpr std::array<std::uint16_t, MaxPoints> MakeReversal() {
+  std::array<std::uint16_t, MaxPoints> reversed{};
+  for (std::uint32_t t = 0; t < MaxPoints; ++t) {
+    std::uint32_t r = 0;
+    for (int b = 0; b < MaxBits; ++b) {
+      r |= ((t >> b) & 1U) << (MaxBits - 1 - b);
+    }
+    reversed[t] = static_cast<std::uint16_t>(r);
+  }
+  return reversed;
+}
+
+inline constexpr std::array<std::uint16_t, MaxPoints> Reversal = MakeReversal();
+
 // Point t's place in bit-reversed order for n points, n a power of two up to MaxPoints.
-[[nodiscard]] std::uint32_t BitReversed(std::uint32_t t, std::uint32_t n);
+inline std::uint32_t BitReversed(std::uint32_t t, std::uint32_t n) {
+  return std::uint32_t{Reversal[t]} >> (MaxBits - std::countr_zero(n));
+}
 
 // Whether the fast passes take this transform (a size and sign they have tables for).
 [[nodiscard]] bool FastSize(std::uint32_t n, std::int32_t sign);

@@ -158,15 +158,27 @@ long FirstDifference(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 std::vector<SpectrumKernel> Kernels() {
-  std::vector<SpectrumKernel> kernels = {SpectrumKernel::Portable};
-  if (BestSpectrumKernel() != SpectrumKernel::Portable) {
-    kernels.push_back(BestSpectrumKernel());
+  std::vector<SpectrumKernel> kernels;
+  for (const SpectrumKernel kernel :
+       {SpectrumKernel::Portable, SpectrumKernel::Avx2, SpectrumKernel::Avx512}) {
+    if (UseSpectrumKernel(kernel)) {
+      kernels.push_back(kernel);
+    }
   }
+  (void)UseSpectrumKernel(BestSpectrumKernel());
   return kernels;
 }
 
 const char* Name(SpectrumKernel kernel) {
-  return kernel == SpectrumKernel::Avx2 ? "avx2" : "portable";
+  switch (kernel) {
+  case SpectrumKernel::Portable:
+    return "portable";
+  case SpectrumKernel::Avx2:
+    return "avx2";
+  case SpectrumKernel::Avx512:
+    return "avx512";
+  }
+  return "?";
 }
 
 // Restores the processor's best kernel whatever a test chose.
