@@ -96,7 +96,7 @@ template <class Window> void WholePaintAgainstPolyline(benchmark::State& state, 
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["points"] = window.Series1->Count();
-  state.counters["stroked"] = points.size();
+  state.counters["stroked"] = static_cast<double>(points.size());
   state.counters["paint_ms"] = paint / n;
   state.counters["handler_ms"] = handler / n; // load and refill, before drawing
   state.counters["polyline_ms"] = floor / n;

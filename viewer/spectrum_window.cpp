@@ -8,20 +8,15 @@
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2() : Shared(*this, {"Graph a trace spectrum", "Frequency (Hz)", "Power Spectrum"}) {
+TForm2::TForm2() : TChartForm({"Graph a trace spectrum", "Frequency (Hz)", "Power Spectrum"}) {
   SetName("Form2");
   SetCaption("FFT Spectrum");
   SetBounds(646, 443, Width(), Height());
   OnPaint = [this] { FormPaint(); };
 }
 
-// The controls' handlers point into Shared, so they go before it does.
-TForm2::~TForm2() {
-  DestroyComponents();
-}
-
 void TForm2::FormPaint() {
-  const auto trace = Shared.LoadForPaint(*this, StartTime, EndTime, /*checkDead=*/true);
+  const auto trace = LoadForPaint(/*checkDead=*/true);
   if (!trace)
     return;
 

@@ -71,12 +71,6 @@ constexpr MenuRow kMenu[] = {
 };
 // clang-format on
 
-// Clears the chart heading and gives it the one line the handlers write.
-void SetHeading(TChart& chart, const std::string& line) {
-  chart.Title.Text.Clear();
-  chart.Title.Text.Add(line);
-}
-
 } // namespace
 
 TWavoview* Wavoview = nullptr;
@@ -141,38 +135,49 @@ void TWavoview::ShowHint() {
 void TWavoview::OpenItemClick() {
   if (!OpenDialog->Execute())
     return;
-  Form1->SetCaption(OpenDialog->FileName());
-  SetHeading(*Form1->Chart1, Form1->Caption() + " Trc#" + Edit1->Text());
-  Form1->StartTime = StrToSingle(tmin->Text());
-  Form1->EndTime = StrToSingle(tmax->Text());
+  OpenFile(OpenDialog->FileName());
+}
+
+void TWavoview::OpenFile(const std::string& path) {
+  Form1->SetCaption(path);
+  SetHeading(*Form1);
+  CopyTimeWindow(*Form1);
   Form1->Invalidate();
   Form1->Show();
 }
 
 void TWavoview::btSetClick() {
-  Form1->StartTime = StrToSingle(tmin->Text());
-  Form1->EndTime = StrToSingle(tmax->Text());
+  CopyTimeWindow(*Form1);
   Form1->Label1->SetCaption(Edit1->Text());
-  SetHeading(*Form1->Chart1, Form1->Caption() + " Trc#" + Edit1->Text());
+  SetHeading(*Form1);
   Form1->Repaint();
 
-  Form2->StartTime = StrToSingle(tmin->Text());
-  Form2->EndTime = StrToSingle(tmax->Text());
-  Form2->SubWindowCount = StrToTruncatedInt32(nwin->Text());
-  Form2->SetCaption(Form1->Caption());
-  SetHeading(*Form2->Chart1, Form1->Caption() + " Trc#" + Edit1->Text());
+  CopyToSpectrumWindow();
   Form2->Label1->SetCaption(Edit1->Text());
   Form2->Repaint();
 }
 
 void TWavoview::btnFFTClick() {
-  Form2->StartTime = StrToSingle(tmin->Text());
-  Form2->EndTime = StrToSingle(tmax->Text());
-  Form2->SubWindowCount = StrToTruncatedInt32(nwin->Text());
-  Form2->SetCaption(Form1->Caption());
-  SetHeading(*Form2->Chart1, Form1->Caption() + " Trc#" + Edit1->Text());
+  CopyToSpectrumWindow();
   Form2->Invalidate();
   Form2->Show();
+}
+
+void TWavoview::SetHeading(TChartForm& form) {
+  form.Chart1->Title.Text.Clear();
+  form.Chart1->Title.Text.Add(Form1->Caption() + " Trc#" + Edit1->Text());
+}
+
+void TWavoview::CopyTimeWindow(TChartForm& form) {
+  form.StartTime = StrToSingle(tmin->Text());
+  form.EndTime = StrToSingle(tmax->Text());
+}
+
+void TWavoview::CopyToSpectrumWindow() {
+  CopyTimeWindow(*Form2);
+  Form2->SubWindowCount = StrToTruncatedInt32(nwin->Text());
+  Form2->SetCaption(Form1->Caption());
+  SetHeading(*Form2);
 }
 
 void TWavoview::ExitItemClick() {

@@ -210,13 +210,13 @@ TEST_F(ChartWindowsTest, ClosingAChartWindowOnlyHidesIt) {
 // The parameter is the window's number: 1 for Form1, 2 for Form2.
 class SharedControlsTest : public ViewerTest, public testing::WithParamInterface<int> {
 protected:
-  static ChartWindowControls& Controls(int form) {
-    return form == 1 ? Form1->Shared : Form2->Shared;
+  static TChartForm& Controls(int form) {
+    return form == 1 ? static_cast<TChartForm&>(*Form1) : *Form2;
   }
 };
 
 TEST_P(SharedControlsTest, ControlsActOnTheirOwnChart) {
-  ChartWindowControls& w = Controls(GetParam());
+  TChartForm& w = Controls(GetParam());
   EXPECT_EQ(w.Label1->Caption(), "1");
   EXPECT_TRUE(w.rdbMetaFile->Checked());
   EXPECT_FALSE(w.RadioButton2->Checked());
@@ -286,6 +286,6 @@ TEST_P(SharedControlsTest, ControlsActOnTheirOwnChart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, SharedControlsTest, testing::Values(1, 2),
-                         [](const auto& info) { return "Form" + std::to_string(info.param); });
+                         [](const testing::TestParamInfo<int>& param) { return "Form" + std::to_string(param.param); });
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "viewer/chart_window.h"
+#include "viewer/chart_form.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using W = ChartWindowControls;
+using W = TChartForm;
 
 // clang-format off
 
@@ -58,24 +58,24 @@ constexpr ControlRow<W, TChart> kCharts[] = {
 
 } // namespace
 
-ChartWindowControls::ChartWindowControls(TForm& form, const ChartWindowTitles& titles) {
-  form.SetPixelsPerInch(120);
-  form.SetFont({"MS Sans Serif", 13});
-  form.SetBounds(form.Left(), form.Top(), 543, 393);
-  form.SetShowHint(true);
-  form.SetVisible(false);
+TChartForm::TChartForm(const ChartWindowTitles& titles) {
+  SetPixelsPerInch(120);
+  SetFont({"MS Sans Serif", 13});
+  SetBounds(Left(), Top(), 543, 393);
+  SetShowHint(true);
+  SetVisible(false);
 
-  BuildControls(*this, form, kPanels);
+  BuildControls(*this, *this, kPanels);
   Panel1->SetAlign(alTop);
-  BuildControls(*this, form, kLabels);
-  BuildControls(*this, form, kPanelChecks);
-  BuildControls(*this, form, kPanelButtons);
-  BuildControls(*this, form, kSplitters);
+  BuildControls(*this, *this, kLabels);
+  BuildControls(*this, *this, kPanelChecks);
+  BuildControls(*this, *this, kPanelButtons);
+  BuildControls(*this, *this, kSplitters);
   Splitter1->SetAlign(alBottom);
-  BuildControls(*this, form, kButtons);
-  BuildControls(*this, form, kChecks);
-  BuildControls(*this, form, kRadios);
-  BuildControls(*this, form, kCharts);
+  BuildControls(*this, *this, kButtons);
+  BuildControls(*this, *this, kChecks);
+  BuildControls(*this, *this, kRadios);
+  BuildControls(*this, *this, kCharts);
   Chart1->SetAlign(alClient);
   Chart1->SetBevelInner(bvRaised);
   Chart1->SetVisible(false);
@@ -94,7 +94,7 @@ ChartWindowControls::ChartWindowControls(TForm& form, const ChartWindowTitles& t
   Series1->SetPointerVisible(false);
   Series1->SetMarksVisible(false);
 
-  PrinterSetupDialog1 = new TPrinterSetupDialog(&form);
+  PrinterSetupDialog1 = new TPrinterSetupDialog(this);
   PrinterSetupDialog1->SetName("PrinterSetupDialog1");
 
   // What the window's constructor adds to its description.
@@ -102,19 +102,19 @@ ChartWindowControls::ChartWindowControls(TForm& form, const ChartWindowTitles& t
   rdbMetaFile->SetChecked(true);
 }
 
-void ChartWindowControls::Button1Click() {
+void TChartForm::Button1Click() {
   Chart1->UndoZoom();
 }
 
-void ChartWindowControls::CheckBox3Click() {
+void TChartForm::CheckBox3Click() {
   Chart1->Gradient.SetVisible(!CheckBox3->Checked());
 }
 
-void ChartWindowControls::View3DClick() {
+void TChartForm::View3DClick() {
   Chart1->SetView3D(View3D->Checked());
 }
 
-void ChartWindowControls::Button2Click() {
+void TChartForm::Button2Click() {
   if (rdbMetaFile->Checked()) {
     Chart1->CopyToClipboardMetafile(true);
   } else {
@@ -122,24 +122,23 @@ void ChartWindowControls::Button2Click() {
   }
 }
 
-void ChartWindowControls::btPrintClick() {
+void TChartForm::btPrintClick() {
   if (PrinterSetupDialog1->Execute())
     Chart1->Print();
 }
 
-std::unique_ptr<LoadedTrace> ChartWindowControls::LoadForPaint(const TForm& form, float startTime,
-                                                               float endTime, bool checkDead) {
+std::unique_ptr<LoadedTrace> TChartForm::LoadForPaint(bool checkDead) {
   const std::string traceText = Label1->Caption();
   const std::int32_t traceNumber = ParseTraceNumber(traceText);
   Chart1->GetSeries(0)->SetTitle("Trace #" + traceText);
 
-  const std::string path = form.Caption();
+  const std::string path = Caption();
   if (path.empty())
     return nullptr;
 
   auto trace = std::make_unique<LoadedTrace>();
   const LoadStatus status =
-      TraceLoader::Load(path, traceNumber, startTime, endTime, checkDead, *trace);
+      TraceLoader::Load(path, traceNumber, StartTime, EndTime, checkDead, *trace);
   if (status != LoadStatus::Loaded) {
     ShowLoadFailure(status);
     return nullptr;
