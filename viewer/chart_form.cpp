@@ -17,8 +17,14 @@ using W = TChartForm;
 
 // Panel1 holds Label2, Label1, View3D, btPrint and Splitter1; the other buttons and boxes
 // belong to the window and sit in the same top strip, right of the panel's controls.
+// The strip's lowest controls end at 49. At 49 high the panel's border, the splitter and the
+// chart covered their bottom rows, so the panel is taller by the splitter and its border.
+constexpr int kStripBottom = 49;
+constexpr int kSplitterHeight = 3;
+constexpr int kPanelBorder = 1;
+constexpr int kPanelHeight = kStripBottom + kSplitterHeight + kPanelBorder;
 constexpr ControlRow<W, TPanel> kPanels[] = {
-    {"Panel1", &W::Panel1, nullptr, {0, 0, 535, 49}, nullptr, "", 6, nullptr},
+    {"Panel1", &W::Panel1, nullptr, {0, 0, 535, kPanelHeight}, nullptr, "", 6, nullptr},
 };
 constexpr ControlRow<W, TLabel> kLabels[] = {
     {"Label2", &W::Label2, &W::Panel1, {32, 17, 0, 0}, "Trace #", "", -1, nullptr},
@@ -32,7 +38,8 @@ constexpr ControlRow<W, TButton> kPanelButtons[] = {
      &W::btPrintClick},
 };
 constexpr ControlRow<W, TSplitter> kSplitters[] = {
-    {"Splitter1", &W::Splitter1, &W::Panel1, {0, 46, 535, 3}, nullptr, "", -1, nullptr},
+    {"Splitter1", &W::Splitter1, &W::Panel1, {0, kStripBottom, 535, kSplitterHeight}, nullptr, "",
+     -1, nullptr},
 };
 constexpr ControlRow<W, TButton> kButtons[] = {
     {"Button1", &W::Button1, nullptr, {312, 0, 75, 25}, "UnZoom", "Restore the original size",
@@ -51,7 +58,7 @@ constexpr ControlRow<W, TRadioButton> kRadios[] = {
      nullptr},
 };
 constexpr ControlRow<W, TChart> kCharts[] = {
-    {"Chart1", &W::Chart1, nullptr, {0, 49, 535, 309}, nullptr,
+    {"Chart1", &W::Chart1, nullptr, {0, kPanelHeight, 535, 358 - kPanelHeight}, nullptr,
      "Use L-Mouse to Zoom; R-Mouse to Move.", 0, nullptr},
 };
 // clang-format on
