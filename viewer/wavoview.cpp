@@ -1,6 +1,11 @@
 #include "viewer/wavoview.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
+
+#include "segy/parse_trace_number.h"
 
 #include "viewer/about_box.h"
 #include "viewer/spectrum_window.h"
@@ -71,6 +76,14 @@ constexpr MenuRow kMenu[] = {
 };
 // clang-format on
 
+// The trace number a step from the text gives: the text read as the chart windows read it,
+// moved and kept within 0 and the largest trace number.
+std::int32_t SteppedTraceNumber(const std::string& text, int step) {
+  const std::int64_t moved = std::int64_t{ParseTraceNumber(text)} + step;
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(moved, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
 } // namespace
 
 TWavoview* Wavoview = nullptr;
@@ -119,6 +132,8 @@ TWavoview::TWavoview() {
   OpenDialog->SetName("OpenDialog");
   OpenDialog->SetFilter("All Files (*.*)|*.*|Segy Files (*.Sgy)|*.Sgy");
   OpenDialog->SetFilterIndex(2);
+
+  Edit1->OnKeyDown = [this](unsigned short& key) { Edit1KeyDown(key); };
 
   SetActiveControl(SpeedPanel);
   OnCreate = [this] { FormCreate(); };
@@ -178,6 +193,26 @@ void TWavoview::CopyToSpectrumWindow() {
   Form2->SubWindowCount = StrToTruncatedInt32(nwin->Text());
   Form2->SetCaption(Form1->Caption());
   SetHeading(*Form2);
+}
+
+// Walks through the traces from the keyboard: Up and Down by one, Page Up and Page Down by
+// ten, each step applied as Set applies a typed number. A step that changes nothing (Down at
+// 0) does nothing.
+void TWavoview::Edit1KeyDown(unsigned short& key) {
+  int step = 0;
+  switch (key) {
+  case VK_UP: step = 1; break;
+  case VK_DOWN: step = -1; break;
+  case VK_PRIOR: step = 10; break;
+  case VK_NEXT: step = -10; break;
+  default: return;
+  }
+  key = 0;
+  const std::string text = std::to_string(SteppedTraceNumber(Edit1->Text(), step));
+  if (text == Edit1->Text())
+    return;
+  Edit1->SetText(text);
+  btSetClick();
 }
 
 void TWavoview::ExitItemClick() {

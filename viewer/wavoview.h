@@ -46,6 +46,7 @@ public:
   void btnFFTClick();
   void ExitItemClick();
   void About1Click();
+  void Edit1KeyDown(unsigned short& key);
 
   // What Open does once it has a path; the command line and dropped files come in here too.
   void OpenFile(const std::string& path);
