@@ -134,7 +134,7 @@ void TChartForm::btPrintClick() {
     Chart1->Print();
 }
 
-std::unique_ptr<LoadedTrace> TChartForm::LoadForPaint(bool checkDead) {
+std::unique_ptr<LoadedTrace> TChartForm::LoadForPaint(DeadTraceCheck deadCheck) {
   const std::string traceText = Label1->Caption();
   const std::int32_t traceNumber = ParseTraceNumber(traceText);
   Chart1->GetSeries(0)->SetTitle("Trace #" + traceText);
@@ -145,7 +145,7 @@ std::unique_ptr<LoadedTrace> TChartForm::LoadForPaint(bool checkDead) {
 
   auto trace = std::make_unique<LoadedTrace>();
   const LoadStatus status =
-      TraceLoader::Load(path, traceNumber, StartTime, EndTime, checkDead, *trace);
+      TraceLoader::Load(path, traceNumber, StartTime, EndTime, deadCheck, *trace);
   if (status != LoadStatus::Loaded) {
     ShowLoadFailure(status);
     return nullptr;

@@ -9,6 +9,7 @@
 #include "platform/chart/chart.h"
 #include "platform/forms/forms.h"
 #include "segy/loaded_trace.h"
+#include "segy/trace_decoding.h"
 
 // The texts that tell the two chart windows apart.
 struct ChartWindowTitles {
@@ -50,5 +51,5 @@ protected:
   // empty caption, the load of the time window, and the message of a failed load. Returns
   // the trace when it loaded, else null. Each paint gets its own trace: a message box runs
   // a nested loop in which the window can be painted again.
-  std::unique_ptr<LoadedTrace> LoadForPaint(bool checkDead);
+  std::unique_ptr<LoadedTrace> LoadForPaint(DeadTraceCheck deadCheck);
 };

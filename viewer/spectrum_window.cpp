@@ -16,7 +16,7 @@ TForm2::TForm2() : TChartForm({"Graph a trace spectrum", "Frequency (Hz)", "Powe
 }
 
 void TForm2::FormPaint() {
-  const auto trace = LoadForPaint(/*checkDead=*/true);
+  const auto trace = LoadForPaint(DeadTraceCheck::Refuse);
   if (!trace)
     return;
 

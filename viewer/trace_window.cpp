@@ -14,7 +14,7 @@ TForm1::TForm1() : TChartForm({"Graph a trace", "Time (sec)", "Amplitudes"}) {
 }
 
 void TForm1::FormPaint() {
-  const auto trace = LoadForPaint(/*checkDead=*/false);
+  const auto trace = LoadForPaint(DeadTraceCheck::Skip);
   if (!trace)
     return;
 
