@@ -1,6 +1,8 @@
 #include "viewer/spectrum_window.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "segy/loaded_trace.h"
 #include "spectrum/trace_spectrum.h"
@@ -26,10 +28,13 @@ void TForm2::FormPaint() {
     return;
   }
 
-  TChartSeries* series = Chart1->GetSeries(0);
-  series->Clear();
+  std::vector<double> x, y;
+  x.reserve(spectrum.Points.size());
+  y.reserve(spectrum.Points.size());
   for (const SpectrumPoint& point : spectrum.Points) {
-    series->AddXY(point.x, point.y, "", clTeeColor);
+    x.push_back(point.x);
+    y.push_back(point.y);
   }
+  Chart1->GetSeries(0)->SetXY(std::move(x), std::move(y));
   Chart1->SetVisible(true);
 }

@@ -1,6 +1,9 @@
 #include "viewer/trace_window.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "segy/loaded_trace.h"
 #include "segy/sample_time.h"
@@ -18,10 +21,16 @@ void TForm1::FormPaint() {
   if (!trace)
     return;
 
-  TChartSeries* series = Chart1->GetSeries(0);
-  series->Clear();
-  for (std::int32_t i = trace->FirstIndex; i <= trace->LastIndex; ++i) {
-    series->AddXY(SampleTime(*trace, i), static_cast<double>(trace->Samples[static_cast<std::size_t>(i)]), "", clTeeColor);
+  // Filled in one step: one redraw for the whole trace, not one per sample.
+  const std::int32_t first = trace->FirstIndex;
+  const std::size_t count =
+      trace->LastIndex >= first ? static_cast<std::size_t>(trace->LastIndex - first) + 1 : 0;
+  std::vector<double> x(count), y(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::int32_t i = first + static_cast<std::int32_t>(k);
+    x[k] = SampleTime(*trace, i);
+    y[k] = static_cast<double>(trace->Samples[static_cast<std::size_t>(i)]);
   }
+  Chart1->GetSeries(0)->SetXY(std::move(x), std::move(y));
   Chart1->SetVisible(true);
 }
