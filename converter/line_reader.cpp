@@ -1,5 +1,7 @@
 #include "converter/line_reader.h"
 
+#include "converter/converter_error.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>

@@ -5,7 +5,7 @@
 // more memory than a short one.
 #pragma once
 
-#include "converter/fixed_fields.h"
+#include "converter/model_text_layout.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -2,6 +2,7 @@
 
 #include "converter/converter_error.h"
 #include "converter/fixed_fields.h"
+#include "converter/report_text.h"
 
 #include <string>
 

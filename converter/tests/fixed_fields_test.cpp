@@ -1,4 +1,5 @@
 #include "converter/fixed_fields.h"
+#include "converter/report_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,8 @@
 #include "converter/velocity_model.h"
 
+#include "converter/converter_error.h"
+#include "converter/fixed_fields.h"
+
 #include "converter/tests/model_text.h"
 
 #include <gtest/gtest.h>
