@@ -228,5 +228,20 @@ TEST(ModelReader, ReadFailureIsReportedWithTheLine) {
   }
 }
 
+TEST(ModelReader, EndlessFirstLineIsAFieldError) {
+  LineReader input([](std::span<char> buffer) {
+    std::fill(buffer.begin(), buffer.end(), '\0');
+    return buffer.size();
+  });
+  auto model = std::make_unique<VelocityModel<CurrentProfile.Limits>>();
+  try {
+    (void)ReadVelocityModel(input, *model);
+    FAIL() << "no error";
+  } catch (const FieldError& error) {
+    EXPECT_EQ(error.LineNumber, 1);
+    EXPECT_EQ(error.FirstColumn, 1);
+  }
+}
+
 } // namespace
 } // namespace converter
