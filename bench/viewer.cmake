@@ -1,5 +1,5 @@
 # Benchmarks of the viewer: one whole paint of each chart window, and the start-up.
-if(TARGET Wavoscan)
+if(KIT_BUILD_VIEWER)
   add_executable(bench_viewer_paint ${CMAKE_CURRENT_LIST_DIR}/viewer_paint.cpp)
   target_link_libraries(bench_viewer_paint PRIVATE wavoscan_windows benchmark::benchmark)
 
