@@ -186,6 +186,9 @@ LoadStatus TraceFile::ReadTrace(std::int64_t traceNumber, DeadTraceCheck check,
     return LoadStatus::PastEndOfFile;
   }
   const auto sampleCount = static_cast<std::size_t>(layout_.SampleCount);
+  if (samples.size() < sampleCount) {
+    throw std::invalid_argument("TraceFile::ReadTrace: the sample span is too short");
+  }
   const std::int64_t offset = RecordOffset(layout_, traceNumber);
   const std::int64_t samplesOffset = offset + TraceHeaderSize;
   std::array<unsigned char, TraceHeaderSize> headerBytes;
