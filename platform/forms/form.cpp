@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace {
 // A design font height is the character cell; Qt's pixel size is about this share of it.
@@ -40,6 +42,23 @@ std::vector<std::string> DroppedFiles(const QMimeData* data) {
     paths.push_back(url.toLocalFile().toStdString());
   }
   return paths;
+}
+
+// The families to ask Qt for. A design font that is not installed ("System", "MS Sans
+// Serif") is left out: asking for it makes Qt search fallbacks for every size, the largest
+// cost of a window's first show. Names are looked up once per name.
+QStringList FontFamilies(const std::string& name) {
+  static std::map<std::string, QStringList> known;
+  auto it = known.find(name);
+  if (it == known.end()) {
+    const QString family = QString::fromStdString(name);
+    QStringList families;
+    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+      families << family;
+    families << QStringLiteral("DejaVu Sans");
+    it = known.emplace(name, families).first;
+  }
+  return it->second;
 }
 
 bool EditKeyDown(TEdit& edit, const QKeyEvent& e) {
@@ -172,7 +191,7 @@ void TForm::FormChanged() {
 
 void TForm::ApplyFont() {
   QFont f = widget_->font();
-  f.setFamilies({QString::fromStdString(font_.Name), QStringLiteral("DejaVu Sans")});
+  f.setFamilies(FontFamilies(font_.Name));
   f.setStyleHint(QFont::SansSerif);
   double cell = font_.Height * ScaleFactor();
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(cell * kCellToPixelSize))));
