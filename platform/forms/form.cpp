@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -83,6 +84,8 @@ bool ControlHook::eventFilter(QObject* watched, QEvent* event) {
   case QEvent::Resize:
     if (watched == control_->ClientWidget())
       control_->ArrangeChildren();
+    else if (form && watched == form->Widget())
+      form->WindowGeometryChanged();
     break;
   case QEvent::Close:
     if (form && watched == form->Widget()) {
@@ -91,6 +94,10 @@ bool ControlHook::eventFilter(QObject* watched, QEvent* event) {
       CallHandler([form] { form->Close(); });
       return true;
     }
+    break;
+  case QEvent::Move:
+    if (form && watched == form->Widget())
+      form->WindowGeometryChanged();
     break;
   case QEvent::WindowStateChange:
     if (form && watched == form->Widget()) {
@@ -232,12 +239,20 @@ void TForm::ApplyWindowGeometry() {
   QWidget* w = widget_;
   // Outer size: take off the frame the window system adds (known once it has been shown).
   QSize frame = w->frameGeometry().size() - w->geometry().size();
+  // Qt may report no frame for a moment after a window is shown again; under the same
+  // window manager the frame is the one it had.
+  if (frame.isEmpty())
+    frame = lastFrame_;
+  else
+    lastFrame_ = frame;
   int menu = layout_->menuBar() ? layout_->menuBar()->sizeHint().height() : 0;
   QSize inner;
   if (clientWidth_ >= 0)
     inner = QSize(Scale(clientWidth_), Scale(clientHeight_) + menu);
   else
-    inner = QSize(Scale(width_) - frame.width(), Scale(height_) - frame.height());
+    // Edges scaled, as for controls, so that windows designed edge to edge never overlap.
+    inner = QSize(Scale(left_ + width_) - Scale(left_) - frame.width(),
+                  Scale(top_ + height_) - Scale(top_) - frame.height());
   inner = inner.expandedTo(QSize(1, 1));
   if (borderStyle_ == bsDialog)
     w->setFixedSize(inner);
@@ -252,8 +267,24 @@ void TForm::ApplyWindowGeometry() {
     }
   }
   w->move(pos);
+  placed_ = QRect(pos, inner + frame);
+  // Without a frame yet, the outer size above is the client size: once the window manager
+  // has framed the window, place it again (WindowGeometryChanged).
+  framePending_ = frame.isEmpty();
   layout_->activate();
   ArrangeChildren();
+}
+
+void TForm::WindowGeometryChanged() {
+  if (!framePending_ || !visible_ || placing_)
+    return;
+  QWidget* w = widget_;
+  if ((w->frameGeometry().size() - w->geometry().size()).isEmpty())
+    return;
+  placing_ = true;
+  ApplyWindowGeometry();
+  placing_ = false;
+  framePending_ = false;
 }
 
 void TForm::ApplyTabOrder() {
@@ -281,7 +312,7 @@ void TForm::Show() {
     visible_ = true;
     ApplyTabOrder();
     // Shown again, a window stays where the user left it; only a centred one moves.
-    bool place = !shownOnce_ || position_ == poScreenCenter;
+    bool place = !shownOnce_ || !userPlaced_ || position_ == poScreenCenter;
     if (place)
       ApplyWindowGeometry();
     widget_->show();
@@ -302,6 +333,15 @@ void TForm::Show() {
 }
 
 void TForm::Hide() {
+  // Settled by now: a window away from where it was put was moved or sized by the user.
+  bool frameKnown = !(widget_->frameGeometry().size() - widget_->geometry().size()).isEmpty();
+  if (visible_ && !framePending_ && frameKnown && !widget_->isMinimized()) {
+    QRect now = widget_->frameGeometry();
+    auto off = [](int a, int b) { return std::abs(a - b) > 1; };
+    if (off(now.x(), placed_.x()) || off(now.y(), placed_.y()) ||
+        off(now.width(), placed_.width()) || off(now.height(), placed_.height()))
+      userPlaced_ = true;
+  }
   visible_ = false;
   widget_->hide();
 }
