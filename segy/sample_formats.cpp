@@ -82,9 +82,9 @@ void StoreInt16(unsigned char* p, std::int64_t value) {
 // exactly to float and an exponent adjustment; a block with any lane outside that range is
 // redone by the exact integer path.
 template <ByteOrder Order>
-__attribute__((target_clones("avx2", "default"))) void
-ConvertIbm(const unsigned char* __restrict in, unsigned char* __restrict out, std::size_t count,
-           SampleChanges& changes) {
+[[gnu::always_inline]] inline void ConvertIbmIn(const unsigned char* __restrict in,
+                                                unsigned char* __restrict out, std::size_t count,
+                                                SampleChanges& changes) {
   constexpr std::size_t Block = 64;
   std::size_t done = 0;
   for (; done + Block <= count; done += Block) {
@@ -126,6 +126,20 @@ ConvertIbm(const unsigned char* __restrict in, unsigned char* __restrict out, st
     Count(r, changes);
     StoreFloatBits(out + 4 * done, r.Bits);
   }
+}
+
+// Wider registers where the processor has them; one function per order, since multiversioned
+// functions cannot be templates.
+__attribute__((target_clones("avx2", "default"))) void
+ConvertIbmBigEndian(const unsigned char* in, unsigned char* out, std::size_t count,
+                    SampleChanges& changes) {
+  ConvertIbmIn<ByteOrder::BigEndian>(in, out, count, changes);
+}
+
+__attribute__((target_clones("avx2", "default"))) void
+ConvertIbmLittleEndian(const unsigned char* in, unsigned char* out, std::size_t count,
+                       SampleChanges& changes) {
+  ConvertIbmIn<ByteOrder::LittleEndian>(in, out, count, changes);
 }
 
 template <ByteOrder Order>
@@ -193,7 +207,11 @@ void ConvertIn(const SampleFormat& format, const unsigned char* in, unsigned cha
   const bool isSigned = format.Kind == SampleKind::SignedInteger;
   switch (format.Kind) {
   case SampleKind::IbmFloat:
-    ConvertIbm<Order>(in, out, count, changes);
+    if constexpr (Order == ByteOrder::BigEndian) {
+      ConvertIbmBigEndian(in, out, count, changes);
+    } else {
+      ConvertIbmLittleEndian(in, out, count, changes);
+    }
     return;
   case SampleKind::IeeeFloat:
     if (format.Width == 4) {
