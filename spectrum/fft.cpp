@@ -3,7 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
-#include <utility>
+#include <cstring>
 
 #include "spectrum/fast_path.h"
 #include "spectrum/twiddle_recurrence.h"
@@ -23,6 +23,7 @@
 
 namespace {
 
+using fast_path::MaxBits;
 using fast_path::MaxPoints;
 // The twiddles of pass s (h = s/2 of them) sit at [h - 1, 2h - 1).
 struct TwiddleTable {
@@ -45,6 +46,46 @@ struct TwiddleTable {
     Im[MaxPoints - 1] = 0;
   }
 };
+
+// The exchanges of the bit-reversed reordering, (t, r) with r > t, for every size up to
+// MaxPoints: size 2^b from Offset[b], fewer than 2^(b-1) of them, ended by (0, 0).
+struct ReorderTable {
+  std::uint32_t Offset[MaxBits + 1] = {};
+  std::uint16_t Pairs[MaxPoints + 2 * (MaxBits + 1)][2] = {};
+
+  ReorderTable() {
+    std::uint32_t next = 0;
+    for (int b = 0; b <= MaxBits; ++b) {
+      Offset[b] = next;
+      const std::uint32_t n = 1U << b;
+      for (std::uint32_t t = 0; t < n; ++t) {
+        const std::uint32_t r = fast_path::BitReversed(t, n);
+        if (r > t) {
+          Pairs[next][0] = static_cast<std::uint16_t>(t);
+          Pairs[next][1] = static_cast<std::uint16_t>(r);
+          ++next;
+        }
+      }
+      Pairs[next][0] = 0;
+      Pairs[next][1] = 0;
+      ++next;
+    }
+  }
+};
+
+void Reorder(float* data, std::uint32_t n) {
+  static const ReorderTable table;
+  for (const std::uint16_t* pair = table.Pairs[table.Offset[std::countr_zero(n)]]; pair[1] != 0;
+       pair += 2) {
+    // A point is two singles moved as one 8-byte value: its bits are untouched.
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::memcpy(&a, data + 2 * std::size_t{pair[0]}, sizeof a);
+    std::memcpy(&b, data + 2 * std::size_t{pair[1]}, sizeof b);
+    std::memcpy(data + 2 * std::size_t{pair[0]}, &b, sizeof b);
+    std::memcpy(data + 2 * std::size_t{pair[1]}, &a, sizeof a);
+  }
+}
 
 const TwiddleTable& Twiddles(std::int32_t sign) {
   if (sign > 0) {
@@ -119,7 +160,8 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
                                     _mm256_cvtpd_ps(_mm256_sub_pd(r, er)));
   const __m256 hi = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_add_pd(i, ei)),
                                     _mm256_cvtpd_ps(_mm256_add_pd(r, er)));
-  __m256 t = _mm256_set_m128(_mm256_cvtpd_ps(i), _mm256_cvtpd_ps(r));
+  // Where the ends agree they are the rounded value; where the guard is 0 so is lo.
+  __m256 t = lo;
   auto unsure = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(
                     _mm256_cmpeq_epi32(_mm256_castps_si256(lo), _mm256_castps_si256(hi))))) ^
                 0xFFU;
@@ -234,7 +276,7 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
   const __m512d ei = _mm512_mul_pd(sizeI, guard);
   const __m512 lo = Join(_mm512_cvtpd_ps(_mm512_sub_pd(r, er)), _mm512_cvtpd_ps(_mm512_sub_pd(i, ei)));
   const __m512 hi = Join(_mm512_cvtpd_ps(_mm512_add_pd(r, er)), _mm512_cvtpd_ps(_mm512_add_pd(i, ei)));
-  __m512 t = Join(_mm512_cvtpd_ps(r), _mm512_cvtpd_ps(i));
+  __m512 t = lo;
   unsigned unsure = ~static_cast<unsigned>(_mm512_cmpeq_epi32_mask(_mm512_castps_si512(lo),
                                                                    _mm512_castps_si512(hi))) &
                     0xFFFFU;
@@ -327,12 +369,6 @@ void ComplexFft(float* data, std::uint32_t n, std::int32_t sign) {
     ReferenceComplexFft(data, n, sign);
     return;
   }
-  for (std::uint32_t t = 0; t < n; ++t) {
-    const std::uint32_t r = fast_path::BitReversed(t, n);
-    if (r > t) {
-      std::swap(data[2 * t], data[2 * r]);
-      std::swap(data[2 * t + 1], data[2 * r + 1]);
-    }
-  }
+  Reorder(data, n);
   fast_path::ButterflyPasses(data, n, sign);
 }
