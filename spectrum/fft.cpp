@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "spectrum/fast_path.h"
 #include "spectrum/twiddle_recurrence.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-using fast_path::MaxBits;
 using fast_path::MaxPoints;
 // The twiddles of pass s (h = s/2 of them) sit at [h - 1, 2h - 1).
 struct TwiddleTable {
@@ -47,43 +47,51 @@ struct TwiddleTable {
   }
 };
 
-// The exchanges of the bit-reversed reordering, (t, r) with r > t, for every size up to
-// MaxPoints: size 2^b from Offset[b], fewer than 2^(b-1) of them, ended by (0, 0).
-struct ReorderTable {
-  std::uint32_t Offset[MaxBits + 1] = {};
-  std::uint16_t Pairs[MaxPoints + 2 * (MaxBits + 1)][2] = {};
-
-  ReorderTable() {
-    std::uint32_t next = 0;
-    for (int b = 0; b <= MaxBits; ++b) {
-      Offset[b] = next;
-      const std::uint32_t n = 1U << b;
-      for (std::uint32_t t = 0; t < n; ++t) {
-        const std::uint32_t r = fast_path::BitReversed(t, n);
-        if (r > t) {
-          Pairs[next][0] = static_cast<std::uint16_t>(t);
-          Pairs[next][1] = static_cast<std::uint16_t>(r);
-          ++next;
+// Bit-reversed reordering in tiles. With t = (a, b, c), a its top and c its bottom three
+// bits, its place is (rev c, rev b, rev a): the 8 x 8 points of middle part b, eight runs
+// of eight neighbours, trade places with those of middle part rev b, each run a cache line
+// on either side. Points are moved as 8-byte values, so their bits are untouched.
+void Reorder(float* data, std::uint32_t n) {
+  const auto bits = static_cast<std::uint32_t>(std::countr_zero(n));
+  if (bits < 6) {
+    for (std::uint32_t t = 0; t < n; ++t) {
+      const std::uint32_t r = fast_path::BitReversed(t, n);
+      if (r > t) {
+        std::swap(data[2 * t], data[2 * r]);
+        std::swap(data[2 * t + 1], data[2 * r + 1]);
+      }
+    }
+    return;
+  }
+  constexpr std::uint32_t Rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const std::uint32_t top = bits - 3;
+  const std::uint32_t middles = n >> 6;
+  const auto at = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    return data + 2 * std::size_t{(a << top) | (b << 3) | c};
+  };
+  for (std::uint32_t b = 0; b < middles; ++b) {
+    const std::uint32_t rb = fast_path::BitReversed(b, middles);
+    if (rb < b) {
+      continue;
+    }
+    std::uint64_t tile[64];
+    std::uint64_t partner[64];
+    for (std::uint32_t a = 0; a < 8; ++a) {
+      std::memcpy(tile + 8 * a, at(a, b, 0), sizeof(std::uint64_t) * 8);
+      std::memcpy(partner + 8 * a, at(a, rb, 0), sizeof(std::uint64_t) * 8);
+    }
+    for (std::uint32_t c = 0; c < 8; ++c) {
+      for (std::uint32_t a = 0; a < 8; ++a) {
+        std::memcpy(at(Rev3[c], rb, Rev3[a]), tile + 8 * a + c, sizeof(std::uint64_t));
+      }
+    }
+    if (rb != b) {
+      for (std::uint32_t c = 0; c < 8; ++c) {
+        for (std::uint32_t a = 0; a < 8; ++a) {
+          std::memcpy(at(Rev3[c], b, Rev3[a]), partner + 8 * a + c, sizeof(std::uint64_t));
         }
       }
-      Pairs[next][0] = 0;
-      Pairs[next][1] = 0;
-      ++next;
     }
-  }
-};
-
-void Reorder(float* data, std::uint32_t n) {
-  static const ReorderTable table;
-  for (const std::uint16_t* pair = table.Pairs[table.Offset[std::countr_zero(n)]]; pair[1] != 0;
-       pair += 2) {
-    // A point is two singles moved as one 8-byte value: its bits are untouched.
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-    std::memcpy(&a, data + 2 * std::size_t{pair[0]}, sizeof a);
-    std::memcpy(&b, data + 2 * std::size_t{pair[1]}, sizeof b);
-    std::memcpy(data + 2 * std::size_t{pair[0]}, &b, sizeof b);
-    std::memcpy(data + 2 * std::size_t{pair[1]}, &a, sizeof a);
   }
 }
 
