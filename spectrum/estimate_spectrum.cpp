@@ -153,11 +153,13 @@ void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_
     s = _mm256_add_pd(s, _mm256_mul_pd(hiRe, hiRe));
     s = _mm256_add_pd(s, p);
     const __m256d e = _mm256_mul_pd(s, guard);
-    const __m128i low = _mm_castps_si128(_mm256_cvtpd_ps(_mm256_sub_pd(s, e)));
-    const __m128i high = _mm_castps_si128(_mm256_cvtpd_ps(_mm256_add_pd(s, e)));
-    _mm_storeu_ps(spectrum + n, _mm256_cvtpd_ps(s));
+    // Where the ends agree they are the rounded sum.
+    const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(s, e));
+    const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(s, e));
+    _mm_storeu_ps(spectrum + n, low);
     const auto unsure =
-        static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(low, high)))) ^
+        static_cast<unsigned>(_mm_movemask_ps(
+            _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high))))) ^
         0xFU;
     if (unsure != 0) {
       // The stored p of those lanes was overwritten: the plain sum needs it back.

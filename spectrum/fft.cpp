@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "spectrum/fast_path.h"
@@ -45,6 +46,54 @@ struct TwiddleTable {
     Im[MaxPoints - 1] = 0;
   }
 };
+
+// Bit-reversed reordering in tiles. With t = (a, b, c), a its top and c its bottom three
+// bits, its place is (rev c, rev b, rev a): the 8 x 8 points of middle part b, eight runs
+// of eight neighbours, trade places with those of middle part rev b, each run a cache line
+// on either side. Points are moved as 8-byte values, so their bits are untouched.
+void Reorder(float* data, std::uint32_t n) {
+  const auto bits = static_cast<std::uint32_t>(std::countr_zero(n));
+  if (bits < 6) {
+    for (std::uint32_t t = 0; t < n; ++t) {
+      const std::uint32_t r = fast_path::BitReversed(t, n);
+      if (r > t) {
+        std::swap(data[2 * t], data[2 * r]);
+        std::swap(data[2 * t + 1], data[2 * r + 1]);
+      }
+    }
+    return;
+  }
+  constexpr std::uint32_t Rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const std::uint32_t top = bits - 3;
+  const std::uint32_t middles = n >> 6;
+  const auto at = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    return data + 2 * std::size_t{(a << top) | (b << 3) | c};
+  };
+  for (std::uint32_t b = 0; b < middles; ++b) {
+    const std::uint32_t rb = fast_path::BitReversed(b, middles);
+    if (rb < b) {
+      continue;
+    }
+    std::uint64_t tile[64];
+    std::uint64_t partner[64];
+    for (std::uint32_t a = 0; a < 8; ++a) {
+      std::memcpy(tile + 8 * a, at(a, b, 0), sizeof(std::uint64_t) * 8);
+      std::memcpy(partner + 8 * a, at(a, rb, 0), sizeof(std::uint64_t) * 8);
+    }
+    for (std::uint32_t c = 0; c < 8; ++c) {
+      for (std::uint32_t a = 0; a < 8; ++a) {
+        std::memcpy(at(Rev3[c], rb, Rev3[a]), tile + 8 * a + c, sizeof(std::uint64_t));
+      }
+    }
+    if (rb != b) {
+      for (std::uint32_t c = 0; c < 8; ++c) {
+        for (std::uint32_t a = 0; a < 8; ++a) {
+          std::memcpy(at(Rev3[c], b, Rev3[a]), partner + 8 * a + c, sizeof(std::uint64_t));
+        }
+      }
+    }
+  }
+}
 
 const TwiddleTable& Twiddles(std::int32_t sign) {
   if (sign > 0) {
@@ -119,7 +168,8 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
                                     _mm256_cvtpd_ps(_mm256_sub_pd(r, er)));
   const __m256 hi = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_add_pd(i, ei)),
                                     _mm256_cvtpd_ps(_mm256_add_pd(r, er)));
-  __m256 t = _mm256_set_m128(_mm256_cvtpd_ps(i), _mm256_cvtpd_ps(r));
+  // Where the ends agree they are the rounded value; where the guard is 0 so is lo.
+  __m256 t = lo;
   auto unsure = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(
                     _mm256_cmpeq_epi32(_mm256_castps_si256(lo), _mm256_castps_si256(hi))))) ^
                 0xFFU;
@@ -234,7 +284,7 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
   const __m512d ei = _mm512_mul_pd(sizeI, guard);
   const __m512 lo = Join(_mm512_cvtpd_ps(_mm512_sub_pd(r, er)), _mm512_cvtpd_ps(_mm512_sub_pd(i, ei)));
   const __m512 hi = Join(_mm512_cvtpd_ps(_mm512_add_pd(r, er)), _mm512_cvtpd_ps(_mm512_add_pd(i, ei)));
-  __m512 t = Join(_mm512_cvtpd_ps(r), _mm512_cvtpd_ps(i));
+  __m512 t = lo;
   unsigned unsure = ~static_cast<unsigned>(_mm512_cmpeq_epi32_mask(_mm512_castps_si512(lo),
                                                                    _mm512_castps_si512(hi))) &
                     0xFFFFU;
@@ -327,12 +377,6 @@ void ComplexFft(float* data, std::uint32_t n, std::int32_t sign) {
     ReferenceComplexFft(data, n, sign);
     return;
   }
-  for (std::uint32_t t = 0; t < n; ++t) {
-    const std::uint32_t r = fast_path::BitReversed(t, n);
-    if (r > t) {
-      std::swap(data[2 * t], data[2 * r]);
-      std::swap(data[2 * t + 1], data[2 * r + 1]);
-    }
-  }
+  Reorder(data, n);
   fast_path::ButterflyPasses(data, n, sign);
 }
