@@ -1,0 +1,3 @@
+# segy-to-pc: the sample kernels against memcpy, and a 1 GB conversion against a plain copy.
+add_executable(bench_segyconv_kernel ${CMAKE_CURRENT_LIST_DIR}/segyconv_kernel.cpp)
+target_link_libraries(bench_segyconv_kernel PRIVATE segy benchmark::benchmark)
