@@ -134,14 +134,20 @@ void RemoveStale(int folder, const std::string& name) {
   ::closedir(dir);
 }
 
+[[noreturn]] void FailExisting(const std::string& name, int error) {
+  if (error == EEXIST)
+    throw ConverterError("cannot create \"" + name +
+                         "\": a file of that name exists already; it is left as it was");
+  Fail(name, "create", error);
+}
+
 // Refuses what the store must not replace, before anything is written.
 void CheckTarget(int folder, const std::string& name, OutputOpenMode mode) {
   struct stat info {};
   if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
     return; // absent, or the create will give the reason
   if (mode == OutputOpenMode::CreateNewOnly)
-    throw ConverterError("cannot create \"" + name +
-                         "\": a file of that name exists already; it is left as it was");
+    FailExisting(name, EEXIST);
   if (S_ISDIR(info.st_mode))
     throw ConverterError("cannot replace \"" + name + "\": it is a folder");
   if (!S_ISREG(info.st_mode))
@@ -273,13 +279,6 @@ void WriteAll(int fd, std::span<const unsigned char> bytes, const std::string& n
     Fail(name, "write", errno);
 }
 
-[[noreturn]] void FailExisting(const std::string& name, int error) {
-  if (error == EEXIST)
-    throw ConverterError("cannot create \"" + name +
-                         "\": a file of that name exists already; it is left as it was");
-  Fail(name, "create", error);
-}
-
 // Puts a written temporary file in place under `name`; false when an unnamed file cannot be
 // linked here after all, so that the caller writes a named one instead.
 bool Publish(int folder, Temporary& temporary, const std::string& name, OutputOpenMode mode) {
@@ -327,7 +326,8 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::stri
 }
 
 void StoreFileWhole(const std::filesystem::path& folder, const std::string& name,
-                    std::span<const unsigned char> bytes, OutputOpenMode mode) {
+                    std::span<const unsigned char> bytes, OutputOpenMode mode,
+                    UnnamedTemporary unnamed) {
   const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.Get() < 0)
     Fail(name, "create", errno);
@@ -335,7 +335,7 @@ void StoreFileWhole(const std::filesystem::path& folder, const std::string& name
   CheckTarget(dir.Get(), name, mode);
   {
     Temporary temporary(dir.Get(), folder.string());
-    if (temporary.CreateUnnamed(name)) {
+    if (unnamed == UnnamedTemporary::WhereAvailable && temporary.CreateUnnamed(name)) {
       WriteAll(temporary.Fd(), bytes, name);
       if (Publish(dir.Get(), temporary, name, mode))
         return;

@@ -21,8 +21,13 @@ namespace converter {
 // created or written, or when create-or-replace meets a read-only file: one without any
 // write permission bit, or one the effective user may not write. On every failure the
 // temporary file is gone and an existing file stays as it was.
+enum class UnnamedTemporary {
+  WhereAvailable,
+  Never, // the way of file systems without unnamed files; tests take it on any
+};
 void StoreFileWhole(const std::filesystem::path& folder, const std::string& name,
-                    std::span<const unsigned char> bytes, OutputOpenMode mode);
+                    std::span<const unsigned char> bytes, OutputOpenMode mode,
+                    UnnamedTemporary unnamed = UnnamedTemporary::WhereAvailable);
 
 // Removes temporary files of `name` in the folder that earlier runs left when they died: of
 // the naming pattern above, regular files with one link, owned by the effective user, not

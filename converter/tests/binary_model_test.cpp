@@ -1,6 +1,7 @@
 #include "converter/binary_model.h"
 #include "converter/binary_output.h"
 #include "converter/converter_error.h"
+#include "converter/interruptions.h"
 
 #include "converter/tests/scratch_folder.h"
 
@@ -8,12 +9,14 @@
 
 #include <bit>
 #include <cfloat>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,39 +121,92 @@ TEST(EncodeBinaryModel, ShiftBeyondTheFloatRangeIsRefused) {
   EXPECT_EQ(last, FLT_MAX);
 }
 
+constexpr UnnamedTemporary BothWays[] = {UnnamedTemporary::WhereAvailable, UnnamedTemporary::Never};
+
 TEST(StoreFileWhole, ReplacesALongerFileExactly) {
-  ScratchFolder folder;
-  folder.Write("v.bin", std::string(1000, 'x'));
-  const std::vector<unsigned char> bytes = {1, 2, 3, 4};
-  StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateOrReplace);
-  EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+  for (const UnnamedTemporary unnamed : BothWays) {
+    ScratchFolder folder;
+    folder.Write("v.bin", std::string(1000, 'x'));
+    const std::vector<unsigned char> bytes = {1, 2, 3, 4};
+    StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateOrReplace, unnamed);
+    EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+  }
 }
 
 TEST(StoreFileWhole, CreateNewOnlyLeavesAnExistingFileAsItWas) {
-  ScratchFolder folder;
-  const std::vector<unsigned char> bytes = {1, 2, 3, 4};
-  StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateNewOnly);
-  EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
-  const std::vector<unsigned char> other = {9, 9};
-  EXPECT_THROW(StoreFileWhole(folder.Path(), "v.bin", other, OutputOpenMode::CreateNewOnly),
-               ConverterError);
-  EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+  for (const UnnamedTemporary unnamed : BothWays) {
+    ScratchFolder folder;
+    const std::vector<unsigned char> bytes = {1, 2, 3, 4};
+    StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateNewOnly, unnamed);
+    EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
+    const std::vector<unsigned char> other = {9, 9};
+    EXPECT_THROW(
+        StoreFileWhole(folder.Path(), "v.bin", other, OutputOpenMode::CreateNewOnly, unnamed),
+        ConverterError);
+    EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+  }
 }
 
 TEST(StoreFileWhole, FailuresLeaveNoFileBehind) {
   const std::vector<unsigned char> bytes = {1, 2, 3, 4};
-  for (OutputOpenMode mode : {OutputOpenMode::CreateOrReplace, OutputOpenMode::CreateNewOnly}) {
-    ScratchFolder folder;
-    std::filesystem::create_directory(folder / "v.bin");
-    EXPECT_THROW(StoreFileWhole(folder.Path(), "v.bin", bytes, mode), ConverterError);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "v.bin"));
-  }
+  for (const UnnamedTemporary unnamed : BothWays)
+    for (OutputOpenMode mode : {OutputOpenMode::CreateOrReplace, OutputOpenMode::CreateNewOnly}) {
+      ScratchFolder folder;
+      std::filesystem::create_directory(folder / "v.bin");
+      EXPECT_THROW(StoreFileWhole(folder.Path(), "v.bin", bytes, mode, unnamed), ConverterError);
+      EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+      EXPECT_TRUE(std::filesystem::is_directory(folder / "v.bin"));
+
+      // A write that fails after the temporary file exists.
+      std::filesystem::remove(folder / "v.bin");
+      if (mode == OutputOpenMode::CreateOrReplace)
+        folder.Write("v.bin", "old");
+      rlimit earlier{};
+      ::getrlimit(RLIMIT_FSIZE, &earlier);
+      const rlimit tiny{2, earlier.rlim_max};
+      const auto xfsz = ::signal(SIGXFSZ, SIG_IGN);
+      ::setrlimit(RLIMIT_FSIZE, &tiny);
+      EXPECT_THROW(StoreFileWhole(folder.Path(), "v.bin", bytes, mode, unnamed), ConverterError);
+      ::setrlimit(RLIMIT_FSIZE, &earlier);
+      ::signal(SIGXFSZ, xfsz);
+      EXPECT_EQ(folder.Names(), mode == OutputOpenMode::CreateOrReplace
+                                    ? std::vector<std::string>{"v.bin"}
+                                    : std::vector<std::string>{});
+    }
   ScratchFolder parent;
   EXPECT_THROW(StoreFileWhole(parent / "missing", "v.bin", bytes, OutputOpenMode::CreateOrReplace),
                ConverterError);
+}
+
+// A stop while a named temporary file exists: the handler removes it and reports.
+TEST(StoreFileWhole, StopRemovesTheNamedTemporary) {
+  ScratchFolder folder;
+  const std::string temporary = (folder / ".v.bin.1.AbCdEf").string();
+  int errors[2];
+  ASSERT_EQ(::pipe(errors), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(errors[1], 2);
+    const InterruptGuard guard("veltab", "v.bin");
+    ::close(::open(temporary.c_str(), O_WRONLY | O_CREAT, 0644));
+    NoteNamedTemporary(temporary);
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  ::close(errors[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<std::size_t>(n));
+  ::close(errors[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(report, "veltab: stopped by SIGTERM; \"v.bin\" is left as it was\n");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{});
 }
 
 TEST(StoreFileWhole, ReadOnlyFolder) {
