@@ -1,5 +1,6 @@
 #include "segy/sample_formats.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -87,10 +88,10 @@ template <ByteOrder Order>
                                                 SampleChanges& changes) {
   static_assert(std::endian::native == std::endian::little, "stores little-endian words");
   constexpr std::size_t Block = 256;
-  std::size_t done = 0;
-  for (; done + Block <= count; done += Block) {
+  for (std::size_t done = 0; done < count; done += Block) {
+    const std::size_t size = std::min(Block, count - done);
     std::uint32_t outside = 0;
-    for (std::size_t j = 0; j < Block; ++j) {
+    for (std::size_t j = 0; j < size; ++j) {
       std::uint32_t word;
       std::memcpy(&word, in + 4 * (done + j), 4);
       if constexpr (Order == ByteOrder::BigEndian) {
@@ -108,18 +109,13 @@ template <ByteOrder Order>
       std::memcpy(out + 4 * (done + j), &result, 4);
     }
     if (outside != 0) {
-      for (std::size_t j = 0; j < Block; ++j) {
+      for (std::size_t j = 0; j < size; ++j) {
         const Rounding r =
             ExactIbmToIeee(static_cast<std::uint32_t>(Load<Order, 4>(in + 4 * (done + j))));
         Count(r, changes);
         StoreFloatBits(out + 4 * (done + j), r.Bits);
       }
     }
-  }
-  for (; done < count; ++done) {
-    const Rounding r = ExactIbmToIeee(static_cast<std::uint32_t>(Load<Order, 4>(in + 4 * done)));
-    Count(r, changes);
-    StoreFloatBits(out + 4 * done, r.Bits);
   }
 }
 
