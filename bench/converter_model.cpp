@@ -48,7 +48,9 @@ template <typename F> double BestSeconds(F&& work) {
 void SplitLines(const std::string& text) {
   std::size_t lines = 0;
   for (const char* p = text.data();
-       (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p))); ++p)
+       (p = static_cast<const char*>(
+            std::memchr(p, '\n', static_cast<std::size_t>(text.data() + text.size() - p))));
+       ++p)
     ++lines;
   benchmark::DoNotOptimize(lines);
 }

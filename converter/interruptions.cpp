@@ -91,8 +91,12 @@ InterruptGuard::InterruptGuard(std::string_view programName, std::string_view ou
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   std::size_t i = 0;
-  for (int signal : StopSignals)
-    ::sigaction(signal, &stop, &earlier_[i++]);
+  for (int signal : StopSignals) {
+    ::sigaction(signal, nullptr, &earlier_[i]);
+    // A signal ignored from the start (a background job, nohup) stays ignored.
+    if (earlier_[i++].sa_handler != SIG_IGN)
+      ::sigaction(signal, &stop, nullptr);
+  }
   for (int signal : IgnoredSignals)
     ::sigaction(signal, &ignore, &earlier_[i++]);
 }

@@ -1,11 +1,12 @@
 // What a stop from outside does to a run.
 //
-// While an InterruptGuard lives, SIGINT, SIGTERM and SIGHUP end the program at once: the
-// handler removes the named temporary file of a store in progress (the only file a run can
-// leave), writes one line to standard error saying whether the output file was left as it
-// was or written completely, and lets the signal end the process. SIGXFSZ and SIGPIPE are
-// ignored, so that a file-size limit or a closed pipe fails a write and gets its own report.
-// Everything the handler reads is noted beforehand in static storage.
+// While an InterruptGuard lives, SIGINT, SIGTERM and SIGHUP (unless ignored when the program
+// started) end the program at once: the handler removes the named temporary file of a store
+// in progress (the only file a run can leave), writes one line to standard error saying
+// whether the output file was left as it was or written completely, and lets the signal end
+// the process. SIGXFSZ and SIGPIPE are ignored, so that a file-size limit or a closed pipe
+// fails a write and gets its own report. Everything the handler reads is noted beforehand in
+// static storage.
 #pragma once
 
 #include <csignal>

@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -109,6 +110,28 @@ TEST(Stops, LeaveNoTemporaryAndTheOldOrTheCompleteOutput) {
     ASSERT_EQ(RunIn(folder, program.Path, "0\n").Status, 0);
     EXPECT_EQ(folder.Names(), InputAndOutput);
   }
+}
+
+TEST(Stops, AnIgnoredSignalStaysIgnored) {
+  // As in a background job of a shell without job control: Ctrl-C is not for it.
+  ScratchFolder folder;
+  folder.Write("v.in", LargestModelText(2));
+  int keyboard[2];
+  ASSERT_EQ(::pipe(keyboard), 0);
+  Child child(folder, Veltab, "", [&] {
+    ::signal(SIGINT, SIG_IGN);
+    ::dup2(keyboard[0], 0);
+    ::close(keyboard[0]);
+    ::close(keyboard[1]);
+  });
+  ::close(keyboard[0]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50)); // at the prompt by now
+  ::kill(child.Pid(), SIGINT);
+  EXPECT_EQ(::write(keyboard[1], "0\n", 2), 2);
+  ::close(keyboard[1]);
+  const ProgramRun run = child.Finish();
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(folder.Names(), InputAndOutput);
 }
 
 TEST(Limits, FileSizeLimitIsAReportedWriteFailure) {
