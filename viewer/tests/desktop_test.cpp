@@ -102,12 +102,15 @@ TEST_F(WavoscanDesktopTest, ProgramOpensItsArgumentInFrontOfTheMainWindow) {
       << "the windows sit where they were designed, apart";
   if (const char* dir = std::getenv("WAVOSCAN_SCREENSHOTS"); dir != nullptr && up) {
     WaitUntil([] { return false; }, 300); // the trace window's first paint
-    XRect all = Probe().FrameGeometry(main);
-    const XRect t = Probe().FrameGeometry(trace);
-    const int x = std::min(all.x, t.x), y = std::min(all.y, t.y);
-    const int r = std::max(all.right(), t.right()), b = std::max(all.bottom(), t.bottom());
-    QGuiApplication::primaryScreen()
-        ->grabWindow(0, x, y, r - x, b - y)
+    // The probe measures device pixels, the grab takes device-independent ones.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen->devicePixelRatio();
+    const XRect m = Probe().FrameGeometry(main), t = Probe().FrameGeometry(trace);
+    const int x = std::min(m.x, t.x), y = std::min(m.y, t.y);
+    const int r = std::max(m.right(), t.right()), b = std::max(m.bottom(), t.bottom());
+    screen
+        ->grabWindow(0, qRound(x / ratio), qRound(y / ratio), qRound((r - x) / ratio),
+                     qRound((b - y) / ratio))
         .save(QString(dir) + "/program_" + QString::fromStdString(ScaleName()) + ".png");
   }
   program.terminate();
