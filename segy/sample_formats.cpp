@@ -1,5 +1,6 @@
 #include "segy/sample_formats.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -87,10 +88,10 @@ template <ByteOrder Order>
                                                 SampleChanges& changes) {
   static_assert(std::endian::native == std::endian::little, "stores little-endian words");
   constexpr std::size_t Block = 256;
-  std::size_t done = 0;
-  for (; done + Block <= count; done += Block) {
+  for (std::size_t done = 0; done < count; done += Block) {
+    const std::size_t size = std::min(Block, count - done);
     std::uint32_t outside = 0;
-    for (std::size_t j = 0; j < Block; ++j) {
+    for (std::size_t j = 0; j < size; ++j) {
       std::uint32_t word;
       std::memcpy(&word, in + 4 * (done + j), 4);
       if constexpr (Order == ByteOrder::BigEndian) {
@@ -98,17 +99,19 @@ template <ByteOrder Order>
       }
       const auto fraction = static_cast<std::int32_t>(word & 0xFFFFFF);
       const auto exponent = static_cast<std::int32_t>((word >> 24) & 0x7F);
-      const auto exact = std::bit_cast<std::int32_t>(static_cast<float>(fraction));
-      // The result is normal for every fraction when 4 * exponent - 280 lies in [-126, 104].
-      const std::int32_t bits = exact + (exponent - 70) * (4 << 23);
+      const auto exact = std::bit_cast<std::uint32_t>(static_cast<float>(fraction));
+      // Adds 4 * exponent - 280 to the binary exponent, in wrapping arithmetic; the result is
+      // normal for every fraction when that lies in [-126, 104].
+      const std::uint32_t bits =
+          exact + (static_cast<std::uint32_t>(exponent) << 25) - (70U << 25);
       outside |= static_cast<std::uint32_t>((fraction != 0) & ((exponent < 39) | (exponent > 96)));
       // A mask, not a choice: a branch here would keep the loop from vectorising.
       const std::uint32_t keep = 0U - static_cast<std::uint32_t>(fraction != 0);
-      const std::uint32_t result = (static_cast<std::uint32_t>(bits) & keep) | (word & SignBit);
+      const std::uint32_t result = (bits & keep) | (word & SignBit);
       std::memcpy(out + 4 * (done + j), &result, 4);
     }
     if (outside != 0) {
-      for (std::size_t j = 0; j < Block; ++j) {
+      for (std::size_t j = 0; j < size; ++j) {
         const Rounding r =
             ExactIbmToIeee(static_cast<std::uint32_t>(Load<Order, 4>(in + 4 * (done + j))));
         Count(r, changes);
@@ -116,19 +119,20 @@ template <ByteOrder Order>
       }
     }
   }
-  for (; done < count; ++done) {
-    const Rounding r = ExactIbmToIeee(static_cast<std::uint32_t>(Load<Order, 4>(in + 4 * done)));
-    Count(r, changes);
-    StoreFloatBits(out + 4 * done, r.Bits);
-  }
 }
 
 // Wider registers where the processor has them, chosen once at run time.
 using IbmKernel = void (*)(const unsigned char*, unsigned char*, std::size_t, SampleChanges&);
 
+// Both compilers keep to 256-bit vectors unless told otherwise, each in its own words.
+#if defined(__clang__)
+#define SEGY_WIDE_VECTORS __attribute__((target("avx512f,avx512bw"), min_vector_width(512)))
+#else
+#define SEGY_WIDE_VECTORS __attribute__((target("avx512f,avx512bw,prefer-vector-width=512")))
+#endif
+
 template <ByteOrder Order>
-__attribute__((target("avx512f,avx512bw,prefer-vector-width=512"))) void
-ConvertIbmAvx512(const unsigned char* in, unsigned char* out, std::size_t count,
+SEGY_WIDE_VECTORS void ConvertIbmAvx512(const unsigned char* in, unsigned char* out, std::size_t count,
                  SampleChanges& changes) {
   ConvertIbmIn<Order>(in, out, count, changes);
 }

@@ -32,8 +32,8 @@ public:
   // sample of each into samples[k * SampleCount ...]. headers.size() and samples.size() must
   // be at least count and count * SampleCount (std::invalid_argument otherwise).
   // PastEndOfFile if any record is not wholly inside the file (nothing written then),
-  // ReadFailed on an I/O error or when no file is open. Reads go a few MiB at a time, so a
-  // file that shrinks or fails while being read can leave the first records written.
+  // ReadFailed on an I/O error or when no file is open. Records are read a MiB at a
+  // time, so a file that shrinks or fails while being read can leave the first ones written.
   [[nodiscard]] LoadStatus ReadTraces(std::int64_t first, std::int64_t count,
                                       std::span<TraceHeaderValues> headers,
                                       std::span<float> samples) const;

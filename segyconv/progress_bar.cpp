@@ -24,7 +24,7 @@ std::string ProgressText(const ConvertProgress& p, double seconds, int width) {
                   static_cast<unsigned long long>(p.TracesTotal), rate / 1e6);
   }
   const std::string text = tail;
-  const int barWidth = std::max(0, width - static_cast<int>(text.size()) - 3);
+  const int barWidth = std::max(0, width - static_cast<int>(text.size()) - 2);
   const int filled = static_cast<int>(fraction * barWidth);
   std::string line;
   line.reserve(static_cast<std::size_t>(barWidth) + text.size() + 2);

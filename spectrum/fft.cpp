@@ -312,10 +312,62 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
       _mm512_setr_epi32(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15), t);
 }
 
+// Points as 64-bit lanes, eight from two vectors of eight: lanes 0-7 of a, 8-15 of b.
+[[gnu::target("avx2,avx512f")]] inline __m512 Pick(__m512 a, __m512i lanes, __m512 b) {
+  return _mm512_castpd_ps(_mm512_permutex2var_pd(_mm512_castps_pd(a), lanes, _mm512_castps_pd(b)));
+}
+
+// s = 2, 4 and 8 on blocks of 16 points held in two vectors, for n >= 16.
+[[gnu::target("avx2,avx512f")]] void Avx512FirstPasses(float* data, std::uint32_t n,
+                                                       const TwiddleTable& w) {
+  const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
+  const __m512i odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
+  // From (points 0 2 4 ... 14, points 1 3 ... 15) to (0 1 4 5 8 9 12 13, 2 3 6 7 ...).
+  const __m512i upper4 = _mm512_setr_epi64(0, 8, 2, 10, 4, 12, 6, 14);
+  const __m512i lower4 = _mm512_setr_epi64(1, 9, 3, 11, 5, 13, 7, 15);
+  // From those to (0 1 2 3 8 9 10 11, 4 5 6 7 12 13 14 15).
+  const __m512i upper8 = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
+  const __m512i lower8 = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+  // And back to points 0 ... 7 and 8 ... 15.
+  const __m512i first = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11);
+  const __m512i second = _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15);
+  const __m512d wr4 = _mm512_setr_pd(w.Re[1], w.Re[2], w.Re[1], w.Re[2], w.Re[1], w.Re[2],
+                                     w.Re[1], w.Re[2]);
+  const __m512d wi4 = _mm512_setr_pd(w.Im[1], w.Im[2], w.Im[1], w.Im[2], w.Im[1], w.Im[2],
+                                     w.Im[1], w.Im[2]);
+  const __m512d wr8 = _mm512_setr_pd(w.Re[3], w.Re[4], w.Re[5], w.Re[6], w.Re[3], w.Re[4],
+                                     w.Re[5], w.Re[6]);
+  const __m512d wi8 = _mm512_setr_pd(w.Im[3], w.Im[4], w.Im[5], w.Im[6], w.Im[3], w.Im[4],
+                                     w.Im[5], w.Im[6]);
+  for (std::uint32_t p = 0; p < n; p += 16) {
+    float* x = data + 2 * p;
+    const __m512 v0 = _mm512_loadu_ps(x);
+    const __m512 v1 = _mm512_loadu_ps(x + 16);
+    // s = 2, turned exactly by (1, 0) as in Avx2FirstPasses.
+    const __m512 a2 = Pick(v0, even, v1);
+    const __m512 b2 = Pick(v0, odd, v1);
+    const __m512 zeroTimes = _mm512_permute_ps(_mm512_mul_ps(b2, _mm512_setzero_ps()),
+                                               _MM_SHUFFLE(2, 3, 0, 1));
+    // addsub: even lanes b - z, odd lanes b + z.
+    const __m512 t2 = _mm512_mask_add_ps(_mm512_sub_ps(b2, zeroTimes), 0xAAAA, b2, zeroTimes);
+    const __m512 u2 = _mm512_add_ps(a2, t2);
+    const __m512 l2 = _mm512_sub_ps(a2, t2);
+    const __m512 a4 = Pick(u2, upper4, l2);
+    const __m512 t4 = Rotate8(Pick(u2, lower4, l2), wr4, wi4);
+    const __m512 u4 = _mm512_add_ps(a4, t4);
+    const __m512 l4 = _mm512_sub_ps(a4, t4);
+    const __m512 a8 = Pick(u4, upper8, l4);
+    const __m512 t8 = Rotate8(Pick(u4, lower8, l4), wr8, wi8);
+    const __m512 u8 = _mm512_add_ps(a8, t8);
+    const __m512 l8 = _mm512_sub_ps(a8, t8);
+    _mm512_storeu_ps(x, Pick(u8, first, l8));
+    _mm512_storeu_ps(x + 16, Pick(u8, second, l8));
+  }
+}
+
 [[gnu::target("avx2,avx512f")]] void Avx512Passes(float* data, std::uint32_t n,
                                                   const TwiddleTable& w) {
-  Avx2FirstPasses(data, n, w);
-  Avx2Pass(data, n, 8, w);
+  Avx512FirstPasses(data, n, w);
   for (std::uint32_t s = 16; s <= n; s <<= 1) {
     const std::uint32_t h = s / 2;
     const double* wr = w.Re + (h - 1);

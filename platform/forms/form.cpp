@@ -124,13 +124,22 @@ bool ControlHook::eventFilter(QObject* watched, QEvent* event) {
     if (TForm* target = control_->Form(); target && target->OnDropFiles) {
       auto* e = static_cast<QDropEvent*>(event);
       std::vector<std::string> paths = DroppedFiles(e->mimeData());
+      // Over X, the data read at the drop itself can come back empty; it is the same drag.
+      if (event->type() == QEvent::Drop && paths.empty())
+        paths = std::move(dragged_);
+      dragged_ = paths;
       if (paths.empty())
         return false;
       e->acceptProposedAction();
-      if (event->type() == QEvent::Drop)
+      if (event->type() == QEvent::Drop) {
+        dragged_.clear();
         CallHandler([target, &paths] { target->OnDropFiles(paths); });
+      }
       return true;
     }
+    break;
+  case QEvent::DragLeave:
+    dragged_.clear();
     break;
   default: break;
   }
