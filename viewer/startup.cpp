@@ -45,15 +45,16 @@ public:
   HiddenFormsLater() { QCoreApplication::instance()->installEventFilter(this); }
   ~HiddenFormsLater() override { Done(); }
 
+  // Nothing once the forms are gone: the program is ending.
   void Create() {
-    if (Done())
+    if (Wavoview != nullptr && Done())
       CreateHiddenForms();
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
     case QEvent::Paint:
-      if (watched == Wavoview->Widget())
+      if (Wavoview != nullptr && watched == Wavoview->Widget())
         QTimer::singleShot(0, this, [this] { Create(); });
       break;
     case QEvent::KeyPress:
