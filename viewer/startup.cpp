@@ -13,6 +13,7 @@
 #include "viewer/about_box.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
+#include "viewer/version.h"
 #include "viewer/wavoview.h"
 
 namespace {
@@ -94,6 +95,7 @@ void CreateWavoscanForms() {
 int RunWavoscan(const std::string& file) {
   TApplication application;
   Application->Initialize();
+  QCoreApplication::setApplicationVersion(WavoscanVersion);
   CreateMainForm();
   HiddenFormsLater hidden;
   if (!file.empty()) {
