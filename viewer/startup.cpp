@@ -13,6 +13,7 @@
 #include "viewer/about_box.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
+#include "viewer/version.h"
 #include "viewer/wavoview.h"
 
 namespace {
@@ -45,15 +46,16 @@ public:
   HiddenFormsLater() { QCoreApplication::instance()->installEventFilter(this); }
   ~HiddenFormsLater() override { Done(); }
 
+  // Nothing once the forms are gone: the program is ending.
   void Create() {
-    if (Done())
+    if (Wavoview != nullptr && Done())
       CreateHiddenForms();
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
     case QEvent::Paint:
-      if (watched == Wavoview->Widget())
+      if (Wavoview != nullptr && watched == Wavoview->Widget())
         QTimer::singleShot(0, this, [this] { Create(); });
       break;
     case QEvent::KeyPress:
@@ -93,6 +95,7 @@ void CreateWavoscanForms() {
 int RunWavoscan(const std::string& file) {
   TApplication application;
   Application->Initialize();
+  QCoreApplication::setApplicationVersion(WavoscanVersion);
   CreateMainForm();
   HiddenFormsLater hidden;
   if (!file.empty()) {
