@@ -91,4 +91,24 @@ TEST(OutputFile, ATerminatingSignalRemovesTheNamedTemporary) {
   EXPECT_EQ(scratch.Names(), std::vector<std::string>{"in.sgy"});
 }
 
+TEST(OutputFile, AnInputThatShrinksWhileReadLeavesNoOutput) {
+  const Scratch scratch;
+  WriteInput(scratch.File("in.sgy"), 40);
+  ConvertOptions options;
+  options.BufferBytes = 4240;
+  options.OnProgress = [&scratch](const ConvertProgress& p) {
+    if (p.TracesDone == 5) {
+      std::filesystem::resize_file(scratch.File("in.sgy"), 3600 + 10 * 4240 + 100);
+    }
+  };
+  const ConvertOutcome outcome =
+      ConvertFile(scratch.File("in.sgy"), scratch.File("out.sgy"), options);
+  EXPECT_EQ(outcome.Status, ConvertStatus::Failed);
+  EXPECT_NE(outcome.Message.find(" ended at byte 46100, before the 173200 bytes it had at the "
+                                 "start: it changed while being read"),
+            std::string::npos)
+      << outcome.Message;
+  EXPECT_EQ(scratch.Names(), std::vector<std::string>{"in.sgy"});
+}
+
 } // namespace
