@@ -1,4 +1,6 @@
 #include "converter/binary_model.h"
+#include "converter/binary_output.h"
+#include "converter/converter_error.h"
 
 #include "converter/tests/scratch_folder.h"
 
@@ -7,7 +9,13 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <variant>
 #include <vector>
@@ -156,6 +164,82 @@ TEST(StoreFileWhole, ReadOnlyFolder) {
   EXPECT_THROW(StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateOrReplace),
                ConverterError);
   EXPECT_EQ(folder.Read("v.bin"), "old");
+}
+
+// A pid no process has: a child that has ended and been reaped.
+pid_t GonePid() {
+  const pid_t pid = ::fork();
+  if (pid == 0)
+    ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(StoreFileWhole, RemovesOnlyTemporariesOfDeadRuns) {
+  ScratchFolder folder;
+  const std::string dead = std::to_string(GonePid());
+  const std::string live = std::to_string(::getppid());
+  const auto name = [](const std::string& pid, const char* suffix) {
+    return ".v.bin." + pid + "." + suffix;
+  };
+  const std::vector<std::string> removed = {name(dead, "Gone01"), name(live, "Reused")};
+  std::vector<std::string> kept = {
+      name(live, "Fresh1"),  name(live, "Locked"),          name(dead, "short"),
+      "." + dead + ".v.bin", ".v.bin.0" + dead + ".Zero01", ".v.bin.x.Bad001",
+      "v.bin.1.NoDot1"};
+  for (const auto& list : {removed, kept})
+    for (const std::string& n : list)
+      folder.Write(n, "left");
+  kept.push_back(name(dead, "Folder"));
+  std::filesystem::create_directory(folder / kept.back());
+  kept.push_back(name(dead, "Link01"));
+  std::filesystem::create_symlink(folder / removed[0], folder / kept.back());
+  if (::geteuid() == 0) {
+    kept.push_back(name(dead, "Other1"));
+    folder.Write(kept.back(), "another user's");
+    ASSERT_EQ(::chown((folder / kept.back()).c_str(), 65534, 65534), 0);
+  }
+  // Older than a live writer can be: the pid was reused since.
+  const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+  for (const char* suffix : {"Reused", "Locked"})
+    ::utimensat(AT_FDCWD, (folder / name(live, suffix)).c_str(), old, 0);
+  const int locked = ::open((folder / name(live, "Locked")).c_str(), O_RDWR);
+  ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+
+  StoreFileWhole(folder.Path(), "v.bin", std::vector<unsigned char>{1},
+                 OutputOpenMode::CreateOrReplace);
+  kept.push_back("v.bin");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(folder.Names(), kept);
+  ::close(locked);
+}
+
+TEST(StoreFileWhole, ReadOnlyFileIsNotReplaced) {
+  const std::vector<unsigned char> bytes = {1, 2, 3, 4};
+  for (const std::filesystem::perms mode :
+       {std::filesystem::perms::owner_read, std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::group_read |
+                                                std::filesystem::perms::others_read}) {
+    ScratchFolder folder;
+    folder.Write("v.bin", "old");
+    std::filesystem::permissions(folder / "v.bin", mode);
+    try {
+      StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateOrReplace);
+      ADD_FAILURE() << "a read-only v.bin was replaced";
+    } catch (const ConverterError& error) {
+      EXPECT_NE(std::string(error.what()).find("read-only (mode 0"), std::string::npos)
+          << error.what();
+    }
+    EXPECT_EQ(folder.Read("v.bin"), "old");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+  }
+  // A write bit for anyone is enough for its owner to replace it.
+  ScratchFolder folder;
+  folder.Write("v.bin", "old");
+  std::filesystem::permissions(folder / "v.bin", std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_write);
+  StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateOrReplace);
+  EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
 }
 
 } // namespace

@@ -36,7 +36,7 @@ std::uint32_t Bits(float v) {
 
 std::unique_ptr<LoadedTrace> Load(const std::string& path, int trace) {
   auto loaded = std::make_unique<LoadedTrace>();
-  const LoadStatus status = TraceLoader::Load(path, trace, 0, 0, false, *loaded);
+  const LoadStatus status = TraceLoader::Load(path, trace, 0, 0, DeadTraceCheck::Skip, *loaded);
   EXPECT_EQ(status, LoadStatus::Loaded) << path << " trace " << trace;
   return loaded;
 }

@@ -98,7 +98,7 @@ TEST(SegyioFiles, ConvertedTracesLoadWithWhatSegyioReads) {
     for (std::size_t t = 0; t < file.traces.size(); ++t) {
       const Trace& expected = file.traces[t];
       SCOPED_TRACE(t);
-      ASSERT_EQ(TraceLoader::Load(out, static_cast<int>(t), 0, 0, false, *trace),
+      ASSERT_EQ(TraceLoader::Load(out, static_cast<int>(t), 0, 0, DeadTraceCheck::Skip, *trace),
                 LoadStatus::Loaded);
       EXPECT_EQ(trace->FormatCode, file.format == 3 || file.format == 8 ? 3 : 1);
       EXPECT_EQ(trace->SampleCount, file.samples);
@@ -108,10 +108,10 @@ TEST(SegyioFiles, ConvertedTracesLoadWithWhatSegyioReads) {
           scale > 0 ? expected.delay * scale : std::nearbyint(expected.delay / -scale);
       EXPECT_DOUBLE_EQ(trace->FirstSampleTime, delay * 0.001);
       const bool dead = expected.id < 0 || expected.id == 2;
-      EXPECT_EQ(TraceLoader::Load(out, static_cast<int>(t), 0, 0, true, *trace),
+      EXPECT_EQ(TraceLoader::Load(out, static_cast<int>(t), 0, 0, DeadTraceCheck::Refuse, *trace),
                 dead ? LoadStatus::DeadTrace : LoadStatus::Loaded);
 
-      ASSERT_EQ(TraceLoader::Load(out, static_cast<int>(t), 0, 0, false, *trace),
+      ASSERT_EQ(TraceLoader::Load(out, static_cast<int>(t), 0, 0, DeadTraceCheck::Skip, *trace),
                 LoadStatus::Loaded);
       ASSERT_EQ(expected.samples.size(), static_cast<std::size_t>(file.samples));
       for (std::size_t i = 0; i < expected.samples.size(); ++i) {
