@@ -127,10 +127,11 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
     if (S_ISDIR(outputStat.st_mode)) {
       return Stop(ConvertStatus::Refused, output + " is a folder");
     }
-    if (!options.Replace) {
-      return Stop(ConvertStatus::Refused,
-                  output + " exists already; it is left as it is (--force replaces it)");
-    }
+  }
+  // lstat: a dangling symbolic link is a name that exists too.
+  if (!options.Replace && ::lstat(output.c_str(), &outputStat) == 0) {
+    return Stop(ConvertStatus::Refused,
+                output + " exists already; it is left as it is (--force replaces it)");
   }
 
   const std::int64_t size = inputStat.st_size;

@@ -262,6 +262,13 @@ TEST(SegyToPc, AnExistingOutputIsReplacedOnlyWithForce) {
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(Load(scratch.File("out.sgy"), 0)->Samples[0], 1.0F);
   EXPECT_EQ(scratch.Names().size(), 2U);
+
+  // A dangling symbolic link is an existing name as well.
+  std::filesystem::create_symlink(scratch.File("nowhere"), scratch.File("link.sgy"));
+  run = RunProgram(scratch, {scratch.File("in.sgy"), scratch.File("link.sgy")});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("link.sgy exists already"), std::string::npos) << run.Err;
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch.File("link.sgy")));
 }
 
 TEST(SegyToPc, TheInputIsNeverTheOutputThroughAnyName) {
