@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const auto trace = std::make_unique<LoadedTrace>();
     const auto last = static_cast<std::int32_t>(outcome.Summary.Traces - 1);
     for (const std::int32_t t : {0, last}) {
-      Check(TraceLoader::Load(output, t, 0, 0, false, *trace) == LoadStatus::Loaded);
+      Check(TraceLoader::Load(output, t, 0, 0, DeadTraceCheck::Skip, *trace) == LoadStatus::Loaded);
       Check(trace->SampleCount == layout.SampleCount);
     }
   }
