@@ -65,8 +65,9 @@ const std::string& Source() {
       segy_standard::StoreUnsigned(record.data() + 108, 2, ByteOrder::BigEndian,
                                    static_cast<std::uint64_t>(t % 100));
       for (int i = 0; i < Samples; ++i) {
-        const std::uint32_t word = (random() & 0x80FFFFFFU) | 0x00100000U |
-                                   ((0x3C + random() % 12) << 24);
+        const auto a = static_cast<std::uint32_t>(random());
+        const auto b = static_cast<std::uint32_t>(random());
+        const std::uint32_t word = (a & 0x80FFFFFFU) | 0x00100000U | ((0x3C + b % 12) << 24);
         segy_standard::StoreUnsigned(record.data() + 240 + 4 * i, 4, ByteOrder::BigEndian, word);
       }
       out.write(reinterpret_cast<const char*>(record.data()), Record);

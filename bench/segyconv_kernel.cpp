@@ -24,11 +24,12 @@ std::vector<unsigned char> Samples(int code) {
   const int width = segy_standard::FindSampleFormat(code)->Width;
   for (std::size_t at = 0; at + static_cast<std::size_t>(width) <= Bytes;
        at += static_cast<std::size_t>(width)) {
-    std::uint64_t word = random();
+    const auto next = [&random] { return static_cast<std::uint32_t>(random()); };
+    std::uint64_t word = next();
     if (code == 1) {
-      const std::uint32_t fraction = (random() & 0xFFFFFF) | 0x100000;
-      const std::uint32_t exponent = 0x3C + random() % 12;
-      word = (random() & 0x80000000U) | (exponent << 24) | fraction;
+      const std::uint32_t fraction = (next() & 0xFFFFFF) | 0x100000;
+      const std::uint32_t exponent = 0x3C + next() % 12;
+      word = (next() & 0x80000000U) | (exponent << 24) | fraction;
     }
     segy_standard::StoreUnsigned(bytes.data() + at, width, segy_standard::ByteOrder::BigEndian,
                                  word);

@@ -24,10 +24,6 @@ bool IsPcFormatCode(std::int64_t code) {
   return code == 0 || code == IeeeOutputCode || code == Int16OutputCode;
 }
 
-std::string Quoted(std::int64_t value) {
-  return std::to_string(value);
-}
-
 } // namespace
 
 std::int64_t SourceLayout::InputRecordLength() const {
@@ -56,7 +52,7 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
     layout.Order = ByteOrder::BigEndian;
   } else if (IsPcFormatCode(littleCode)) {
     return Refuse("it is already in PC format (little-endian, data sample format code " +
-                  Quoted(littleCode) +
+                  std::to_string(littleCode) +
                   " at bytes 3225-3226, no byte-order constant at bytes 3297-3300): Wavoscan "
                   "reads it as it is");
   } else if (IsStandardCode(littleCode)) {
@@ -64,7 +60,7 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
   } else {
     return Refuse("its byte order cannot be determined: the data sample format code (bytes "
                   "3225-3226) reads " +
-                  Quoted(bigCode) + " big-endian and " + Quoted(littleCode) +
+                  std::to_string(bigCode) + " big-endian and " + std::to_string(littleCode) +
                   " little-endian, neither a format of the standard, and bytes 3297-3300 hold "
                   "no byte-order constant");
   }
@@ -80,11 +76,11 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
   const std::int64_t code = order == ByteOrder::BigEndian ? bigCode : littleCode;
   layout.Format = FindSampleFormat(code);
   if (layout.Format == nullptr) {
-    return Refuse("the data sample format code (bytes 3225-3226) is " + Quoted(code) + " (" +
+    return Refuse("the data sample format code (bytes 3225-3226) is " + std::to_string(code) + " (" +
                   orderName + "), not a format of the standard");
   }
   if (layout.Format->OutputCode == 0) {
-    return Refuse("data sample format code " + Quoted(code) + " (" + layout.Format->Name +
+    return Refuse("data sample format code " + std::to_string(code) + " (" + layout.Format->Name +
                   ", bytes 3225-3226) cannot be converted");
   }
 
@@ -97,7 +93,7 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
     const std::int64_t extended = LoadSigned(binary, binary_field::ExtendedSampleCount, order);
     if (extended > MaxSampleCount) {
       return Refuse("the extended samples per data trace (bytes 3269-3272) is " +
-                    Quoted(extended) + ", above the " + Quoted(MaxSampleCount) +
+                    std::to_string(extended) + ", above the " + std::to_string(MaxSampleCount) +
                     " samples Wavoscan reads");
     }
     if (extended > 0) {
@@ -121,7 +117,7 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
           (layout.FirstTraceOffset - FirstTraceOffset) / ExtendedTextualHeaderSize);
     } else if (extended < 0) {
       return Refuse("the number of extended textual headers (bytes 3505-3506) is " +
-                    Quoted(extended) +
+                    std::to_string(extended) +
                     " (variable) and no byte offset of the first trace is given");
     } else {
       layout.ExtendedTextualHeaders = static_cast<int>(extended);
@@ -133,7 +129,7 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
     const std::int64_t additional =
         LoadSigned(binary, binary_field::AdditionalTraceHeaders, order);
     if (additional != 0) {
-      return Refuse("every trace has " + Quoted(additional) +
+      return Refuse("every trace has " + std::to_string(additional) +
                     " additional trace headers (bytes 3507-3510); Wavoscan reads traces with "
                     "one 240-byte header only");
     }
@@ -175,8 +171,8 @@ LayoutOutcome CompleteFromTraceHeader(const SourceLayout& source, const unsigned
                   (trace == nullptr ? " and there is no trace to take it from" : ""));
   }
   if (layout.SampleCount > MaxSampleCount) {
-    return Refuse(std::string(countWhere) + " " + Quoted(layout.SampleCount) + ", above the " +
-                  Quoted(MaxSampleCount) + " samples per trace Wavoscan reads");
+    return Refuse(std::string(countWhere) + " " + std::to_string(layout.SampleCount) + ", above the " +
+                  std::to_string(MaxSampleCount) + " samples per trace Wavoscan reads");
   }
   const char* intervalWhere =
       layout.IntervalFromTraceHeader
@@ -188,8 +184,8 @@ LayoutOutcome CompleteFromTraceHeader(const SourceLayout& source, const unsigned
                   (trace == nullptr ? " and there is no trace to take it from" : ""));
   }
   if (layout.SampleInterval > MaxSampleInterval) {
-    return Refuse(std::string(intervalWhere) + " " + Quoted(layout.SampleInterval) +
-                  " microseconds, above the " + Quoted(MaxSampleInterval) + " Wavoscan reads");
+    return Refuse(std::string(intervalWhere) + " " + std::to_string(layout.SampleInterval) +
+                  " microseconds, above the " + std::to_string(MaxSampleInterval) + " Wavoscan reads");
   }
   return {layout, {}};
 }
