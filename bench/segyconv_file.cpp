@@ -34,8 +34,8 @@ constexpr std::int64_t Traces = (std::int64_t{1} << 30) / Record;
 
 std::string Folder() {
   static const std::string folder = [] {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("segyconv-bench-" + std::to_string(::getpid()));
+    const auto path =
+        std::filesystem::temp_directory_path() / ("segyconv-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(path);
     return path.string();
   }();
@@ -86,7 +86,8 @@ double CopyFileRange(const std::string& from, const std::string& to, bool sync) 
   ::fstat(in, &st);
   std::int64_t left = st.st_size;
   while (left > 0) {
-    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(left), 0);
+    const ssize_t n =
+        ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(left), 0);
     if (n <= 0) {
       break;
     }
@@ -158,8 +159,8 @@ void BM_Segyio(benchmark::State& state) {
   for (auto _ : state) {
     std::filesystem::remove(out);
     const auto t0 = Clock::now();
-    const std::string command = std::string("/usr/bin/python3 -B '") + SEGYIO_CONVERT + "' '" +
-                                in + "' '" + out + "'";
+    const std::string command =
+        std::string("/usr/bin/python3 -B '") + SEGYIO_CONVERT + "' '" + in + "' '" + out + "'";
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("python3-segyio failed");
       return;

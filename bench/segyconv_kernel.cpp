@@ -41,7 +41,8 @@ void KernelAgainstMemcpy(benchmark::State& state, int code) {
   const segy_standard::SampleFormat& format = *segy_standard::FindSampleFormat(code);
   const std::vector<unsigned char> in = Samples(code);
   const std::size_t count = Bytes / static_cast<std::size_t>(format.Width);
-  std::vector<unsigned char> out(count * static_cast<std::size_t>(segy_standard::OutputWidth(format.OutputCode)));
+  std::vector<unsigned char> out(
+      count * static_cast<std::size_t>(segy_standard::OutputWidth(format.OutputCode)));
   std::vector<unsigned char> copy(Bytes);
   segy_standard::SampleChanges changes;
   using Clock = std::chrono::steady_clock;
@@ -64,7 +65,8 @@ void KernelAgainstMemcpy(benchmark::State& state, int code) {
   const double n = static_cast<double>(state.iterations());
   state.counters["memcpy_us"] = std::chrono::duration<double, std::micro>(floor).count() / n;
   state.counters["kernel_us"] = std::chrono::duration<double, std::micro>(kernel).count() / n;
-  state.counters["ratio"] = static_cast<double>(kernel.count()) / static_cast<double>(floor.count());
+  state.counters["ratio"] =
+      static_cast<double>(kernel.count()) / static_cast<double>(floor.count());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(Bytes));
 }

@@ -1,6 +1,8 @@
 #include "segyconv/source_layout.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
 
 #include "segy/segy_standard.h"
 
@@ -76,16 +78,15 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
   const std::int64_t code = order == ByteOrder::BigEndian ? bigCode : littleCode;
   layout.Format = FindSampleFormat(code);
   if (layout.Format == nullptr) {
-    return Refuse("the data sample format code (bytes 3225-3226) is " + std::to_string(code) + " (" +
-                  orderName + "), not a format of the standard");
+    return Refuse("the data sample format code (bytes 3225-3226) is " + std::to_string(code) +
+                  " (" + orderName + "), not a format of the standard");
   }
   if (layout.Format->OutputCode == 0) {
     return Refuse("data sample format code " + std::to_string(code) + " (" + layout.Format->Name +
                   ", bytes 3225-3226) cannot be converted");
   }
 
-  layout.SampleCount =
-      static_cast<int>(LoadUnsigned(binary, binary_field::SampleCount, order));
+  layout.SampleCount = static_cast<int>(LoadUnsigned(binary, binary_field::SampleCount, order));
   layout.SampleInterval =
       static_cast<int>(LoadUnsigned(binary, binary_field::SampleInterval, order));
   const bool rev2 = layout.MajorRevision >= 2;
@@ -99,6 +100,23 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
     if (extended > 0) {
       layout.SampleCount = static_cast<int>(extended);
       layout.CountFromExtendedField = true;
+    }
+  }
+
+  if (layout.SampleInterval == 0 && rev2) {
+    const double extended =
+        std::bit_cast<double>(LoadUnsigned(binary, binary_field::ExtendedSampleInterval, order));
+    if (extended != 0.0) {
+      // The viewer holds whole microseconds in 16 bits; anything else would be a lie.
+      if (!(extended >= 1.0 && extended <= MaxSampleInterval) || extended != std::floor(extended)) {
+        char value[40];
+        std::snprintf(value, sizeof value, "%.17g", extended);
+        return Refuse(std::string("the extended sample interval (bytes 3273-3280) is ") + value +
+                      " microseconds, not a whole number from 1 to " +
+                      std::to_string(MaxSampleInterval) + " as Wavoscan reads it");
+      }
+      layout.SampleInterval = static_cast<int>(extended);
+      layout.IntervalFromExtendedField = true;
     }
   }
 
@@ -126,8 +144,7 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
   }
 
   if (rev2) {
-    const std::int64_t additional =
-        LoadSigned(binary, binary_field::AdditionalTraceHeaders, order);
+    const std::int64_t additional = LoadSigned(binary, binary_field::AdditionalTraceHeaders, order);
     if (additional != 0) {
       return Refuse("every trace has " + std::to_string(additional) +
                     " additional trace headers (bytes 3507-3510); Wavoscan reads traces with "
@@ -158,11 +175,10 @@ LayoutOutcome CompleteFromTraceHeader(const SourceLayout& source, const unsigned
         static_cast<int>(LoadUnsigned(trace, trace_field::SampleInterval, order));
     layout.IntervalFromTraceHeader = true;
   }
-  const char* countWhere = layout.CountFromTraceHeader ? "the binary header (bytes 3221-3222) "
-                                                         "holds 0 and the first trace header "
-                                                         "(bytes 115-116) holds"
-                                                       : layout.CountFromExtendedField
-                                                           ? "the extended samples per data "
+  const char* countWhere = layout.CountFromTraceHeader     ? "the binary header (bytes 3221-3222) "
+                                                             "holds 0 and the first trace header "
+                                                             "(bytes 115-116) holds"
+                           : layout.CountFromExtendedField ? "the extended samples per data "
                                                              "trace (bytes 3269-3272) is"
                                                            : "the samples per data trace "
                                                              "(bytes 3221-3222) is";
@@ -171,21 +187,24 @@ LayoutOutcome CompleteFromTraceHeader(const SourceLayout& source, const unsigned
                   (trace == nullptr ? " and there is no trace to take it from" : ""));
   }
   if (layout.SampleCount > MaxSampleCount) {
-    return Refuse(std::string(countWhere) + " " + std::to_string(layout.SampleCount) + ", above the " +
-                  std::to_string(MaxSampleCount) + " samples per trace Wavoscan reads");
+    return Refuse(std::string(countWhere) + " " + std::to_string(layout.SampleCount) +
+                  ", above the " + std::to_string(MaxSampleCount) +
+                  " samples per trace Wavoscan reads");
   }
   const char* intervalWhere =
       layout.IntervalFromTraceHeader
           ? "the binary header (bytes 3217-3218) holds 0 and the first trace header (bytes "
             "117-118) holds"
-          : "the sample interval (bytes 3217-3218) is";
+      : layout.IntervalFromExtendedField ? "the extended sample interval (bytes 3273-3280) is"
+                                         : "the sample interval (bytes 3217-3218) is";
   if (layout.SampleInterval == 0) {
     return Refuse(std::string("it has no sample interval: ") + intervalWhere + " 0" +
                   (trace == nullptr ? " and there is no trace to take it from" : ""));
   }
   if (layout.SampleInterval > MaxSampleInterval) {
     return Refuse(std::string(intervalWhere) + " " + std::to_string(layout.SampleInterval) +
-                  " microseconds, above the " + std::to_string(MaxSampleInterval) + " Wavoscan reads");
+                  " microseconds, above the " + std::to_string(MaxSampleInterval) +
+                  " Wavoscan reads");
   }
   return {layout, {}};
 }

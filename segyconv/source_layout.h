@@ -27,6 +27,7 @@ struct SourceLayout {
   bool CountFromTraceHeader = false;
   bool IntervalFromTraceHeader = false;
   bool CountFromExtendedField = false;
+  bool IntervalFromExtendedField = false;
   int ExtendedTextualHeaders = 0;
   std::int64_t FirstTraceOffset = 0;
   std::uint64_t TraceLimit = 0; // 0: every whole record up to the end of the file

@@ -46,7 +46,8 @@ TEST(OutputFile, BothTemporariesGiveTheWholeFileAndLeaveNothingElse) {
     ConvertOptions options;
     options.UnnamedTemporary = unnamed;
     options.Replace = true;
-    const ConvertOutcome outcome = ConvertFile(scratch.File("in.sgy"), scratch.File("out.sgy"), options);
+    const ConvertOutcome outcome =
+        ConvertFile(scratch.File("in.sgy"), scratch.File("out.sgy"), options);
     ASSERT_EQ(outcome.Status, ConvertStatus::Converted) << outcome.Message;
     EXPECT_EQ(ReadBytes(scratch.File("out.sgy")).size(), 3600U + 3 * 4240);
     EXPECT_EQ(scratch.Names().size(), 2U);
@@ -62,7 +63,8 @@ TEST(OutputFile, AFailedWriteThroughANamedTemporaryLeavesNothing) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     ConvertOptions options;
     options.UnnamedTemporary = false;
-    const ConvertOutcome outcome = ConvertFile(scratch.File("in.sgy"), scratch.File("out.sgy"), options);
+    const ConvertOutcome outcome =
+        ConvertFile(scratch.File("in.sgy"), scratch.File("out.sgy"), options);
     return outcome.Status == ConvertStatus::Failed ? 0 : 1;
   });
   ASSERT_TRUE(WIFEXITED(status));

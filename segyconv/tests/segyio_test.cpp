@@ -81,8 +81,8 @@ float ReferenceIbm(std::uint32_t ibm) {
 
 TEST(SegyioFiles, ConvertedTracesLoadWithWhatSegyioReads) {
   const Scratch scratch;
-  const std::string command = std::string("/usr/bin/python3 -B '") + SEGYIO_SCRIPT + "' '" +
-                              scratch.Path().string() + "'";
+  const std::string command =
+      std::string("/usr/bin/python3 -B '") + SEGYIO_SCRIPT + "' '" + scratch.Path().string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::vector<File> files = ReadReport(scratch.File("expected.txt"));
   ASSERT_EQ(files.size(), 5U);
@@ -143,7 +143,8 @@ TEST(SegyioFiles, TheSampleGatherSurvivesABigEndianRoundTrip) {
   const Scratch scratch;
   const std::string example = std::string(KIT_EXAMPLES) + "/shot_gather.sgy";
   const std::string command = std::string("/usr/bin/python3 -B '") + SEGYIO_SCRIPT +
-                              "' --big-endian-copy '" + example + "' '" + scratch.File("be.sgy") + "'";
+                              "' --big-endian-copy '" + example + "' '" + scratch.File("be.sgy") +
+                              "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   ASSERT_NE(ReadBytes(scratch.File("be.sgy")), ReadBytes(example));
   const ProgramRun run = RunProgram(scratch, {scratch.File("be.sgy"), scratch.File("pc.sgy")});
