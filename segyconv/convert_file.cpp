@@ -149,6 +149,26 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   if (!read.Layout) {
     return refuse(read.Refusal);
   }
+  if (read.Layout->ExtendedHeadersUntilEndText) {
+    unsigned char extended[ExtendedTextualHeaderSize];
+    for (int k = 0;; ++k) {
+      const std::int64_t at = FirstTraceOffset + k * ExtendedTextualHeaderSize;
+      const std::int64_t got = ReadAt(in.Fd(), extended, sizeof extended, at);
+      if (got < 0) {
+        return Stop(ConvertStatus::Failed, "cannot read " + input + ": " + std::strerror(errno));
+      }
+      if (got < ExtendedTextualHeaderSize || k == 65535) {
+        return refuse("the number of extended textual headers (bytes 3505-3506) is -1 "
+                      "(variable), but none of the " +
+                      std::to_string(k) + " that follow opens with ((SEG: EndText))");
+      }
+      if (IsEndTextStanza(extended)) {
+        read.Layout->ExtendedTextualHeaders = k + 1;
+        read.Layout->FirstTraceOffset = at + ExtendedTextualHeaderSize;
+        break;
+      }
+    }
+  }
   const std::int64_t first = read.Layout->FirstTraceOffset;
   if (size < first) {
     return refuse("the file is shorter than its headers: " + std::to_string(size) +

@@ -133,10 +133,11 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
       layout.FirstTraceOffset = static_cast<std::int64_t>(offset);
       layout.ExtendedTextualHeaders = static_cast<int>(
           (layout.FirstTraceOffset - FirstTraceOffset) / ExtendedTextualHeaderSize);
+    } else if (extended == -1) {
+      layout.ExtendedHeadersUntilEndText = true;
     } else if (extended < 0) {
       return Refuse("the number of extended textual headers (bytes 3505-3506) is " +
-                    std::to_string(extended) +
-                    " (variable) and no byte offset of the first trace is given");
+                    std::to_string(extended) + ", neither a count nor -1 (variable)");
     } else {
       layout.ExtendedTextualHeaders = static_cast<int>(extended);
       layout.FirstTraceOffset += extended * ExtendedTextualHeaderSize;

@@ -256,6 +256,43 @@ TEST(SegyToPc, AnIncompleteLastRecordIsLeftOutAndReported) {
   EXPECT_EQ(ReadBytes(scratch.File("out.sgy")).size(), 3600U + 248);
 }
 
+// A count of -1: the extended textual headers end with the one that opens with the
+// EndText stanza, here in EBCDIC after one in ASCII.
+TEST(SegyToPc, AVariableNumberOfExtendedTextualHeadersEndsAtTheEndTextStanza) {
+  const Scratch scratch;
+  StandardFile file(ByteOrder::BigEndian, 1, 2, 1000, 2);
+  file.Set(3505, -1);
+  std::vector<unsigned char>& bytes = file.Bytes();
+  std::string first = "((SEG: SomeStanza))";
+  first.resize(3200, ' ');
+  bytes.insert(bytes.end(), first.begin(), first.end());
+  // "  ((seg: endtext))" in EBCDIC, then EBCDIC spaces.
+  const unsigned char stanza[] = {0x40, 0x40, 0x4D, 0x4D, 0xA2, 0x85, 0x87, 0x7A, 0x40,
+                                  0x85, 0x95, 0x84, 0xA3, 0x85, 0xA7, 0xA3, 0x5D, 0x5D};
+  bytes.insert(bytes.end(), std::begin(stanza), std::end(stanza));
+  bytes.resize(bytes.size() + 3200 - sizeof stanza, 0x40);
+  file.Add({{109, 9}}, {IbmOne, IbmExample}).Write(scratch.File("in.sgy"));
+
+  ProgramRun run = RunProgram(scratch, {scratch.File("in.sgy"), scratch.File("out.sgy")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("1 traces of 2 samples"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("2 extended textual headers dropped"), std::string::npos) << run.Out;
+  const auto trace = Load(scratch.File("out.sgy"), 0);
+  EXPECT_EQ(trace->Samples[1], -118.625F);
+  EXPECT_DOUBLE_EQ(trace->FirstSampleTime, 0.009);
+  EXPECT_EQ(ReadBytes(scratch.File("out.sgy")).size(), 3600U + 248);
+
+  // Without the stanza, the file is refused.
+  bytes[3600 + 3200 + 2] = 0x40;
+  file.Write(scratch.File("in.sgy"));
+  run = RunProgram(scratch, {"-f", scratch.File("in.sgy"), scratch.File("out.sgy")});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("is -1 (variable), but none of the 2 that follow opens with ((SEG: "
+                         "EndText))"),
+            std::string::npos)
+      << run.Err;
+}
+
 void WriteSmallFile(const std::string& path, std::uint64_t sample) {
   StandardFile file(ByteOrder::BigEndian, 1, 3, 1000);
   file.Add({}, {sample, sample, sample}).Write(path);
