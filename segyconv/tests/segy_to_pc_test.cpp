@@ -106,6 +106,13 @@ TEST(SegyToPc, BigEndianIbmFileLoadsInTheViewerWithEveryHeaderFieldKept) {
   EXPECT_EQ(segy_standard::LoadUnsigned(binary + 16, 2, ByteOrder::LittleEndian), 2000U);
   EXPECT_EQ(ReadBytes(scratch.File("in.sgy")), source);
   EXPECT_EQ(scratch.Names().size(), 2U);
+
+  // The output is PC format, and known as such.
+  const ProgramRun again = RunProgram(scratch, {out, scratch.File("again.sgy")});
+  EXPECT_EQ(again.Status, 1);
+  EXPECT_NE(again.Err.find("it is already in PC format (little-endian, data sample format code 1"),
+            std::string::npos)
+      << again.Err;
 }
 
 struct FormatCase {
