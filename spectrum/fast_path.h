@@ -76,6 +76,11 @@ inline std::uint32_t BitReversed(std::uint32_t t, std::uint32_t n) {
 // FastSize and data without NaNs.
 void ButterflyPasses(float* data, std::uint32_t n, std::int32_t sign);
 
+// Of the last pass (s = n) of those, the butterflies with k in [first, last). The passes
+// before it are ButterflyPasses on each half: parts of one transform for two threads.
+void LastPassPart(float* data, std::uint32_t n, std::int32_t sign, std::uint32_t first,
+                  std::uint32_t last);
+
 [[nodiscard]] bool HasNaN(const float* values, std::size_t count);
 
 void CountRotationFallbacks(std::uint64_t lanes);

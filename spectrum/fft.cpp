@@ -365,24 +365,31 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
   }
 }
 
+// Pass s >= 16, the butterflies with k in [first, last), multiples of 8.
+[[gnu::target("avx2,avx512f")]] void Avx512Pass(float* data, std::uint32_t n, std::uint32_t s,
+                                                const TwiddleTable& w, std::uint32_t first,
+                                                std::uint32_t last) {
+  const std::uint32_t h = s / 2;
+  const double* wr = w.Re + (h - 1);
+  const double* wi = w.Im + (h - 1);
+  for (std::uint32_t a0 = 0; a0 < n; a0 += s) {
+    float* pa = data + 2 * a0;
+    float* pb = pa + 2 * h;
+    for (std::uint32_t k = first; k < last; k += 8) {
+      const __m512 a = _mm512_loadu_ps(pa + 2 * k);
+      const __m512 t = Rotate8(_mm512_loadu_ps(pb + 2 * k), _mm512_loadu_pd(wr + k),
+                               _mm512_loadu_pd(wi + k));
+      _mm512_storeu_ps(pb + 2 * k, _mm512_sub_ps(a, t));
+      _mm512_storeu_ps(pa + 2 * k, _mm512_add_ps(a, t));
+    }
+  }
+}
+
 [[gnu::target("avx2,avx512f")]] void Avx512Passes(float* data, std::uint32_t n,
                                                   const TwiddleTable& w) {
   Avx512FirstPasses(data, n, w);
   for (std::uint32_t s = 16; s <= n; s <<= 1) {
-    const std::uint32_t h = s / 2;
-    const double* wr = w.Re + (h - 1);
-    const double* wi = w.Im + (h - 1);
-    for (std::uint32_t a0 = 0; a0 < n; a0 += s) {
-      float* pa = data + 2 * a0;
-      float* pb = pa + 2 * h;
-      for (std::uint32_t k = 0; k < h; k += 8) {
-        const __m512 a = _mm512_loadu_ps(pa + 2 * k);
-        const __m512 t = Rotate8(_mm512_loadu_ps(pb + 2 * k), _mm512_loadu_pd(wr + k),
-                                 _mm512_loadu_pd(wi + k));
-        _mm512_storeu_ps(pb + 2 * k, _mm512_sub_ps(a, t));
-        _mm512_storeu_ps(pa + 2 * k, _mm512_add_ps(a, t));
-      }
-    }
+    Avx512Pass(data, n, s, w, 0, s / 2);
   }
 }
 
@@ -410,6 +417,22 @@ void ButterflyPasses(float* data, std::uint32_t n, std::int32_t sign) {
   }
 #endif
   PortablePasses(data, n, w);
+}
+
+void LastPassPart(float* data, std::uint32_t n, std::int32_t sign, std::uint32_t first,
+                  std::uint32_t last) {
+  const TwiddleTable& w = Twiddles(sign);
+#if KIT_SPECTRUM_AVX2
+  if (n >= 16 && CurrentSpectrumKernel() == SpectrumKernel::Avx512 && first % 8 == 0 &&
+      last % 8 == 0) {
+    Avx512Pass(data, n, n, w, first, last);
+    return;
+  }
+#endif
+  const std::uint32_t h = n / 2;
+  for (std::uint32_t k = first; k < last; ++k) {
+    Butterfly(data + 2 * k, data + 2 * (k + h), w.Re[h - 1 + k], w.Im[h - 1 + k]);
+  }
 }
 
 bool HasNaN(const float* values, std::size_t count) {

@@ -17,6 +17,7 @@
 #include "spectrum/estimate_spectrum.h"
 #include "spectrum/fast_path.h"
 #include "spectrum/fft.h"
+#include "spectrum/parallel_work.h"
 #include "spectrum/trace_spectrum.h"
 
 namespace {
@@ -264,9 +265,20 @@ std::size_t RunLength(Shape shape, bool overlap) {
   return static_cast<std::size_t>(overlap ? (2 * shape.k + 1) * shape.m : 4 * shape.m * shape.k);
 }
 
+// The estimator shares its transforms out among helper threads when it has them; each
+// test of it runs with them and on the calling thread alone.
+struct HelpersScope {
+  explicit HelpersScope(bool use) { parallel_work::UseHelpers(use); }
+  ~HelpersScope() { parallel_work::UseHelpers(true); }
+  HelpersScope(const HelpersScope&) = delete;
+  HelpersScope& operator=(const HelpersScope&) = delete;
+};
+
 TEST(FastSpectrum, EstimateSpectrumGivesTheReferenceBitsForEveryAcceptedShape) {
   for (const SpectrumKernel kernel : Kernels()) {
+   for (const bool helpers : {true, false}) {
     const KernelScope scope(kernel);
+    const HelpersScope threads(helpers);
     const FallbackCounts before = ReadFallbackCounts();
     std::uint64_t rotations = 0;
     std::uint64_t bins = 0;
@@ -284,7 +296,11 @@ TEST(FastSpectrum, EstimateSpectrumGivesTheReferenceBitsForEveryAcceptedShape) {
         bins += static_cast<std::uint64_t>(shape.k) * static_cast<std::uint64_t>(shape.m);
       }
     }
-    Report((std::string("EstimateSpectrum, ") + Name(kernel)).c_str(), before, rotations, bins);
+    Report((std::string("EstimateSpectrum, ") + Name(kernel) +
+            (helpers ? ", helper threads" : ", one thread"))
+               .c_str(),
+           before, rotations, bins);
+   }
   }
 }
 
@@ -292,23 +308,27 @@ TEST(FastSpectrum, EstimateSpectrumGivesTheReferenceBitsForHardInputs) {
   const Shape shapes[] = {{512, 1}, {512, 31}, {1024, 15}, {2048, 3}, {8192, 1}};
   for (const SpectrumKernel kernel : Kernels()) {
     const KernelScope scope(kernel);
-    const FallbackCounts before = ReadFallbackCounts();
-    std::uint64_t bins = 0;
-    for (const Shape shape : shapes) {
-      for (const bool overlap : {true, false}) {
-        for (const Kind kind : Kinds) {
+    for (const Kind kind : Kinds) {
+      const FallbackCounts before = ReadFallbackCounts();
+      std::uint64_t rotations = 0;
+      std::uint64_t bins = 0;
+      for (const Shape shape : shapes) {
+        for (const bool overlap : {true, false}) {
+          const HelpersScope threads(overlap); // both ways, without doubling the time
           const std::vector<float> run =
               Make(kind, RunLength(shape, overlap),
                    static_cast<std::uint64_t>(shape.m * 3 + shape.k) * 16 +
                        static_cast<std::uint64_t>(kind));
-          ExpectSameEstimate(run, shape, overlap,
-                             std::string(Name(kernel)) + " " + Name(kind));
+          ExpectSameEstimate(run, shape, overlap, std::string(Name(kernel)) + " " + Name(kind));
+          const auto points = static_cast<std::uint64_t>(2 * shape.m);
+          rotations += static_cast<std::uint64_t>(shape.k) * points / 2 *
+                       static_cast<std::uint64_t>(std::countr_zero(points));
           bins += static_cast<std::uint64_t>(shape.k) * static_cast<std::uint64_t>(shape.m);
         }
       }
+      Report((std::string("EstimateSpectrum, ") + Name(kernel) + ", " + Name(kind)).c_str(),
+             before, rotations, bins);
     }
-    Report((std::string("EstimateSpectrum on hard inputs, ") + Name(kernel)).c_str(), before, 0,
-           bins);
   }
 }
 
