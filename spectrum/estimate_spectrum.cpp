@@ -343,6 +343,8 @@ bool EstimateSpectrum(const float* samples, float* spectrum, std::int32_t m, std
   if (!carry) {
     return false;
   }
+  // Unused, so a compiler may drop the allocation unless the pointer is seen to escape.
+  asm volatile("" : : "r"(carry.get()) : "memory");
 
   const float windowEnergy = CachedWindowEnergy(m);
   for (std::int32_t n = 0; n < m; ++n) {

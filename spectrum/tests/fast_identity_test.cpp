@@ -209,9 +209,10 @@ TEST(FastSpectrum, ComplexFftGivesTheReferenceBitsForEveryInput) {
           // Small sizes are cheap: more of them.
           const int repetitions = Repetitions * (n <= 256 ? 8 : 1);
           for (int r = 0; r < repetitions; ++r) {
-            const auto seed = static_cast<std::uint64_t>(n * 131 + r * 7 + (sign > 0 ? 1 : 2)) *
-                                  16 +
-                              static_cast<std::uint64_t>(kind);
+            const std::uint64_t seed =
+                (std::uint64_t{n} * 131 + static_cast<std::uint64_t>(r) * 7 + (sign > 0 ? 1 : 2)) *
+                    16 +
+                static_cast<std::uint64_t>(kind);
             std::vector<float> fast = Make(kind, 2 * std::size_t{n}, seed);
             std::vector<float> reference = fast;
             ComplexFft(fast.data(), n, sign);
