@@ -362,3 +362,70 @@ TEST(FastSpectrum, OtherShapesAndNaNsGiveTheReferenceBits) {
 }
 
 } // namespace
+
+namespace {
+
+std::uint32_t Bits(float v) {
+  return std::bit_cast<std::uint32_t>(v);
+}
+
+// Sums whose double rounding and long double rounding part at a single-precision tie: the
+// guards must send them back, and whatever they keep must be the long double result.
+TEST(GuardedLanes, RefuseTiesWhereDoubleAndLongDoublePart) {
+  // 1 + 2^-24 + 2^-60: long double keeps the 2^-60 and rounds up to 1 + 2^-23; double
+  // loses it, lands on the tie and rounds to even, 1.
+  float sum = 0;
+  EXPECT_FALSE(fast_path::GuardedPowerSum(0x1p-12F, 0, 0x1p-30F, 0, 1.0F, sum));
+  EXPECT_EQ(fast_path::WidePowerSum(0x1p-12F, 0, 0x1p-30F, 0, 1.0F), 1.0F + 0x1p-23F);
+  EXPECT_EQ(sum, 1.0F);
+
+  float tr = 0;
+  float ti = 0;
+  EXPECT_FALSE(fast_path::GuardedRotate(1 + 0x1p-24, 0x1p-40, 1.0F, -0x1p-20F, tr, ti));
+  float wideR = 0;
+  float wideI = 0;
+  fast_path::WideRotate(1 + 0x1p-24, 0x1p-40, 1.0F, -0x1p-20F, wideR, wideI);
+  EXPECT_EQ(wideR, 1.0F + 0x1p-23F);
+  EXPECT_EQ(tr, 1.0F);
+}
+
+TEST(GuardedLanes, KeepOnlyTheLongDoubleResult) {
+  Random random(17);
+  // Few significant bits make exact ties and near-ties common.
+  const auto value = [&random]() {
+    const auto mantissa = static_cast<float>(random.Between(-4096, 4096));
+    return std::ldexp(mantissa, static_cast<int>(random.Between(-40, 10)));
+  };
+  long kept = 0;
+  constexpr int Cases = Sanitized ? 20000 : 200000;
+  for (int i = 0; i < Cases; ++i) {
+    const double wr = std::ldexp(static_cast<double>(random.Between(-(1LL << 40), 1LL << 40)), -40);
+    const double wi = std::ldexp(static_cast<double>(random.Between(-(1LL << 40), 1LL << 40)), -40);
+    const float br = value();
+    const float bi = value();
+    float tr = 0;
+    float ti = 0;
+    float wideR = 0;
+    float wideI = 0;
+    fast_path::WideRotate(wr, wi, br, bi, wideR, wideI);
+    if (fast_path::GuardedRotate(wr, wi, br, bi, tr, ti)) {
+      ++kept;
+      ASSERT_EQ(Bits(tr), Bits(wideR)) << wr << " " << wi << " " << br << " " << bi;
+      ASSERT_EQ(Bits(ti), Bits(wideI)) << wr << " " << wi << " " << br << " " << bi;
+    }
+    const float a = value();
+    const float b = value();
+    const float c = value();
+    const float d = value();
+    const float p = std::fabs(value());
+    float sum = 0;
+    if (fast_path::GuardedPowerSum(a, b, c, d, p, sum)) {
+      ASSERT_EQ(Bits(sum), Bits(fast_path::WidePowerSum(a, b, c, d, p)))
+          << a << " " << b << " " << c << " " << d << " " << p;
+    }
+  }
+  // The guard is narrow: nearly every lane is kept.
+  EXPECT_GT(kept, Cases * 9 / 10);
+}
+
+} // namespace
