@@ -36,8 +36,11 @@
 
 #include "platform/forms/control.h"
 
+#include <QRect>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 class QEventLoop;
 class QVBoxLayout;
@@ -77,8 +80,10 @@ public:
   // The control that gets the focus when the form is shown.
   void SetActiveControl(TControl* control) { activeControl_ = control; }
 
-  // Makes the form visible and brings it to the front. The first Show places the window as
-  // designed; later ones leave it where the user moved it (poScreenCenter centres every time).
+  // Makes the form visible and brings it to the front. Show places the window as designed,
+  // outer size and position frame included (again once the window manager has framed it);
+  // a form the user moved or sized stays where the user left it, and poScreenCenter centres
+  // every time.
   void Show();
   void Hide();
   void SetVisible(bool visible) override;
@@ -100,6 +105,9 @@ public:
   // Runs after the form is constructed, assigned to its global and registered (CreateForm).
   std::function<void()> OnCreate;
   std::function<void()> OnPaint;
+  // Files dropped anywhere on the window, as local paths in the order of the drop. While
+  // it is set the window accepts drags that carry only local files (no folders).
+  std::function<void(const std::vector<std::string>& paths)> OnDropFiles;
 
   // Screen logical DPI over PixelsPerInch.
   double ScaleFactor() const;
@@ -120,6 +128,7 @@ private:
   void SchedulePaint();
   void RunPaint();
   void ApplyWindowGeometry();
+  void WindowGeometryChanged();
   void ApplyFont();
   void ApplyTabOrder();
   void Restored();
@@ -137,6 +146,11 @@ private:
   bool paintPending_ = false;
   bool destroying_ = false;
   bool shownOnce_ = false;
+  bool framePending_ = false; // placed before the window manager's frame was known
+  bool placing_ = false;
+  bool userPlaced_ = false;   // moved or sized by the user since it was placed
+  QRect placed_;              // the outer geometry it was put at
+  QSize lastFrame_;           // the frame's share of the outer size, once known
   int modalResult_ = mrNone;
   QEventLoop* modalLoop_ = nullptr;
 };
