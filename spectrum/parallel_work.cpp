@@ -22,6 +22,8 @@ constexpr int MaxHelpers = 3;
 // How long a helper keeps looking for work before it sleeps, in pause instructions:
 // long enough to catch the next phase of a transform, short enough to cost nothing idle.
 constexpr int SpinRounds = 20000;
+// Tasks of one run handed out (more run on the caller alone).
+constexpr int MaxTasks = 0xFFFF;
 
 void Pause() {
 #if defined(__x86_64__)
@@ -69,20 +71,24 @@ public:
   void Run(int count, Task task, void* context) {
     // One run at a time; a caller that finds the pool busy does its tasks alone.
     std::unique_lock<std::mutex> runLock(runMutex_, std::try_to_lock);
-    if (helpers_ == 0 || count <= 1 || !runLock.owns_lock()) {
+    if (helpers_ == 0 || count <= 1 || count > MaxTasks || !runLock.owns_lock()) {
       for (int i = 0; i < count; ++i) {
         task(context, i);
       }
       return;
     }
-    const std::uint64_t run = ++runs_;
+    // Run numbers live in 32 bits of the claim, and 0 is the helpers' "none seen yet".
+    runs_ = (runs_ + 1) & 0xFFFFFFFFU;
+    if (runs_ == 0) {
+      runs_ = 1;
+    }
+    const std::uint64_t run = runs_;
     task_.store(task, std::memory_order_relaxed);
     context_.store(context, std::memory_order_relaxed);
-    count_.store(count, std::memory_order_relaxed);
     done_.store(0, std::memory_order_relaxed);
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      claim_.store(run << 32, std::memory_order_release);
+      claim_.store(run << 32 | static_cast<std::uint64_t>(count) << 16, std::memory_order_release);
     }
     wake_.notify_all();
     Work(run);
@@ -121,15 +127,16 @@ private:
   }
 
   // Takes tasks of the given run until none is left or a newer run has begun. A task is
-  // claimed only together with its run, so none is lost or done twice.
+  // claimed together with its run and that run's count, in one value, so none is lost
+  // or done twice: a thread that read an older run's claim cannot take a newer run's task.
   void Work(std::uint64_t run) {
     std::uint64_t claim = claim_.load(std::memory_order_acquire);
     for (;;) {
       if ((claim >> 32) != run) {
         return;
       }
-      const auto i = static_cast<int>(claim & 0xFFFFFFFFU);
-      if (i >= count_.load(std::memory_order_relaxed)) {
+      const auto i = static_cast<int>(claim & 0xFFFFU);
+      if (i >= static_cast<int>((claim >> 16) & 0xFFFFU)) {
         return;
       }
       if (claim_.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
@@ -147,11 +154,10 @@ private:
   std::mutex mutex_;
   std::condition_variable wake_;
   std::atomic<std::uint64_t> wakes_{0};
-  // The current run in the high half, its next task in the low half.
+  // The current run in bits 32-63, its number of tasks in bits 16-31, its next task below.
   std::atomic<std::uint64_t> claim_{0};
   std::atomic<Task> task_{nullptr};
   std::atomic<void*> context_{nullptr};
-  std::atomic<int> count_{0};
   std::atomic<int> done_{0};
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "spectrum/estimate_spectrum.h"
@@ -426,6 +428,42 @@ TEST(GuardedLanes, KeepOnlyTheLongDoubleResult) {
   }
   // The guard is narrow: nearly every lane is kept.
   EXPECT_GT(kept, Cases * 9 / 10);
+}
+
+} // namespace
+
+namespace {
+
+// Callers on several threads at once share the helpers (or do without them): each still
+// gets the reference's bits.
+TEST(FastSpectrum, ConcurrentCallersGetTheReferenceBits) {
+  const Shape shapes[] = {{8192, 1}, {2048, 3}, {512, 31}};
+  std::vector<std::vector<float>> runs;
+  std::vector<std::vector<float>> expected;
+  for (const Shape shape : shapes) {
+    runs.push_back(Make(Kind::Noise, RunLength(shape, true), static_cast<std::uint64_t>(shape.k)));
+    expected.emplace_back(static_cast<std::size_t>(shape.m));
+    ASSERT_TRUE(ReferenceEstimateSpectrum(runs.back().data(), expected.back().data(), shape.m,
+                                          shape.k, true));
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> callers;
+  for (int c = 0; c < 4; ++c) {
+    callers.emplace_back([&, c] {
+      for (int i = 0; i < (Sanitized ? 4 : 12); ++i) {
+        const std::size_t s = static_cast<std::size_t>(c + i) % std::size(shapes);
+        std::vector<float> p(static_cast<std::size_t>(shapes[s].m));
+        if (!EstimateSpectrum(runs[s].data(), p.data(), shapes[s].m, shapes[s].k, true) ||
+            FirstDifference(p, expected[s]) != -1) {
+          ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& t : callers) {
+    t.join();
+  }
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace
