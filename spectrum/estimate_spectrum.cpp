@@ -230,15 +230,20 @@ void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_
             _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high))))) ^
         0xFU;
     if (unsure != 0) {
-      // The stored p of those lanes was overwritten: the plain sum needs it back.
+      // An infinite sum is exact; the other lanes are redone from their previous p, which
+      // the store above overwrote.
+      const auto infinite = static_cast<unsigned>(
+          _mm256_movemask_pd(_mm256_cmp_pd(s, _mm256_set1_pd(HUGE_VAL), _CMP_EQ_OQ)));
       alignas(16) float previous[4];
       _mm_store_ps(previous, _mm256_cvtpd_ps(p));
       for (std::int32_t j = 0; j < 4; ++j) {
-        if ((unsure >> j) & 1U) {
+        if ((infinite >> j) & 1U) {
+          spectrum[n + j] = HUGE_VALF;
+        } else if ((unsure >> j) & 1U) {
           spectrum[n + j] = previous[j];
         }
       }
-      RedoPowerSums(x, spectrum, m, n, unsure);
+      RedoPowerSums(x, spectrum, m, n, unsure & ~infinite);
     }
   }
   return n;
