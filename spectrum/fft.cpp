@@ -174,25 +174,39 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
                     _mm256_cmpeq_epi32(_mm256_castps_si256(lo), _mm256_castps_si256(hi))))) ^
                 0xFFU;
   if (unsure != 0) {
-    // A lane whose two products are zeros is exact as it is.
+    // A lane whose two products are zeros is exact as it is, and so is one with an
+    // infinite product, whose value is d itself, not the end lo.
     const __m256d zero = _mm256_setzero_pd();
+    const __m256d infinity = _mm256_set1_pd(HUGE_VAL);
     const auto exact = static_cast<unsigned>(
         _mm256_movemask_pd(_mm256_cmp_pd(sizeR, zero, _CMP_EQ_OQ)) |
         (_mm256_movemask_pd(_mm256_cmp_pd(sizeI, zero, _CMP_EQ_OQ)) << 4));
-    unsure &= ~exact;
+    const auto infinite = static_cast<unsigned>(
+        _mm256_movemask_pd(_mm256_cmp_pd(sizeR, infinity, _CMP_EQ_OQ)) |
+        (_mm256_movemask_pd(_mm256_cmp_pd(sizeI, infinity, _CMP_EQ_OQ)) << 4));
+    alignas(32) float out[8];
+    _mm256_store_ps(out, t);
+    if ((unsure & infinite) != 0) {
+      alignas(32) float rounded[8];
+      _mm256_store_ps(rounded, _mm256_set_m128(_mm256_cvtpd_ps(i), _mm256_cvtpd_ps(r)));
+      for (unsigned j = 0; j < 8; ++j) {
+        if ((infinite >> j) & 1U) {
+          out[j] = rounded[j];
+        }
+      }
+    }
+    unsure &= ~(exact | infinite);
     unsure = (unsure | (unsure >> 4)) & 0xFU;
     if (unsure != 0) {
       alignas(32) double lanesWr[4];
       alignas(32) double lanesWi[4];
       alignas(32) float lanes[8];
-      alignas(32) float out[8];
       _mm256_store_pd(lanesWr, wr);
       _mm256_store_pd(lanesWi, wi);
       _mm256_store_ps(lanes, split);
-      _mm256_store_ps(out, t);
       RedoRotations(lanesWr, lanesWi, lanes, lanes + 4, out, out + 4, unsure, 4);
-      t = _mm256_load_ps(out);
     }
+    t = _mm256_load_ps(out);
   }
   return _mm256_permutevar8x32_ps(t, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
@@ -289,11 +303,20 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
                                                                    _mm512_castps_si512(hi))) &
                     0xFFFFU;
   if (unsure != 0) {
+    // As in Rotate4: zero products are exact, infinite ones are exact as d.
     const __m512d zero = _mm512_setzero_pd();
+    const __m512d infinity = _mm512_set1_pd(HUGE_VAL);
     const unsigned exact =
         static_cast<unsigned>(_mm512_cmp_pd_mask(sizeR, zero, _CMP_EQ_OQ)) |
         (static_cast<unsigned>(_mm512_cmp_pd_mask(sizeI, zero, _CMP_EQ_OQ)) << 8);
-    unsure &= ~exact;
+    const unsigned infinite =
+        static_cast<unsigned>(_mm512_cmp_pd_mask(sizeR, infinity, _CMP_EQ_OQ)) |
+        (static_cast<unsigned>(_mm512_cmp_pd_mask(sizeI, infinity, _CMP_EQ_OQ)) << 8);
+    if ((unsure & infinite) != 0) {
+      t = _mm512_mask_blend_ps(static_cast<__mmask16>(infinite), t,
+                               Join(_mm512_cvtpd_ps(r), _mm512_cvtpd_ps(i)));
+    }
+    unsure &= ~(exact | infinite);
     unsure = (unsure | (unsure >> 8)) & 0xFFU;
     if (unsure != 0) {
       alignas(64) double lanesWr[8];
@@ -365,24 +388,31 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
   }
 }
 
+// Pass s >= 16, the butterflies with k in [first, last), multiples of 8.
+[[gnu::target("avx2,avx512f")]] void Avx512Pass(float* data, std::uint32_t n, std::uint32_t s,
+                                                const TwiddleTable& w, std::uint32_t first,
+                                                std::uint32_t last) {
+  const std::uint32_t h = s / 2;
+  const double* wr = w.Re + (h - 1);
+  const double* wi = w.Im + (h - 1);
+  for (std::uint32_t a0 = 0; a0 < n; a0 += s) {
+    float* pa = data + 2 * a0;
+    float* pb = pa + 2 * h;
+    for (std::uint32_t k = first; k < last; k += 8) {
+      const __m512 a = _mm512_loadu_ps(pa + 2 * k);
+      const __m512 t = Rotate8(_mm512_loadu_ps(pb + 2 * k), _mm512_loadu_pd(wr + k),
+                               _mm512_loadu_pd(wi + k));
+      _mm512_storeu_ps(pb + 2 * k, _mm512_sub_ps(a, t));
+      _mm512_storeu_ps(pa + 2 * k, _mm512_add_ps(a, t));
+    }
+  }
+}
+
 [[gnu::target("avx2,avx512f")]] void Avx512Passes(float* data, std::uint32_t n,
                                                   const TwiddleTable& w) {
   Avx512FirstPasses(data, n, w);
   for (std::uint32_t s = 16; s <= n; s <<= 1) {
-    const std::uint32_t h = s / 2;
-    const double* wr = w.Re + (h - 1);
-    const double* wi = w.Im + (h - 1);
-    for (std::uint32_t a0 = 0; a0 < n; a0 += s) {
-      float* pa = data + 2 * a0;
-      float* pb = pa + 2 * h;
-      for (std::uint32_t k = 0; k < h; k += 8) {
-        const __m512 a = _mm512_loadu_ps(pa + 2 * k);
-        const __m512 t = Rotate8(_mm512_loadu_ps(pb + 2 * k), _mm512_loadu_pd(wr + k),
-                                 _mm512_loadu_pd(wi + k));
-        _mm512_storeu_ps(pb + 2 * k, _mm512_sub_ps(a, t));
-        _mm512_storeu_ps(pa + 2 * k, _mm512_add_ps(a, t));
-      }
-    }
+    Avx512Pass(data, n, s, w, 0, s / 2);
   }
 }
 
@@ -410,6 +440,22 @@ void ButterflyPasses(float* data, std::uint32_t n, std::int32_t sign) {
   }
 #endif
   PortablePasses(data, n, w);
+}
+
+void LastPassPart(float* data, std::uint32_t n, std::int32_t sign, std::uint32_t first,
+                  std::uint32_t last) {
+  const TwiddleTable& w = Twiddles(sign);
+#if KIT_SPECTRUM_AVX2
+  if (n >= 16 && CurrentSpectrumKernel() == SpectrumKernel::Avx512 && first % 8 == 0 &&
+      last % 8 == 0) {
+    Avx512Pass(data, n, n, w, first, last);
+    return;
+  }
+#endif
+  const std::uint32_t h = n / 2;
+  for (std::uint32_t k = first; k < last; ++k) {
+    Butterfly(data + 2 * k, data + 2 * (k + h), w.Re[h - 1 + k], w.Im[h - 1 + k]);
+  }
 }
 
 bool HasNaN(const float* values, std::size_t count) {
