@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file.Write(bytes);
 
   const LoadStatus status =
-      TraceLoader::Load(file.Path(), traceNumber, start, end, checkDead, *trace);
+      TraceLoader::Load(file.Path(), traceNumber, start, end, checkDead ? DeadTraceCheck::Refuse : DeadTraceCheck::Skip, *trace);
   if (status != LoadStatus::Loaded) {
     return 0;
   }

@@ -23,4 +23,5 @@ struct LoadedTrace {
   // FirstIndex is at least 0 and LastIndex at most SampleCount - 1.
   std::int32_t FirstIndex = 0;
   std::int32_t LastIndex = -1;
+  bool operator==(const LoadedTrace&) const = default;
 };

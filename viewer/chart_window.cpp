@@ -128,7 +128,7 @@ void ChartWindowControls::btPrintClick() {
 }
 
 std::unique_ptr<LoadedTrace> ChartWindowControls::LoadForPaint(const TForm& form, float startTime,
-                                                               float endTime, bool checkDead) {
+                                                               float endTime, DeadTraceCheck deadCheck) {
   const std::string traceText = Label1->Caption();
   const std::int32_t traceNumber = ParseTraceNumber(traceText);
   Chart1->GetSeries(0)->SetTitle("Trace #" + traceText);
@@ -139,7 +139,7 @@ std::unique_ptr<LoadedTrace> ChartWindowControls::LoadForPaint(const TForm& form
 
   auto trace = std::make_unique<LoadedTrace>();
   const LoadStatus status =
-      TraceLoader::Load(path, traceNumber, startTime, endTime, checkDead, *trace);
+      TraceLoader::Load(path, traceNumber, startTime, endTime, deadCheck, *trace);
   if (status != LoadStatus::Loaded) {
     ShowLoadFailure(status);
     return nullptr;

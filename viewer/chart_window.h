@@ -9,6 +9,7 @@
 #include "platform/chart/chart.h"
 #include "platform/forms/forms.h"
 #include "segy/loaded_trace.h"
+#include "segy/trace_decoding.h"
 
 // The texts that tell the two chart windows apart.
 struct ChartWindowTitles {
@@ -41,7 +42,7 @@ public:
   // loaded, else null. Each paint gets its own trace: a message box runs a nested loop in
   // which the window can be painted again.
   std::unique_ptr<LoadedTrace> LoadForPaint(const TForm& form, float startTime, float endTime,
-                                            bool checkDead);
+                                            DeadTraceCheck deadCheck);
 
   void Button1Click();
   void CheckBox3Click();

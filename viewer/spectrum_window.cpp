@@ -21,7 +21,7 @@ TForm2::~TForm2() {
 }
 
 void TForm2::FormPaint() {
-  const auto trace = Shared.LoadForPaint(*this, StartTime, EndTime, /*checkDead=*/true);
+  const auto trace = Shared.LoadForPaint(*this, StartTime, EndTime, DeadTraceCheck::Refuse);
   if (!trace)
     return;
 

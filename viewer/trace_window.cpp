@@ -19,7 +19,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormPaint() {
-  const auto trace = Shared.LoadForPaint(*this, StartTime, EndTime, /*checkDead=*/false);
+  const auto trace = Shared.LoadForPaint(*this, StartTime, EndTime, DeadTraceCheck::Skip);
   if (!trace)
     return;
 
