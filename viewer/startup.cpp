@@ -2,6 +2,7 @@
 
 #include "platform/forms/application.h"
 #include "viewer/about_box.h"
+#include "viewer/gather_window.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
 #include "viewer/wavoview.h"
@@ -17,4 +18,5 @@ void CreateWavoscanForms() {
   Application->CreateForm(AboutBox);
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
+  Application->CreateForm(GatherForm);
 }

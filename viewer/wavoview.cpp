@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "segy/parse_trace_number.h"
 #include "viewer/about_box.h"
+#include "viewer/gather_window.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
 #include "viewer/window_tables.h"
@@ -66,6 +68,9 @@ constexpr MenuRow kMenu[] = {
     {"N1", &W::N1, &W::FileMenu, "-", "", "", nullptr},
     {"ExitItem", &W::ExitItem, &W::FileMenu, "E&xit", "Exit application", "Alt+X",
      &W::ExitItemClick},
+    {"ViewMenu", &W::ViewMenu, nullptr, "&View", "", "", nullptr},
+    {"GatherItem", &W::GatherItem, &W::ViewMenu, "&Gather", "All traces of the file side by side",
+     "Ctrl+G", &W::GatherItemClick},
     {"Help1", &W::Help1, nullptr, "&Help", "", "", nullptr},
     {"About1", &W::About1, &W::Help1, "&About...", "", "", &W::About1Click},
 };
@@ -155,6 +160,8 @@ void TWavoview::btSetClick() {
   Form1->Label1->SetCaption(Edit1->Text());
   SetHeading(*Form1->Chart1, Form1->Caption() + " Trc#" + Edit1->Text());
   Form1->Repaint();
+  if (GatherForm != nullptr)
+    GatherForm->TraceSet(ParseTraceNumber(Form1->Label1->Caption()));
 
   Form2->StartTime = StrToSingle(tmin->Text());
   Form2->EndTime = StrToSingle(tmax->Text());
@@ -177,6 +184,11 @@ void TWavoview::btnFFTClick() {
 
 void TWavoview::ExitItemClick() {
   Close();
+}
+
+void TWavoview::GatherItemClick() {
+  GatherForm->TraceSet(ParseTraceNumber(Form1->Label1->Caption()));
+  GatherForm->ShowFile(Form1->Caption());
 }
 
 void TWavoview::About1Click() {

@@ -30,6 +30,8 @@ public:
   TMenuItem* OpenItem;
   TMenuItem* N1;
   TMenuItem* ExitItem;
+  TMenuItem* ViewMenu;
+  TMenuItem* GatherItem;
   TMenuItem* Help1;
   TMenuItem* About1;
 
@@ -42,6 +44,7 @@ public:
   void btnFFTClick();
   void ExitItemClick();
   void About1Click();
+  void GatherItemClick();
 };
 
 extern TWavoview* Wavoview;

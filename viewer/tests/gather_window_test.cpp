@@ -1,0 +1,122 @@
+// The gather window as the main window drives it: View > Gather, the highlight of the trace
+// last Set, a click that sets a trace, and a refused file.
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "viewer/gather_window.h"
+#include "viewer/load_message.h"
+#include "viewer/tests/viewer_fixture.h"
+
+namespace {
+
+using GatherWindowTest = ViewerTest;
+
+void ShowGather() {
+  Wavoview->GatherItem->Click();
+  for (int i = 0; i < 3; ++i)
+    Application->ProcessMessages();
+}
+
+void ClickAt(QWidget* w, QPointF at) {
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+}
+
+TEST_F(GatherWindowTest, ShowsTheFileLastOpenedWithTheTraceSetPickedOut) {
+  const std::string path = Write("line.sgy", NumberedTraces(6, 64));
+  Open(path);
+  ShowGather();
+  ASSERT_TRUE(GatherForm->Visible());
+  EXPECT_EQ(GatherForm->FilePath(), path);
+  EXPECT_EQ(GatherForm->Gather1->TraceCount(), 6);
+  EXPECT_EQ(GatherForm->Gather1->Style().Highlight, 1) << "the trace window's trace";
+  EXPECT_NEAR(GatherForm->Gather1->Ranges().Y.Max, 0.063, 1e-12);
+
+  Wavoview->Edit1->SetText("4");
+  Set();
+  EXPECT_EQ(GatherForm->Gather1->Style().Highlight, 4);
+  // And on screen: the marker's green stands above trace 4's column.
+  const QSize size(600, 400);
+  const QImage img = GatherForm->Gather1->RenderImage(size);
+  const GatherLayout l = GatherForm->Gather1->Layout(QRectF(QPointF(0, 0), QSizeF(size)));
+  const QRgb above = img.pixel(int(l.X.ToPixel(4)), int(l.Plot.top()) - 3);
+  EXPECT_GT(qGreen(above), 120);
+  EXPECT_LT(qRed(above), 80);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(GatherWindowTest, ClickOnATraceSetsItAsSetDoes) {
+  const std::string path = Write("line.sgy", NumberedTraces(8, 32));
+  Open(path);
+  Spectrum();
+  ShowGather();
+  QWidget* w = GatherForm->Gather1->Widget();
+  const GatherLayout l = GatherForm->Gather1->Layout(QRectF(w->rect()));
+  ClickAt(w,
+          QPointF(l.X.ToPixel(5) + 0.3 * (l.X.ToPixel(1) - l.X.ToPixel(0)), l.Plot.center().y()));
+  Settle();
+
+  EXPECT_EQ(Wavoview->Edit1->Text(), "5");
+  for (const ChartWindowControls* shared : {&Form1->Shared, &Form2->Shared}) {
+    EXPECT_EQ(shared->Label1->Caption(), "5");
+    EXPECT_EQ(Heading(*shared->Chart1), path + " Trc#5");
+  }
+  ExpectTrace(SeriesPoints(*Form1->Series1), TracePoints(5, 32));
+  EXPECT_EQ(SeriesPoints(*Form2->Series1), ExpectedSpectrum(path, 5, 0, 0, 10));
+  EXPECT_EQ(GatherForm->Gather1->Style().Highlight, 5);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(GatherWindowTest, RefusedFileIsToldOnceAndTheWindowStaysUsable) {
+  segy_fixture::File bad = NumberedTraces(3, 16);
+  bad.FormatCode = 5;
+  Open(Write("bad.sgy", bad));
+  TakeMessages(); // the trace window's own
+  ShowGather();
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{message_text::BadFormatCode});
+  GatherForm->Invalidate();
+  Settle();
+  GatherForm->Gather1->Widget()->repaint();
+  EXPECT_TRUE(TakeMessages().empty()) << "repaints do not tell it again";
+  EXPECT_EQ(GatherForm->Gather1->TraceCount(), 0);
+
+  const std::string good = Write("good.sgy", NumberedTraces(3, 16));
+  Open(good);
+  ShowGather();
+  EXPECT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(GatherForm->Gather1->TraceCount(), 3);
+  EXPECT_EQ(GatherForm->Caption(), "Gather - " + good);
+
+  // A file without a single whole record has nothing to show, and says so.
+  segy_fixture::File empty = NumberedTraces(0, 16);
+  Open(Write("empty.sgy", empty));
+  TakeMessages();
+  ShowGather();
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{message_text::PastEndOfFile});
+}
+
+TEST_F(GatherWindowTest, GainAndLookControlsReachTheGather) {
+  ShowGather(); // no file yet: an empty window, no message
+  EXPECT_TRUE(TakeMessages().empty());
+  GatherForm->btGainUp->Click();
+  GatherForm->btGainUp->Click();
+  EXPECT_EQ(GatherForm->GainLabel->Caption(), "Gain x2.00");
+  GatherForm->btGainDown->Click();
+  EXPECT_EQ(GatherForm->GainLabel->Caption(), "Gain x1.41");
+  GatherForm->rbColourImage->Click();
+  EXPECT_EQ(GatherForm->Gather1->Style().Look, GatherLook::Image);
+  EXPECT_EQ(GatherForm->Gather1->Style().Palette, GatherPalette::RedWhiteBlue);
+  GatherForm->rbGreyImage->Click();
+  EXPECT_EQ(GatherForm->Gather1->Style().Palette, GatherPalette::Grey);
+  GatherForm->rbWiggle->Click();
+  EXPECT_EQ(GatherForm->Gather1->Style().Look, GatherLook::Wiggle);
+  GatherForm->rbCommon->Click();
+  EXPECT_EQ(GatherForm->Gather1->Style().Scaling, GatherScaling::Common);
+}
+
+} // namespace
