@@ -17,6 +17,8 @@ constexpr double kGap = 3;
 constexpr double kMargin = 8;
 // Below this spacing antialiasing only blurs the wiggles and costs time.
 constexpr double kAntialiasSpacing = 6;
+// Pictures for print are made at most at this many device pixels a logical one.
+constexpr double kMaxDeviceScale = 4;
 
 double Finite(float v) {
   return std::isfinite(v) ? double(v) : 0.0;
@@ -77,13 +79,102 @@ std::vector<Placed> Place(const GatherLayout& l, const GatherPlan& plan, const G
   return out;
 }
 
+// Device pixels per logical unit: the screen's ratio, or the scale of a print. Bounded, so a
+// page at printer resolution does not ask for a picture of a gigabyte.
+double DeviceScale(const QPainter& p) {
+  const double s =
+      std::max(std::fabs(p.deviceTransform().m11()), std::fabs(p.deviceTransform().m22()));
+  const QPaintDevice* device = p.device();
+  const double dpr = device != nullptr ? device->devicePixelRatioF() : 1.0;
+  return std::clamp(std::max(s, dpr), 1.0, kMaxDeviceScale);
+}
+
+QRgb Premultiplied(const QColor& c) {
+  return qPremultiply(c.rgba());
+}
+
+// Dense wiggles straight into device pixels: each row's envelope as one span of the line, and
+// the filled lobe from the axis to the row's highest point. The same picture a stroke of the
+// envelope points gives, at a cost of one pass over the samples.
+void RasterWiggles(QPainter& p, const GatherLayout& l, const GatherPlan& plan,
+                   const GatherStyle& style, double dt, const std::vector<Placed>& placed,
+                   double scale) {
+  const int cols = std::max(1, int(std::ceil(l.Plot.width() * scale)));
+  const int rows = std::max(1, int(std::ceil(l.Plot.height() * scale)));
+  QImage image(cols, rows, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  auto* bits = reinterpret_cast<QRgb*>(image.bits());
+  const auto pitch = std::size_t(image.bytesPerLine() / 4);
+  const double clip = style.Clip * plan.Spacing * scale;
+  auto span = [&](int r, double from, double to, QRgb ink) {
+    const int a = std::max(0, int(std::floor(std::min(from, to))));
+    const int b = std::min(cols - 1, int(std::floor(std::max(from, to))));
+    QRgb* row = bits + std::size_t(r) * pitch;
+    for (int c = a; c <= b; ++c)
+      row[c] = ink;
+  };
+  for (const Placed& t : placed) {
+    const GatherTrace& tr = *t.Trace;
+    const SampleWindow w = VisibleSamples(l, tr, dt);
+    if (w.Last < w.First)
+      continue;
+    const QRgb ink = Premultiplied(tr.Dead                        ? gather_style::kDeadInk
+                                   : tr.Number == style.Highlight ? gather_style::kHighlight
+                                                                  : gather_style::kInk);
+    const double axis = (t.Axis - l.Plot.left()) * scale;
+    const double ppu = t.PixelsPerUnit * scale;
+    const double y0 = (l.Y.ToPixel(tr.FirstTime) - l.Plot.top()) * scale;
+    const double yStep = (l.Y.ToPixel(tr.FirstTime + dt) - l.Y.ToPixel(tr.FirstTime)) * scale;
+    int current = std::numeric_limits<int>::min();
+    double lo = 0, hi = 0, last = axis;
+    bool havePrevious = false;
+    auto flush = [&] {
+      if (current < 0 || current >= rows)
+        return;
+      // Dead traces are dashed: three rows drawn, three left out.
+      if (tr.Dead && (current / 3) % 2 == 1)
+        return;
+      if (!tr.Dead && hi > axis)
+        span(current, axis, hi, ink);
+      span(current, havePrevious ? std::min(lo, last) : lo, havePrevious ? std::max(hi, last) : hi,
+           ink);
+    };
+    for (std::int64_t i = w.First; i <= w.Last; ++i) {
+      const int r = int(std::floor(y0 + double(i) * yStep));
+      const double x = axis + std::clamp(Finite(tr.Samples[std::size_t(i)]) * ppu, -clip, clip);
+      if (r != current) {
+        if (current != std::numeric_limits<int>::min()) {
+          flush();
+          havePrevious = r == current + 1;
+        }
+        current = r;
+        lo = hi = x;
+      }
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
+      last = x;
+      if (i == w.Last)
+        flush();
+    }
+  }
+  image.setDevicePixelRatio(scale);
+  p.drawImage(l.Plot.topLeft(), image);
+}
+
 void DrawWiggles(QPainter& p, const GatherLayout& l, const GatherPlan& plan,
                  const GatherStyle& style, double dt, std::span<const GatherTrace> traces) {
+  const std::vector<Placed> placed = Place(l, plan, style, traces);
+  const double scale = DeviceScale(p);
+  // Several samples to a device row: rasterise the envelopes.
+  if (std::fabs(dt / l.Y.DataPerPixel()) * scale < 1.0) {
+    RasterWiggles(p, l, plan, style, dt, placed, scale);
+    return;
+  }
   const double clipPixels = style.Clip * plan.Spacing;
   p.setRenderHint(QPainter::Antialiasing, plan.Spacing >= kAntialiasSpacing);
   std::vector<QPointF> line;
   QPolygonF lobes;
-  for (const Placed& t : Place(l, plan, style, traces)) {
+  for (const Placed& t : placed) {
     const bool highlighted = t.Trace->Number == style.Highlight;
     WiggleLine(l, t.Axis, t.PixelsPerUnit, clipPixels, *t.Trace, dt, line);
     if (line.size() < 2)
@@ -143,8 +234,7 @@ void TraceColumn(const GatherLayout& l, const Placed& t, const GatherStyle& styl
 
 void DrawImage(QPainter& p, const GatherLayout& l, const GatherPlan& plan, const GatherStyle& style,
                double dt, std::span<const GatherTrace> traces, std::int64_t traceCount) {
-  const QPaintDevice* device = p.device();
-  const double dpr = device != nullptr ? std::max(1.0, device->devicePixelRatioF()) : 1.0;
+  const double dpr = DeviceScale(p);
   const int cols = std::max(1, int(std::ceil(l.Plot.width() * dpr)));
   const int rows = std::max(1, int(std::ceil(l.Plot.height() * dpr)));
   QImage image(cols, rows, QImage::Format_ARGB32_Premultiplied);
