@@ -2,6 +2,7 @@
 // encodes what reads as complete; the same bytes are also typed as the shift. Reports of bad
 // input (ConverterError) are expected; anything else, a crash or a sanitizer finding, is not.
 #include "converter/binary_model.h"
+#include "converter/converter_error.h"
 #include "converter/line_reader.h"
 #include "converter/node_counts.h"
 #include "converter/shift_input.h"

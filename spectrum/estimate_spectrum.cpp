@@ -1,40 +1,207 @@
 #include "spectrum/estimate_spectrum.h"
 
-#include <cmath>
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cstddef>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
-#include "spectrum/fft.h"
+#include "spectrum/fast_path.h"
 
-// Arithmetic as in ComplexFft: long double expressions, single-precision storage.
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define KIT_SPECTRUM_AVX2 1
+#endif
+
+// The plain form's arithmetic in the fast form's layout (see fast_path.h for why the bits
+// agree): the window goes on as the points are placed in bit-reversed order, so the
+// transform needs no reordering pass, and the four squares of a bin are summed in double
+// lanes under a guard.
 
 namespace {
 
 using Wide = long double;
+using fast_path::MaxPoints;
 
-// w_t = 1 - |(t - M) * (1/M)|, 0 at t = 0, 1 at t = M and 1/M at t = 2M - 1.
-float Window(std::int32_t t, float m, float inverseM) {
-  return static_cast<float>(Wide{1} -
-                            std::fabs((static_cast<Wide>(t) - m) * static_cast<Wide>(inverseM)));
+// W depends only on M; the plain form's running sum, made once per M.
+float CachedWindowEnergy(std::int32_t m) {
+  static std::array<std::atomic<std::uint32_t>, 32> energies{};
+  std::atomic<std::uint32_t>& slot = energies[static_cast<std::size_t>(
+      std::countr_zero(static_cast<std::uint32_t>(m)))];
+  std::uint32_t bits = slot.load(std::memory_order_relaxed);
+  if (bits == 0) { // W >= 1 for every M, so 0 means not made yet
+    bits = std::bit_cast<std::uint32_t>(WindowEnergy(m));
+    slot.store(bits, std::memory_order_relaxed);
+  }
+  return std::bit_cast<float>(bits);
+}
+
+// Points t of the two segments, windowed, at their bit-reversed places. For a power of
+// two M every window value (M - |t - M|) / M is exact, as the plain form's is.
+void PlaceWindowed(float* x, const float* real, const float* imaginary, std::int32_t m) {
+  const auto points = static_cast<std::uint32_t>(2 * m);
+  const float inverseM = 1.0F / static_cast<float>(m);
+  for (std::uint32_t t = 0; t < points; ++t) {
+    const float w =
+        static_cast<float>(m - std::abs(static_cast<std::int32_t>(t) - m)) * inverseM;
+    const std::uint32_t r = fast_path::BitReversed(t, points);
+    x[2 * r] = real[t] * w;
+    x[2 * r + 1] = imaginary[t] * w;
+  }
+}
+
+[[gnu::noinline]] void RedoPowerSums(const float* x, float* spectrum, std::int32_t m,
+                                     std::int32_t first, unsigned lanes) {
+  std::uint64_t redone = 0;
+  for (std::int32_t j = 0; j < 4; ++j) {
+    if ((lanes >> j) & 1U) {
+      const std::int32_t n = first + j;
+      const float* lo = x + 2 * n;
+      const float* hi = x + 2 * (2 * m - n);
+      spectrum[n] = fast_path::WidePowerSum(lo[1], lo[0], hi[1], hi[0], spectrum[n]);
+      ++redone;
+    }
+  }
+  fast_path::CountPowerSumFallbacks(redone);
+}
+
+// Bins from first to m - 1, one at a time.
+void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_t first) {
+  for (std::int32_t n = first; n < m; ++n) {
+    const float* lo = x + 2 * n;
+    const float* hi = x + 2 * (2 * m - n);
+    float sum = 0;
+    if (fast_path::GuardedPowerSum(lo[1], lo[0], hi[1], hi[0], spectrum[n], sum)) {
+      spectrum[n] = sum;
+    } else {
+      RedoPowerSums(x, spectrum, m, n, 1);
+    }
+  }
+}
+
+#if KIT_SPECTRUM_AVX2
+
+// PlaceWindowed, eight points of each quarter of the segment at a time. Points t,
+// t + n/4, t + n/2 and t + 3n/4 (t < n/4) have the places r, r + 2, r + 1 and r + 3:
+// one block of four points, which a transpose of eight rows builds.
+[[gnu::target("avx2")]] void PlaceWindowedAvx2(float* x, const float* real,
+                                               const float* imaginary, std::int32_t m) {
+  const auto points = static_cast<std::uint32_t>(2 * m);
+  const std::uint32_t quarter = points / 4;
+  const __m256 mf = _mm256_set1_ps(static_cast<float>(m));
+  const __m256 inverseM = _mm256_set1_ps(1.0F / static_cast<float>(m));
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  constexpr std::uint32_t Order[4] = {0, 2, 1, 3}; // quarters in the order of their places
+  for (std::uint32_t t = 0; t < quarter; t += 8) {
+    __m256 v[8];
+    for (std::size_t c = 0; c < 4; ++c) {
+      const std::uint32_t first = t + Order[c] * quarter;
+      const __m256 at = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(first)), lanes);
+      const __m256 w = _mm256_mul_ps(
+          _mm256_sub_ps(mf, _mm256_and_ps(_mm256_sub_ps(at, mf), magnitude)), inverseM);
+      v[2 * c] = _mm256_mul_ps(_mm256_loadu_ps(real + first), w);
+      v[2 * c + 1] = _mm256_mul_ps(_mm256_loadu_ps(imaginary + first), w);
+    }
+    const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]);
+    const __m256 t1 = _mm256_unpackhi_ps(v[0], v[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(v[2], v[3]);
+    const __m256 t3 = _mm256_unpackhi_ps(v[2], v[3]);
+    const __m256 t4 = _mm256_unpacklo_ps(v[4], v[5]);
+    const __m256 t5 = _mm256_unpackhi_ps(v[4], v[5]);
+    const __m256 t6 = _mm256_unpacklo_ps(v[6], v[7]);
+    const __m256 t7 = _mm256_unpackhi_ps(v[6], v[7]);
+    const __m256 s0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 s1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 s2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 s3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 s4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 s5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 s6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 s7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 rows[8] = {
+        _mm256_permute2f128_ps(s0, s4, 0x20), _mm256_permute2f128_ps(s1, s5, 0x20),
+        _mm256_permute2f128_ps(s2, s6, 0x20), _mm256_permute2f128_ps(s3, s7, 0x20),
+        _mm256_permute2f128_ps(s0, s4, 0x31), _mm256_permute2f128_ps(s1, s5, 0x31),
+        _mm256_permute2f128_ps(s2, s6, 0x31), _mm256_permute2f128_ps(s3, s7, 0x31)};
+    for (std::uint32_t j = 0; j < 8; ++j) {
+      _mm256_storeu_ps(x + 2 * fast_path::BitReversed(t + j, points), rows[j]);
+    }
+  }
+}
+
+// Bins 1 ... m - 1, four at a time; returns the first bin left for the scalar lanes.
+[[gnu::target("avx2")]] std::int32_t AccumulateAvx2(const float* x, float* spectrum,
+                                                   std::int32_t m) {
+  const __m256i lowSplit = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i highSplit = _mm256_setr_epi32(6, 4, 2, 0, 7, 5, 3, 1); // and reversed
+  const __m256d guard = _mm256_set1_pd(fast_path::PowerSumGuard);
+  std::int32_t n = 1;
+  for (; n + 4 <= m; n += 4) {
+    const __m256 lo = _mm256_permutevar8x32_ps(_mm256_loadu_ps(x + 2 * n), lowSplit);
+    const __m256 hi =
+        _mm256_permutevar8x32_ps(_mm256_loadu_ps(x + 2 * (2 * m - n - 3)), highSplit);
+    const __m256d loRe = _mm256_cvtps_pd(_mm256_castps256_ps128(lo));
+    const __m256d loIm = _mm256_cvtps_pd(_mm256_extractf128_ps(lo, 1));
+    const __m256d hiRe = _mm256_cvtps_pd(_mm256_castps256_ps128(hi));
+    const __m256d hiIm = _mm256_cvtps_pd(_mm256_extractf128_ps(hi, 1));
+    const __m256d p = _mm256_cvtps_pd(_mm_loadu_ps(spectrum + n));
+    __m256d s = _mm256_add_pd(_mm256_mul_pd(loIm, loIm), _mm256_mul_pd(loRe, loRe));
+    s = _mm256_add_pd(s, _mm256_mul_pd(hiIm, hiIm));
+    s = _mm256_add_pd(s, _mm256_mul_pd(hiRe, hiRe));
+    s = _mm256_add_pd(s, p);
+    const __m256d e = _mm256_mul_pd(s, guard);
+    const __m128i low = _mm_castps_si128(_mm256_cvtpd_ps(_mm256_sub_pd(s, e)));
+    const __m128i high = _mm_castps_si128(_mm256_cvtpd_ps(_mm256_add_pd(s, e)));
+    _mm_storeu_ps(spectrum + n, _mm256_cvtpd_ps(s));
+    const auto unsure =
+        static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(low, high)))) ^
+        0xFU;
+    if (unsure != 0) {
+      // The stored p of those lanes was overwritten: the plain sum needs it back.
+      alignas(16) float previous[4];
+      _mm_store_ps(previous, _mm256_cvtpd_ps(p));
+      for (std::int32_t j = 0; j < 4; ++j) {
+        if ((unsure >> j) & 1U) {
+          spectrum[n + j] = previous[j];
+        }
+      }
+      RedoPowerSums(x, spectrum, m, n, unsure);
+    }
+  }
+  return n;
+}
+
+#endif
+
+void Accumulate(const float* x, float* spectrum, std::int32_t m) {
+  spectrum[0] = static_cast<float>((Wide{x[0]} * x[0] + Wide{x[1]} * x[1]) + spectrum[0]);
+  std::int32_t first = 1;
+#if KIT_SPECTRUM_AVX2
+  if (CurrentSpectrumKernel() != SpectrumKernel::Portable) {
+    first = AccumulateAvx2(x, spectrum, m);
+  }
+#endif
+  AccumulateBins(x, spectrum, m, first);
 }
 
 } // namespace
 
-float WindowEnergy(std::int32_t m) {
-  const auto mf = static_cast<float>(m);
-  const auto inverseM = static_cast<float>(Wide{1} / mf);
-  float energy = 0.0F;
-  for (std::int32_t t = 0; t < 2 * m; ++t) {
-    const float w = Window(t, mf, inverseM);
-    energy = static_cast<float>(static_cast<Wide>(energy) + Wide{w} * w);
-  }
-  return energy;
-}
-
 bool EstimateSpectrum(const float* samples, float* spectrum, std::int32_t m, std::int32_t k,
                       bool overlap) {
+  const bool fastShape = m >= 1 && static_cast<std::uint32_t>(m) <= MaxPoints / 2 &&
+                         std::has_single_bit(static_cast<std::uint32_t>(m)) && k >= 1;
+  // NaN payloads meet differently in the x87 and SSE units: such runs take the plain form.
+  if (!fastShape ||
+      fast_path::HasNaN(samples, static_cast<std::size_t>(m) *
+                                     static_cast<std::size_t>(overlap ? 2 * k + 1 : 4 * k))) {
+    return ReferenceEstimateSpectrum(samples, spectrum, m, k, overlap);
+  }
+
+  // The same work storage as the plain form, obtained in the same order, so that both
+  // fail alike; the carry is not needed here since the run is read in place.
   const auto points = static_cast<std::size_t>(m) * 2;
   const std::unique_ptr<float[]> work(new (std::nothrow) float[2 * points]);
   if (!work) {
@@ -45,61 +212,33 @@ bool EstimateSpectrum(const float* samples, float* spectrum, std::int32_t m, std
     return false;
   }
 
-  const auto mf = static_cast<float>(m);
-  const auto inverseM = static_cast<float>(Wide{1} / mf);
-  const float windowEnergy = WindowEnergy(m);
+  const float windowEnergy = CachedWindowEnergy(m);
   for (std::int32_t n = 0; n < m; ++n) {
     spectrum[n] = 0.0F;
   }
   float total = 0.0F;
-
   const auto half = static_cast<std::size_t>(m);
-  const float* next = samples;
-  if (overlap) {
-    std::memcpy(carry.get(), next, half * sizeof(float));
-    next += half;
-  }
   float* x = work.get();
   for (std::int32_t transform = 0; transform < k; ++transform) {
-    for (std::size_t part = 0; part < 2; ++part) { // 0 real, 1 imaginary
-      if (overlap) {
-        for (std::size_t t = 0; t < half; ++t) {
-          x[2 * t + part] = carry[t];
-        }
-        std::memcpy(carry.get(), next, half * sizeof(float));
-        next += half;
-        for (std::size_t t = 0; t < half; ++t) {
-          x[2 * (half + t) + part] = carry[t];
-        }
-      } else {
-        for (std::size_t t = 0; t < points; ++t) {
-          x[2 * t + part] = next[t];
-        }
-        next += points;
-      }
+    const float* real = samples + static_cast<std::size_t>(transform) * (overlap ? 2 : 4) * half;
+    const float* imaginary = real + (overlap ? half : points);
+#if KIT_SPECTRUM_AVX2
+    if (m >= 16 && CurrentSpectrumKernel() != SpectrumKernel::Portable) {
+      PlaceWindowedAvx2(x, real, imaginary, m);
+    } else {
+      PlaceWindowed(x, real, imaginary, m);
     }
-    for (std::int32_t t = 0; t < 2 * m; ++t) {
-      const float w = Window(t, mf, inverseM);
-      x[2 * t] = static_cast<float>(Wide{x[2 * t]} * w);
-      x[2 * t + 1] = static_cast<float>(Wide{x[2 * t + 1]} * w);
-    }
-    ComplexFft(x, static_cast<std::uint32_t>(points), +1);
-
-    spectrum[0] = static_cast<float>((Wide{x[0]} * x[0] + Wide{x[1]} * x[1]) + spectrum[0]);
-    for (std::int32_t n = 1; n < m; ++n) {
-      const float* lo = x + 2 * n;
-      const float* hi = x + 2 * (2 * m - n);
-      spectrum[n] =
-          static_cast<float>((((Wide{lo[1]} * lo[1] + Wide{lo[0]} * lo[0]) + Wide{hi[1]} * hi[1]) +
-                              Wide{hi[0]} * hi[0]) +
-                             spectrum[n]);
-    }
-    total = static_cast<float>(Wide{windowEnergy} + total);
+#else
+    PlaceWindowed(x, real, imaginary, m);
+#endif
+    fast_path::ButterflyPasses(x, static_cast<std::uint32_t>(points), +1);
+    Accumulate(x, spectrum, m);
+    total = windowEnergy + total;
   }
 
   const auto denominator = static_cast<float>(static_cast<Wide>(4) * m * total);
   for (std::int32_t n = 0; n < m; ++n) {
-    spectrum[n] = static_cast<float>(Wide{spectrum[n]} / denominator);
+    spectrum[n] = spectrum[n] / denominator;
   }
   return true;
 }

@@ -1,4 +1,6 @@
 #include "converter/binary_model.h"
+#include "converter/binary_output.h"
+#include "converter/converter_error.h"
 
 #include "converter/tests/scratch_folder.h"
 
@@ -7,6 +9,7 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 #include <variant>

@@ -11,8 +11,10 @@
 #include <QPrinter>
 #include <QSvgGenerator>
 
-QImage RenderChartImage(const TChart& chart, QSize size) {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+QImage RenderChartImage(const TChart& chart, QSize size, qreal devicePixelRatio) {
+  QImage image(QSizeF(QSizeF(size) * devicePixelRatio).toSize(),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(devicePixelRatio);
   image.fill(Qt::white);
   QPainter p(&image);
   RenderChart(chart, p, QRectF(QPointF(0, 0), QSizeF(size)));
@@ -66,17 +68,23 @@ void TChart::CopyToClipboardBitmap() {
       MakeChartMimeData(*this, QSize(ImageWidth(), ImageHeight()), false));
 }
 
+void RenderChartOnPage(const TChart& chart, QPainter& p, const QRectF& page, QSizeF logical) {
+  const double scale = std::min(page.width() / logical.width(), page.height() / logical.height());
+  p.save();
+  p.translate(page.left() + (page.width() - logical.width() * scale) / 2, page.top());
+  p.scale(scale, scale);
+  RenderChart(chart, p, QRectF(QPointF(0, 0), logical));
+  p.restore();
+}
+
 bool TChart::Print(QPrinter& printer) {
   QPainter p;
   if (!p.begin(&printer))
     return false;
-  // The whole chart as on screen, scaled to the page width (or height) with its aspect kept.
+  // The painter's origin is already the printable area's corner.
   const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-  const QSizeF logical(ImageWidth(), ImageHeight());
-  const double scale = std::min(page.width() / logical.width(), page.height() / logical.height());
-  p.translate((page.width() - logical.width() * scale) / 2, 0);
-  p.scale(scale, scale);
-  RenderChart(*this, p, QRectF(QPointF(0, 0), logical));
+  RenderChartOnPage(*this, p, QRectF(QPointF(0, 0), page.size()),
+                    QSizeF(ImageWidth(), ImageHeight()));
   return p.end();
 }
 

@@ -7,12 +7,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMimeData>
 #include <QPointer>
 #include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
@@ -24,6 +28,34 @@
 namespace {
 // A design font height is the character cell; Qt's pixel size is about this share of it.
 constexpr double kCellToPixelSize = 0.86;
+
+// The local files a drag carries; empty when it carries anything else too.
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (!data || !data->hasUrls())
+    return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isDir())
+      return {};
+    paths.push_back(url.toLocalFile().toStdString());
+  }
+  return paths;
+}
+
+bool EditKeyDown(TEdit& edit, const QKeyEvent& e) {
+  if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  unsigned short key = 0;
+  switch (e.key()) {
+  case Qt::Key_PageUp: key = VK_PRIOR; break;
+  case Qt::Key_PageDown: key = VK_NEXT; break;
+  case Qt::Key_Up: key = VK_UP; break;
+  case Qt::Key_Down: key = VK_DOWN; break;
+  default: return false;
+  }
+  CallHandler([&edit, &key] { edit.OnKeyDown(key); });
+  return key == 0;
+}
 } // namespace
 
 bool ControlHook::eventFilter(QObject* watched, QEvent* event) {
@@ -60,8 +92,25 @@ bool ControlHook::eventFilter(QObject* watched, QEvent* event) {
       }
     }
     break;
+  case QEvent::DragEnter:
+  case QEvent::DragMove:
+  case QEvent::Drop:
+    if (TForm* target = control_->Form(); target && target->OnDropFiles) {
+      auto* e = static_cast<QDropEvent*>(event);
+      std::vector<std::string> paths = DroppedFiles(e->mimeData());
+      if (paths.empty())
+        return false;
+      e->acceptProposedAction();
+      if (event->type() == QEvent::Drop)
+        CallHandler([target, &paths] { target->OnDropFiles(paths); });
+      return true;
+    }
+    break;
   default: break;
   }
+  if (event->type() == QEvent::KeyPress)
+    if (auto* edit = dynamic_cast<TEdit*>(control_); edit && edit->OnKeyDown)
+      return EditKeyDown(*edit, *static_cast<QKeyEvent*>(event));
   return false;
 }
 
@@ -73,6 +122,7 @@ TForm::TForm() : TControl(nullptr) {
   layout_ = new QVBoxLayout(window);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
+  window->setAcceptDrops(true);
   client_ = new QWidget(window);
   layout_->addWidget(client_, 1);
   AttachWidget(window);

@@ -35,8 +35,12 @@ bool Save(const std::string& prefix, const char* look) {
   const bool saved = window->grab().save(QString::fromStdString(prefix + "_" + look + ".png"));
   if (QScreen* screen = window->screen();
       screen != nullptr && qgetenv("QT_QPA_PLATFORM") == "xcb") {
+    // The whole screen, cut to the frame: grabWindow's own rectangle mixes units when scaled.
+    const QPixmap all = screen->grabWindow(0);
+    const double ratio = all.devicePixelRatio();
     const QRect frame = window->frameGeometry().adjusted(-8, -8, 8, 8);
-    screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+    all.copy(QRect(QPoint(int(frame.x() * ratio), int(frame.y() * ratio)),
+                   QSize(int(frame.width() * ratio), int(frame.height() * ratio))))
         .save(QString::fromStdString(prefix + "_" + look + "_screen.png"));
   }
   return saved;

@@ -62,7 +62,8 @@ TEST_F(GatherWindowTest, ClickOnATraceSetsItAsSetDoes) {
   Settle();
 
   EXPECT_EQ(Wavoview->Edit1->Text(), "5");
-  for (const ChartWindowControls* shared : {&Form1->Shared, &Form2->Shared}) {
+  for (const TChartForm* shared :
+       {static_cast<TChartForm*>(Form1), static_cast<TChartForm*>(Form2)}) {
     EXPECT_EQ(shared->Label1->Caption(), "5");
     EXPECT_EQ(Heading(*shared->Chart1), path + " Trc#5");
   }

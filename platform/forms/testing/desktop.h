@@ -1,0 +1,63 @@
+// Test support for windows of this process on a real desktop (scripts/with-desktop: Xvfb with
+// a window manager), where the manager adds frames, places windows and may iconify them.
+//
+// Geometry from Qt is in device-independent pixels; the probe (x_probe.h) reads device pixels.
+// Every wait is bounded and processes Qt's events meanwhile.
+#pragma once
+
+#include "platform/forms/testing/x_probe.h"
+
+#include <QRect>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+class TForm;
+
+namespace desktop_testing {
+
+// True on the xcb platform with a window manager running; desktop tests skip otherwise.
+bool OnDesktop();
+// The probe for this process's X server (one per process).
+XProbe& Probe();
+
+// Processes events until done() holds or timeoutMs passed; returns done().
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Waits until the window is mapped, managed in the normal state, its frame is known
+// (_NET_FRAME_EXTENTS) and Qt's frame geometry says the same as the window manager.
+bool WaitForFrame(QWidget* window, int timeoutMs = 5000);
+bool WaitForFrame(TForm& form, int timeoutMs = 5000);
+
+// The outer geometry, frame included, in device-independent pixels: as Qt has it, and as
+// the window manager has it (device pixels scaled back by the window's pixel ratio).
+QRect OuterGeometry(QWidget* window);
+QRect WmOuterGeometry(QWidget* window);
+QRect OuterGeometry(TForm& form);
+// The screen's available area in device-independent pixels.
+QRect ScreenArea();
+
+XWindow WindowId(QWidget* window);
+// The window answers the window manager's _NET_WM_PING (this process's events run meanwhile).
+bool AnswersPing(QWidget* window, int timeoutMs = 2000);
+// The window manager's view: allowed actions, _NET_WM_STATE, iconified, transient owner.
+std::vector<std::string> AllowedActions(QWidget* window);
+bool Allows(QWidget* window, const std::string& action); // "MINIMIZE", "MAXIMIZE", "CLOSE"
+bool Iconified(QWidget* window);
+QWidget* TransientOwner(QWidget* window);
+
+// A window the user can work in: shown, not iconified, enabled, and not blocked by a modal
+// window other than itself.
+bool AcceptsInput(QWidget* window);
+// The visible top-level windows of this process.
+std::vector<QWidget*> VisibleWindows();
+
+// The modal box on screen, once one is (its nested loop runs while this waits).
+QWidget* WaitForModal(int timeoutMs = 5000);
+
+// Saves the whole screen as PNG; false on failure.
+bool SaveScreenshot(const std::string& path);
+
+} // namespace desktop_testing
