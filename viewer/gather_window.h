@@ -18,7 +18,8 @@ public:
   TGatherForm();
   ~TGatherForm() override;
 
-  // Shows the file at path (read again even if it is the one shown) and the window.
+  // Shows the file at path (read again even if it is the one shown) and the window. The
+  // first time the window is also fitted onto the screen.
   void ShowFile(const std::string& path);
   // The trace last Set, to pick out.
   void TraceSet(std::int64_t trace);
@@ -56,6 +57,7 @@ public:
   void Gather1TraceClick(std::int64_t trace);
 
 private:
+  void FitOnScreen();
   void ShowGain();
   void ShowMouse(bool inside, std::int64_t trace, double seconds);
 
@@ -64,6 +66,8 @@ private:
   std::string shownPath_;     // what is open (or was refused)
   bool openPending_ = false;
   bool failureShown_ = false;
+  bool placed_ = false;
+  static constexpr int kFrameAllowance = 32; // screen pixels
 };
 
 extern TGatherForm* GatherForm;
