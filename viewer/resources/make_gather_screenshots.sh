@@ -19,25 +19,8 @@ program="$build/viewer/tests/gather_screenshot"
 mkdir -p "$out"
 shots=$(mktemp -d "${TMPDIR:-/tmp}/gather-shots.XXXXXX")
 
-run() {
-  # A relative path, so that the heading shows no folder of this machine.
-  QT_SCALE_FACTOR="$scale" "$program" examples/shot_gather.sgy "$shots/gather"
-}
-if [ -x scripts/with-desktop ]; then
-  scripts/with-desktop --scale "$scale" bash -c "$(declare -f run); program='$program' shots='$shots' scale='$scale' run"
-else
-  for tool in xvfb-run openbox; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/bootstrap)" >&2; exit 1; }
-  done
-  export program shots scale
-  xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" bash -c '
-    openbox >/dev/null 2>&1 & wm=$!
-    sleep 1
-    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" "$program" examples/shot_gather.sgy "$shots/gather"
-    status=$?
-    kill $wm; wait $wm 2>/dev/null
-    exit $status'
-fi
+# A relative path, so that the heading shows no folder of this machine.
+scripts/with-desktop --scale "$scale" "$program" examples/shot_gather.sgy "$shots/gather"
 
 suffix=""
 [ "$scale" = 1 ] || suffix="@${scale}x"
