@@ -5,13 +5,9 @@
 #include "platform/chart/gather_view.h"
 #include "platform/forms/dialogs.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QPainter>
-#include <QPrinter>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -156,56 +152,25 @@ void TGather::Render(QPainter& painter, const QRectF& area) const {
   RenderGather(painter, l, plan, titles_, style_, dt, traces);
 }
 
-QImage TGather::RenderImage(QSize size) const {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::white);
-  QPainter p(&image);
-  Render(p, QRectF(QPointF(0, 0), QSizeF(size)));
-  return image;
+DrawPicture TGather::Picture() const {
+  return [this](QPainter& p, const QRectF& area) { Render(p, area); };
+}
+
+QImage TGather::RenderImage(QSize size, qreal devicePixelRatio) const {
+  return RenderPictureImage(Picture(), size, devicePixelRatio);
 }
 
 QByteArray TGather::RenderSvg(QSize size) const {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&buffer);
-  svg.setSize(size);
-  svg.setViewBox(QRect(QPoint(0, 0), size));
-  svg.setResolution(96);
-  svg.setTitle(QStringLiteral("Gather"));
-  {
-    QPainter p(&svg);
-    Render(p, QRectF(QPointF(0, 0), QSizeF(size)));
-  }
-  return bytes;
+  return RenderPictureSvg(Picture(), size, QStringLiteral("Gather"));
 }
 
 void TGather::CopyToClipboard() const {
-  const QSize size(ImageWidth(), ImageHeight());
-  auto* data = new QMimeData;
-  const QImage image = RenderImage(size);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  data->setData(QString::fromLatin1(kSvgMimeType), RenderSvg(size));
-  data->setData(QString::fromLatin1(kPngMimeType), png);
-  data->setImageData(image);
-  QGuiApplication::clipboard()->setMimeData(data);
+  QGuiApplication::clipboard()->setMimeData(MakePictureMimeData(
+      Picture(), QSize(ImageWidth(), ImageHeight()), true, QStringLiteral("Gather")));
 }
 
 bool TGather::Print(QPrinter& printer) const {
-  QPainter p;
-  if (!p.begin(&printer))
-    return false;
-  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-  const QSizeF logical(ImageWidth(), ImageHeight());
-  const double scale = std::min(page.width() / logical.width(), page.height() / logical.height());
-  p.translate((page.width() - logical.width() * scale) / 2, 0);
-  p.scale(scale, scale);
-  Render(p, QRectF(QPointF(0, 0), logical));
-  return p.end();
+  return PrintPicture(Picture(), printer, QSizeF(ImageWidth(), ImageHeight()));
 }
 
 void TGather::Print() const {

@@ -11,6 +11,7 @@
 // Right scroll a tenth of the view, Page Up and Page Down a whole view, Home and End go to
 // the ends.
 #include "platform/chart/axis_range.h"
+#include "platform/chart/chart_export.h"
 #include "platform/chart/gather_layout.h"
 #include "platform/chart/gather_source.h"
 #include "platform/chart/gather_style.h"
@@ -68,7 +69,8 @@ public:
   // Draws the whole gather (heading, axes, traces) into area, reading from the source.
   void Render(QPainter& painter, const QRectF& area) const;
 
-  QImage RenderImage(QSize size) const;
+  // size in logical pixels; the image has devicePixelRatio times as many.
+  QImage RenderImage(QSize size, qreal devicePixelRatio = 1) const;
   QByteArray RenderSvg(QSize size) const;
   // SVG with a PNG fallback, at the size shown.
   void CopyToClipboard() const;
@@ -88,6 +90,7 @@ public:
 private:
   friend class GatherView;
   void Changed();
+  DrawPicture Picture() const;
 
   GatherSource* source_ = nullptr;
   GatherTitles titles_;

@@ -3,7 +3,14 @@
 #include "platform/chart/gather_chart.h"
 #include "platform/chart/gather_renderer.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QImage>
+#include <QMimeData>
+#include <QPrinter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +295,36 @@ TEST_F(Gather, EmptyAndFlatGathersDrawWithoutData) {
       EXPECT_FALSE(Image().isNull());
     }
   }
+}
+
+TEST_F(Gather, CopyAndPrintShowWhatIsShown) {
+  MemorySource source(30, 4000, 0.001); // dense: drawn from envelopes
+  source.Spike(12, 2000, 1.0f);
+  gather.SetSource(&source);
+  gather.ZoomTo({{4.5, 20.5}, {0.5, 3.5}});
+  gather.CopyToClipboard();
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->hasFormat(QString::fromLatin1(kSvgMimeType)));
+  QSvgRenderer svg(data->data(QString::fromLatin1(kSvgMimeType)));
+  EXPECT_TRUE(svg.isValid());
+  const QSize size(gather.ImageWidth(), gather.ImageHeight());
+  EXPECT_EQ(QImage::fromData(data->data(QString::fromLatin1(kPngMimeType)), "PNG")
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            gather.RenderImage(size));
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("gather.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  ASSERT_TRUE(gather.Print(printer));
+  QFile pdf(path);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QByteArray bytes = pdf.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF-"));
+  // The dense wiggles go to the page as a picture of bounded size, not of printer pixels.
+  EXPECT_LT(bytes.size(), 8 << 20);
 }
 
 } // namespace
