@@ -151,18 +151,22 @@ void BM_GatherScrollStep(benchmark::State& state) {
     gather.Render(p, area);
   }
 
-  double paint = 0, read = 0, stroke = 0;
+  double paint = 0, read = 0, stroke = 0, fetch = 0;
   for (auto _ : state) {
     // Wrap round the noisy tail: 20 views, more than the cache keeps, so every step reads.
     if (gather.Ranges().X.Max + width > double(gather_bench::kBigTraces))
       gather.ZoomTo({{first, first + width}, {0, 5.999}});
     const auto t0 = std::chrono::steady_clock::now();
     gather.ScrollBy(width, 0);
+    // The reading first, then the drawing from the cache: the same work as one Render.
+    (void)cache.Traces(PlanGather(gather.Layout(area), gather.TraceCount(), gather.Style().Clip));
+    const auto tf = std::chrono::steady_clock::now();
     {
       QPainter p(&image);
       gather.Render(p, area);
     }
     const auto t1 = std::chrono::steady_clock::now();
+    fetch += Ms(t0, tf);
     const GatherPlan plan = PlanGather(gather.Layout(area), gather.TraceCount(), 1.0);
     ReadBytes(path, plan, record, buffer);
     const auto t2 = std::chrono::steady_clock::now();
@@ -173,6 +177,7 @@ void BM_GatherScrollStep(benchmark::State& state) {
   }
   Report(state, paint, read, stroke);
   state.counters["held_mb"] = double(cache.BytesHeld()) / (1 << 20);
+  state.counters["fetch_ms"] = fetch / double(state.iterations());
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_GatherScrollStep)->UseManualTime()->Unit(benchmark::kMillisecond);

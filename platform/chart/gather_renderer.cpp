@@ -79,6 +79,12 @@ std::vector<Placed> Place(const GatherLayout& l, const GatherPlan& plan, const G
   return out;
 }
 
+// Half the width of the band behind the trace picked out: its share of the plot, at least a
+// few pixels.
+double HighlightHalfWidth(const GatherLayout& l) {
+  return std::max(1.5, std::fabs(0.5 / l.X.DataPerPixel()));
+}
+
 // Device pixels per logical unit: the screen's ratio, or the scale of a print. Bounded, so a
 // page at printer resolution does not ask for a picture of a gigabyte.
 double DeviceScale(const QPainter& p) {
@@ -89,10 +95,6 @@ double DeviceScale(const QPainter& p) {
   return std::clamp(std::max(s, dpr), 1.0, kMaxDeviceScale);
 }
 
-QRgb Premultiplied(const QColor& c) {
-  return qPremultiply(c.rgba());
-}
-
 // Dense wiggles straight into device pixels: each row's envelope as one span of the line, and
 // the filled lobe from the axis to the row's highest point. The same picture a stroke of the
 // envelope points gives, at a cost of one pass over the samples.
@@ -101,11 +103,14 @@ void RasterWiggles(QPainter& p, const GatherLayout& l, const GatherPlan& plan,
                    double scale) {
   const int cols = std::max(1, int(std::ceil(l.Plot.width() * scale)));
   const int rows = std::max(1, int(std::ceil(l.Plot.height() * scale)));
+  // Transparent: the plot's background and the highlight band show through.
   QImage image(cols, rows, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   auto* bits = reinterpret_cast<QRgb*>(image.bits());
   const auto pitch = std::size_t(image.bytesPerLine() / 4);
   const double clip = style.Clip * plan.Spacing * scale;
+  const auto rowCount = static_cast<std::size_t>(rows);
+  std::vector<double> rowLo(rowCount), rowHi(rowCount), rowLast(rowCount);
   auto span = [&](int r, double from, double to, QRgb ink) {
     const int a = std::max(0, int(std::floor(std::min(from, to))));
     const int b = std::min(cols - 1, int(std::floor(std::max(from, to))));
@@ -118,43 +123,43 @@ void RasterWiggles(QPainter& p, const GatherLayout& l, const GatherPlan& plan,
     const SampleWindow w = VisibleSamples(l, tr, dt);
     if (w.Last < w.First)
       continue;
-    const QRgb ink = Premultiplied(tr.Dead                        ? gather_style::kDeadInk
-                                   : tr.Number == style.Highlight ? gather_style::kHighlight
-                                                                  : gather_style::kInk);
+    const QColor& color = tr.Dead                        ? gather_style::kDeadInk
+                          : tr.Number == style.Highlight ? gather_style::kHighlight
+                                                         : gather_style::kInk;
+    const QRgb ink = qPremultiply(color.rgba());
     const double axis = (t.Axis - l.Plot.left()) * scale;
     const double ppu = t.PixelsPerUnit * scale;
     const double y0 = (l.Y.ToPixel(tr.FirstTime) - l.Plot.top()) * scale;
     const double yStep = (l.Y.ToPixel(tr.FirstTime + dt) - l.Y.ToPixel(tr.FirstTime)) * scale;
-    int current = std::numeric_limits<int>::min();
-    double lo = 0, hi = 0, last = axis;
-    bool havePrevious = false;
-    auto flush = [&] {
-      if (current < 0 || current >= rows)
-        return;
-      // Dead traces are dashed: three rows drawn, three left out.
-      if (tr.Dead && (current / 3) % 2 == 1)
-        return;
-      if (!tr.Dead && hi > axis)
-        span(current, axis, hi, ink);
-      span(current, havePrevious ? std::min(lo, last) : lo, havePrevious ? std::max(hi, last) : hi,
-           ink);
-    };
+    // Each row's lowest, highest and last point, in one pass over the samples.
+    std::fill(rowLo.begin(), rowLo.end(), std::numeric_limits<double>::infinity());
+    std::fill(rowHi.begin(), rowHi.end(), -std::numeric_limits<double>::infinity());
+    const float* samples = tr.Samples.data();
     for (std::int64_t i = w.First; i <= w.Last; ++i) {
-      const int r = int(std::floor(y0 + double(i) * yStep));
-      const double x = axis + std::clamp(Finite(tr.Samples[std::size_t(i)]) * ppu, -clip, clip);
-      if (r != current) {
-        if (current != std::numeric_limits<int>::min()) {
-          flush();
-          havePrevious = r == current + 1;
-        }
-        current = r;
-        lo = hi = x;
-      }
-      lo = std::min(lo, x);
-      hi = std::max(hi, x);
-      last = x;
-      if (i == w.Last)
-        flush();
+      const double y = y0 + double(i) * yStep;
+      if (y < 0 || y >= rows)
+        continue;
+      const auto r = std::size_t(y);
+      const float v = samples[i];
+      const double x = axis + std::clamp(std::isfinite(v) ? double(v) * ppu : 0.0, -clip, clip);
+      rowLo[r] = std::min(rowLo[r], x);
+      rowHi[r] = std::max(rowHi[r], x);
+      rowLast[r] = x;
+    }
+    const bool dead = tr.Dead;
+    for (int r = 0; r < rows; ++r) {
+      const auto k = std::size_t(r);
+      if (!(rowLo[k] <= rowHi[k]))
+        continue;
+      // Dead traces are dashed: three rows drawn, three left out.
+      if (dead && (r / 3) % 2 == 1)
+        continue;
+      if (!dead && rowHi[k] > axis)
+        span(r, axis, rowHi[k], ink);
+      // The line also runs from the last point of the row above.
+      const bool joined = r > 0 && rowLo[k - 1] <= rowHi[k - 1];
+      span(r, joined ? std::min(rowLo[k], rowLast[k - 1]) : rowLo[k],
+           joined ? std::max(rowHi[k], rowLast[k - 1]) : rowHi[k], ink);
     }
   }
   image.setDevicePixelRatio(scale);
@@ -283,7 +288,7 @@ void DrawHighlightBand(QPainter& p, const GatherLayout& l, const GatherPlan& pla
   if (style.Highlight < 0 || style.Highlight >= traceCount)
     return;
   const double x = l.X.ToPixel(double(style.Highlight));
-  const double half = std::max(1.5, std::fabs(0.5 / l.X.DataPerPixel()));
+  const double half = HighlightHalfWidth(l);
   if (style.Look == GatherLook::Wiggle) {
     p.fillRect(QRectF(x - half, l.Plot.top(), 2 * half, l.Plot.height()),
                gather_style::kHighlightBand);
