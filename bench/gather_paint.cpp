@@ -2,7 +2,8 @@
 // same iterations:
 // - first paint (open the file, read the traces in view, draw 1600 x 900) of a 24 x 1000 and
 //   a 1000 x 4000 gather. Floor: open, read and close the same bytes, plus a bare QPainter
-//   stroke of the decimated wiggles. Goals: 20 ms and 100 ms, ratio at most 3.
+//   stroke of the decimated wiggles. Goals: 20 ms and 100 ms, ratio at most 3. Both looks
+//   are timed, the image look against the same floor.
 // - one scroll step of a screen width (200 traces, 6000 samples each) near the end of the
 //   100 000-trace 2.26 GiB file, with fresh traces every step. Goal: 16 ms. Same floor.
 // "ratio" is paint / floor.
@@ -85,6 +86,7 @@ void Report(benchmark::State& state, double paint, double read, double stroke) {
 
 void BM_GatherFirstPaint(benchmark::State& state) {
   const int traces = int(state.range(0)), samples = int(state.range(1));
+  const GatherLook look = state.range(2) == 0 ? GatherLook::Wiggle : GatherLook::Image;
   const std::string path = gather_bench::DenseGather(traces, samples);
   const QRectF area(0, 0, Width, Height);
   QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
@@ -110,6 +112,7 @@ void BM_GatherFirstPaint(benchmark::State& state) {
         break;
       }
       gather.SetSource(&cache);
+      gather.SetLook(look);
       QPainter p(&image);
       gather.Render(p, area);
     }
@@ -125,9 +128,12 @@ void BM_GatherFirstPaint(benchmark::State& state) {
   state.counters["traces_drawn"] = double(plan.Count());
   std::filesystem::remove(path);
 }
+// Third argument: 0 wiggles, 1 the image look (against the same floor).
 BENCHMARK(BM_GatherFirstPaint)
-    ->Args({24, 1000})
-    ->Args({1000, 4000})
+    ->Args({24, 1000, 0})
+    ->Args({1000, 4000, 0})
+    ->Args({24, 1000, 1})
+    ->Args({1000, 4000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
