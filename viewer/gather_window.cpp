@@ -109,6 +109,7 @@ TGatherForm::~TGatherForm() {
 void TGatherForm::ShowFile(const std::string& path) {
   requestedPath_ = path;
   openPending_ = true;
+  quietOpen_ = false;
   if (!placed_) {
     placed_ = true;
     FitOnScreen();
@@ -134,6 +135,16 @@ void TGatherForm::FitOnScreen() {
     SetBounds(Unscale(left), Unscale(top), Unscale(width), Unscale(height));
 }
 
+void TGatherForm::FileOpened(const std::string& path) {
+  if (!Visible())
+    return;
+  requestedPath_ = path;
+  openPending_ = true;
+  // The trace window tells what is wrong with the file; one message for one Open.
+  quietOpen_ = true;
+  Invalidate();
+}
+
 void TGatherForm::TraceSet(std::int64_t trace) {
   Gather1->SetHighlight(trace);
 }
@@ -149,7 +160,8 @@ void TGatherForm::FormPaint() {
                                            : std::vector<std::string>{shownPath_});
     const LoadStatus status = cache_.Open(shownPath_);
     if (status != LoadStatus::Loaded) {
-      ShowLoadFailure(status);
+      if (!quietOpen_)
+        ShowLoadFailure(status);
       return;
     }
     Gather1->SetSource(&cache_);

@@ -21,6 +21,9 @@ public:
   // Shows the file at path (read again even if it is the one shown) and the window. The
   // first time the window is also fitted onto the screen.
   void ShowFile(const std::string& path);
+  // The main window opened a file: a gather window on screen shows it too (without coming
+  // to the front); a hidden one waits for View > Gather.
+  void FileOpened(const std::string& path);
   // The trace last Set, to pick out.
   void TraceSet(std::int64_t trace);
   const std::string& FilePath() const { return shownPath_; }
@@ -65,6 +68,7 @@ private:
   std::string requestedPath_; // what View > Gather asked for
   std::string shownPath_;     // what is open (or was refused)
   bool openPending_ = false;
+  bool quietOpen_ = false; // the pending open leaves refusals to the trace window
   bool failureShown_ = false;
   bool placed_ = false;
   static constexpr int kFrameAllowance = 32; // screen pixels

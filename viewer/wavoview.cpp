@@ -162,6 +162,8 @@ void TWavoview::OpenFile(const std::string& path) {
   CopyTimeWindow(*Form1);
   Form1->Invalidate();
   Form1->Show();
+  if (GatherForm != nullptr)
+    GatherForm->FileOpened(path);
 }
 
 void TWavoview::btSetClick() {

@@ -1,9 +1,17 @@
 // The gather window as the main window drives it: View > Gather, the highlight of the trace
 // last Set, a click that sets a trace, and a refused file.
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QWidget>
+
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "viewer/gather_window.h"
 #include "viewer/load_message.h"
@@ -118,6 +126,74 @@ TEST_F(GatherWindowTest, GainAndLookControlsReachTheGather) {
   EXPECT_EQ(GatherForm->Gather1->Style().Look, GatherLook::Wiggle);
   GatherForm->rbCommon->Click();
   EXPECT_EQ(GatherForm->Gather1->Style().Scaling, GatherScaling::Common);
+}
+
+TEST_F(GatherWindowTest, ViewGatherHasItsShortcutAndTheWindowCopiesPrintsAndTellsTheMouse) {
+  EXPECT_EQ(Wavoview->ViewMenu->Caption(), "&View");
+  EXPECT_EQ(Wavoview->GatherItem->Action()->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+  const std::string path = Write("line.sgy", NumberedTraces(10, 50));
+  Open(path);
+  ShowGather();
+
+  QWidget* w = GatherForm->Gather1->Widget();
+  const GatherLayout l = GatherForm->Gather1->Layout(QRectF(w->rect()));
+  const QPointF at(l.X.ToPixel(3), l.Y.ToPixel(0.02));
+  QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  EXPECT_EQ(GatherForm->StatusBar->SimpleText(), "Trace # 3   Time 0.0200 s");
+
+  GatherForm->Gather1->ZoomTo({{1.5, 4.5}, {0, 0.02}});
+  GatherForm->Button1->Click();
+  EXPECT_FALSE(GatherForm->Gather1->Zoomed());
+
+  QApplication::clipboard()->clear();
+  GatherForm->Button2->Click();
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasFormat("image/svg+xml"));
+  EXPECT_TRUE(data->hasImage());
+
+  const std::filesystem::path pdf = std::filesystem::temp_directory_path() /
+                                    ("wavoscan_gather_" + std::to_string(::getpid()) + ".pdf");
+  std::filesystem::remove(pdf);
+  dialogs.ConfigurePrinter = [&pdf](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+  };
+  dialogs.PrinterSetupAnswers = {false, true};
+  GatherForm->btPrint->Click();
+  EXPECT_FALSE(std::filesystem::exists(pdf)) << "cancelled set-up prints nothing";
+  GatherForm->btPrint->Click();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+  std::filesystem::remove(pdf);
+}
+
+TEST_F(GatherWindowTest, OpeningAnotherFileWhileTheGatherIsUpShowsItThere) {
+  Open(Write("first.sgy", NumberedTraces(4, 20)));
+  ShowGather();
+  const std::string second = Write("second.sgy", NumberedTraces(9, 20));
+  Open(second);
+  EXPECT_EQ(GatherForm->FilePath(), second);
+  EXPECT_EQ(GatherForm->Gather1->TraceCount(), 9);
+
+  // A refused file is told once, by the trace window.
+  segy_fixture::File bad = NumberedTraces(3, 16);
+  bad.FormatCode = 9;
+  TakeMessages();
+  Open(Write("bad.sgy", bad));
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{message_text::BadFormatCode});
+  EXPECT_EQ(GatherForm->Gather1->TraceCount(), 0);
+  Open(second);
+
+  // A hidden gather window waits for View > Gather.
+  GatherForm->Close();
+  const std::string third = Write("third.sgy", NumberedTraces(2, 20));
+  Open(third);
+  EXPECT_EQ(GatherForm->FilePath(), second);
+  ShowGather();
+  EXPECT_EQ(GatherForm->FilePath(), third);
 }
 
 } // namespace
