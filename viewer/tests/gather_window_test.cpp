@@ -109,6 +109,22 @@ TEST_F(GatherWindowTest, RefusedFileIsToldOnceAndTheWindowStaysUsable) {
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{message_text::PastEndOfFile});
 }
 
+TEST_F(GatherWindowTest, AReadThatFailsWhileDrawingIsToldOnce) {
+  // The whole view draws every 4th trace: those near the end come later, one by one.
+  const std::string path = Write("line.sgy", NumberedTraces(2000, 16));
+  Open(path);
+  ShowGather();
+  ASSERT_GT(GatherForm->Cache().TracesRead(), 0);
+  ASSERT_LT(GatherForm->Cache().TracesRead(), 1000);
+  std::filesystem::resize_file(path, 3600 + 1000 * 304); // cut short behind the window's back
+  GatherForm->Gather1->ZoomTo({{1499.5, 1509.5}, {0, 0.015}});
+  for (int i = 0; i < 3; ++i) {
+    GatherForm->Gather1->Widget()->repaint();
+    Settle();
+  }
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{message_text::PastEndOfFile});
+}
+
 TEST_F(GatherWindowTest, GainAndLookControlsReachTheGather) {
   ShowGather(); // no file yet: an empty window, no message
   EXPECT_TRUE(TakeMessages().empty());
