@@ -6,6 +6,8 @@
 //   are timed, the image look against the same floor.
 // - one scroll step of a screen width (200 traces, 6000 samples each) near the end of the
 //   100 000-trace 2.26 GiB file, with fresh traces every step. Goal: 16 ms. Same floor.
+// - opening that file and drawing the whole of it (no goal given; it shows the file opens at
+//   once). Same floor.
 // "ratio" is paint / floor.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -136,6 +138,48 @@ BENCHMARK(BM_GatherFirstPaint)
     ->Args({1000, 4000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Opening the 100 000-trace file and drawing all of it: a few hundred traces, one per stride.
+void BM_GatherOpenBigFile(benchmark::State& state) {
+  const std::string path = gather_bench::BigSparse();
+  const QRectF area(0, 0, Width, Height);
+  QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+  const std::int64_t record = 240 + 4 * std::int64_t{gather_bench::kBigSamples};
+  std::vector<unsigned char> buffer;
+  GatherCache warm;
+  TGather shape(nullptr);
+  if (path.empty() || warm.Open(path) != LoadStatus::Loaded) {
+    state.SkipWithError("no big file");
+    return;
+  }
+  shape.SetSource(&warm);
+  const auto lines = Wiggles(shape, area);
+  const GatherPlan plan = PlanGather(shape.Layout(area), gather_bench::kBigTraces, 1.0);
+
+  double paint = 0, read = 0, stroke = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+      GatherCache cache;
+      TGather gather(nullptr);
+      (void)cache.Open(path);
+      gather.SetSource(&cache);
+      QPainter p(&image);
+      gather.Render(p, area);
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    ReadBytes(path, plan, record, buffer);
+    const auto t2 = std::chrono::steady_clock::now();
+    stroke += Stroke(image, lines, plan.Spacing >= 6);
+    paint += Ms(t0, t1);
+    read += Ms(t1, t2);
+    state.SetIterationTime(Ms(t0, t1) / 1000.0);
+  }
+  Report(state, paint, read, stroke);
+  state.counters["traces_drawn"] = double(plan.Count());
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_GatherOpenBigFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_GatherScrollStep(benchmark::State& state) {
   const std::string path = gather_bench::BigSparse();
