@@ -11,6 +11,9 @@
 // Goals: ratio and worst_trace at most 1.1 for four-byte samples, 1.2 for two-byte. A
 // two-byte load writes twice the bytes its floor does (floats from 16-bit integers), which
 // bounds how close it can come.
+//
+// TraceFile::ReadTraces of a gather's worth of short records from an open file, against one
+// pread of the same bytes: ratio and ratio_p95 as above.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "segy/segy_layout.h"
+#include "segy/trace_file.h"
 #include "segy/trace_loader.h"
 
 namespace {
@@ -34,25 +38,28 @@ constexpr std::int16_t Count = 32767;
 constexpr std::int32_t Traces = 64;
 constexpr int Rounds = 1500; // per record
 
-std::size_t RecordBytes(std::int16_t formatCode) {
-  return segy_layout::TraceHeaderSize + std::size_t{Count} * (formatCode == 3 ? 2U : 4U);
+std::size_t RecordBytes(std::int16_t formatCode, std::int16_t count = Count) {
+  return segy_layout::TraceHeaderSize +
+         std::size_t{static_cast<std::uint16_t>(count)} * (formatCode == 3 ? 2U : 4U);
 }
 
-std::string WriteFile(std::int16_t formatCode) {
+std::string WriteFile(std::int16_t formatCode, std::int16_t count = Count,
+                      std::int32_t traces = Traces) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("segy-load-bench-" + std::to_string(::getpid()) +
                                                  "-" + std::to_string(formatCode) + ".sgy"))
           .string();
-  const std::size_t record = RecordBytes(formatCode);
-  std::vector<unsigned char> bytes(segy_layout::FirstTraceOffset + Traces * record, 0x11);
+  const std::size_t record = RecordBytes(formatCode, count);
+  const auto records = static_cast<std::size_t>(traces);
+  std::vector<unsigned char> bytes(segy_layout::FirstTraceOffset + records * record, 0x11);
   auto put16 = [&](std::size_t at, std::int16_t v) {
     bytes[at] = static_cast<unsigned char>(v & 0xFF);
     bytes[at + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
   };
   put16(3200 + segy_layout::SampleIntervalField, 1000);
-  put16(3200 + segy_layout::SampleCountField, Count);
+  put16(3200 + segy_layout::SampleCountField, count);
   put16(3200 + segy_layout::FormatCodeField, formatCode);
-  for (std::size_t t = 0; t < Traces; ++t) {
+  for (std::size_t t = 0; t < records; ++t) {
     put16(segy_layout::FirstTraceOffset + t * record + segy_layout::TraceIdCodeField, 1);
   }
   std::ofstream(path, std::ios::binary)
@@ -66,7 +73,8 @@ std::string WriteFile(std::int16_t formatCode) {
 void RawRead(const std::string& path, unsigned char* buffer, std::size_t record,
              std::int32_t trace) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  const auto offset = static_cast<off_t>(segy_layout::FirstTraceOffset + trace * record);
+  const auto offset =
+      static_cast<off_t>(segy_layout::FirstTraceOffset + static_cast<std::size_t>(trace) * record);
   unsigned char* at = buffer + static_cast<std::size_t>(offset) % 64;
   benchmark::DoNotOptimize(::pread(fd, buffer, segy_layout::BinaryHeaderSize, 3200));
   benchmark::DoNotOptimize(::pread(fd, at, record, offset));
@@ -145,11 +153,63 @@ void BM_LoadTwoByteTraceRefusingDead(benchmark::State& state) {
   LoadAgainstRawRead(state, 3, DeadTraceCheck::Refuse);
 }
 
+void ReadTracesAgainstRawRead(benchmark::State& state, std::int16_t formatCode) {
+  constexpr std::int16_t count = 1000;
+  constexpr std::int32_t records = 512;
+  constexpr std::int64_t gather = 64;
+  const std::string path = WriteFile(formatCode, count, records);
+  const std::size_t bytes = gather * RecordBytes(formatCode, count);
+  std::vector<unsigned char> buffer(bytes + 64);
+  std::vector<TraceHeaderValues> headers(gather);
+  std::vector<float> samples(gather * count);
+  TraceFile file;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file.Open(path) != LoadStatus::Loaded || fd < 0) {
+    state.SkipWithError("the benchmark file does not open");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> floors;
+  std::vector<double> reads;
+  std::int64_t first = 0;
+  for (auto _ : state) {
+    const std::int64_t offset = segy_layout::FirstTraceOffset +
+                                first * static_cast<std::int64_t>(RecordBytes(formatCode, count));
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(::pread(fd, buffer.data() + static_cast<std::size_t>(offset) % 64,
+                                     bytes, static_cast<off_t>(offset)));
+    benchmark::ClobberMemory();
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(file.ReadTraces(first, gather, headers, samples));
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    floors.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    reads.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    first = (first + gather) % (records - gather);
+  }
+  ::close(fd);
+  state.counters["floor_us"] = Quantile(floors, 0.5);
+  state.counters["read_us"] = Quantile(reads, 0.5);
+  state.counters["ratio"] = Quantile(reads, 0.5) / Quantile(floors, 0.5);
+  state.counters["ratio_p95"] = Quantile(reads, 0.95) / Quantile(floors, 0.95);
+  std::filesystem::remove(path);
+}
+
+void BM_ReadTracesFourByte(benchmark::State& state) {
+  ReadTracesAgainstRawRead(state, 1);
+}
+void BM_ReadTracesTwoByte(benchmark::State& state) {
+  ReadTracesAgainstRawRead(state, 3);
+}
+
 constexpr benchmark::IterationCount Iterations = std::int64_t{Traces} * Rounds;
 BENCHMARK(BM_LoadFourByteTrace)->UseManualTime()->Iterations(Iterations);
 BENCHMARK(BM_LoadFourByteTraceRefusingDead)->UseManualTime()->Iterations(Iterations);
 BENCHMARK(BM_LoadTwoByteTrace)->UseManualTime()->Iterations(Iterations);
 BENCHMARK(BM_LoadTwoByteTraceRefusingDead)->UseManualTime()->Iterations(Iterations);
+BENCHMARK(BM_ReadTracesFourByte)->UseManualTime()->Iterations(20000);
+BENCHMARK(BM_ReadTracesTwoByte)->UseManualTime()->Iterations(20000);
 
 } // namespace
 

@@ -7,6 +7,7 @@ if(KIT_BUILD_VIEWER)
   target_link_libraries(helper_viewer_startup_probe PRIVATE wavoscan_windows)
   add_executable(helper_viewer_minimal_qt ${CMAKE_CURRENT_LIST_DIR}/viewer_minimal_qt.cpp)
   target_link_libraries(helper_viewer_minimal_qt PRIVATE Qt6::Widgets)
+  target_include_directories(helper_viewer_minimal_qt PRIVATE ${PROJECT_SOURCE_DIR})
 
   add_executable(bench_viewer_startup ${CMAKE_CURRENT_LIST_DIR}/viewer_startup.cpp)
   target_link_libraries(bench_viewer_startup PRIVATE benchmark::benchmark)

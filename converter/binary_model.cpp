@@ -102,8 +102,8 @@ std::vector<unsigned char> EncodeBinaryModel(const VelocityModel<Limits>& model,
       out.Float(model.TopVelocity[l][n]);
   for (std::size_t l = 0; l < layers; ++l)
     for (std::size_t n = 0; n < Count(counts.BottomNodeCount[l]); ++n)
-      out.Float(ShiftedPosition(model.BottomX[l][n], distanceShift,
-                                "the bottom velocity of layer", l, n));
+      out.Float(ShiftedPosition(model.BottomX[l][n], distanceShift, "the bottom velocity of layer",
+                                l, n));
   for (std::size_t l = 0; l < layers; ++l)
     for (std::size_t n = 0; n < Count(counts.BottomNodeCount[l]); ++n)
       out.Float(model.BottomVelocity[l][n]);

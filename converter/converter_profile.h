@@ -17,7 +17,7 @@ struct ModelLimits {
   int MaxBoundaries;
   int MaxLayers; // MaxBoundaries - 1
   int MaxTriplesPerBlock;
-  int NodesPerLine; // fixed by the line layout
+  int NodesPerLine;     // fixed by the line layout
   int MaxNodesPerBlock; // MaxTriplesPerBlock * NodesPerLine
 };
 
@@ -46,23 +46,21 @@ constexpr bool LimitsConsistent(const ModelLimits& limits) {
          limits.MaxNodesPerBlock == limits.MaxTriplesPerBlock * limits.NodesPerLine;
 }
 
-inline constexpr ConverterProfile CurrentProfile{
-    "veltab",
-    {31, 30, 40, NodesPerLine, 40 * NodesPerLine},
-    RightEndRule::LargestFirstBoundaryX,
-    0.0f,
-    false,
-    true,
-    OutputOpenMode::CreateOrReplace};
+inline constexpr ConverterProfile CurrentProfile{"veltab",
+                                                 {31, 30, 40, NodesPerLine, 40 * NodesPerLine},
+                                                 RightEndRule::LargestFirstBoundaryX,
+                                                 0.0f,
+                                                 false,
+                                                 true,
+                                                 OutputOpenMode::CreateOrReplace};
 
-inline constexpr ConverterProfile LegacyProfile{
-    "veltab-legacy",
-    {21, 20, 40, NodesPerLine, 40 * NodesPerLine},
-    RightEndRule::Fixed,
-    140.0f,
-    true,
-    false,
-    OutputOpenMode::CreateNewOnly};
+inline constexpr ConverterProfile LegacyProfile{"veltab-legacy",
+                                                {21, 20, 40, NodesPerLine, 40 * NodesPerLine},
+                                                RightEndRule::Fixed,
+                                                140.0f,
+                                                true,
+                                                false,
+                                                OutputOpenMode::CreateNewOnly};
 
 static_assert(LimitsConsistent(CurrentProfile.Limits));
 static_assert(LimitsConsistent(LegacyProfile.Limits));

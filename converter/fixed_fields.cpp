@@ -216,10 +216,11 @@ namespace {
 std::string FieldReport(long lineNumber, LineKind kind, FieldKind fieldKind,
                         const FieldSlice& field, FieldStatus status) {
   const bool real = fieldKind == FieldKind::Real;
-  std::string report = std::string(ModelTextName) + " line " + std::to_string(lineNumber) + ", columns " +
-                       std::to_string(field.FirstColumn) + "-" + std::to_string(field.LastColumn) +
-                       " (" + std::string(LineKindName(kind)) + "): the " +
-                       (real ? "real" : "integer") + " field " + QuoteForReport(field.Text);
+  std::string report = std::string(ModelTextName) + " line " + std::to_string(lineNumber) +
+                       ", columns " + std::to_string(field.FirstColumn) + "-" +
+                       std::to_string(field.LastColumn) + " (" + std::string(LineKindName(kind)) +
+                       "): the " + (real ? "real" : "integer") + " field " +
+                       QuoteForReport(field.Text);
   if (status == FieldStatus::OutOfRange) {
     report += real ? " is beyond the range of a 32-bit float"
                    : " is beyond the range of a 32-bit signed integer";

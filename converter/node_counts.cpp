@@ -71,8 +71,7 @@ NodeCounts<Limits> CountNodes(const VelocityModel<Limits>& model, float rightEnd
   return counts;
 }
 
-template float FindRightEnd(const VelocityModel<CurrentProfile.Limits>&,
-                            const ConverterProfile&);
+template float FindRightEnd(const VelocityModel<CurrentProfile.Limits>&, const ConverterProfile&);
 template float FindRightEnd(const VelocityModel<LegacyProfile.Limits>&, const ConverterProfile&);
 template NodeCounts<CurrentProfile.Limits> CountNodes(const VelocityModel<CurrentProfile.Limits>&,
                                                       float);

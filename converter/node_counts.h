@@ -17,9 +17,9 @@ namespace converter {
 inline constexpr float RightEndTolerance = 0.0001f;
 
 template <ModelLimits Limits> struct NodeCounts {
-  std::array<std::int32_t, Limits.MaxBoundaries> BoundaryNodeCount{};
-  std::array<std::int32_t, Limits.MaxLayers> TopNodeCount{};
-  std::array<std::int32_t, Limits.MaxLayers> BottomNodeCount{};
+  std::array<std::int32_t, VelocityModel<Limits>::Boundaries> BoundaryNodeCount{};
+  std::array<std::int32_t, VelocityModel<Limits>::Layers> TopNodeCount{};
+  std::array<std::int32_t, VelocityModel<Limits>::Layers> BottomNodeCount{};
 };
 
 // The largest |x| among all slots of boundary 1, or the profile's fixed right end.

@@ -24,13 +24,13 @@ float ReadDistanceShift(std::istream& keyboard) {
     const int c = keyboard.get();
     column = c == '\n' ? 0 : column + 1;
     if (column > MaxTypedLineLength)
-      throw ConverterError(
-          "input error: more than " + std::to_string(MaxTypedLineLength) +
-          " characters were typed on one line before a number ended" +
-          (typed.empty() ? std::string()
-                         : " (it begins " +
-                               QuoteForReport(std::string_view(typed).substr(0, ReportQuoteLength)) +
-                               "...)"));
+      throw ConverterError("input error: more than " + std::to_string(MaxTypedLineLength) +
+                           " characters were typed on one line before a number ended" +
+                           (typed.empty() ? std::string()
+                                          : " (it begins " +
+                                                QuoteForReport(std::string_view(typed).substr(
+                                                    0, ReportQuoteLength)) +
+                                                "...)"));
     return c;
   };
   int c = next();

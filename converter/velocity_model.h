@@ -16,6 +16,7 @@
 #include "converter/line_reader.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -23,10 +24,11 @@ namespace converter {
 
 template <ModelLimits Limits> struct VelocityModel {
   static_assert(LimitsConsistent(Limits));
-  template <typename T>
-  using Blocks = std::array<std::array<T, Limits.MaxNodesPerBlock>, Limits.MaxBoundaries>;
-  template <typename T>
-  using LayerBlocks = std::array<std::array<T, Limits.MaxNodesPerBlock>, Limits.MaxLayers>;
+  static constexpr auto Nodes = static_cast<std::size_t>(Limits.MaxNodesPerBlock);
+  static constexpr auto Boundaries = static_cast<std::size_t>(Limits.MaxBoundaries);
+  static constexpr auto Layers = static_cast<std::size_t>(Limits.MaxLayers);
+  template <typename T> using Blocks = std::array<std::array<T, Nodes>, Boundaries>;
+  template <typename T> using LayerBlocks = std::array<std::array<T, Nodes>, Layers>;
 
   std::int32_t BoundaryCount = 0;
   std::int32_t LayerCount = 0;

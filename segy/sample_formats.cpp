@@ -1,5 +1,6 @@
 #include "segy/sample_formats.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -79,59 +80,119 @@ void StoreInt16(unsigned char* p, std::int64_t value) {
 
 // Every value of the normal single range is exact (an IBM fraction holds at most 24
 // significant bits), so the vectorised path builds the single from the fraction converted
-// exactly to float and an exponent adjustment; a block with any lane outside that range is
-// redone by the exact integer path.
+// exactly to float and an exponent adjustment; a block with any lane whose exponent may
+// leave that range is redone by the exact integer path.
 template <ByteOrder Order>
-__attribute__((target_clones("avx2", "default"))) void
-ConvertIbm(const unsigned char* __restrict in, unsigned char* __restrict out, std::size_t count,
-           SampleChanges& changes) {
-  constexpr std::size_t Block = 64;
-  std::size_t done = 0;
-  for (; done + Block <= count; done += Block) {
-    std::uint32_t result[Block];
+[[gnu::always_inline]] inline void ConvertIbmIn(const unsigned char* __restrict in,
+                                                unsigned char* __restrict out, std::size_t count,
+                                                SampleChanges& changes) {
+  static_assert(std::endian::native == std::endian::little, "stores little-endian words");
+  constexpr std::size_t Block = 256;
+  for (std::size_t done = 0; done < count; done += Block) {
+    const std::size_t size = std::min(Block, count - done);
     std::uint32_t outside = 0;
-    for (std::size_t j = 0; j < Block; ++j) {
+    for (std::size_t j = 0; j < size; ++j) {
       std::uint32_t word;
       std::memcpy(&word, in + 4 * (done + j), 4);
-      if constexpr ((Order == ByteOrder::BigEndian) == (std::endian::native == std::endian::little)) {
+      if constexpr (Order == ByteOrder::BigEndian) {
         word = __builtin_bswap32(word);
       }
-      const std::uint32_t fraction = word & 0xFFFFFF;
-      const auto adjust = static_cast<std::int32_t>(4 * ((word >> 24) & 0x7F)) - 280;
-      const auto exact = std::bit_cast<std::uint32_t>(static_cast<float>(static_cast<std::int32_t>(fraction)));
-      const std::int32_t biased = static_cast<std::int32_t>(exact >> 23) + adjust;
-      const std::uint32_t bits = exact + (static_cast<std::uint32_t>(adjust) << 23);
-      outside |= static_cast<std::uint32_t>(fraction != 0) &
-                 static_cast<std::uint32_t>(static_cast<std::uint32_t>(biased - 1) > 253U);
-      result[j] = (fraction == 0 ? 0U : bits) | (word & SignBit);
+      const auto fraction = static_cast<std::int32_t>(word & 0xFFFFFF);
+      const auto exponent = static_cast<std::int32_t>((word >> 24) & 0x7F);
+      const auto exact = std::bit_cast<std::uint32_t>(static_cast<float>(fraction));
+      // Adds 4 * exponent - 280 to the binary exponent, in wrapping arithmetic; the result is
+      // normal for every fraction when that lies in [-126, 104].
+      const std::uint32_t bits =
+          exact + (static_cast<std::uint32_t>(exponent) << 25) - (70U << 25);
+      outside |= static_cast<std::uint32_t>((fraction != 0) & ((exponent < 39) | (exponent > 96)));
+      // A mask, not a choice: a branch here would keep the loop from vectorising.
+      const std::uint32_t keep = 0U - static_cast<std::uint32_t>(fraction != 0);
+      const std::uint32_t result = (bits & keep) | (word & SignBit);
+      std::memcpy(out + 4 * (done + j), &result, 4);
     }
     if (outside != 0) {
-      for (std::size_t j = 0; j < Block; ++j) {
-        const Rounding r = ExactIbmToIeee(
-            static_cast<std::uint32_t>(Load<Order, 4>(in + 4 * (done + j))));
+      for (std::size_t j = 0; j < size; ++j) {
+        const Rounding r =
+            ExactIbmToIeee(static_cast<std::uint32_t>(Load<Order, 4>(in + 4 * (done + j))));
         Count(r, changes);
-        result[j] = r.Bits;
-      }
-    }
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(out + 4 * done, result, sizeof result);
-    } else {
-      for (std::size_t j = 0; j < Block; ++j) {
-        StoreFloatBits(out + 4 * (done + j), result[j]);
+        StoreFloatBits(out + 4 * (done + j), r.Bits);
       }
     }
   }
-  for (; done < count; ++done) {
-    const Rounding r = ExactIbmToIeee(static_cast<std::uint32_t>(Load<Order, 4>(in + 4 * done)));
-    Count(r, changes);
-    StoreFloatBits(out + 4 * done, r.Bits);
+}
+
+// Wider registers where the processor has them, chosen once at run time.
+using IbmKernel = void (*)(const unsigned char*, unsigned char*, std::size_t, SampleChanges&);
+
+// Both compilers keep to 256-bit vectors unless told otherwise, each in its own words.
+#if defined(__clang__)
+#define SEGY_WIDE_VECTORS __attribute__((target("avx512f,avx512bw"), min_vector_width(512)))
+#else
+#define SEGY_WIDE_VECTORS __attribute__((target("avx512f,avx512bw,prefer-vector-width=512")))
+#endif
+
+template <ByteOrder Order>
+SEGY_WIDE_VECTORS void ConvertIbmAvx512(const unsigned char* in, unsigned char* out, std::size_t count,
+                 SampleChanges& changes) {
+  ConvertIbmIn<Order>(in, out, count, changes);
+}
+
+template <ByteOrder Order>
+__attribute__((target("avx2"))) void ConvertIbmAvx2(const unsigned char* in, unsigned char* out,
+                                                    std::size_t count, SampleChanges& changes) {
+  ConvertIbmIn<Order>(in, out, count, changes);
+}
+
+template <ByteOrder Order>
+void ConvertIbmPlain(const unsigned char* in, unsigned char* out, std::size_t count,
+                     SampleChanges& changes) {
+  ConvertIbmIn<Order>(in, out, count, changes);
+}
+
+template <ByteOrder Order> IbmKernel ChooseIbmKernel() {
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+    return ConvertIbmAvx512<Order>;
+  }
+  if (__builtin_cpu_supports("avx2")) {
+    return ConvertIbmAvx2<Order>;
+  }
+  return ConvertIbmPlain<Order>;
+}
+
+template <ByteOrder Order>
+void ConvertIbm(const unsigned char* in, unsigned char* out, std::size_t count,
+                SampleChanges& changes) {
+  static const IbmKernel kernel = ChooseIbmKernel<Order>();
+  kernel(in, out, count, changes);
+}
+
+// Plain byte reversal of whole words; written so that it vectorises.
+__attribute__((target_clones("avx2", "default"))) void
+SwapWords32(const unsigned char* __restrict in, unsigned char* __restrict out, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint32_t word;
+    std::memcpy(&word, in + 4 * i, 4);
+    word = __builtin_bswap32(word);
+    std::memcpy(out + 4 * i, &word, 4);
+  }
+}
+
+__attribute__((target_clones("avx2", "default"))) void
+SwapWords16(const unsigned char* __restrict in, unsigned char* __restrict out, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint16_t word;
+    std::memcpy(&word, in + 2 * i, 2);
+    word = __builtin_bswap16(word);
+    std::memcpy(out + 2 * i, &word, 2);
   }
 }
 
 template <ByteOrder Order>
 void ConvertFloat32(const unsigned char* in, unsigned char* out, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    StoreFloatBits(out + 4 * i, static_cast<std::uint32_t>(Load<Order, 4>(in + 4 * i)));
+  if constexpr (Order == ByteOrder::BigEndian) {
+    SwapWords32(in, out, count);
+  } else {
+    std::memcpy(out, in, 4 * count);
   }
 }
 
@@ -162,6 +223,14 @@ bool FitsSingle(std::uint64_t magnitude) {
 template <ByteOrder Order, int Width, bool IsSigned>
 void ConvertInteger(const unsigned char* in, unsigned char* out, std::size_t count,
                     int outputCode, SampleChanges& changes) {
+  if constexpr (Width == 2 && IsSigned) {
+    if constexpr (Order == ByteOrder::BigEndian) {
+      SwapWords16(in, out, count);
+    } else {
+      std::memcpy(out, in, 2 * count);
+    }
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t bits = Load<Order, Width>(in + Width * i);
     if (outputCode == Int16OutputCode) {

@@ -296,4 +296,28 @@ constexpr void SwapFields(const std::array<HeaderField, N>& fields, int headerFi
   }
 }
 
+// The same reversal as SwapFields, as a table of where each output byte comes from, for
+// headers converted in bulk: output[i] = input[permutation[i]].
+template <std::size_t Size, std::size_t N>
+[[nodiscard]] constexpr std::array<std::uint8_t, Size>
+SwapPermutation(const std::array<HeaderField, N>& fields, int headerFirst, int majorRevision) {
+  std::array<std::uint8_t, Size> permutation{};
+  for (std::size_t i = 0; i < Size; ++i) {
+    permutation[i] = static_cast<std::uint8_t>(i);
+  }
+  for (const HeaderField& field : fields) {
+    if (field.Kind != Bytes && ReadInRevision(field, majorRevision)) {
+      const int at = field.First - headerFirst;
+      for (int k = 0; k < field.Width; ++k) {
+        permutation[static_cast<std::size_t>(at + k)] =
+            static_cast<std::uint8_t>(at + field.Width - 1 - k);
+      }
+    }
+  }
+  return permutation;
+}
+
+inline constexpr auto TraceHeaderSwapRev1 = SwapPermutation<TraceHeaderSize>(TraceHeaderFields, 1, 1);
+inline constexpr auto TraceHeaderSwapRev2 = SwapPermutation<TraceHeaderSize>(TraceHeaderFields, 1, 2);
+
 } // namespace segy_standard

@@ -150,9 +150,10 @@ LoadStatus TraceFile::ReadTraces(std::int64_t first, std::int64_t count,
     return LoadStatus::Loaded;
   }
 
-  // Whole records per read, a few MiB at a time: few reads, bounded memory.
-  constexpr std::size_t ChunkBytes = std::size_t{8} << 20;
   const auto recordLength = static_cast<std::size_t>(layout_.RecordLength);
+  // Whole records a chunk at a time: few reads, bounded memory. Reading the samples straight
+  // into the caller's span instead costs as much, in the kernel's many small copies.
+  constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
   const std::size_t perChunk = std::max<std::size_t>(1, ChunkBytes / recordLength);
   const std::size_t chunkRecords = std::min(perChunk, records);
   const std::unique_ptr<unsigned char[]> buffer(
@@ -186,6 +187,9 @@ LoadStatus TraceFile::ReadTrace(std::int64_t traceNumber, DeadTraceCheck check,
     return LoadStatus::PastEndOfFile;
   }
   const auto sampleCount = static_cast<std::size_t>(layout_.SampleCount);
+  if (samples.size() < sampleCount) {
+    throw std::invalid_argument("TraceFile::ReadTrace: the sample span is too short");
+  }
   const std::int64_t offset = RecordOffset(layout_, traceNumber);
   const std::int64_t samplesOffset = offset + TraceHeaderSize;
   std::array<unsigned char, TraceHeaderSize> headerBytes;

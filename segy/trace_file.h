@@ -32,15 +32,16 @@ public:
   // sample of each into samples[k * SampleCount ...]. headers.size() and samples.size() must
   // be at least count and count * SampleCount (std::invalid_argument otherwise).
   // PastEndOfFile if any record is not wholly inside the file (nothing written then),
-  // ReadFailed on an I/O error or when no file is open.
+  // ReadFailed on an I/O error or when no file is open. Records are read a MiB at a
+  // time, so a file that shrinks or fails while being read can leave the first ones written.
   [[nodiscard]] LoadStatus ReadTraces(std::int64_t first, std::int64_t count,
                                       std::span<TraceHeaderValues> headers,
                                       std::span<float> samples) const;
 
   // One record for the loader, its samples read straight into samples (at least
-  // SampleCount long). PastEndOfFile, ReadFailed, DeadTrace (only when the check refuses
-  // it) or Loaded, in that order; header and samples are written only on Loaded, unless the
-  // file shrinks or fails while it is being read.
+  // SampleCount long, std::invalid_argument otherwise). PastEndOfFile, ReadFailed, DeadTrace (only
+  // when the check refuses it) or Loaded, in that order; header and samples are written only on
+  // Loaded, unless the file shrinks or fails while it is being read.
   [[nodiscard]] LoadStatus ReadTrace(std::int64_t traceNumber, DeadTraceCheck check,
                                      TraceHeaderValues& header, std::span<float> samples) const;
 

@@ -260,7 +260,7 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   summary.Traces = traces;
 
   const std::int64_t outputSize = FirstTraceOffset + static_cast<std::int64_t>(traces) * outRecord;
-  if (const std::string error = out.Commit(outputSize, options.Replace); !error.empty()) {
+  if (const std::string error = out.Commit(outputSize, options.Replace, options.Durable); !error.empty()) {
     if (error == std::strerror(EEXIST)) {
       return Stop(ConvertStatus::Refused,
                   output + " appeared while converting; it is left as it is (--force replaces it)");

@@ -23,7 +23,8 @@ struct ConvertProgress {
 struct ConvertOptions {
   bool Replace = false;         // an existing OUTPUT may be replaced
   bool UnnamedTemporary = true; // off: always a named temporary (to test that path)
-  std::size_t BufferBytes = std::size_t{8} << 20; // per buffer, in and out; at least one record
+  bool Durable = true;          // fsync before OUTPUT gets its name; off only to measure
+  std::size_t BufferBytes = std::size_t{1} << 20; // per buffer, in and out; at least one record
   std::function<void(const ConvertProgress&)> OnProgress; // after every buffer
 };
 

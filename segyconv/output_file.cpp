@@ -146,8 +146,8 @@ std::string OutputFile::WriteAt(const unsigned char* data, std::size_t size, std
   return {};
 }
 
-std::string OutputFile::Commit(std::int64_t size, bool replace) {
-  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 || ::fsync(fd_) != 0) {
+std::string OutputFile::Commit(std::int64_t size, bool replace, bool durable) {
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 || (durable && ::fsync(fd_) != 0)) {
     return Reason(errno);
   }
   if (temporary_.empty()) {
@@ -193,7 +193,9 @@ std::string OutputFile::Commit(std::int64_t size, bool replace) {
   }
   ::close(fd_);
   fd_ = -1;
-  SyncFolder(folder_);
+  if (durable) {
+    SyncFolder(folder_);
+  }
   return {};
 }
 

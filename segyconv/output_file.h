@@ -24,7 +24,7 @@ public:
                                     std::int64_t offset);
   // Sets the final length (a hole at the end stays a hole), makes the data durable and
   // gives the file its name: a new name only unless `replace`.
-  [[nodiscard]] std::string Commit(std::int64_t size, bool replace);
+  [[nodiscard]] std::string Commit(std::int64_t size, bool replace, bool durable = true);
 
   [[nodiscard]] bool Unnamed() const { return temporary_.empty(); }
 

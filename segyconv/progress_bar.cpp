@@ -24,10 +24,15 @@ std::string ProgressText(const ConvertProgress& p, double seconds, int width) {
                   static_cast<unsigned long long>(p.TracesTotal), rate / 1e6);
   }
   const std::string text = tail;
-  const int barWidth = std::max(0, width - static_cast<int>(text.size()) - 3);
+  const int barWidth = std::max(0, width - static_cast<int>(text.size()) - 2);
   const int filled = static_cast<int>(fraction * barWidth);
-  std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                     std::string(static_cast<std::size_t>(barWidth - filled), '.') + "]" + text;
+  std::string line;
+  line.reserve(static_cast<std::size_t>(barWidth) + text.size() + 2);
+  line.push_back('[');
+  line.append(static_cast<std::size_t>(filled), '#');
+  line.append(static_cast<std::size_t>(barWidth - filled), '.');
+  line.push_back(']');
+  line.append(text);
   if (static_cast<int>(line.size()) > width) {
     line.resize(static_cast<std::size_t>(std::max(0, width)));
   }

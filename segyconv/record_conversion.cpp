@@ -89,9 +89,14 @@ RecordOutcome ConvertRecord(const SourceLayout& layout, const unsigned char* in,
                        "; traces of differing lengths cannot be converted"};
   }
 
-  std::memcpy(out, in, TraceHeaderSize);
   if (order == ByteOrder::BigEndian) {
-    SwapFields(TraceHeaderFields, 1, layout.MajorRevision, out);
+    const auto& permutation =
+        layout.MajorRevision >= 2 ? TraceHeaderSwapRev2 : TraceHeaderSwapRev1;
+    for (std::size_t i = 0; i < permutation.size(); ++i) {
+      out[i] = in[permutation[i]];
+    }
+  } else {
+    std::memcpy(out, in, TraceHeaderSize);
   }
   const std::int64_t delay = LoadSigned(in, trace_field::DelayTime, order);
   const std::int64_t scalar = LoadSigned(in, trace_field::TimeScalar, order);

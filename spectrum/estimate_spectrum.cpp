@@ -13,6 +13,10 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define KIT_SPECTRUM_AVX2 1
+// GCC 12's AVX-512 intrinsics start from an undefined register, which it then reports.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #endif
 
 // The plain form's arithmetic in the fast form's layout (see fast_path.h for why the bits
@@ -132,6 +136,65 @@ void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_
   }
 }
 
+// PlaceWindowed in tiles, as ComplexFft reorders: with t = (a, b, c), a its top and c its
+// bottom three bits, the 8 x 8 points of middle part b come from eight runs of eight
+// samples and go to eight whole cache lines, (rev c, rev b, rev a). For m >= 32.
+[[gnu::target("avx2,avx512f")]] void PlaceWindowedAvx512(float* x, const float* real,
+                                                         const float* imaginary,
+                                                         std::int32_t m) {
+  const auto points = static_cast<std::uint32_t>(2 * m);
+  const std::uint32_t eighth = points / 8;
+  const std::uint32_t middles = points >> 6;
+  const __m256 mf = _mm256_set1_ps(static_cast<float>(m));
+  const __m256 inverseM = _mm256_set1_ps(1.0F / static_cast<float>(m));
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m512i interleave =
+      _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+  constexpr std::uint32_t Rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (std::uint32_t b = 0; b < middles; ++b) {
+    // Row j holds the eight points of a = rev3(j), as complex 64-bit lanes.
+    __m512d row[8];
+    for (std::uint32_t j = 0; j < 8; ++j) {
+      const std::uint32_t first = Rev3[j] * eighth + b * 8;
+      const __m256 at = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(first)), lanes);
+      const __m256 w = _mm256_mul_ps(
+          _mm256_sub_ps(mf, _mm256_and_ps(_mm256_sub_ps(at, mf), magnitude)), inverseM);
+      const __m256 re = _mm256_mul_ps(_mm256_loadu_ps(real + first), w);
+      const __m256 im = _mm256_mul_ps(_mm256_loadu_ps(imaginary + first), w);
+      row[j] = _mm512_castps_pd(_mm512_permutex2var_ps(_mm512_castps256_ps512(re), interleave,
+                                                       _mm512_castps256_ps512(im)));
+    }
+    // Transpose: column c becomes the line of places (rev c, rev b, 0 ... 7).
+    __m512d p[8];
+    for (std::uint32_t j = 0; j < 8; j += 2) {
+      p[j] = _mm512_unpacklo_pd(row[j], row[j + 1]);
+      p[j + 1] = _mm512_unpackhi_pd(row[j], row[j + 1]);
+    }
+    const __m512i lowPairs = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
+    const __m512i highPairs = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+    __m512d q[8];
+    for (std::uint32_t j = 0; j < 8; j += 4) {
+      q[j] = _mm512_permutex2var_pd(p[j], lowPairs, p[j + 2]);     // columns 0, 4
+      q[j + 1] = _mm512_permutex2var_pd(p[j], highPairs, p[j + 2]); // columns 2, 6
+      q[j + 2] = _mm512_permutex2var_pd(p[j + 1], lowPairs, p[j + 3]); // 1, 5
+      q[j + 3] = _mm512_permutex2var_pd(p[j + 1], highPairs, p[j + 3]); // 3, 7
+    }
+    const __m512i lowHalves = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11);
+    const __m512i highHalves = _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15);
+    constexpr std::uint32_t Column[4] = {0, 2, 1, 3}; // of q[i] and q[i + 4], low halves
+    const std::uint32_t rb = fast_path::BitReversed(b, middles);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+      const std::uint32_t c = Column[i];
+      const __m512d low = _mm512_permutex2var_pd(q[i], lowHalves, q[i + 4]);
+      const __m512d high = _mm512_permutex2var_pd(q[i], highHalves, q[i + 4]);
+      _mm512_storeu_pd(reinterpret_cast<double*>(x + 2 * ((Rev3[c] * eighth) + rb * 8)), low);
+      _mm512_storeu_pd(reinterpret_cast<double*>(x + 2 * ((Rev3[c + 4] * eighth) + rb * 8)),
+                       high);
+    }
+  }
+}
+
 // Bins 1 ... m - 1, four at a time; returns the first bin left for the scalar lanes.
 [[gnu::target("avx2")]] std::int32_t AccumulateAvx2(const float* x, float* spectrum,
                                                    std::int32_t m) {
@@ -153,11 +216,13 @@ void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_
     s = _mm256_add_pd(s, _mm256_mul_pd(hiRe, hiRe));
     s = _mm256_add_pd(s, p);
     const __m256d e = _mm256_mul_pd(s, guard);
-    const __m128i low = _mm_castps_si128(_mm256_cvtpd_ps(_mm256_sub_pd(s, e)));
-    const __m128i high = _mm_castps_si128(_mm256_cvtpd_ps(_mm256_add_pd(s, e)));
-    _mm_storeu_ps(spectrum + n, _mm256_cvtpd_ps(s));
+    // Where the ends agree they are the rounded sum.
+    const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(s, e));
+    const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(s, e));
+    _mm_storeu_ps(spectrum + n, low);
     const auto unsure =
-        static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(low, high)))) ^
+        static_cast<unsigned>(_mm_movemask_ps(
+            _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high))))) ^
         0xFU;
     if (unsure != 0) {
       // The stored p of those lanes was overwritten: the plain sum needs it back.
@@ -223,7 +288,10 @@ bool EstimateSpectrum(const float* samples, float* spectrum, std::int32_t m, std
     const float* real = samples + static_cast<std::size_t>(transform) * (overlap ? 2 : 4) * half;
     const float* imaginary = real + (overlap ? half : points);
 #if KIT_SPECTRUM_AVX2
-    if (m >= 16 && CurrentSpectrumKernel() != SpectrumKernel::Portable) {
+    const SpectrumKernel kernel = CurrentSpectrumKernel();
+    if (m >= 32 && kernel == SpectrumKernel::Avx512) {
+      PlaceWindowedAvx512(x, real, imaginary, m);
+    } else if (m >= 16 && kernel != SpectrumKernel::Portable) {
       PlaceWindowedAvx2(x, real, imaginary, m);
     } else {
       PlaceWindowed(x, real, imaginary, m);

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "spectrum/fast_path.h"
@@ -45,6 +46,54 @@ struct TwiddleTable {
     Im[MaxPoints - 1] = 0;
   }
 };
+
+// Bit-reversed reordering in tiles. With t = (a, b, c), a its top and c its bottom three
+// bits, its place is (rev c, rev b, rev a): the 8 x 8 points of middle part b, eight runs
+// of eight neighbours, trade places with those of middle part rev b, each run a cache line
+// on either side. Points are moved as 8-byte values, so their bits are untouched.
+void Reorder(float* data, std::uint32_t n) {
+  const auto bits = static_cast<std::uint32_t>(std::countr_zero(n));
+  if (bits < 6) {
+    for (std::uint32_t t = 0; t < n; ++t) {
+      const std::uint32_t r = fast_path::BitReversed(t, n);
+      if (r > t) {
+        std::swap(data[2 * t], data[2 * r]);
+        std::swap(data[2 * t + 1], data[2 * r + 1]);
+      }
+    }
+    return;
+  }
+  constexpr std::uint32_t Rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const std::uint32_t top = bits - 3;
+  const std::uint32_t middles = n >> 6;
+  const auto at = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    return data + 2 * std::size_t{(a << top) | (b << 3) | c};
+  };
+  for (std::uint32_t b = 0; b < middles; ++b) {
+    const std::uint32_t rb = fast_path::BitReversed(b, middles);
+    if (rb < b) {
+      continue;
+    }
+    std::uint64_t tile[64];
+    std::uint64_t partner[64];
+    for (std::uint32_t a = 0; a < 8; ++a) {
+      std::memcpy(tile + 8 * a, at(a, b, 0), sizeof(std::uint64_t) * 8);
+      std::memcpy(partner + 8 * a, at(a, rb, 0), sizeof(std::uint64_t) * 8);
+    }
+    for (std::uint32_t c = 0; c < 8; ++c) {
+      for (std::uint32_t a = 0; a < 8; ++a) {
+        std::memcpy(at(Rev3[c], rb, Rev3[a]), tile + 8 * a + c, sizeof(std::uint64_t));
+      }
+    }
+    if (rb != b) {
+      for (std::uint32_t c = 0; c < 8; ++c) {
+        for (std::uint32_t a = 0; a < 8; ++a) {
+          std::memcpy(at(Rev3[c], b, Rev3[a]), partner + 8 * a + c, sizeof(std::uint64_t));
+        }
+      }
+    }
+  }
+}
 
 const TwiddleTable& Twiddles(std::int32_t sign) {
   if (sign > 0) {
@@ -119,7 +168,8 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
                                     _mm256_cvtpd_ps(_mm256_sub_pd(r, er)));
   const __m256 hi = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_add_pd(i, ei)),
                                     _mm256_cvtpd_ps(_mm256_add_pd(r, er)));
-  __m256 t = _mm256_set_m128(_mm256_cvtpd_ps(i), _mm256_cvtpd_ps(r));
+  // Where the ends agree they are the rounded value; where the guard is 0 so is lo.
+  __m256 t = lo;
   auto unsure = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(
                     _mm256_cmpeq_epi32(_mm256_castps_si256(lo), _mm256_castps_si256(hi))))) ^
                 0xFFU;
@@ -234,7 +284,7 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
   const __m512d ei = _mm512_mul_pd(sizeI, guard);
   const __m512 lo = Join(_mm512_cvtpd_ps(_mm512_sub_pd(r, er)), _mm512_cvtpd_ps(_mm512_sub_pd(i, ei)));
   const __m512 hi = Join(_mm512_cvtpd_ps(_mm512_add_pd(r, er)), _mm512_cvtpd_ps(_mm512_add_pd(i, ei)));
-  __m512 t = Join(_mm512_cvtpd_ps(r), _mm512_cvtpd_ps(i));
+  __m512 t = lo;
   unsigned unsure = ~static_cast<unsigned>(_mm512_cmpeq_epi32_mask(_mm512_castps_si512(lo),
                                                                    _mm512_castps_si512(hi))) &
                     0xFFFFU;
@@ -262,10 +312,62 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
       _mm512_setr_epi32(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15), t);
 }
 
+// Points as 64-bit lanes, eight from two vectors of eight: lanes 0-7 of a, 8-15 of b.
+[[gnu::target("avx2,avx512f")]] inline __m512 Pick(__m512 a, __m512i lanes, __m512 b) {
+  return _mm512_castpd_ps(_mm512_permutex2var_pd(_mm512_castps_pd(a), lanes, _mm512_castps_pd(b)));
+}
+
+// s = 2, 4 and 8 on blocks of 16 points held in two vectors, for n >= 16.
+[[gnu::target("avx2,avx512f")]] void Avx512FirstPasses(float* data, std::uint32_t n,
+                                                       const TwiddleTable& w) {
+  const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
+  const __m512i odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
+  // From (points 0 2 4 ... 14, points 1 3 ... 15) to (0 1 4 5 8 9 12 13, 2 3 6 7 ...).
+  const __m512i upper4 = _mm512_setr_epi64(0, 8, 2, 10, 4, 12, 6, 14);
+  const __m512i lower4 = _mm512_setr_epi64(1, 9, 3, 11, 5, 13, 7, 15);
+  // From those to (0 1 2 3 8 9 10 11, 4 5 6 7 12 13 14 15).
+  const __m512i upper8 = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
+  const __m512i lower8 = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+  // And back to points 0 ... 7 and 8 ... 15.
+  const __m512i first = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11);
+  const __m512i second = _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15);
+  const __m512d wr4 = _mm512_setr_pd(w.Re[1], w.Re[2], w.Re[1], w.Re[2], w.Re[1], w.Re[2],
+                                     w.Re[1], w.Re[2]);
+  const __m512d wi4 = _mm512_setr_pd(w.Im[1], w.Im[2], w.Im[1], w.Im[2], w.Im[1], w.Im[2],
+                                     w.Im[1], w.Im[2]);
+  const __m512d wr8 = _mm512_setr_pd(w.Re[3], w.Re[4], w.Re[5], w.Re[6], w.Re[3], w.Re[4],
+                                     w.Re[5], w.Re[6]);
+  const __m512d wi8 = _mm512_setr_pd(w.Im[3], w.Im[4], w.Im[5], w.Im[6], w.Im[3], w.Im[4],
+                                     w.Im[5], w.Im[6]);
+  for (std::uint32_t p = 0; p < n; p += 16) {
+    float* x = data + 2 * p;
+    const __m512 v0 = _mm512_loadu_ps(x);
+    const __m512 v1 = _mm512_loadu_ps(x + 16);
+    // s = 2, turned exactly by (1, 0) as in Avx2FirstPasses.
+    const __m512 a2 = Pick(v0, even, v1);
+    const __m512 b2 = Pick(v0, odd, v1);
+    const __m512 zeroTimes = _mm512_permute_ps(_mm512_mul_ps(b2, _mm512_setzero_ps()),
+                                               _MM_SHUFFLE(2, 3, 0, 1));
+    // addsub: even lanes b - z, odd lanes b + z.
+    const __m512 t2 = _mm512_mask_add_ps(_mm512_sub_ps(b2, zeroTimes), 0xAAAA, b2, zeroTimes);
+    const __m512 u2 = _mm512_add_ps(a2, t2);
+    const __m512 l2 = _mm512_sub_ps(a2, t2);
+    const __m512 a4 = Pick(u2, upper4, l2);
+    const __m512 t4 = Rotate8(Pick(u2, lower4, l2), wr4, wi4);
+    const __m512 u4 = _mm512_add_ps(a4, t4);
+    const __m512 l4 = _mm512_sub_ps(a4, t4);
+    const __m512 a8 = Pick(u4, upper8, l4);
+    const __m512 t8 = Rotate8(Pick(u4, lower8, l4), wr8, wi8);
+    const __m512 u8 = _mm512_add_ps(a8, t8);
+    const __m512 l8 = _mm512_sub_ps(a8, t8);
+    _mm512_storeu_ps(x, Pick(u8, first, l8));
+    _mm512_storeu_ps(x + 16, Pick(u8, second, l8));
+  }
+}
+
 [[gnu::target("avx2,avx512f")]] void Avx512Passes(float* data, std::uint32_t n,
                                                   const TwiddleTable& w) {
-  Avx2FirstPasses(data, n, w);
-  Avx2Pass(data, n, 8, w);
+  Avx512FirstPasses(data, n, w);
   for (std::uint32_t s = 16; s <= n; s <<= 1) {
     const std::uint32_t h = s / 2;
     const double* wr = w.Re + (h - 1);
@@ -327,12 +429,6 @@ void ComplexFft(float* data, std::uint32_t n, std::int32_t sign) {
     ReferenceComplexFft(data, n, sign);
     return;
   }
-  for (std::uint32_t t = 0; t < n; ++t) {
-    const std::uint32_t r = fast_path::BitReversed(t, n);
-    if (r > t) {
-      std::swap(data[2 * t], data[2 * r]);
-      std::swap(data[2 * t + 1], data[2 * r + 1]);
-    }
-  }
+  Reorder(data, n);
   fast_path::ButterflyPasses(data, n, sign);
 }

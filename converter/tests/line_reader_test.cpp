@@ -40,7 +40,7 @@ TEST(LineReader, LineEndsWhereverTheChunksEnd) {
       {c73 + std::string(200'000, '#') + "\r\nnext", {c73, "next"}},
   };
   for (const Case& c : cases)
-    for (const std::size_t chunk : {1, 2, 5, 73, 74, 75, 4096, 64 * 1024})
+    for (const std::size_t chunk : {1ul, 2ul, 5ul, 73ul, 74ul, 75ul, 4096ul, 65536ul})
       for (const std::size_t maxRead : {std::size_t{3}, static_cast<std::size_t>(-1)})
         EXPECT_EQ(Lines(c.Text, chunk, maxRead), c.Lines)
             << '"' << c.Text.substr(0, 80) << "\" chunk " << chunk << " read " << maxRead;

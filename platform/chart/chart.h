@@ -207,10 +207,10 @@ public:
   bool AnimatedZoom() const { return animatedZoom_; }
   void SetAnimatedZoom(bool on);
 
-  // The one listener of changes (the chart's view, or a test). A Content change is signalled
-  // once and then not again until the listener calls ChangeSeen() (the view does when it
-  // draws), so filling a series point by point costs one signal. Ranges and Gone are always
-  // signalled.
+  // The one listener of changes, set by the chart's view. A Content change is signalled once
+  // and then not again until ChangeSeen() is called (the view does when it draws), so filling
+  // a series point by point costs one signal. Ranges and Gone are always signalled. Whoever
+  // sets another listener passes every change on to the one it replaces.
   std::function<void(const ChartChange&)> OnChange;
   void ChangeSeen() { contentPending_ = false; }
 

@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -23,7 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <map>
 
 namespace {
 // A design font height is the character cell; Qt's pixel size is about this share of it.
@@ -40,6 +43,23 @@ std::vector<std::string> DroppedFiles(const QMimeData* data) {
     paths.push_back(url.toLocalFile().toStdString());
   }
   return paths;
+}
+
+// The families to ask Qt for. A design font that is not installed ("System", "MS Sans
+// Serif") is left out: asking for it makes Qt search fallbacks for every size, the largest
+// cost of a window's first show. Names are looked up once per name.
+QStringList FontFamilies(const std::string& name) {
+  static std::map<std::string, QStringList> known;
+  auto it = known.find(name);
+  if (it == known.end()) {
+    const QString family = QString::fromStdString(name);
+    QStringList families;
+    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+      families << family;
+    families << QStringLiteral("DejaVu Sans");
+    it = known.emplace(name, families).first;
+  }
+  return it->second;
 }
 
 bool EditKeyDown(TEdit& edit, const QKeyEvent& e) {
@@ -64,6 +84,8 @@ bool ControlHook::eventFilter(QObject* watched, QEvent* event) {
   case QEvent::Resize:
     if (watched == control_->ClientWidget())
       control_->ArrangeChildren();
+    else if (form && watched == form->Widget())
+      form->WindowGeometryChanged();
     break;
   case QEvent::Close:
     if (form && watched == form->Widget()) {
@@ -72,6 +94,10 @@ bool ControlHook::eventFilter(QObject* watched, QEvent* event) {
       CallHandler([form] { form->Close(); });
       return true;
     }
+    break;
+  case QEvent::Move:
+    if (form && watched == form->Widget())
+      form->WindowGeometryChanged();
     break;
   case QEvent::WindowStateChange:
     if (form && watched == form->Widget()) {
@@ -98,13 +124,22 @@ bool ControlHook::eventFilter(QObject* watched, QEvent* event) {
     if (TForm* target = control_->Form(); target && target->OnDropFiles) {
       auto* e = static_cast<QDropEvent*>(event);
       std::vector<std::string> paths = DroppedFiles(e->mimeData());
+      // Over X, the data read at the drop itself can come back empty; it is the same drag.
+      if (event->type() == QEvent::Drop && paths.empty())
+        paths = std::move(dragged_);
+      dragged_ = paths;
       if (paths.empty())
         return false;
       e->acceptProposedAction();
-      if (event->type() == QEvent::Drop)
+      if (event->type() == QEvent::Drop) {
+        dragged_.clear();
         CallHandler([target, &paths] { target->OnDropFiles(paths); });
+      }
       return true;
     }
+    break;
+  case QEvent::DragLeave:
+    dragged_.clear();
     break;
   default: break;
   }
@@ -172,7 +207,7 @@ void TForm::FormChanged() {
 
 void TForm::ApplyFont() {
   QFont f = widget_->font();
-  f.setFamilies({QString::fromStdString(font_.Name), QStringLiteral("DejaVu Sans")});
+  f.setFamilies(FontFamilies(font_.Name));
   f.setStyleHint(QFont::SansSerif);
   double cell = font_.Height * ScaleFactor();
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(cell * kCellToPixelSize))));
@@ -213,12 +248,20 @@ void TForm::ApplyWindowGeometry() {
   QWidget* w = widget_;
   // Outer size: take off the frame the window system adds (known once it has been shown).
   QSize frame = w->frameGeometry().size() - w->geometry().size();
+  // Qt may report no frame for a moment after a window is shown again; under the same
+  // window manager the frame is the one it had.
+  if (frame.isEmpty())
+    frame = lastFrame_;
+  else
+    lastFrame_ = frame;
   int menu = layout_->menuBar() ? layout_->menuBar()->sizeHint().height() : 0;
   QSize inner;
   if (clientWidth_ >= 0)
     inner = QSize(Scale(clientWidth_), Scale(clientHeight_) + menu);
   else
-    inner = QSize(Scale(width_) - frame.width(), Scale(height_) - frame.height());
+    // Edges scaled, as for controls, so that windows designed edge to edge never overlap.
+    inner = QSize(Scale(left_ + width_) - Scale(left_) - frame.width(),
+                  Scale(top_ + height_) - Scale(top_) - frame.height());
   inner = inner.expandedTo(QSize(1, 1));
   if (borderStyle_ == bsDialog)
     w->setFixedSize(inner);
@@ -233,8 +276,24 @@ void TForm::ApplyWindowGeometry() {
     }
   }
   w->move(pos);
+  placed_ = QRect(pos, inner + frame);
+  // Without a frame yet, the outer size above is the client size: once the window manager
+  // has framed the window, place it again (WindowGeometryChanged).
+  framePending_ = frame.isEmpty();
   layout_->activate();
   ArrangeChildren();
+}
+
+void TForm::WindowGeometryChanged() {
+  if (!framePending_ || !visible_ || placing_)
+    return;
+  QWidget* w = widget_;
+  if ((w->frameGeometry().size() - w->geometry().size()).isEmpty())
+    return;
+  placing_ = true;
+  ApplyWindowGeometry();
+  placing_ = false;
+  framePending_ = false;
 }
 
 void TForm::ApplyTabOrder() {
@@ -262,7 +321,7 @@ void TForm::Show() {
     visible_ = true;
     ApplyTabOrder();
     // Shown again, a window stays where the user left it; only a centred one moves.
-    bool place = !shownOnce_ || position_ == poScreenCenter;
+    bool place = !shownOnce_ || !userPlaced_ || position_ == poScreenCenter;
     if (place)
       ApplyWindowGeometry();
     widget_->show();
@@ -283,6 +342,15 @@ void TForm::Show() {
 }
 
 void TForm::Hide() {
+  // Settled by now: a window away from where it was put was moved or sized by the user.
+  bool frameKnown = !(widget_->frameGeometry().size() - widget_->geometry().size()).isEmpty();
+  if (visible_ && !framePending_ && frameKnown && !widget_->isMinimized()) {
+    QRect now = widget_->frameGeometry();
+    auto off = [](int a, int b) { return std::abs(a - b) > 1; };
+    if (off(now.x(), placed_.x()) || off(now.y(), placed_.y()) ||
+        off(now.width(), placed_.width()) || off(now.height(), placed_.height()))
+      userPlaced_ = true;
+  }
   visible_ = false;
   widget_->hide();
 }

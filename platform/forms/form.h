@@ -36,6 +36,8 @@
 
 #include "platform/forms/control.h"
 
+#include <QRect>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -78,8 +80,10 @@ public:
   // The control that gets the focus when the form is shown.
   void SetActiveControl(TControl* control) { activeControl_ = control; }
 
-  // Makes the form visible and brings it to the front. The first Show places the window as
-  // designed; later ones leave it where the user moved it (poScreenCenter centres every time).
+  // Makes the form visible and brings it to the front. Show places the window as designed,
+  // outer size and position frame included (again once the window manager has framed it);
+  // a form the user moved or sized stays where the user left it, and poScreenCenter centres
+  // every time.
   void Show();
   void Hide();
   void SetVisible(bool visible) override;
@@ -124,6 +128,7 @@ private:
   void SchedulePaint();
   void RunPaint();
   void ApplyWindowGeometry();
+  void WindowGeometryChanged();
   void ApplyFont();
   void ApplyTabOrder();
   void Restored();
@@ -141,6 +146,11 @@ private:
   bool paintPending_ = false;
   bool destroying_ = false;
   bool shownOnce_ = false;
+  bool framePending_ = false; // placed before the window manager's frame was known
+  bool placing_ = false;
+  bool userPlaced_ = false;   // moved or sized by the user since it was placed
+  QRect placed_;              // the outer geometry it was put at
+  QSize lastFrame_;           // the frame's share of the outer size, once known
   int modalResult_ = mrNone;
   QEventLoop* modalLoop_ = nullptr;
 };

@@ -84,6 +84,32 @@ TEST_F(TraceFileTest, ReadsRangesAsTheLoaderReadsSingleTraces) {
   }
 }
 
+// More records than one read takes: four-byte reads are limited by the vectors a call takes,
+// two-byte ones by their buffer.
+TEST_F(TraceFileTest, LongRangesSpanSeveralReads) {
+  for (const std::int16_t format : {std::int16_t{1}, std::int16_t{3}}) {
+    SCOPED_TRACE(format);
+    constexpr std::int16_t count = 3;
+    constexpr int traces = 5000;
+    const std::string path = folder_.File("long.sgy");
+    NumberedFile(format, count, traces).Write(path);
+    TraceFile reader;
+    ASSERT_EQ(reader.Open(path), LoadStatus::Loaded);
+    std::vector<TraceHeaderValues> headers(traces);
+    std::vector<float> samples(std::size_t{traces} * count);
+    ASSERT_EQ(reader.ReadTraces(0, traces, headers, samples), LoadStatus::Loaded);
+    for (std::size_t t = 0; t < traces; ++t) {
+      ASSERT_EQ(headers[t].ExtraDelay, 1000 * static_cast<int>(t)) << t;
+      for (std::size_t i = 0; i < count; ++i) {
+        const int value = static_cast<int>(t * 100 + i);
+        const float expected = format == 3 ? static_cast<float>(static_cast<std::int16_t>(value))
+                                           : static_cast<float>(value);
+        ASSERT_EQ(samples[t * count + i], expected) << t << " " << i;
+      }
+    }
+  }
+}
+
 TEST_F(TraceFileTest, RangesNotWhollyInTheFileWriteNothing) {
   const std::string path = folder_.File("line.sgy");
   NumberedFile(1, 8, 3).Write(path);

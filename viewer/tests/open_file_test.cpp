@@ -194,4 +194,27 @@ TEST(CommandLineOpenTest, FileArgumentOpensOnceTheMainWindowIsUp) {
   EXPECT_TRUE(dialogs.Opens.empty()) << "no open dialog";
 }
 
+// The program makes its three hidden windows after the main window's first paint; input
+// that comes sooner makes them first, so Set never runs without them.
+TEST(CommandLineOpenTest, InputBeforeTheHiddenWindowsExistMakesThemFirst) {
+  TRecordingDialogs dialogs;
+  TDialogProviderScope scope(dialogs);
+  bool early = false, handled = false;
+  QTimer::singleShot(0, [&] {
+    early = Wavoview != nullptr && Form1 == nullptr;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Wavoview->Edit1->Widget(), &enter);
+    handled = Form1 != nullptr && Heading(*Form1->Chart1) == " Trc#1";
+    Application->Terminate();
+  });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { Application->Terminate(); });
+  guard.start(5000);
+  EXPECT_EQ(RunWavoscan(""), 0);
+  EXPECT_TRUE(early) << "the hidden windows were made before the main window's first paint";
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(dialogs.Messages.empty());
+}
+
 } // namespace

@@ -110,13 +110,17 @@ TEST_F(SeriesTest, LabelsFollowTheirPointsAndPointsWithoutOneHaveNone) {
   EXPECT_THROW(series->PointColor(4), std::out_of_range);
 }
 
-// The listener of a chart, counting what it is told; it catches up when asked to.
+// Counts what the chart tells its listener, passing it on to the view; it catches up when
+// asked to.
 struct Listener {
   TChart& chart;
   int content = 0, ranges = 0;
   explicit Listener(TChart& c) : chart(c) {
-    chart.OnChange = [this](const ChartChange& change) {
-      (change.What == ChartChange::Kind::Ranges ? ranges : content)++;
+    chart.OnChange = [this, view = chart.OnChange](const ChartChange& change) {
+      if (change.What != ChartChange::Kind::Gone)
+        (change.What == ChartChange::Kind::Ranges ? ranges : content)++;
+      if (view)
+        view(change);
     };
   }
   // Signals since the last call; the listener has seen the state afterwards.

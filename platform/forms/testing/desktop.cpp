@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace desktop_testing {
 
@@ -53,12 +55,22 @@ bool AnswersPing(QWidget* window, int timeoutMs) {
 namespace {
 double Ratio(QWidget* window) { return window->devicePixelRatioF(); }
 
-// Qt and the window manager agree to within the rounding of a scaled pixel.
-bool Near(const QRect& a, const QRect& b) {
-  return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 &&
-         std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+QRect FromDevice(QWidget* window, const XRect& r) {
+  double k = Ratio(window);
+  auto s = [k](int v) { return static_cast<int>(std::lround(v / k)); };
+  return QRect(s(r.x), s(r.y), s(r.width), s(r.height));
 }
 } // namespace
+
+bool Near(const QRect& a, const QRect& b) {
+  return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 &&
+         std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
+}
+
+std::string Str(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+         "x" + std::to_string(r.height());
+}
 
 bool WaitForFrame(QWidget* window, int timeoutMs) {
   return WaitUntil(
@@ -70,22 +82,31 @@ bool WaitForFrame(QWidget* window, int timeoutMs) {
         XWindow id = WindowId(window);
         if (p.WmState(id) != XWmState::Normal || !p.Viewable(id) || !p.FrameExtents(id))
           return false;
-        return Near(OuterGeometry(window), WmOuterGeometry(window));
+        return Near(window->geometry(), FromDevice(window, p.ClientGeometry(id)));
       },
       timeoutMs);
 }
 
+std::string Describe(QWidget* window) {
+  auto str = Str;
+  XProbe& p = Probe();
+  XWindow id = WindowId(window);
+  std::string out = "Qt frame " + str(window->frameGeometry()) + " client " +
+                    str(window->geometry()) + "; manager frame " + str(OuterGeometry(window)) +
+                    " state " + std::to_string(static_cast<int>(p.WmState(id))) +
+                    (p.Viewable(id) ? " viewable" : " unmapped");
+  if (std::optional<XFrameExtents> e = p.FrameExtents(id))
+    out += " extents " + std::to_string(e->left) + "," + std::to_string(e->right) + "," +
+           std::to_string(e->top) + "," + std::to_string(e->bottom);
+  return out;
+}
+
 bool WaitForFrame(TForm& form, int timeoutMs) { return WaitForFrame(form.Widget(), timeoutMs); }
 
-QRect OuterGeometry(QWidget* window) { return window->frameGeometry(); }
-QRect OuterGeometry(TForm& form) { return OuterGeometry(form.Widget()); }
-
-QRect WmOuterGeometry(QWidget* window) {
-  XRect r = Probe().FrameGeometry(WindowId(window));
-  double k = Ratio(window);
-  auto s = [k](int v) { return static_cast<int>(std::lround(v / k)); };
-  return QRect(s(r.x), s(r.y), s(r.width), s(r.height));
+QRect OuterGeometry(QWidget* window) {
+  return FromDevice(window, Probe().FrameGeometry(WindowId(window)));
 }
+QRect OuterGeometry(TForm& form) { return OuterGeometry(form.Widget()); }
 
 QRect ScreenArea() {
   QScreen* screen = QGuiApplication::primaryScreen();

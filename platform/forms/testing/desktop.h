@@ -27,15 +27,20 @@ XProbe& Probe();
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // Waits until the window is mapped, managed in the normal state, its frame is known
-// (_NET_FRAME_EXTENTS) and Qt's frame geometry says the same as the window manager.
+// (_NET_FRAME_EXTENTS) and Qt places the client where the window manager has it.
 bool WaitForFrame(QWidget* window, int timeoutMs = 5000);
 bool WaitForFrame(TForm& form, int timeoutMs = 5000);
+// What Qt and the window manager say of the window, for failure messages.
+std::string Describe(QWidget* window);
 
-// The outer geometry, frame included, in device-independent pixels: as Qt has it, and as
-// the window manager has it (device pixels scaled back by the window's pixel ratio).
+// The outer geometry, frame included, as the window manager has it, in device-independent
+// pixels (to within a pixel at fractional ratios). Qt's own frameGeometry can be stale after
+// a window is shown again, which is why this asks the manager.
 QRect OuterGeometry(QWidget* window);
-QRect WmOuterGeometry(QWidget* window);
 QRect OuterGeometry(TForm& form);
+// Equal to within a pixel on every edge.
+bool Near(const QRect& a, const QRect& b);
+std::string Str(const QRect& r);
 // The screen's available area in device-independent pixels.
 QRect ScreenArea();
 

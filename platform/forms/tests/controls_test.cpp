@@ -106,9 +106,8 @@ TEST_F(Controls, GeometryIsScaledFromTheDesignDensity) {
   // Design units stay what was set.
   EXPECT_EQ(form.Edit1->Left(), 96);
   EXPECT_EQ(form.Width(), 359);
-  EXPECT_EQ(form.Widget()->frameGeometry().width(), px(359));
-  EXPECT_EQ(form.Widget()->frameGeometry().height(), px(305));
-  EXPECT_EQ(form.Widget()->frameGeometry().topLeft(), QPoint(px(193), px(135)));
+  // The window's edges too, so windows designed edge to edge never share a pixel.
+  EXPECT_EQ(form.Widget()->frameGeometry(), rect(193, 135, 359, 305));
   // Aligned controls: the strip across the top, the status bar along the bottom.
   QWidget* client = form.SpeedPanel->Widget()->parentWidget();
   EXPECT_EQ(form.SpeedPanel->Widget()->geometry(), QRect(0, 0, client->width(), px(38)));
