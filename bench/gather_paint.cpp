@@ -86,10 +86,8 @@ void Report(benchmark::State& state, double paint, double read, double stroke) {
   state.counters["ratio"] = paint / (read + stroke);
 }
 
-void BM_GatherFirstPaint(benchmark::State& state) {
-  const int traces = int(state.range(0)), samples = int(state.range(1));
-  const GatherLook look = state.range(2) == 0 ? GatherLook::Wiggle : GatherLook::Image;
-  const std::string path = gather_bench::DenseGather(traces, samples);
+// Open the file and draw it whole, in a fresh cache every iteration, against the floor.
+void FirstPaint(benchmark::State& state, const std::string& path, int samples, GatherLook look) {
   const QRectF area(0, 0, Width, Height);
   QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
   const std::int64_t record = 240 + 4 * std::int64_t{samples};
@@ -97,11 +95,13 @@ void BM_GatherFirstPaint(benchmark::State& state) {
 
   GatherCache warm;
   TGather shape(nullptr);
-  (void)warm.Open(path);
+  if (path.empty() || warm.Open(path) != LoadStatus::Loaded) {
+    state.SkipWithError("no file");
+    return;
+  }
   shape.SetSource(&warm);
   const auto lines = Wiggles(shape, area);
-  const GatherPlan plan = PlanGather(shape.Layout(area), traces, 1.0);
-  const bool antialias = plan.Spacing >= 6;
+  const GatherPlan plan = PlanGather(shape.Layout(area), shape.TraceCount(), 1.0);
 
   double paint = 0, read = 0, stroke = 0;
   for (auto _ : state) {
@@ -109,10 +109,7 @@ void BM_GatherFirstPaint(benchmark::State& state) {
     {
       GatherCache cache;
       TGather gather(nullptr);
-      if (cache.Open(path) != LoadStatus::Loaded) {
-        state.SkipWithError("open failed");
-        break;
-      }
+      (void)cache.Open(path);
       gather.SetSource(&cache);
       gather.SetLook(look);
       QPainter p(&image);
@@ -121,13 +118,19 @@ void BM_GatherFirstPaint(benchmark::State& state) {
     const auto t1 = std::chrono::steady_clock::now();
     ReadBytes(path, plan, record, buffer);
     const auto t2 = std::chrono::steady_clock::now();
-    stroke += Stroke(image, lines, antialias);
+    stroke += Stroke(image, lines, plan.Spacing >= 6);
     paint += Ms(t0, t1);
     read += Ms(t1, t2);
     state.SetIterationTime(Ms(t0, t1) / 1000.0);
   }
   Report(state, paint, read, stroke);
   state.counters["traces_drawn"] = double(plan.Count());
+}
+
+void BM_GatherFirstPaint(benchmark::State& state) {
+  const int samples = int(state.range(1));
+  const std::string path = gather_bench::DenseGather(int(state.range(0)), samples);
+  FirstPaint(state, path, samples, state.range(2) == 0 ? GatherLook::Wiggle : GatherLook::Image);
   std::filesystem::remove(path);
 }
 // Third argument: 0 wiggles, 1 the image look (against the same floor).
@@ -142,41 +145,7 @@ BENCHMARK(BM_GatherFirstPaint)
 // Opening the 100 000-trace file and drawing all of it: a few hundred traces, one per stride.
 void BM_GatherOpenBigFile(benchmark::State& state) {
   const std::string path = gather_bench::BigSparse();
-  const QRectF area(0, 0, Width, Height);
-  QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
-  const std::int64_t record = 240 + 4 * std::int64_t{gather_bench::kBigSamples};
-  std::vector<unsigned char> buffer;
-  GatherCache warm;
-  TGather shape(nullptr);
-  if (path.empty() || warm.Open(path) != LoadStatus::Loaded) {
-    state.SkipWithError("no big file");
-    return;
-  }
-  shape.SetSource(&warm);
-  const auto lines = Wiggles(shape, area);
-  const GatherPlan plan = PlanGather(shape.Layout(area), gather_bench::kBigTraces, 1.0);
-
-  double paint = 0, read = 0, stroke = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    {
-      GatherCache cache;
-      TGather gather(nullptr);
-      (void)cache.Open(path);
-      gather.SetSource(&cache);
-      QPainter p(&image);
-      gather.Render(p, area);
-    }
-    const auto t1 = std::chrono::steady_clock::now();
-    ReadBytes(path, plan, record, buffer);
-    const auto t2 = std::chrono::steady_clock::now();
-    stroke += Stroke(image, lines, plan.Spacing >= 6);
-    paint += Ms(t0, t1);
-    read += Ms(t1, t2);
-    state.SetIterationTime(Ms(t0, t1) / 1000.0);
-  }
-  Report(state, paint, read, stroke);
-  state.counters["traces_drawn"] = double(plan.Count());
+  FirstPaint(state, path, gather_bench::kBigSamples, GatherLook::Wiggle);
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_GatherOpenBigFile)->UseManualTime()->Unit(benchmark::kMillisecond);
