@@ -58,6 +58,44 @@ TEST_F(GatherWindowTest, ShowsTheFileLastOpenedWithTheTraceSetPickedOut) {
   EXPECT_TRUE(TakeMessages().empty());
 }
 
+// From the file to the pixels: a spike on trace 6 at sample 30 (with a recording delay), and
+// a dead trace beside a live one with the same samples.
+TEST_F(GatherWindowTest, SpikeInTheFileIsDrawnOnItsTraceAndRowInBothLooks) {
+  segy_fixture::File file = NumberedTraces(10, 80);
+  for (segy_fixture::Trace& t : file.Traces) {
+    t.DelayMs = 20;
+    for (float& v : t.Samples)
+      v = 0;
+  }
+  file.Traces[6].Samples[30] = 50;
+  for (int t : {2, 3})
+    for (int i = 40; i < 70; ++i)
+      file.Traces[std::size_t(t)].Samples[std::size_t(i)] = float(i % 7) - 3;
+  file.Traces[3].IdCode = 2;
+  Open(Write("spike.sgy", file));
+  Wavoview->Edit1->SetText("9");
+  Set();
+  ShowGather();
+
+  const QSize size(700, 500);
+  const GatherLayout l = GatherForm->Gather1->Layout(QRectF(QPointF(0, 0), QSizeF(size)));
+  const double spacing = l.X.ToPixel(1) - l.X.ToPixel(0);
+  const int row = int(l.Y.ToPixel(0.020 + 30 * 0.001));
+  for (TRadioButton* look : {GatherForm->rbWiggle, GatherForm->rbGreyImage}) {
+    look->Click();
+    const QImage img = GatherForm->Gather1->RenderImage(size);
+    const int column = int(l.X.ToPixel(6) + (look == GatherForm->rbWiggle ? 0.6 * spacing : 0));
+    EXPECT_LT(qGray(img.pixel(column, row)), 60) << look->Caption();
+    EXPECT_GT(qGray(img.pixel(column, row - 8)), 100) << look->Caption();
+    EXPECT_GT(qGray(img.pixel(column, row + 8)), 100) << look->Caption();
+    int differ = 0;
+    for (int r = int(l.Y.ToPixel(0.060)); r < int(l.Y.ToPixel(0.090)); ++r)
+      for (int dx = int(-0.4 * spacing); dx <= int(0.4 * spacing); ++dx)
+        differ += img.pixel(int(l.X.ToPixel(2)) + dx, r) != img.pixel(int(l.X.ToPixel(3)) + dx, r);
+    EXPECT_GT(differ, 100) << look->Caption() << ": the dead trace looks like the live one";
+  }
+}
+
 TEST_F(GatherWindowTest, ClickOnATraceSetsItAsSetDoes) {
   const std::string path = Write("line.sgy", NumberedTraces(8, 32));
   Open(path);
