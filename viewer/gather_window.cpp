@@ -174,27 +174,32 @@ void TGatherForm::FormPaint() {
   }
 }
 
+// The controls hand the keyboard back to the gather, so + and - go on working after a click.
 void TGatherForm::LookClick() {
   if (rbWiggle->Checked()) {
     Gather1->SetLook(GatherLook::Wiggle);
-    return;
+  } else {
+    Gather1->SetLook(GatherLook::Image);
+    Gather1->SetPalette(rbGreyImage->Checked() ? GatherPalette::Grey : GatherPalette::RedWhiteBlue);
   }
-  Gather1->SetLook(GatherLook::Image);
-  Gather1->SetPalette(rbGreyImage->Checked() ? GatherPalette::Grey : GatherPalette::RedWhiteBlue);
+  Gather1->SetFocus();
 }
 
 void TGatherForm::ScalingClick() {
   Gather1->SetScaling(rbCommon->Checked() ? GatherScaling::Common : GatherScaling::EachTrace);
+  Gather1->SetFocus();
 }
 
 void TGatherForm::btGainUpClick() {
   Gather1->GainUp();
   ShowGain();
+  Gather1->SetFocus();
 }
 
 void TGatherForm::btGainDownClick() {
   Gather1->GainDown();
   ShowGain();
+  Gather1->SetFocus();
 }
 
 void TGatherForm::ShowGain() {
@@ -205,6 +210,7 @@ void TGatherForm::ShowGain() {
 
 void TGatherForm::Button1Click() {
   Gather1->UndoZoom();
+  Gather1->SetFocus();
 }
 
 void TGatherForm::Button2Click() {

@@ -27,6 +27,11 @@ void TGather::Changed() {
     view_->StateChanged();
 }
 
+void TGather::SetFocus() {
+  if (view_)
+    view_->setFocus(Qt::OtherFocusReason);
+}
+
 void TGather::SetSource(GatherSource* source) {
   source_ = source;
   zoomed_ = false;

@@ -36,6 +36,9 @@ public:
   explicit TGather(TControl* parent);
   ~TGather() override;
 
+  // Gives the widget the keyboard, so that the keys act on the gather.
+  void SetFocus();
+
   // Not owned; nullptr shows an empty plot. A new source returns to the unzoomed view.
   void SetSource(GatherSource* source);
   GatherSource* Source() const { return source_; }
