@@ -173,6 +173,33 @@ TEST_F(TraceFileTest, OpenRefusesAsTheLoaderDoes) {
   }
 }
 
+// The size is taken at Open: a range stops there, while the loader's single record is read to
+// find out whether it is there.
+TEST_F(TraceFileTest, ARecordAddedAfterOpen) {
+  for (const std::int16_t format : {std::int16_t{1}, std::int16_t{3}}) {
+    SCOPED_TRACE(format);
+    const std::string path = folder_.File("growing.sgy");
+    SegyFileBuilder file = NumberedFile(format, 4, 3);
+    std::vector<unsigned char> bytes = file.Bytes();
+    bytes.resize(bytes.size() - file.RecordLength());
+    SegyFileBuilder::WriteBytes(path, bytes);
+    TraceFile reader;
+    ASSERT_EQ(reader.Open(path), LoadStatus::Loaded);
+    ASSERT_EQ(reader.Layout().TraceCount, 2);
+    file.Write(path);
+
+    std::vector<TraceHeaderValues> headers(1);
+    std::vector<float> samples(4);
+    EXPECT_EQ(reader.ReadTraces(2, 1, headers, samples), LoadStatus::PastEndOfFile);
+    TraceHeaderValues header = SentinelHeader;
+    ASSERT_EQ(reader.ReadTrace(2, DeadTraceCheck::Skip, header, samples), LoadStatus::Loaded);
+    EXPECT_EQ(header.ExtraDelay, 2000);
+    EXPECT_EQ(samples[3], 203.0F);
+    EXPECT_EQ(reader.ReadTrace(3, DeadTraceCheck::Skip, header, samples),
+              LoadStatus::PastEndOfFile);
+  }
+}
+
 TEST_F(TraceFileTest, MovingHandsOverTheOpenFile) {
   const std::string path = folder_.File("line.sgy");
   NumberedFile(1, 4, 2).Write(path);
