@@ -15,6 +15,7 @@
 // GCC 12's AVX-512 casts start from an undefined register, which it then reports.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #endif
 
@@ -29,6 +30,9 @@ using fast_path::MaxPoints;
 struct TwiddleTable {
   alignas(64) double Re[MaxPoints];
   alignas(64) double Im[MaxPoints];
+  // The same, laid out against interleaved points: (wr, wr) and (-wi, wi) per twiddle.
+  alignas(64) double PairRe[2 * MaxPoints];
+  alignas(64) double PairIm[2 * MaxPoints];
 
   explicit TwiddleTable(std::int32_t sign) {
     for (std::uint32_t s = 2; s <= MaxPoints; s <<= 1) {
@@ -44,6 +48,12 @@ struct TwiddleTable {
     }
     Re[MaxPoints - 1] = 0;
     Im[MaxPoints - 1] = 0;
+    for (std::uint32_t j = 0; j < MaxPoints; ++j) {
+      PairRe[2 * j] = Re[j];
+      PairRe[2 * j + 1] = Re[j];
+      PairIm[2 * j] = -Im[j];
+      PairIm[2 * j + 1] = Im[j];
+    }
   }
 };
 
@@ -388,27 +398,82 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
   }
 }
 
+// Four interleaved lower points rotated, interleaved as they are: with x = (br, bi) and its
+// swap (bi, br), (wr, wr) * x + (-wi, wi) * swap is (wr*br - wi*bi, wr*bi + wi*br) lane by
+// lane, the same products and sums as Rotate4's (x - y is x + (-y) in IEEE arithmetic), so
+// the same guard holds; it needs no shuffle across lanes.
+[[gnu::target("avx2,avx512f,avx512vl")]] inline __m256 RotatePairs(const float* b,
+                                                                  const double* pairRe,
+                                                                  const double* pairIm) {
+  const __m512d x = _mm512_cvtps_pd(_mm256_loadu_ps(b));
+  const __m512d p = _mm512_mul_pd(_mm512_loadu_pd(pairRe), x);
+  const __m512d q = _mm512_mul_pd(_mm512_loadu_pd(pairIm), _mm512_permute_pd(x, 0x55));
+  const __m512d d = _mm512_add_pd(p, q);
+  const __m512d size = _mm512_add_pd(_mm512_abs_pd(p), _mm512_abs_pd(q));
+  const __m512d e = _mm512_mul_pd(size, _mm512_set1_pd(fast_path::RotationGuard));
+  const __m256 lo = _mm512_cvtpd_ps(_mm512_sub_pd(d, e));
+  const __m256 hi = _mm512_cvtpd_ps(_mm512_add_pd(d, e));
+  auto unsure = static_cast<unsigned>(
+      _mm256_cmpneq_epi32_mask(_mm256_castps_si256(lo), _mm256_castps_si256(hi)));
+  if (unsure == 0) {
+    return lo;
+  }
+  // As in Rotate4: zero products are exact, infinite ones are exact as d.
+  const auto exact = static_cast<unsigned>(_mm512_cmp_pd_mask(size, _mm512_setzero_pd(), _CMP_EQ_OQ));
+  const auto infinite =
+      static_cast<unsigned>(_mm512_cmp_pd_mask(size, _mm512_set1_pd(HUGE_VAL), _CMP_EQ_OQ));
+  alignas(32) float out[8];
+  _mm256_store_ps(out, _mm256_mask_blend_ps(static_cast<__mmask8>(infinite), lo,
+                                            _mm512_cvtpd_ps(d)));
+  unsure &= ~(exact | infinite);
+  if (unsure != 0) {
+    // Lanes 2j and 2j + 1 are point j: redo the points with a lane in doubt.
+    alignas(32) double wr[4];
+    alignas(32) double wi[4];
+    alignas(32) float br[4];
+    alignas(32) float bi[4];
+    alignas(32) float tr[4];
+    alignas(32) float ti[4];
+    unsigned points = 0;
+    for (unsigned j = 0; j < 4; ++j) {
+      wr[j] = pairRe[2 * j];
+      wi[j] = pairIm[2 * j + 1];
+      br[j] = b[2 * j];
+      bi[j] = b[2 * j + 1];
+      tr[j] = out[2 * j];
+      ti[j] = out[2 * j + 1];
+      points |= ((unsure >> (2 * j)) & 3U) != 0 ? 1U << j : 0U;
+    }
+    RedoRotations(wr, wi, br, bi, tr, ti, points, 4);
+    for (unsigned j = 0; j < 4; ++j) {
+      out[2 * j] = tr[j];
+      out[2 * j + 1] = ti[j];
+    }
+  }
+  return _mm256_load_ps(out);
+}
+
 // Pass s >= 16, the butterflies with k in [first, last), multiples of 8.
-[[gnu::target("avx2,avx512f")]] void Avx512Pass(float* data, std::uint32_t n, std::uint32_t s,
+[[gnu::target("avx2,avx512f,avx512vl")]] void Avx512Pass(float* data, std::uint32_t n, std::uint32_t s,
                                                 const TwiddleTable& w, std::uint32_t first,
                                                 std::uint32_t last) {
   const std::uint32_t h = s / 2;
-  const double* wr = w.Re + (h - 1);
-  const double* wi = w.Im + (h - 1);
+  const double* pairRe = w.PairRe + 2 * (h - 1);
+  const double* pairIm = w.PairIm + 2 * (h - 1);
   for (std::uint32_t a0 = 0; a0 < n; a0 += s) {
     float* pa = data + 2 * a0;
     float* pb = pa + 2 * h;
     for (std::uint32_t k = first; k < last; k += 8) {
       const __m512 a = _mm512_loadu_ps(pa + 2 * k);
-      const __m512 t = Rotate8(_mm512_loadu_ps(pb + 2 * k), _mm512_loadu_pd(wr + k),
-                               _mm512_loadu_pd(wi + k));
+      const __m512 t = Join(RotatePairs(pb + 2 * k, pairRe + 2 * k, pairIm + 2 * k),
+                            RotatePairs(pb + 2 * k + 8, pairRe + 2 * k + 8, pairIm + 2 * k + 8));
       _mm512_storeu_ps(pb + 2 * k, _mm512_sub_ps(a, t));
       _mm512_storeu_ps(pa + 2 * k, _mm512_add_ps(a, t));
     }
   }
 }
 
-[[gnu::target("avx2,avx512f")]] void Avx512Passes(float* data, std::uint32_t n,
+[[gnu::target("avx2,avx512f,avx512vl")]] void Avx512Passes(float* data, std::uint32_t n,
                                                   const TwiddleTable& w) {
   Avx512FirstPasses(data, n, w);
   for (std::uint32_t s = 16; s <= n; s <<= 1) {
