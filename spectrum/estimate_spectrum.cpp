@@ -18,6 +18,7 @@
 // GCC 12's AVX-512 intrinsics start from an undefined register, which it then reports.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #endif
 

@@ -13,7 +13,8 @@ bool ProcessorRuns(SpectrumKernel kernel) {
   case SpectrumKernel::Avx2:
     return __builtin_cpu_supports("avx2") != 0;
   case SpectrumKernel::Avx512:
-    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("avx512f") != 0;
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("avx512f") != 0 &&
+           __builtin_cpu_supports("avx512vl") != 0;
   }
   return false;
 #else
