@@ -24,6 +24,7 @@
 class QApplication;
 class QEventLoop;
 class HintFilter;
+class ModalGuard;
 
 // Message-box flags and results. Flags 0 gives one OK button and no icon.
 constexpr int MB_OK = 0x0;
@@ -90,6 +91,7 @@ private:
 
   std::unique_ptr<QApplication> ownQt_;
   std::unique_ptr<HintFilter> hintFilter_;
+  std::unique_ptr<ModalGuard> modalGuard_;
   std::vector<FormEntry> forms_;
   std::string title_;
   std::string hint_;
@@ -101,4 +103,8 @@ extern TApplication* Application;
 
 // Runs a handler so that an exception ends only the handler: it is reported through
 // Application->HandleException (or on standard error when there is no application).
-void CallHandler(const std::function<void()>& handler);
+// form, if given, is the window whose handler or paint this is: boxes it raises, the error
+// report among them, belong to that window (HandlerForm).
+void CallHandler(const std::function<void()>& handler, TForm* form = nullptr);
+// The form of the innermost handler running now, or nullptr.
+TForm* HandlerForm();

@@ -3,6 +3,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/control_hook.h"
 #include "platform/forms/exceptions.h"
+#include "platform/forms/modal_owner.h"
 #include "platform/forms/std_controls.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -40,7 +42,7 @@ bool ControlHook::eventFilter(QObject* watched, QEvent* event) {
     if (form && watched == form->Widget()) {
       // The title bar's close button: Close decides between hiding and ending the program.
       event->ignore();
-      CallHandler([form] { form->Close(); });
+      CallHandler([form] { form->Close(); }, form);
       return true;
     }
     break;
@@ -155,8 +157,7 @@ void TForm::SetBorderStyle(TBorderStyle style) {
   borderStyle_ = style;
   Qt::WindowFlags flags = Qt::Window;
   if (style == bsDialog)
-    flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-            Qt::WindowCloseButtonHint;
+    flags = kModalBoxFlags;
   bool shown = widget_->isVisible();
   widget_->setWindowFlags(flags);
   if (shown)
@@ -290,7 +291,14 @@ int TForm::ShowModal() {
   modalResult_ = mrNone;
   // The window that was active gets the keyboard back afterwards, as an owner window does.
   QPointer<QWidget> previous = QApplication::activeWindow();
+  Qt::WindowFlags flags = widget_->windowFlags();
+  if (flags != kModalBoxFlags)
+    widget_->setWindowFlags(kModalBoxFlags);
   widget_->setWindowModality(Qt::ApplicationModal);
+  QPointer<QWidget> owner = ModalOwner();
+  widget_->winId(); // the native window, to make it transient before it is mapped
+  if (owner && owner != widget_)
+    widget_->windowHandle()->setTransientParent(owner->windowHandle());
   Show();
   QEventLoop loop;
   modalLoop_ = &loop;
@@ -299,6 +307,10 @@ int TForm::ShowModal() {
   modalLoop_ = nullptr;
   Hide();
   widget_->setWindowModality(Qt::NonModal);
+  if (widget_->windowHandle())
+    widget_->windowHandle()->setTransientParent(nullptr);
+  if (flags != kModalBoxFlags)
+    widget_->setWindowFlags(flags);
   if (previous && previous->isVisible())
     previous->activateWindow();
   return modalResult_;
@@ -350,9 +362,9 @@ void TForm::SchedulePaint() {
       Qt::QueuedConnection);
 }
 
-void TForm::RunPaint() { CallHandler(OnPaint); }
+void TForm::RunPaint() { CallHandler(OnPaint, this); }
 
 void TForm::Restored() {
-  if (visible_)
+  if (visible_ && !QApplication::activeModalWidget())
     SchedulePaint();
 }
