@@ -12,6 +12,7 @@
 #include <QStatusTipEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QSettings>
 #include <QTimer>
 #include <QWidget>
 
@@ -105,6 +106,11 @@ void TApplication::Initialize() {
     ownQt_ = std::make_unique<QApplication>(argc, argv);
   }
   QApplication::setQuitOnLastWindowClosed(false);
+  // Nothing is kept between runs: Qt's own settings (the file dialog's history and sizes)
+  // go to a folder that can exist nowhere, so they are neither read nor written.
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+      QSettings::setPath(format, scope, QStringLiteral("/dev/null/no-settings"));
   if (title_.empty())
     title_ = QCoreApplication::applicationName().toStdString();
   if (!hintFilter_) {

@@ -41,6 +41,7 @@ public:
   TApplication& operator=(const TApplication&) = delete;
 
   // Creates the Qt application if the process has none yet and installs the hint filter.
+  // Qt's own settings are neither read nor written from then on: nothing is kept.
   void Initialize();
 
   template <class T> void CreateForm(T*& reference) {

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -251,6 +253,24 @@ TEST_F(ModalBoxTest, ModalFormIsTransientCentredAndCannotBeHidden) {
   EXPECT_TRUE(checked);
   EXPECT_FALSE(Box->Visible());
   EXPECT_TRUE(AcceptsInput(Upper->Widget()));
+}
+
+// The real file dialog keeps a history and its sizes in Qt's settings; nothing of it may land
+// in the user's files. with-desktop gives the test a private, empty HOME to look at.
+TEST_F(ModalBoxTest, FileDialogWritesNothingUnderHome) {
+  const char* home = std::getenv("WITH_DESKTOP_HOME");
+  ASSERT_TRUE(home) << "run through scripts/with-desktop";
+  auto* dialog = new TOpenDialog(Upper);
+  dialog->SetFilter("All Files (*.*)|*.*|Segy Files (*.Sgy)|*.Sgy");
+  dialog->SetFilterIndex(2);
+  for (int i = 0; i < 2; ++i) {
+    WhenModal([](QWidget* box) { EXPECT_TRUE(box->inherits("QFileDialog")); });
+    EXPECT_FALSE(dialog->Execute()) << "closed by its title bar, as Cancel";
+  }
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+    written.push_back(entry.path().string());
+  EXPECT_EQ(written, std::vector<std::string>{});
 }
 
 } // namespace
