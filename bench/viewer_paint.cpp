@@ -21,7 +21,7 @@
 
 #include "platform/chart/chart_renderer.h"
 #include "platform/forms/forms.h"
-#include "platform/forms/recording_dialogs.h"
+#include "platform/forms/testing/recording_dialogs.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/startup.h"
 #include "viewer/tests/segy_fixture.h"

@@ -1,4 +1,4 @@
-#include "platform/forms/float_checks.h"
+#include "platform/forms/testing/float_checks.h"
 #include "platform/forms/str_to_float.h"
 
 #include <gtest/gtest.h>
