@@ -30,6 +30,8 @@ protected:
       GTEST_SKIP() << "needs a desktop: run through scripts/with-desktop";
     FormsTest::SetUp();
   }
+  // Two forms placed like the main window and the trace window, shown and framed.
+  static void ShowPair();
 };
 
 // The outer rectangle a form was designed with, in screen pixels (edges scaled, as the
@@ -50,6 +52,17 @@ template <int N> struct TDesigned : TForm {
 TDesigned<1>* Upper = nullptr;
 TDesigned<2>* Lower = nullptr;
 
+void DesktopTest::ShowPair() {
+  Application->CreateForm(Upper);
+  Application->CreateForm(Lower);
+  Upper->SetBounds(193, 135, 359, 305);
+  Lower->SetBounds(102, 448, 543, 393);
+  Upper->Show();
+  Lower->Show();
+  ASSERT_TRUE(WaitForFrame(*Upper));
+  ASSERT_TRUE(WaitForFrame(*Lower));
+}
+
 TEST_F(DesktopTest, ShownFormIsFramedAnsweringAndUsable) {
   Application->CreateForm(Upper);
   Upper->SetBounds(100, 120, 300, 200);
@@ -68,14 +81,9 @@ TEST_F(DesktopTest, ShownFormIsFramedAnsweringAndUsable) {
 // the other leave the gap between them (here 8 design pixels, as for the main window and the
 // trace window).
 TEST_F(DesktopTest, OuterGeometryIsAsDesignedOnceFramed) {
-  Application->CreateForm(Upper);
-  Application->CreateForm(Lower);
-  Upper->SetBounds(193, 135, 359, 305);
-  Lower->SetBounds(102, 448, 543, 393);
-  Upper->Show();
-  Lower->Show();
-  ASSERT_TRUE(WaitForFrame(*Upper));
-  ASSERT_TRUE(WaitForFrame(*Lower));
+  ShowPair();
+  if (HasFatalFailure())
+    return;
   QRect upper = Designed(*Upper, 193, 135, 359, 305);
   QRect lower = Designed(*Lower, 102, 448, 543, 393);
   EXPECT_TRUE(Reaches(*Upper, upper)) << Describe(Upper->Widget()) << "; designed " << Str(upper);
@@ -115,14 +123,7 @@ protected:
     if (IsSkipped())
       return;
     SetDialogProvider(nullptr); // the real boxes; FormsTest puts the recorder back afterwards
-    Application->CreateForm(Upper);
-    Application->CreateForm(Lower);
-    Upper->SetBounds(193, 135, 359, 305);
-    Lower->SetBounds(102, 448, 543, 393);
-    Upper->Show();
-    Lower->Show();
-    ASSERT_TRUE(WaitForFrame(*Upper));
-    ASSERT_TRUE(WaitForFrame(*Lower));
+    ShowPair();
   }
 
   // Runs check on the modal box once it is on screen, then closes it by its title bar.
