@@ -1,6 +1,7 @@
 // Drawing a noisy trace of 32767 points into a 1600x900 image against 3200 points of the
 // same curve; decimation must keep the ratio near 1. The floor is the same chart with no
-// points, so the series' own share can be read off as well.
+// points, so the series' own share can be read off as well. And the cost of filling a
+// series with a trace.
 #include "platform/chart/chart_renderer.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,6 +88,62 @@ void BM_LongOverShort(benchmark::State& state) {
   state.SetLabel(aa ? "antialiased" : "aliased");
 }
 BENCHMARK(BM_LongOverShort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Refilling a series with a whole trace, as every paint of the trace window does: point by
+// point (AddXY with the empty label the window passes) and at once (SetXY of freshly built
+// vectors). The floor is building those two vectors alone; ratios against it, same run.
+void BM_Fill(benchmark::State& state) {
+  constexpr int kPoints = 32767;
+  std::vector<double> samples(kPoints);
+  std::mt19937 rng(7);
+  std::normal_distribution<double> noise(0.0, 1000.0);
+  for (double& v : samples)
+    v = noise(rng);
+  TChart chart(nullptr);
+  TChartSeries* s = chart.AddSeries(std::make_unique<TLineSeries>());
+  auto build = [&] {
+    std::vector<double> x, y;
+    x.reserve(kPoints);
+    y.reserve(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+      x.push_back(i * 0.001);
+      y.push_back(samples[std::size_t(i)]);
+    }
+    return std::pair{std::move(x), std::move(y)};
+  };
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  double tFloor = 0, tAdd = 0, tSet = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    auto floor = build();
+    benchmark::DoNotOptimize(floor.first.data());
+    benchmark::DoNotOptimize(floor.second.data());
+    const auto t1 = Clock::now();
+    s->Clear();
+    for (int i = 0; i < kPoints; ++i)
+      s->AddXY(i * 0.001, samples[std::size_t(i)], "", clTeeColor);
+    const auto t2 = Clock::now();
+    // Alternating the last sample keeps every SetXY a real change.
+    samples.back() = -samples.back();
+    auto [x, y] = build();
+    s->SetXY(std::move(x), std::move(y));
+    const auto t3 = Clock::now();
+    benchmark::DoNotOptimize(s->Count());
+    tFloor += ms(t0, t1);
+    tAdd += ms(t1, t2);
+    tSet += ms(t2, t3);
+  }
+  const double n = double(state.iterations());
+  state.counters["floor_ms"] = tFloor / n;
+  state.counters["addxy_ms"] = tAdd / n;
+  state.counters["setxy_ms"] = tSet / n;
+  state.counters["addxy_ratio"] = tAdd / tFloor;
+  state.counters["setxy_ratio"] = tSet / tFloor;
+}
+BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

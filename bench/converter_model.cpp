@@ -5,13 +5,13 @@
 #include "converter/binary_model.h"
 #include "converter/line_reader.h"
 #include "converter/node_counts.h"
+#include "converter/tests/model_text.h"
 #include "converter/velocity_model.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -25,38 +25,8 @@ using namespace converter;
 constexpr ModelLimits Limits = CurrentProfile.Limits;
 using Model = VelocityModel<Limits>;
 
-std::string Line(int label, int triple, bool positions, double value) {
-  char text[128];
-  int at = std::snprintf(text, sizeof text, "%2d ", label);
-  for (int i = 0; i < 10; ++i) {
-    const int n = triple * 10 + i;
-    at += std::snprintf(text + at, sizeof text - static_cast<std::size_t>(at), "%7.2f",
-                        positions ? n * 0.35 : value + n * 0.001);
-  }
-  return std::string(text, static_cast<std::size_t>(at)) + "\n";
-}
-
-std::string Block(int label, double value, bool lastFlagLine) {
-  std::string text;
-  for (int k = 0; k < Limits.MaxTriplesPerBlock; ++k) {
-    text += Line(label, k, true, 0);
-    text += Line(k + 1 < Limits.MaxTriplesPerBlock ? 1 : 0, k, false, value);
-    if (k + 1 < Limits.MaxTriplesPerBlock || lastFlagLine)
-      text += "         1      0      1      0      1      0      1      0      1      0\n";
-  }
-  return text;
-}
-
 const std::string& LargestModel() {
-  static const std::string text = [] {
-    std::string t;
-    for (int b = 1; b <= Limits.MaxBoundaries; ++b) {
-      t += Block(b, b * 1.5, b < Limits.MaxBoundaries);
-      if (b < Limits.MaxBoundaries)
-        t += Block(b, 4.0, true) + Block(b, 5.0, true);
-    }
-    return t;
-  }();
+  static const std::string text = testing::LargestModelText(Limits.MaxBoundaries);
   return text;
 }
 
@@ -78,7 +48,9 @@ template <typename F> double BestSeconds(F&& work) {
 void SplitLines(const std::string& text) {
   std::size_t lines = 0;
   for (const char* p = text.data();
-       (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p))); ++p)
+       (p = static_cast<const char*>(
+            std::memchr(p, '\n', static_cast<std::size_t>(text.data() + text.size() - p))));
+       ++p)
     ++lines;
   benchmark::DoNotOptimize(lines);
 }

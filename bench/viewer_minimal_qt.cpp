@@ -1,7 +1,7 @@
 // The floor for the start-up benchmark: the least a Qt Widgets program does to show one
-// window. It quits at its window's first paint, as the start-up probe does. With the
-// argument "label" the window holds one line of text, so that it also pays for loading
-// the font database, as every window with text does.
+// window. It signals and quits at its window's first paint, as the start-up probe does.
+// With the argument "label" the window holds one line of text, so that it also pays for
+// loading the font database, as every window with text does.
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -10,25 +10,12 @@
 
 #include <cstring>
 
-namespace {
-
-class QuitOnFirstPaint : public QObject {
-public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow()) {
-      QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    }
-    return false;
-  }
-};
-
-} // namespace
+#include "bench/viewer_first_paint.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QuitOnFirstPaint quit;
-  app.installEventFilter(&quit);
+  SignalFirstPaint signal([] { QCoreApplication::quit(); });
+  app.installEventFilter(&signal);
   QWidget window;
   window.setWindowTitle("Minimal");
   window.resize(359, 305);

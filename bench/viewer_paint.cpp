@@ -1,8 +1,16 @@
-// One whole paint of each chart window for the largest trace: from the paint handler's start
-// (parse, load, refill the series or estimate the spectrum) to the chart drawn into a
-// 1600 x 900 image. The floor, timed in alternation in the same iterations, is a bare
-// QPainter polyline of the same decimated points the renderer strokes. "ratio" is whole
-// paint / floor (goal: at most 1.5).
+// One whole paint of each chart window for the largest trace: the paint handler (parse, load,
+// refill the series or estimate the spectrum), then the chart drawn into a 1600 x 900 image as
+// on screen. Timed in alternation in the same iterations:
+// - floor: a bare, not antialiased QPainter polyline of the per-column min/max decimated
+//   points the chart shows, the plain way to draw the line (the chart fills dense columns
+//   instead, which is cheaper still);
+// - polyline_aa: the same polyline antialiased, beside it;
+// - bare: TraceLoader::Load and the two vectors of the trace's points, the least a handler
+//   that shows the samples does.
+// Reported: handler_ms and paint_ms (handler + drawing); "ratio" = paint / floor and
+// "aa_ratio" = antialiased polyline / floor; "handler_ratio" = handler / bare (the trace
+// window's goal is a handler of at most 0.5 ms in a paint of about 8; the spectrum window's
+// handler adds the spectrum to the bare work).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,7 +20,9 @@
 #include <QPointF>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -22,6 +32,9 @@
 #include "platform/chart/chart_renderer.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/testing/recording_dialogs.h"
+#include "segy/loaded_trace.h"
+#include "segy/sample_time.h"
+#include "segy/trace_loader.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/startup.h"
 #include "viewer/tests/segy_fixture.h"
@@ -62,16 +75,44 @@ double Milliseconds(std::chrono::steady_clock::time_point a,
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-template <class Window> void WholePaintAgainstPolyline(benchmark::State& state, Window& window) {
+// Of the points the chart strokes, per pixel column only the highest and the lowest, in the
+// order they come: the fewest points whose polyline still spans every column's extent.
+QPolygonF MinMaxPerColumn(const std::vector<QPointF>& stroked) {
+  QPolygonF out;
+  std::size_t i = 0;
+  while (i < stroked.size()) {
+    const double column = std::floor(stroked[i].x());
+    std::size_t lo = i, hi = i, j = i;
+    for (; j < stroked.size() && std::floor(stroked[j].x()) == column; ++j) {
+      if (stroked[j].y() < stroked[lo].y())
+        lo = j;
+      if (stroked[j].y() > stroked[hi].y())
+        hi = j;
+    }
+    out << stroked[std::min(lo, hi)];
+    if (lo != hi)
+      out << stroked[std::max(lo, hi)];
+    i = j;
+  }
+  return out;
+}
+
+void DrawPolyline(QImage& image, const QPolygonF& points, bool antialias) {
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, antialias);
+  painter.setPen(QPen(QColor(255, 0, 0), 1.0));
+  painter.drawPolyline(points);
+}
+
+template <class Window>
+void WholePaintAgainstPolyline(benchmark::State& state, Window& window, DeadTraceCheck checkDead) {
   const QRectF area(0, 0, Width, Height);
   QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
   window.Repaint();
-  const std::vector<QPointF> stroked = StrokedPoints(*window.Chart1, area);
-  const QPolygonF points(stroked.begin(), stroked.end());
-  QPen pen(QColor(255, 0, 0));
-  pen.setWidthF(1.0);
+  const QPolygonF points = MinMaxPerColumn(StrokedPoints(*window.Chart1, area));
+  LoadedTrace trace;
 
-  double paint = 0, floor = 0, handler = 0;
+  double paint = 0, handler = 0, floor = 0, antialiased = 0, bare = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     window.Repaint();
@@ -81,26 +122,46 @@ template <class Window> void WholePaintAgainstPolyline(benchmark::State& state, 
       RenderChart(*window.Chart1, painter, area);
     }
     const auto t1 = std::chrono::steady_clock::now();
-    {
-      QPainter painter(&image);
-      painter.setRenderHint(QPainter::Antialiasing, RenderOptions{}.Antialiasing);
-      painter.setPen(pen);
-      painter.drawPolyline(points);
-    }
+    DrawPolyline(image, points, false);
     const auto t2 = std::chrono::steady_clock::now();
+    DrawPolyline(image, points, true);
+    const auto t3 = std::chrono::steady_clock::now();
+    if (TraceLoader::Load(window.Caption(), 1, window.StartTime, window.EndTime, checkDead,
+                          trace) != LoadStatus::Loaded)
+      state.SkipWithError("the bare load failed");
+    {
+      std::vector<double> x, y;
+      const auto count =
+          static_cast<std::size_t>(std::max(0, trace.LastIndex - trace.FirstIndex + 1));
+      x.reserve(count);
+      y.reserve(count);
+      for (std::int32_t i = trace.FirstIndex; i <= trace.LastIndex; ++i) {
+        x.push_back(SampleTime(trace, i));
+        y.push_back(static_cast<double>(trace.Samples[static_cast<std::size_t>(i)]));
+      }
+      benchmark::DoNotOptimize(x.data());
+      benchmark::DoNotOptimize(y.data());
+    }
+    const auto t4 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(image.constBits());
     paint += Milliseconds(t0, t1);
     handler += Milliseconds(t0, th);
     floor += Milliseconds(t1, t2);
+    antialiased += Milliseconds(t2, t3);
+    bare += Milliseconds(t3, t4);
     state.SetIterationTime(Milliseconds(t0, t1) / 1000.0);
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["points"] = window.Series1->Count();
-  state.counters["stroked"] = points.size();
+  state.counters["floor_points"] = static_cast<double>(points.size());
   state.counters["paint_ms"] = paint / n;
-  state.counters["handler_ms"] = handler / n; // load and refill, before drawing
-  state.counters["polyline_ms"] = floor / n;
+  state.counters["handler_ms"] = handler / n;
+  state.counters["bare_ms"] = bare / n;
+  state.counters["handler_ratio"] = handler / bare;
+  state.counters["floor_ms"] = floor / n;
+  state.counters["polyline_aa_ms"] = antialiased / n;
   state.counters["ratio"] = paint / floor;
+  state.counters["aa_ratio"] = antialiased / floor;
 }
 
 void BM_TraceWindowPaint(benchmark::State& state) {
@@ -110,7 +171,7 @@ void BM_TraceWindowPaint(benchmark::State& state) {
   Form1->EndTime = 0;
   Form1->Show();
   Application->ProcessMessages();
-  WholePaintAgainstPolyline(state, *Form1);
+  WholePaintAgainstPolyline(state, *Form1, DeadTraceCheck::Skip);
   Form1->Hide();
 }
 BENCHMARK(BM_TraceWindowPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -124,7 +185,7 @@ void BM_SpectrumWindowPaint(benchmark::State& state) {
   Form2->SubWindowCount = 1;
   Form2->Show();
   Application->ProcessMessages();
-  WholePaintAgainstPolyline(state, *Form2);
+  WholePaintAgainstPolyline(state, *Form2, DeadTraceCheck::Refuse);
   if (Form2->Series1->Count() != 8192)
     state.SkipWithError("not the largest accepted window");
   Form2->Hide();

@@ -2,8 +2,12 @@
 //
 // `veltab` uses CurrentProfile and `veltab-legacy` LegacyProfile; the programs are built from
 // the same sources with a compile definition choosing one. Every model array takes its size
-// from the limits, so one test binary can run both.
+// from the limits, so one test binary can run both. Code that depends on the profile is
+// compiled for exactly these two: templates over a profile or its limits are instantiated
+// for CurrentProfile and LegacyProfile in the .cpp files that define them.
 #pragma once
+
+#include "converter/model_text_layout.h"
 
 #include <string_view>
 
@@ -13,7 +17,7 @@ struct ModelLimits {
   int MaxBoundaries;
   int MaxLayers; // MaxBoundaries - 1
   int MaxTriplesPerBlock;
-  int NodesPerLine;
+  int NodesPerLine;     // fixed by the line layout
   int MaxNodesPerBlock; // MaxTriplesPerBlock * NodesPerLine
 };
 
@@ -38,17 +42,25 @@ struct ConverterProfile {
 };
 
 constexpr bool LimitsConsistent(const ModelLimits& limits) {
-  return limits.MaxLayers == limits.MaxBoundaries - 1 && limits.NodesPerLine == 10 &&
+  return limits.MaxLayers == limits.MaxBoundaries - 1 && limits.NodesPerLine == NodesPerLine &&
          limits.MaxNodesPerBlock == limits.MaxTriplesPerBlock * limits.NodesPerLine;
 }
 
-inline constexpr ConverterProfile CurrentProfile{
-    "veltab", {31, 30, 40, 10, 400},          RightEndRule::LargestFirstBoundaryX, 0.0f, false,
-    true,     OutputOpenMode::CreateOrReplace};
+inline constexpr ConverterProfile CurrentProfile{"veltab",
+                                                 {31, 30, 40, NodesPerLine, 40 * NodesPerLine},
+                                                 RightEndRule::LargestFirstBoundaryX,
+                                                 0.0f,
+                                                 false,
+                                                 true,
+                                                 OutputOpenMode::CreateOrReplace};
 
-inline constexpr ConverterProfile LegacyProfile{
-    "veltab-legacy", {21, 20, 40, 10, 400},        RightEndRule::Fixed, 140.0f, true,
-    false,           OutputOpenMode::CreateNewOnly};
+inline constexpr ConverterProfile LegacyProfile{"veltab-legacy",
+                                                {21, 20, 40, NodesPerLine, 40 * NodesPerLine},
+                                                RightEndRule::Fixed,
+                                                140.0f,
+                                                true,
+                                                false,
+                                                OutputOpenMode::CreateNewOnly};
 
 static_assert(LimitsConsistent(CurrentProfile.Limits));
 static_assert(LimitsConsistent(LegacyProfile.Limits));

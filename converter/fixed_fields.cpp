@@ -1,9 +1,10 @@
 #include "converter/fixed_fields.h"
 
+#include "converter/report_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <system_error>
 
@@ -215,10 +216,11 @@ namespace {
 std::string FieldReport(long lineNumber, LineKind kind, FieldKind fieldKind,
                         const FieldSlice& field, FieldStatus status) {
   const bool real = fieldKind == FieldKind::Real;
-  std::string report = "v.in line " + std::to_string(lineNumber) + ", columns " +
-                       std::to_string(field.FirstColumn) + "-" + std::to_string(field.LastColumn) +
-                       " (" + std::string(LineKindName(kind)) + "): the " +
-                       (real ? "real" : "integer") + " field " + QuoteForReport(field.Text);
+  std::string report = std::string(ModelTextName) + " line " + std::to_string(lineNumber) +
+                       ", columns " + std::to_string(field.FirstColumn) + "-" +
+                       std::to_string(field.LastColumn) + " (" + std::string(LineKindName(kind)) +
+                       "): the " + (real ? "real" : "integer") + " field " +
+                       QuoteForReport(field.Text);
   if (status == FieldStatus::OutOfRange) {
     report += real ? " is beyond the range of a 32-bit float"
                    : " is beyond the range of a 32-bit signed integer";
@@ -279,25 +281,6 @@ LineStatus ReadFlagLine(std::string_view line, long lineNumber, FlagLine& out) {
   }
   out = read;
   return LineStatus::Read;
-}
-
-std::string QuoteForReport(std::string_view text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      quoted.push_back('\\');
-      quoted.push_back(c);
-    } else if (byte >= 0x20 && byte < 0x7f) {
-      quoted.push_back(c);
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      quoted.append(escaped);
-    }
-  }
-  quoted.push_back('"');
-  return quoted;
 }
 
 } // namespace converter

@@ -1,15 +1,15 @@
 // Field rules of the fixed-column model text "v.in".
 //
-// A line is cut into fields by a layout: "(I2,1X,10F7.2)" for position and value lines,
-// "(3X,10I7)" for flag lines. Columns count from 1; nothing after column 73 is looked at.
-// Inside a field blanks and tabs are dropped, a comma ends the field early (the next item
-// starts in the column after it), and a byte 26 (Ctrl-Z) means the file ends at that line;
-// so does a Ctrl-Z in column 1 of any line, even where the layout skips that column.
+// A line is cut into fields by its layout (model_text_layout.h). Inside a field blanks and
+// tabs are dropped, a comma ends the field early (the next item starts in the column after
+// it), and a byte 26 (Ctrl-Z) means the file ends at that line; so does a Ctrl-Z in column 1
+// of any line, even where the layout skips that column.
 // The remaining text is checked against the grammar and handed, as a canonical decimal
 // string, to std::from_chars, which rounds correctly to the nearest 32-bit float.
 #pragma once
 
 #include "converter/converter_error.h"
+#include "converter/model_text_layout.h"
 
 #include <array>
 #include <cstdint>
@@ -18,10 +18,6 @@
 #include <string_view>
 
 namespace converter {
-
-inline constexpr int LastColumnRead = 73;
-inline constexpr int ImpliedDecimals = 2; // every real field of "v.in" is F7.2
-inline constexpr char EndOfFileByte = 26;
 
 enum class FieldStatus {
   Ok,
@@ -38,54 +34,6 @@ enum class FieldStatus {
 
 // Integer field: optional sign and decimal digits within the 32-bit signed range.
 [[nodiscard]] FieldStatus ReadFixedInteger(std::string_view field, std::int32_t& value);
-
-enum class FieldKind : std::uint8_t { Skip, Integer, Real };
-
-struct LayoutItem {
-  FieldKind Kind;
-  int Width;
-};
-
-// "(I2,1X,10F7.2)"
-inline constexpr std::array<LayoutItem, 12> NodeLineLayout{{
-    {FieldKind::Integer, 2},
-    {FieldKind::Skip, 1},
-    {FieldKind::Real, 7},
-    {FieldKind::Real, 7},
-    {FieldKind::Real, 7},
-    {FieldKind::Real, 7},
-    {FieldKind::Real, 7},
-    {FieldKind::Real, 7},
-    {FieldKind::Real, 7},
-    {FieldKind::Real, 7},
-    {FieldKind::Real, 7},
-    {FieldKind::Real, 7},
-}};
-// "(3X,10I7)"
-inline constexpr std::array<LayoutItem, 11> FlagLineLayout{{
-    {FieldKind::Skip, 3},
-    {FieldKind::Integer, 7},
-    {FieldKind::Integer, 7},
-    {FieldKind::Integer, 7},
-    {FieldKind::Integer, 7},
-    {FieldKind::Integer, 7},
-    {FieldKind::Integer, 7},
-    {FieldKind::Integer, 7},
-    {FieldKind::Integer, 7},
-    {FieldKind::Integer, 7},
-    {FieldKind::Integer, 7},
-}};
-
-constexpr int LayoutWidth(const auto& layout) {
-  int width = 0;
-  for (const LayoutItem& item : layout)
-    width += item.Width;
-  return width;
-}
-static_assert(LayoutWidth(NodeLineLayout) == LastColumnRead);
-static_assert(LayoutWidth(FlagLineLayout) == LastColumnRead);
-
-inline constexpr int NodesPerLine = 10;
 
 // One field as cut from its line: its columns (1-based, inclusive) and its raw characters.
 struct FieldSlice {
@@ -109,8 +57,6 @@ enum class LineStatus { Read, EndOfFile };
 
 enum class LineKind { Position, Value, Flag };
 [[nodiscard]] std::string_view LineKindName(LineKind kind);
-
-inline constexpr int MaxFieldsPerLine = NodesPerLine + 1;
 
 struct CutLine {
   std::array<FieldSlice, MaxFieldsPerLine> Fields{};
@@ -136,8 +82,5 @@ public:
 [[nodiscard]] LineStatus ReadNodeLine(std::string_view line, long lineNumber, LineKind kind,
                                       NodeLine& out);
 [[nodiscard]] LineStatus ReadFlagLine(std::string_view line, long lineNumber, FlagLine& out);
-
-// Quotes a field or line for a report: printable ASCII as is, anything else as \xNN.
-[[nodiscard]] std::string QuoteForReport(std::string_view text);
 
 } // namespace converter

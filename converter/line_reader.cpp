@@ -1,5 +1,7 @@
 #include "converter/line_reader.h"
 
+#include "converter/converter_error.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,11 +11,13 @@
 
 namespace converter {
 namespace {
-constexpr std::size_t ChunkSize = 64 * 1024;
+// One byte past the last column read: it tells whether a CR in column 73 ends the line.
+constexpr std::size_t KeptBytes = static_cast<std::size_t>(LastColumnRead) + 1;
 } // namespace
 
-LineReader::LineReader(ByteSource source) : source_(std::move(source)), buffer_(ChunkSize, '\0') {
-  line_.reserve(LastColumnRead);
+LineReader::LineReader(ByteSource source, std::size_t chunkSize)
+    : source_(std::move(source)), buffer_(std::max<std::size_t>(chunkSize, 1), '\0') {
+  line_.reserve(KeptBytes);
 }
 
 bool LineReader::Fill() {
@@ -31,42 +35,59 @@ bool LineReader::Fill() {
   return end_ != 0;
 }
 
+bool LineReader::SkipRestOfLine() {
+  for (;;) {
+    if (pos_ == end_ && !Fill())
+      return false;
+    const char* start = buffer_.data() + pos_;
+    if (const auto* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_))) {
+      pos_ += static_cast<std::size_t>(lf - start) + 1;
+      skipping_ = false;
+      return true;
+    }
+    pos_ = end_;
+  }
+}
+
 bool LineReader::Next(std::string_view& line) {
+  if (skipping_ && !SkipRestOfLine())
+    return false;
   line_.clear();
-  std::size_t length = 0; // the whole line's length, beyond what is kept
   bool any = false;
   for (;;) {
     if (pos_ == end_ && !Fill())
       break;
     any = true;
     const char* start = buffer_.data() + pos_;
-    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
-    const std::size_t take = lf ? static_cast<std::size_t>(lf - start) : end_ - pos_;
-    const std::size_t room = static_cast<std::size_t>(LastColumnRead) -
-                             std::min(line_.size(), std::size_t{LastColumnRead});
-    line_.append(start, std::min(take, room));
-    length += take;
-    pos_ += take;
+    const std::size_t look = std::min(end_ - pos_, KeptBytes - line_.size());
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', look));
     if (lf) {
-      ++pos_;
-      // A CR counts as part of the line end only right before the LF.
-      if (length == line_.size() && !line_.empty() && line_.back() == '\r')
+      line_.append(start, static_cast<std::size_t>(lf - start));
+      pos_ += static_cast<std::size_t>(lf - start) + 1;
+      // The whole line is here: a CR right before the LF is part of the line end.
+      if (!line_.empty() && line_.back() == '\r')
         line_.pop_back();
-      ++lineNumber_;
-      line = line_;
-      return true;
+      break;
+    }
+    line_.append(start, look);
+    pos_ += look;
+    if (line_.size() == KeptBytes) {
+      skipping_ = true;
+      break;
     }
   }
   if (!any)
     return false;
-  ++lineNumber_; // a last line without LF
+  if (line_.size() > static_cast<std::size_t>(LastColumnRead))
+    line_.resize(static_cast<std::size_t>(LastColumnRead));
+  ++lineNumber_;
   line = line_;
   return true;
 }
 
-ByteSource MemorySource(std::string_view text) {
-  return [text, offset = std::size_t{0}](std::span<char> buffer) mutable {
-    const std::size_t n = std::min(buffer.size(), text.size() - offset);
+ByteSource MemorySource(std::string_view text, std::size_t maxRead) {
+  return [text, maxRead, offset = std::size_t{0}](std::span<char> buffer) mutable {
+    const std::size_t n = std::min({buffer.size(), text.size() - offset, maxRead});
     std::copy_n(text.data() + offset, n, buffer.data());
     offset += n;
     return n;

@@ -2,6 +2,7 @@
 
 #include "converter/converter_error.h"
 #include "converter/fixed_fields.h"
+#include "converter/report_text.h"
 
 #include <string>
 
@@ -17,18 +18,32 @@ bool EndsNumber(int c) {
 
 float ReadDistanceShift(std::istream& keyboard) {
   using Traits = std::istream::traits_type;
-  int c = keyboard.get();
+  std::string typed;
+  std::size_t column = 0; // characters read on the current line
+  const auto next = [&] {
+    const int c = keyboard.get();
+    column = c == '\n' ? 0 : column + 1;
+    if (column > MaxTypedLineLength)
+      throw ConverterError("input error: more than " + std::to_string(MaxTypedLineLength) +
+                           " characters were typed on one line before a number ended" +
+                           (typed.empty() ? std::string()
+                                          : " (it begins " +
+                                                QuoteForReport(std::string_view(typed).substr(
+                                                    0, ReportQuoteLength)) +
+                                                "...)"));
+    return c;
+  };
+  int c = next();
   while (c != Traits::eof() && Skipped(c))
-    c = keyboard.get();
+    c = next();
   if (c == Traits::eof())
     throw ConverterError("input error: the keyboard input ended before a number was typed");
   if (c == '/' || c == ',')
     return 0.0f;
 
-  std::string typed;
   while (c != Traits::eof() && !EndsNumber(c)) {
     typed.push_back(static_cast<char>(c));
-    c = keyboard.get();
+    c = next();
   }
   float shift = 0.0f;
   switch (ReadFixedReal(typed, 0, shift)) {

@@ -8,26 +8,27 @@
 // A block is 1 to MaxTriplesPerBlock triples of a position line, a value line and a flag
 // line; a continuation flag of exactly 1 on the value line means another triple follows.
 // The model is complete when the file ends where a boundary's flag line is due.
+//
+// ReadVelocityModel is defined for the limits of the two profiles only.
 #pragma once
 
-#include "converter/converter_error.h"
 #include "converter/converter_profile.h"
-#include "converter/fixed_fields.h"
 #include "converter/line_reader.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string>
 
 namespace converter {
 
 template <ModelLimits Limits> struct VelocityModel {
   static_assert(LimitsConsistent(Limits));
-  template <typename T>
-  using Blocks = std::array<std::array<T, Limits.MaxNodesPerBlock>, Limits.MaxBoundaries>;
-  template <typename T>
-  using LayerBlocks = std::array<std::array<T, Limits.MaxNodesPerBlock>, Limits.MaxLayers>;
+  static constexpr auto Nodes = static_cast<std::size_t>(Limits.MaxNodesPerBlock);
+  static constexpr auto Boundaries = static_cast<std::size_t>(Limits.MaxBoundaries);
+  static constexpr auto Layers = static_cast<std::size_t>(Limits.MaxLayers);
+  template <typename T> using Blocks = std::array<std::array<T, Nodes>, Boundaries>;
+  template <typename T> using LayerBlocks = std::array<std::array<T, Nodes>, Layers>;
 
   std::int32_t BoundaryCount = 0;
   std::int32_t LayerCount = 0;
@@ -40,6 +41,10 @@ template <ModelLimits Limits> struct VelocityModel {
   LayerBlocks<float> BottomX{};
   LayerBlocks<float> BottomVelocity{};
   LayerBlocks<std::int32_t> BottomFlags{};
+
+  // Boundary l and layer l for l > BlocksReached hold zeros only. The reader keeps it, so
+  // that a model read again is zeroed only where the last read wrote.
+  std::int32_t BlocksReached = 0;
 };
 
 enum class ReadOutcome {
@@ -51,116 +56,13 @@ enum class ReadOutcome {
 enum class EchoItem { Label, Continuation };
 using BoundaryEcho = std::function<void(EchoItem, std::int32_t)>;
 
-// A model that does not fit the build's limits.
-class ModelLimitError : public ConverterError {
-public:
-  using ConverterError::ConverterError;
-};
-
-// Zeroes every count and slot in place (the model is too large to build a copy on the stack).
-template <ModelLimits Limits> void ClearModel(VelocityModel<Limits>& model) {
-  model.BoundaryCount = 0;
-  model.LayerCount = 0;
-  const auto clear = [](auto& blocks) {
-    for (auto& block : blocks)
-      block.fill({});
-  };
-  clear(model.BoundaryX);
-  clear(model.BoundaryDepth);
-  clear(model.BoundaryFlags);
-  clear(model.TopX);
-  clear(model.TopVelocity);
-  clear(model.TopFlags);
-  clear(model.BottomX);
-  clear(model.BottomVelocity);
-  clear(model.BottomFlags);
-}
-
-namespace detail {
-
-enum class BlockEnd { Ended, FileEndedAtFlagLine, FileEndedElsewhere };
-enum class BlockKind { Boundary, Velocity };
-
-template <std::size_t Nodes>
-BlockEnd ReadBlock(LineReader& input, BlockKind kind, int maxTriples, std::array<float, Nodes>& x,
-                   std::array<float, Nodes>& values, std::array<std::int32_t, Nodes>& flags,
-                   const BoundaryEcho& echo) {
-  static_assert(Nodes % NodesPerLine == 0);
-  const bool echoing = kind == BlockKind::Boundary && echo;
-  for (int triple = 0; triple < maxTriples; ++triple) {
-    const auto first = static_cast<std::size_t>(triple * NodesPerLine);
-    std::string_view line;
-    NodeLine nodes;
-    if (!input.Next(line) ||
-        ReadNodeLine(line, input.LineNumber(), LineKind::Position, nodes) == LineStatus::EndOfFile)
-      return BlockEnd::FileEndedElsewhere;
-    std::copy(nodes.Values.begin(), nodes.Values.end(), x.begin() + static_cast<long>(first));
-    if (echoing)
-      echo(EchoItem::Label, nodes.Label);
-
-    if (!input.Next(line) ||
-        ReadNodeLine(line, input.LineNumber(), LineKind::Value, nodes) == LineStatus::EndOfFile)
-      return BlockEnd::FileEndedElsewhere;
-    std::copy(nodes.Values.begin(), nodes.Values.end(), values.begin() + static_cast<long>(first));
-    const std::int32_t continuation = nodes.Label;
-    if (echoing)
-      echo(EchoItem::Continuation, continuation);
-
-    FlagLine flagLine;
-    if (!input.Next(line) ||
-        ReadFlagLine(line, input.LineNumber(), flagLine) == LineStatus::EndOfFile)
-      return kind == BlockKind::Boundary ? BlockEnd::FileEndedAtFlagLine
-                                         : BlockEnd::FileEndedElsewhere;
-    std::copy(flagLine.Flags.begin(), flagLine.Flags.end(),
-              flags.begin() + static_cast<long>(first));
-
-    // A flag of 1 on the last triple the block can hold is not followed.
-    if (continuation != 1)
-      break;
-  }
-  return BlockEnd::Ended;
-}
-
-} // namespace detail
+// Zeroes every count and slot (a model filled by hand is cleared this way before a read).
+template <ModelLimits Limits> void ClearModel(VelocityModel<Limits>& model);
 
 // Reads the whole model, from a zeroed start. Throws FieldError for a bad field,
 // ConverterError for a read failure and ModelLimitError for a model past MaxBoundaries.
 template <ModelLimits Limits>
 [[nodiscard]] ReadOutcome ReadVelocityModel(LineReader& input, VelocityModel<Limits>& model,
-                                            const BoundaryEcho& echo = {}) {
-  ClearModel(model);
-  using detail::BlockKind;
-  const BoundaryEcho none;
-  for (int l = 1;; ++l) {
-    const auto b = static_cast<std::size_t>(l - 1);
-    const detail::BlockEnd end =
-        detail::ReadBlock(input, BlockKind::Boundary, Limits.MaxTriplesPerBlock, model.BoundaryX[b],
-                          model.BoundaryDepth[b], model.BoundaryFlags[b], echo);
-    if (end == detail::BlockEnd::FileEndedAtFlagLine) {
-      model.BoundaryCount = l;
-      model.LayerCount = l - 1;
-      return ReadOutcome::Complete;
-    }
-    if (end == detail::BlockEnd::FileEndedElsewhere)
-      return ReadOutcome::UnexpectedEnd;
-    if (l == Limits.MaxBoundaries)
-      throw ModelLimitError(
-          "v.in line " + std::to_string(input.LineNumber()) + ": boundary " + std::to_string(l) +
-          " has the flag line of its last triple, so a top-velocity block of layer " +
-          std::to_string(l) + " would follow; this build holds at most " +
-          std::to_string(Limits.MaxBoundaries) + " boundaries and " +
-          std::to_string(Limits.MaxLayers) + " layers (a model ends where the flag line of its " +
-          "bottom boundary's last triple would stand)");
-
-    // Velocity blocks echo nothing, and the file may not end inside them.
-    if (detail::ReadBlock(input, BlockKind::Velocity, Limits.MaxTriplesPerBlock, model.TopX[b],
-                          model.TopVelocity[b], model.TopFlags[b], none) != detail::BlockEnd::Ended)
-      return ReadOutcome::UnexpectedEnd;
-    if (detail::ReadBlock(input, BlockKind::Velocity, Limits.MaxTriplesPerBlock, model.BottomX[b],
-                          model.BottomVelocity[b], model.BottomFlags[b],
-                          none) != detail::BlockEnd::Ended)
-      return ReadOutcome::UnexpectedEnd;
-  }
-}
+                                            const BoundaryEcho& echo = {});
 
 } // namespace converter

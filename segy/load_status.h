@@ -1,11 +1,11 @@
 #pragma once
-// Outcomes of TraceLoader::Load. The refusals are listed in the order the load tests them;
-// ReadFailed can arise at either read.
+// Outcomes of TraceLoader::Load and TraceFile. The refusals are listed in the order the load
+// tests them; ReadFailed can arise at either read. The window turns them into messages.
 
 enum class LoadStatus {
   Loaded,
   NoFile,           // empty path; nothing is shown
-  OpenFailed,       // "fdopen failed" went to standard output; nothing is shown
+  OpenFailed,       // the window writes "fdopen failed" to standard output; nothing is shown
   HeaderReadFailed, // file shorter than the binary header
   ReadFailed,       // a read error other than the end of the file
   BadFormatCode,
@@ -15,6 +15,3 @@ enum class LoadStatus {
   PastEndOfFile,     // the record is not wholly inside the file
   DeadTrace,         // only when the caller asked for the dead-trace test
 };
-
-// The fixed text the window shows for a status, or nullptr when it shows nothing.
-[[nodiscard]] const char* LoadStatusMessage(LoadStatus status);

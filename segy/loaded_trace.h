@@ -23,4 +23,6 @@ struct LoadedTrace {
   // FirstIndex is at least 0 and LastIndex at most SampleCount - 1.
   std::int32_t FirstIndex = 0;
   std::int32_t LastIndex = -1;
+  // Every field and every entry of Samples, compared as floats: a NaN never equals itself.
+  bool operator==(const LoadedTrace&) const = default;
 };

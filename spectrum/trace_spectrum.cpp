@@ -23,27 +23,6 @@ std::int32_t SegmentHalfLength(std::int64_t h) {
 
 } // namespace
 
-const char* SpectrumOutcomeMessage(SpectrumOutcome outcome) {
-  switch (outcome) {
-  case SpectrumOutcome::Computed:
-  case SpectrumOutcome::NoMemory:
-    return nullptr;
-  case SpectrumOutcome::TooLong:
-    return "Total number of samples for FFT exceeds limit. Try reduce number of FFT "
-           "windows or samples";
-  case SpectrumOutcome::BadSampleInterval:
-    return "The sample interval of this trace is not a positive number; no frequency "
-           "axis can be made";
-  case SpectrumOutcome::NonFiniteSamples:
-    return "This trace holds samples that are not finite numbers; its spectrum cannot "
-           "be computed";
-  case SpectrumOutcome::Overflow:
-    return "The samples of this trace are too large; their spectrum exceeds the range "
-           "of single precision";
-  }
-  return nullptr;
-}
-
 TraceSpectrum ComputeTraceSpectrum(const LoadedTrace& trace, std::int32_t& subWindowCount) {
   TraceSpectrum result;
   if (subWindowCount < 1) {

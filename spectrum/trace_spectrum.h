@@ -1,7 +1,7 @@
 #pragma once
 // The spectrum of one loaded trace's time window: segment length, limit, zero padding,
-// the estimate and its frequency axis. No window code: the caller plots the points or
-// shows the message.
+// the estimate and its frequency axis. No window code and no texts: the caller plots the
+// points or shows the outcome's message.
 
 #include <cstdint>
 #include <vector>
@@ -19,9 +19,6 @@ enum class SpectrumOutcome {
   Overflow,          // finite samples so large that the spectrum is not finite
   NoMemory,          // silent: the chart just stays as it was
 };
-
-// The fixed text the window shows for an outcome, or nullptr when it shows nothing.
-[[nodiscard]] const char* SpectrumOutcomeMessage(SpectrumOutcome outcome);
 
 struct SpectrumPoint {
   double x; // frequency, Hz

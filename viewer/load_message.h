@@ -1,7 +1,8 @@
 #pragma once
-// The one place where a failed load or a refused spectrum becomes a message box. Each
-// function switches over every outcome with no default label, so a new outcome does not
-// compile unnoticed into silence.
+// The one place where a failed load or a refused spectrum becomes something the user sees:
+// every message text and the caption live here, once. Each Show function switches over every
+// outcome with no default label, so a new outcome does not compile unnoticed into silence.
+// Messages are modal boxes with an OK button only.
 
 #include "segy/load_status.h"
 #include "spectrum/trace_spectrum.h"
@@ -9,8 +10,40 @@
 // The caption of every message box the chart windows show.
 inline constexpr const char* MessageBoxCaption = "Message Box";
 
-// Shows the outcome's message, modally, if it has one (an empty path or a file that cannot
-// be opened shows nothing). Loaded shows nothing.
+namespace message_text {
+
+// The one trace of a failed open, on standard output rather than on screen.
+inline constexpr const char* OpenFailedLine = "fdopen failed\n";
+
+inline constexpr const char* HeaderReadFailed = "Binary section header read wrong";
+inline constexpr const char* ReadFailed =
+    "The file cannot be read; check that the path names a readable file, not a folder";
+inline constexpr const char* BadFormatCode =
+    "Incorrect data format specification is found, try converting to PC format first";
+inline constexpr const char* BadSampleCount =
+    "Number of samples per trace in the binary section header is zero or negative";
+inline constexpr const char* BadSampleInterval =
+    "Sample interval in the binary section header is zero or negative";
+inline constexpr const char* BadTraceNumber = "Trace number is negative; traces are counted from 0";
+inline constexpr const char* PastEndOfFile = "Reached end-of-file";
+inline constexpr const char* DeadTrace = "This trace is marked dead; try another trace";
+
+inline constexpr const char* SpectrumTooLong =
+    "Total number of samples for FFT exceeds limit. Try reduce number of FFT windows or "
+    "samples";
+inline constexpr const char* SpectrumBadSampleInterval =
+    "The sample interval of this trace is not a positive number; no frequency axis can be "
+    "made";
+inline constexpr const char* SpectrumNonFiniteSamples =
+    "This trace holds samples that are not finite numbers; its spectrum cannot be computed";
+inline constexpr const char* SpectrumOverflow =
+    "The samples of this trace are too large; their spectrum exceeds the range of single "
+    "precision";
+
+} // namespace message_text
+
+// Shows the outcome's message, if it has one. An empty path and Loaded show nothing; a file
+// that cannot be opened shows nothing on screen and writes OpenFailedLine to standard output.
 void ShowLoadFailure(LoadStatus status);
 
 // The same for the spectrum set-up: a too long analysis and the refusals of unusable data

@@ -1,6 +1,8 @@
 #include "viewer/spectrum_window.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "segy/loaded_trace.h"
 #include "spectrum/trace_spectrum.h"
@@ -8,20 +10,15 @@
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2() : Shared(*this, {"Graph a trace spectrum", "Frequency (Hz)", "Power Spectrum"}) {
+TForm2::TForm2() : TChartForm({"Graph a trace spectrum", "Frequency (Hz)", "Power Spectrum"}) {
   SetName("Form2");
   SetCaption("FFT Spectrum");
   SetBounds(646, 443, Width(), Height());
   OnPaint = [this] { FormPaint(); };
 }
 
-// The controls' handlers point into Shared, so they go before it does.
-TForm2::~TForm2() {
-  DestroyComponents();
-}
-
 void TForm2::FormPaint() {
-  const auto trace = Shared.LoadForPaint(*this, StartTime, EndTime, /*checkDead=*/true);
+  const auto trace = LoadForPaint(DeadTraceCheck::Refuse);
   if (!trace)
     return;
 
@@ -31,10 +28,13 @@ void TForm2::FormPaint() {
     return;
   }
 
-  TChartSeries* series = Chart1->GetSeries(0);
-  series->Clear();
+  std::vector<double> x, y;
+  x.reserve(spectrum.Points.size());
+  y.reserve(spectrum.Points.size());
   for (const SpectrumPoint& point : spectrum.Points) {
-    series->AddXY(point.x, point.y, "", clTeeColor);
+    x.push_back(point.x);
+    y.push_back(point.y);
   }
+  Chart1->GetSeries(0)->SetXY(std::move(x), std::move(y));
   Chart1->SetVisible(true);
 }

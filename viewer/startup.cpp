@@ -1,20 +1,119 @@
 #include "viewer/startup.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 #include "platform/forms/application.h"
 #include "viewer/about_box.h"
+#include "viewer/gather_window.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
+#include "viewer/version.h"
 #include "viewer/wavoview.h"
 
 namespace {
 // 32 x 32, 16 colours: the main window's and the application's icon.
 #include "viewer/resources/wavoscan.xpm"
-} // namespace
 
-void CreateWavoscanForms() {
+void OpenDroppedFiles(const std::vector<std::string>& paths) {
+  Wavoview->OpenFile(paths.front());
+}
+
+void CreateMainForm() {
   Application->SetIcon(wavoscan);
   Application->CreateForm(Wavoview);
+  Wavoview->OnDropFiles = OpenDroppedFiles;
+}
+
+void CreateHiddenForms() {
   Application->CreateForm(AboutBox);
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
+  Application->CreateForm(GatherForm);
+  for (TForm* form : std::initializer_list<TForm*>{AboutBox, Form1, Form2, GatherForm})
+    form->OnDropFiles = OpenDroppedFiles;
+}
+
+// The hidden windows (the three, then the gather window) are not needed for the main
+// window's first paint, which is what the user waits for. They are made, in their order,
+// right after that paint, or before the first input if any comes sooner, so that no handler
+// ever runs without them.
+class HiddenFormsLater : public QObject {
+public:
+  HiddenFormsLater() { QCoreApplication::instance()->installEventFilter(this); }
+  ~HiddenFormsLater() override { Done(); }
+
+  // Nothing once the forms are gone: the program is ending.
+  void Create() {
+    if (Wavoview != nullptr && Done())
+      CreateHiddenForms();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+    case QEvent::Paint:
+      if (Wavoview != nullptr && watched == Wavoview->Widget())
+        QTimer::singleShot(0, this, [this] { Create(); });
+      break;
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+    case QEvent::Close:
+      Create();
+      break;
+    default: break;
+    }
+    return false;
+  }
+
+private:
+  // True the first time only.
+  bool Done() {
+    if (done_)
+      return false;
+    done_ = true;
+    QCoreApplication::instance()->removeEventFilter(this);
+    return true;
+  }
+  bool done_ = false;
+};
+} // namespace
+
+void CreateWavoscanForms() {
+  CreateMainForm();
+  CreateHiddenForms();
+}
+
+int RunWavoscan(const std::string& file) {
+  TApplication application;
+  Application->Initialize();
+  QCoreApplication::setApplicationVersion(WavoscanVersion);
+  CreateMainForm();
+  HiddenFormsLater hidden;
+  if (!file.empty()) {
+    // The path the open dialog would give: absolute, but not resolved, as typed.
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(file, error);
+    if (error)
+      path = file;
+    // Once the loop runs, so that the main window is up and the trace window comes in front
+    // of it, as after File > Open.
+    QTimer::singleShot(0, [&hidden, path = path.string()] {
+      hidden.Create();
+      CallHandler([&path] { Wavoview->OpenFile(path); });
+    });
+  }
+  Application->Run();
+  return 0;
 }

@@ -1,32 +1,36 @@
 #include "viewer/trace_window.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "segy/loaded_trace.h"
 #include "segy/sample_time.h"
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1() : Shared(*this, {"Graph a trace", "Time (sec)", "Amplitudes"}) {
+TForm1::TForm1() : TChartForm({"Graph a trace", "Time (sec)", "Amplitudes"}) {
   SetName("Form1");
   SetBounds(102, 448, Width(), Height());
   OnPaint = [this] { FormPaint(); };
 }
 
-// The controls' handlers point into Shared, so they go before it does.
-TForm1::~TForm1() {
-  DestroyComponents();
-}
-
 void TForm1::FormPaint() {
-  const auto trace = Shared.LoadForPaint(*this, StartTime, EndTime, /*checkDead=*/false);
+  const auto trace = LoadForPaint(DeadTraceCheck::Skip);
   if (!trace)
     return;
 
-  TChartSeries* series = Chart1->GetSeries(0);
-  series->Clear();
-  for (std::int32_t i = trace->FirstIndex; i <= trace->LastIndex; ++i) {
-    series->AddXY(SampleTime(*trace, i), static_cast<double>(trace->Samples[i]), "", clTeeColor);
+  // Filled in one step: one redraw for the whole trace, not one per sample.
+  const std::int32_t first = trace->FirstIndex;
+  const std::size_t count =
+      trace->LastIndex >= first ? static_cast<std::size_t>(trace->LastIndex - first) + 1 : 0;
+  std::vector<double> x(count), y(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::int32_t i = first + static_cast<std::int32_t>(k);
+    x[k] = SampleTime(*trace, i);
+    y[k] = static_cast<double>(trace->Samples[static_cast<std::size_t>(i)]);
   }
+  Chart1->GetSeries(0)->SetXY(std::move(x), std::move(y));
   Chart1->SetVisible(true);
 }

@@ -1,8 +1,13 @@
 #include "viewer/wavoview.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
+#include "segy/parse_trace_number.h"
 #include "viewer/about_box.h"
+#include "viewer/gather_window.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
 #include "viewer/window_tables.h"
@@ -66,15 +71,20 @@ constexpr MenuRow kMenu[] = {
     {"N1", &W::N1, &W::FileMenu, "-", "", "", nullptr},
     {"ExitItem", &W::ExitItem, &W::FileMenu, "E&xit", "Exit application", "Alt+X",
      &W::ExitItemClick},
+    {"ViewMenu", &W::ViewMenu, nullptr, "&View", "", "", nullptr},
+    {"GatherItem", &W::GatherItem, &W::ViewMenu, "&Gather", "All traces of the file side by side",
+     "Ctrl+G", &W::GatherItemClick},
     {"Help1", &W::Help1, nullptr, "&Help", "", "", nullptr},
     {"About1", &W::About1, &W::Help1, "&About...", "", "", &W::About1Click},
 };
 // clang-format on
 
-// Clears the chart heading and gives it the one line the handlers write.
-void SetHeading(TChart& chart, const std::string& line) {
-  chart.Title.Text.Clear();
-  chart.Title.Text.Add(line);
+// The trace number a step from the text gives: the text read as the chart windows read it,
+// moved and kept within 0 and the largest trace number.
+std::int32_t SteppedTraceNumber(const std::string& text, int step) {
+  const std::int64_t moved = std::int64_t{ParseTraceNumber(text)} + step;
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(moved, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 } // namespace
@@ -126,6 +136,8 @@ TWavoview::TWavoview() {
   OpenDialog->SetFilter("All Files (*.*)|*.*|Segy Files (*.Sgy)|*.Sgy");
   OpenDialog->SetFilterIndex(2);
 
+  Edit1->OnKeyDown = [this](unsigned short& key) { Edit1KeyDown(key); };
+
   SetActiveControl(SpeedPanel);
   OnCreate = [this] { FormCreate(); };
 }
@@ -141,42 +153,82 @@ void TWavoview::ShowHint() {
 void TWavoview::OpenItemClick() {
   if (!OpenDialog->Execute())
     return;
-  Form1->SetCaption(OpenDialog->FileName());
-  SetHeading(*Form1->Chart1, Form1->Caption() + " Trc#" + Edit1->Text());
-  Form1->StartTime = StrToSingle(tmin->Text());
-  Form1->EndTime = StrToSingle(tmax->Text());
+  OpenFile(OpenDialog->FileName());
+}
+
+void TWavoview::OpenFile(const std::string& path) {
+  Form1->SetCaption(path);
+  SetHeading(*Form1);
+  CopyTimeWindow(*Form1);
   Form1->Invalidate();
   Form1->Show();
+  if (GatherForm != nullptr)
+    GatherForm->FileOpened(path);
 }
 
 void TWavoview::btSetClick() {
-  Form1->StartTime = StrToSingle(tmin->Text());
-  Form1->EndTime = StrToSingle(tmax->Text());
+  CopyTimeWindow(*Form1);
   Form1->Label1->SetCaption(Edit1->Text());
-  SetHeading(*Form1->Chart1, Form1->Caption() + " Trc#" + Edit1->Text());
+  SetHeading(*Form1);
   Form1->Repaint();
+  if (GatherForm != nullptr)
+    GatherForm->TraceSet(ParseTraceNumber(Form1->Label1->Caption()));
 
-  Form2->StartTime = StrToSingle(tmin->Text());
-  Form2->EndTime = StrToSingle(tmax->Text());
-  Form2->SubWindowCount = StrToTruncatedInt32(nwin->Text());
-  Form2->SetCaption(Form1->Caption());
-  SetHeading(*Form2->Chart1, Form1->Caption() + " Trc#" + Edit1->Text());
+  CopyToSpectrumWindow();
   Form2->Label1->SetCaption(Edit1->Text());
   Form2->Repaint();
 }
 
 void TWavoview::btnFFTClick() {
-  Form2->StartTime = StrToSingle(tmin->Text());
-  Form2->EndTime = StrToSingle(tmax->Text());
-  Form2->SubWindowCount = StrToTruncatedInt32(nwin->Text());
-  Form2->SetCaption(Form1->Caption());
-  SetHeading(*Form2->Chart1, Form1->Caption() + " Trc#" + Edit1->Text());
+  CopyToSpectrumWindow();
   Form2->Invalidate();
   Form2->Show();
 }
 
+void TWavoview::SetHeading(TChartForm& form) {
+  form.Chart1->Title.Text.Clear();
+  form.Chart1->Title.Text.Add(Form1->Caption() + " Trc#" + Edit1->Text());
+}
+
+void TWavoview::CopyTimeWindow(TChartForm& form) {
+  form.StartTime = StrToSingle(tmin->Text());
+  form.EndTime = StrToSingle(tmax->Text());
+}
+
+void TWavoview::CopyToSpectrumWindow() {
+  CopyTimeWindow(*Form2);
+  Form2->SubWindowCount = StrToTruncatedInt32(nwin->Text());
+  Form2->SetCaption(Form1->Caption());
+  SetHeading(*Form2);
+}
+
+// Walks through the traces from the keyboard: Up and Down by one, Page Up and Page Down by
+// ten, each step applied as Set applies a typed number. A step that changes nothing (Down at
+// 0) does nothing.
+void TWavoview::Edit1KeyDown(unsigned short& key) {
+  int step = 0;
+  switch (key) {
+  case VK_UP: step = 1; break;
+  case VK_DOWN: step = -1; break;
+  case VK_PRIOR: step = 10; break;
+  case VK_NEXT: step = -10; break;
+  default: return;
+  }
+  key = 0;
+  const std::string text = std::to_string(SteppedTraceNumber(Edit1->Text(), step));
+  if (text == Edit1->Text())
+    return;
+  Edit1->SetText(text);
+  btSetClick();
+}
+
 void TWavoview::ExitItemClick() {
   Close();
+}
+
+void TWavoview::GatherItemClick() {
+  GatherForm->TraceSet(ParseTraceNumber(Form1->Label1->Caption()));
+  GatherForm->ShowFile(Form1->Caption());
 }
 
 void TWavoview::About1Click() {

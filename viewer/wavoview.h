@@ -3,7 +3,11 @@
 // sub-windows) enter the program only through its handlers, which copy them into the two
 // chart windows and ask those to repaint or to appear. Nothing is loaded or computed here.
 
+#include <string>
+
 #include "platform/forms/forms.h"
+
+class TChartForm;
 
 class TWavoview : public TForm {
 public:
@@ -30,6 +34,8 @@ public:
   TMenuItem* OpenItem;
   TMenuItem* N1;
   TMenuItem* ExitItem;
+  TMenuItem* ViewMenu;
+  TMenuItem* GatherItem;
   TMenuItem* Help1;
   TMenuItem* About1;
 
@@ -42,6 +48,21 @@ public:
   void btnFFTClick();
   void ExitItemClick();
   void About1Click();
+  void GatherItemClick();
+  void Edit1KeyDown(unsigned short& key);
+
+  // What Open does once it has a path; the command line and dropped files come in here too.
+  void OpenFile(const std::string& path);
+
+private:
+  // The steps the handlers share. Each converts its edits as it stores them, so a text
+  // StrToFloat refuses ends the handler with the earlier steps done.
+  // The chart heading: Form1's caption + " Trc#" + Edit1's text, as one line.
+  void SetHeading(TChartForm& form);
+  // StartTime from tmin, then EndTime from tmax.
+  void CopyTimeWindow(TChartForm& form);
+  // Set's second half and Spectrum's first: time window, sub-window count, caption, heading.
+  void CopyToSpectrumWindow();
 };
 
 extern TWavoview* Wavoview;

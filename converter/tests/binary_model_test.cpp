@@ -1,4 +1,7 @@
 #include "converter/binary_model.h"
+#include "converter/binary_output.h"
+#include "converter/converter_error.h"
+#include "converter/interruptions.h"
 
 #include "converter/tests/scratch_folder.h"
 
@@ -6,8 +9,16 @@
 
 #include <bit>
 #include <cfloat>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <variant>
 #include <vector>
@@ -110,39 +121,92 @@ TEST(EncodeBinaryModel, ShiftBeyondTheFloatRangeIsRefused) {
   EXPECT_EQ(last, FLT_MAX);
 }
 
+constexpr UnnamedTemporary BothWays[] = {UnnamedTemporary::WhereAvailable, UnnamedTemporary::Never};
+
 TEST(StoreFileWhole, ReplacesALongerFileExactly) {
-  ScratchFolder folder;
-  folder.Write("v.bin", std::string(1000, 'x'));
-  const std::vector<unsigned char> bytes = {1, 2, 3, 4};
-  StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateOrReplace);
-  EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+  for (const UnnamedTemporary unnamed : BothWays) {
+    ScratchFolder folder;
+    folder.Write("v.bin", std::string(1000, 'x'));
+    const std::vector<unsigned char> bytes = {1, 2, 3, 4};
+    StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateOrReplace, unnamed);
+    EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+  }
 }
 
 TEST(StoreFileWhole, CreateNewOnlyLeavesAnExistingFileAsItWas) {
-  ScratchFolder folder;
-  const std::vector<unsigned char> bytes = {1, 2, 3, 4};
-  StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateNewOnly);
-  EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
-  const std::vector<unsigned char> other = {9, 9};
-  EXPECT_THROW(StoreFileWhole(folder.Path(), "v.bin", other, OutputOpenMode::CreateNewOnly),
-               ConverterError);
-  EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+  for (const UnnamedTemporary unnamed : BothWays) {
+    ScratchFolder folder;
+    const std::vector<unsigned char> bytes = {1, 2, 3, 4};
+    StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateNewOnly, unnamed);
+    EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
+    const std::vector<unsigned char> other = {9, 9};
+    EXPECT_THROW(
+        StoreFileWhole(folder.Path(), "v.bin", other, OutputOpenMode::CreateNewOnly, unnamed),
+        ConverterError);
+    EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+  }
 }
 
 TEST(StoreFileWhole, FailuresLeaveNoFileBehind) {
   const std::vector<unsigned char> bytes = {1, 2, 3, 4};
-  for (OutputOpenMode mode : {OutputOpenMode::CreateOrReplace, OutputOpenMode::CreateNewOnly}) {
-    ScratchFolder folder;
-    std::filesystem::create_directory(folder / "v.bin");
-    EXPECT_THROW(StoreFileWhole(folder.Path(), "v.bin", bytes, mode), ConverterError);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "v.bin"));
-  }
+  for (const UnnamedTemporary unnamed : BothWays)
+    for (OutputOpenMode mode : {OutputOpenMode::CreateOrReplace, OutputOpenMode::CreateNewOnly}) {
+      ScratchFolder folder;
+      std::filesystem::create_directory(folder / "v.bin");
+      EXPECT_THROW(StoreFileWhole(folder.Path(), "v.bin", bytes, mode, unnamed), ConverterError);
+      EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+      EXPECT_TRUE(std::filesystem::is_directory(folder / "v.bin"));
+
+      // A write that fails after the temporary file exists.
+      std::filesystem::remove(folder / "v.bin");
+      if (mode == OutputOpenMode::CreateOrReplace)
+        folder.Write("v.bin", "old");
+      rlimit earlier{};
+      ::getrlimit(RLIMIT_FSIZE, &earlier);
+      const rlimit tiny{2, earlier.rlim_max};
+      const auto xfsz = ::signal(SIGXFSZ, SIG_IGN);
+      ::setrlimit(RLIMIT_FSIZE, &tiny);
+      EXPECT_THROW(StoreFileWhole(folder.Path(), "v.bin", bytes, mode, unnamed), ConverterError);
+      ::setrlimit(RLIMIT_FSIZE, &earlier);
+      ::signal(SIGXFSZ, xfsz);
+      EXPECT_EQ(folder.Names(), mode == OutputOpenMode::CreateOrReplace
+                                    ? std::vector<std::string>{"v.bin"}
+                                    : std::vector<std::string>{});
+    }
   ScratchFolder parent;
   EXPECT_THROW(StoreFileWhole(parent / "missing", "v.bin", bytes, OutputOpenMode::CreateOrReplace),
                ConverterError);
+}
+
+// A stop while a named temporary file exists: the handler removes it and reports.
+TEST(StoreFileWhole, StopRemovesTheNamedTemporary) {
+  ScratchFolder folder;
+  const std::string temporary = (folder / ".v.bin.1.AbCdEf").string();
+  int errors[2];
+  ASSERT_EQ(::pipe(errors), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(errors[1], 2);
+    const InterruptGuard guard("veltab", "v.bin");
+    ::close(::open(temporary.c_str(), O_WRONLY | O_CREAT, 0644));
+    NoteNamedTemporary(temporary);
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  ::close(errors[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<std::size_t>(n));
+  ::close(errors[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(report, "veltab: stopped by SIGTERM; \"v.bin\" is left as it was\n");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{});
 }
 
 TEST(StoreFileWhole, ReadOnlyFolder) {
@@ -156,6 +220,82 @@ TEST(StoreFileWhole, ReadOnlyFolder) {
   EXPECT_THROW(StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateOrReplace),
                ConverterError);
   EXPECT_EQ(folder.Read("v.bin"), "old");
+}
+
+// A pid no process has: a child that has ended and been reaped.
+pid_t GonePid() {
+  const pid_t pid = ::fork();
+  if (pid == 0)
+    ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(StoreFileWhole, RemovesOnlyTemporariesOfDeadRuns) {
+  ScratchFolder folder;
+  const std::string dead = std::to_string(GonePid());
+  const std::string live = std::to_string(::getppid());
+  const auto name = [](const std::string& pid, const char* suffix) {
+    return ".v.bin." + pid + "." + suffix;
+  };
+  const std::vector<std::string> removed = {name(dead, "Gone01"), name(live, "Reused")};
+  std::vector<std::string> kept = {
+      name(live, "Fresh1"),  name(live, "Locked"),          name(dead, "short"),
+      "." + dead + ".v.bin", ".v.bin.0" + dead + ".Zero01", ".v.bin.x.Bad001",
+      "v.bin.1.NoDot1"};
+  for (const auto& list : {removed, kept})
+    for (const std::string& n : list)
+      folder.Write(n, "left");
+  kept.push_back(name(dead, "Folder"));
+  std::filesystem::create_directory(folder / kept.back());
+  kept.push_back(name(dead, "Link01"));
+  std::filesystem::create_symlink(folder / removed[0], folder / kept.back());
+  if (::geteuid() == 0) {
+    kept.push_back(name(dead, "Other1"));
+    folder.Write(kept.back(), "another user's");
+    ASSERT_EQ(::chown((folder / kept.back()).c_str(), 65534, 65534), 0);
+  }
+  // Older than a live writer can be: the pid was reused since.
+  const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+  for (const char* suffix : {"Reused", "Locked"})
+    ::utimensat(AT_FDCWD, (folder / name(live, suffix)).c_str(), old, 0);
+  const int locked = ::open((folder / name(live, "Locked")).c_str(), O_RDWR);
+  ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+
+  StoreFileWhole(folder.Path(), "v.bin", std::vector<unsigned char>{1},
+                 OutputOpenMode::CreateOrReplace);
+  kept.push_back("v.bin");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(folder.Names(), kept);
+  ::close(locked);
+}
+
+TEST(StoreFileWhole, ReadOnlyFileIsNotReplaced) {
+  const std::vector<unsigned char> bytes = {1, 2, 3, 4};
+  for (const std::filesystem::perms mode :
+       {std::filesystem::perms::owner_read, std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::group_read |
+                                                std::filesystem::perms::others_read}) {
+    ScratchFolder folder;
+    folder.Write("v.bin", "old");
+    std::filesystem::permissions(folder / "v.bin", mode);
+    try {
+      StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateOrReplace);
+      ADD_FAILURE() << "a read-only v.bin was replaced";
+    } catch (const ConverterError& error) {
+      EXPECT_NE(std::string(error.what()).find("read-only (mode 0"), std::string::npos)
+          << error.what();
+    }
+    EXPECT_EQ(folder.Read("v.bin"), "old");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+  }
+  // A write bit for anyone is enough for its owner to replace it.
+  ScratchFolder folder;
+  folder.Write("v.bin", "old");
+  std::filesystem::permissions(folder / "v.bin", std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_write);
+  StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateOrReplace);
+  EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "converter/converter_run.h"
+#include "converter/console_text.h"
 
 #include <gtest/gtest.h>
 

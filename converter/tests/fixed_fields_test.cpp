@@ -1,4 +1,5 @@
 #include "converter/fixed_fields.h"
+#include "converter/report_text.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,19 @@ TEST(ReadLine, BlankLineIsTenZeros) {
   flags.Flags.fill(5);
   ASSERT_EQ(ReadFlagLine("", 1, flags), LineStatus::Read);
   EXPECT_EQ(flags.Flags, (std::array<std::int32_t, 10>{}));
+}
+
+TEST(QuoteForReport, EscapesAndCutsLongText) {
+  EXPECT_EQ(QuoteForReport("a\"b\\c\x1a"), "\"a\\\"b\\\\c\\x1A\"");
+  const std::string sixty(ReportQuoteLength, '7');
+  EXPECT_EQ(QuoteForReport(sixty), '"' + sixty + '"');
+  EXPECT_EQ(QuoteForReport(sixty + "89"), '"' + sixty + "\"... (cut, 62 characters in all)");
+  // The cut counts characters of the text, not of their escapes.
+  const std::string zeros(100'000'000, '\0');
+  const std::string quoted = QuoteForReport(zeros);
+  EXPECT_TRUE(quoted.starts_with("\"\\x00\\x00")) << quoted;
+  EXPECT_TRUE(quoted.ends_with("\"... (cut, 100000000 characters in all)")) << quoted;
+  EXPECT_LT(quoted.size(), 300u);
 }
 
 } // namespace

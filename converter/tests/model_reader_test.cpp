@@ -1,5 +1,8 @@
 #include "converter/velocity_model.h"
 
+#include "converter/converter_error.h"
+#include "converter/fixed_fields.h"
+
 #include "converter/tests/model_text.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +225,21 @@ TEST(ModelReader, ReadFailureIsReportedWithTheLine) {
   } catch (const ConverterError& error) {
     EXPECT_NE(std::string(error.what()).find("Input/output error (after line "), std::string::npos)
         << error.what();
+  }
+}
+
+TEST(ModelReader, EndlessFirstLineIsAFieldError) {
+  LineReader input([](std::span<char> buffer) {
+    std::fill(buffer.begin(), buffer.end(), '\0');
+    return buffer.size();
+  });
+  auto model = std::make_unique<VelocityModel<CurrentProfile.Limits>>();
+  try {
+    (void)ReadVelocityModel(input, *model);
+    FAIL() << "no error";
+  } catch (const FieldError& error) {
+    EXPECT_EQ(error.LineNumber, 1);
+    EXPECT_EQ(error.FirstColumn, 1);
   }
 }
 

@@ -1,6 +1,7 @@
 // Builds "v.in" text in the fixed columns for tests: "(I2,1X,10F7.2)" and "(3X,10I7)".
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -52,6 +53,24 @@ inline std::string BlockText(int label, const std::vector<double>& x,
 inline std::string WorkedExampleText() {
   return BlockText(1, {0, 50, 100}, {0, 0, 0}) + BlockText(1, {0, 100}, {5, 5}) +
          BlockText(1, {100}, {6}) + BlockText(2, {0, 100}, {10, 12}, false);
+}
+
+// The largest model of `boundaries` boundaries: every block of 40 triples, every line ending
+// at x = 140 (the legacy right end, and the largest x of boundary 1).
+inline std::string LargestModelText(int boundaries) {
+  constexpr std::size_t Nodes = 400;
+  std::vector<double> x(Nodes), depth(Nodes), top(Nodes, 4.0), bottom(Nodes, 5.0);
+  for (std::size_t n = 0; n < Nodes; ++n)
+    x[n] = static_cast<double>(n + 1) * 0.35;
+  std::string text;
+  for (int b = 1; b <= boundaries; ++b) {
+    for (std::size_t n = 0; n < Nodes; ++n)
+      depth[n] = b * 1.5 + static_cast<double>(n) * 0.001;
+    text += BlockText(b, x, depth, b < boundaries);
+    if (b < boundaries)
+      text += BlockText(b, x, top) + BlockText(b, x, bottom);
+  }
+  return text;
 }
 
 } // namespace converter::testing

@@ -1,5 +1,7 @@
 #include "converter/node_counts.h"
 
+#include "converter/converter_error.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

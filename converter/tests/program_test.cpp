@@ -1,23 +1,22 @@
 // Runs the built programs as a user would: in a fresh folder holding "v.in", with the typed
 // input piped to standard input, and checks the console lines, the status and "v.bin".
 #include "converter/tests/model_text.h"
+#include "converter/tests/program_run.h"
 #include "converter/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace converter {
 namespace {
 
+using testing::ProgramRun;
+using testing::RunIn;
 using testing::ScratchFolder;
 
 const std::string Veltab = VELTAB_PATH;
@@ -29,57 +28,6 @@ const std::string Notes = " Please note: Do not use negative model distance!\n"
                           " Enter a number to add to the model distance axis\n";
 const std::string EndLine = "Stop - Program terminated.\n";
 const std::string UnexpectedEnd = " Unexpected end-of-file from Quarde\n";
-
-struct ProgramRun {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-ProgramRun RunIn(const ScratchFolder& folder, const std::string& program,
-                 const std::string& typed) {
-  // The standard streams go through files in the scratch folder's parent, so that the
-  // folder itself holds only what the program leaves there.
-  const auto temp = [](const char* stem) {
-    return (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-  };
-  std::string inName = temp("veltab-stdin"), outName = temp("veltab-stdout"),
-              errName = temp("veltab-stderr");
-  const int in = ::mkstemp(inName.data()), out = ::mkstemp(outName.data()),
-            err = ::mkstemp(errName.data());
-  EXPECT_EQ(::write(in, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-  ::lseek(in, 0, SEEK_SET);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(folder.Path().c_str()) != 0)
-      ::_exit(125);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    ::_exit(126);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  const auto slurp = [](int fd) {
-    std::string text;
-    char buffer[4096];
-    ::lseek(fd, 0, SEEK_SET);
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-      text.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return text;
-  };
-  ProgramRun run;
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.Out = slurp(out);
-  run.Err = slurp(err);
-  ::close(in);
-  ::unlink(inName.c_str());
-  ::unlink(outName.c_str());
-  ::unlink(errName.c_str());
-  return run;
-}
 
 std::string FileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

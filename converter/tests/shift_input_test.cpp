@@ -39,5 +39,39 @@ TEST(ReadDistanceShift, InputErrors) {
   }
 }
 
+// A keyboard that types the same character for ever.
+class EndlessTyping : public std::streambuf {
+public:
+  explicit EndlessTyping(char c) : c_(c) {}
+
+protected:
+  int_type underflow() override {
+    setg(&c_, &c_, &c_ + 1);
+    return traits_type::to_int_type(c_);
+  }
+
+private:
+  char c_;
+};
+
+TEST(ReadDistanceShift, LineLengthIsBounded) {
+  const std::string longest(MaxTypedLineLength - 2, '0');
+  std::istringstream keyboard(std::string(100000, '\n') + longest + "7\n");
+  EXPECT_EQ(ReadDistanceShift(keyboard), 7.0f) << "empty lines and a full line are fine";
+
+  for (char c : {'1', ' ', '\0'}) {
+    EndlessTyping endless(c);
+    std::istream typed(&endless);
+    try {
+      (void)ReadDistanceShift(typed);
+      FAIL() << "an endless line was accepted";
+    } catch (const ConverterError& error) {
+      const std::string report = error.what();
+      EXPECT_NE(report.find("more than 4096 characters"), std::string::npos) << report;
+      EXPECT_LT(report.size(), 400u) << report;
+    }
+  }
+}
+
 } // namespace
 } // namespace converter

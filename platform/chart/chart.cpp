@@ -1,9 +1,12 @@
 #include "platform/chart/chart.h"
 
-#include "platform/chart/chart_view.h"
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <numeric>
+#include <stdexcept>
 
 namespace {
 // NaN x sorts after every number so that the order stays a strict weak one.
@@ -14,9 +17,17 @@ bool XLess(double a, double b) {
     return true;
   return a < b;
 }
+
+// Bit for bit, so that NaNs compare equal and the check stays one fast pass.
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
 } // namespace
 
 void TChartStrings::Clear() {
+  if (lines_.empty())
+    return;
   lines_.clear();
   owner_.Changed();
 }
@@ -27,16 +38,22 @@ void TChartStrings::Add(const std::string& line) {
 }
 
 void TChartAxisTitle::SetCaption(const std::string& caption) {
+  if (caption_ == caption)
+    return;
   caption_ = caption;
   owner_.Changed();
 }
 
 void TChartSwitch::SetVisible(bool visible) {
+  if (visible_ == visible)
+    return;
   visible_ = visible;
   owner_.Changed();
 }
 
 void TChartWall::SetBrushStyle(TBrushStyle style) {
+  if (brush_ == style)
+    return;
   brush_ = style;
   owner_.Changed();
 }
@@ -47,18 +64,95 @@ void TChartSeries::Changed() {
 }
 
 void TChartSeries::SetTitle(const std::string& title) {
+  if (title_ == title)
+    return;
   title_ = title;
   Changed();
 }
 
 void TChartSeries::SetSeriesColor(TColor color) {
+  if (color_ == color)
+    return;
   color_ = color;
   Changed();
 }
 
 void TChartSeries::Clear() {
+  if (x_.empty())
+    return;
   x_.clear();
   y_.clear();
+  labels_.clear();
+  colors_.clear();
+  ownColors_ = 0;
+  extent_ = {};
+  extentValid_ = true;
+  Changed();
+}
+
+int TChartSeries::AddXY(double x, double y, const std::string& label, TColor color) {
+  const std::size_t n = x_.size();
+  std::size_t at = n;
+  if (n > 0 && XLess(x, x_.back()))
+    at = static_cast<std::size_t>(std::upper_bound(x_.begin(), x_.end(), x, XLess) - x_.begin());
+  const auto pos = static_cast<std::ptrdiff_t>(at);
+  if (at == n) {
+    x_.push_back(x);
+    y_.push_back(y);
+  } else {
+    x_.insert(x_.begin() + pos, x);
+    y_.insert(y_.begin() + pos, y);
+  }
+  if (!label.empty() || !labels_.empty()) {
+    labels_.resize(n);
+    labels_.insert(labels_.begin() + pos, label);
+  }
+  if (color != clTeeColor || !colors_.empty()) {
+    colors_.resize(n, clTeeColor);
+    colors_.insert(colors_.begin() + pos, color);
+    if (color != clTeeColor)
+      ++ownColors_;
+  }
+  if (extentValid_ && std::isfinite(x) && std::isfinite(y)) {
+    DataExtent& e = extent_;
+    if (!e.Any)
+      e = {true, x, x, y, y};
+    e.MinX = std::min(e.MinX, x);
+    e.MaxX = std::max(e.MaxX, x);
+    e.MinY = std::min(e.MinY, y);
+    e.MaxY = std::max(e.MaxY, y);
+  }
+  Changed();
+  return static_cast<int>(at);
+}
+
+void TChartSeries::SetXY(std::vector<double> x, std::vector<double> y) {
+  if (x.size() != y.size())
+    throw std::invalid_argument("SetXY: " + std::to_string(x.size()) + " x values but " +
+                                std::to_string(y.size()) + " y values");
+  // A stable sort puts equal x in the order given, which is where AddXY puts them. Traces come
+  // sorted and without NaN, which the plain comparison alone confirms.
+  const bool plainAscending = std::adjacent_find(x.begin(), x.end(), [](double a, double b) {
+                                return !(a <= b);
+                              }) == x.end();
+  if (!plainAscending && !std::is_sorted(x.begin(), x.end(), XLess)) {
+    std::vector<std::size_t> order(x.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return XLess(x[a], x[b]); });
+    std::vector<double> sx(x.size()), sy(y.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      sx[i] = x[order[i]];
+      sy[i] = y[order[i]];
+    }
+    x.swap(sx);
+    y.swap(sy);
+  }
+  // Repaints refill the same points; those need no redraw.
+  if (labels_.empty() && colors_.empty() && SameBits(x, x_) && SameBits(y, y_))
+    return;
+  x_ = std::move(x);
+  y_ = std::move(y);
   labels_.clear();
   colors_.clear();
   ownColors_ = 0;
@@ -66,24 +160,17 @@ void TChartSeries::Clear() {
   Changed();
 }
 
-int TChartSeries::AddXY(double x, double y, const std::string& label, TColor color) {
-  std::size_t at = x_.size();
-  if (!x_.empty() && XLess(x, x_.back()))
-    at = static_cast<std::size_t>(std::upper_bound(x_.begin(), x_.end(), x, XLess) - x_.begin());
-  const auto pos = static_cast<std::ptrdiff_t>(at);
-  x_.insert(x_.begin() + pos, x);
-  y_.insert(y_.begin() + pos, y);
-  labels_.insert(labels_.begin() + pos, label);
-  colors_.insert(colors_.begin() + pos, color);
-  if (color != clTeeColor)
-    ++ownColors_;
-  extentValid_ = false;
-  Changed();
-  return static_cast<int>(at);
+const std::string& TChartSeries::Label(int i) const {
+  static const std::string kNone;
+  if (i < 0 || i >= Count())
+    throw std::out_of_range("no point " + std::to_string(i));
+  return labels_.empty() ? kNone : labels_[static_cast<std::size_t>(i)];
 }
 
 TColor TChartSeries::PointColor(int i) const {
-  const TColor c = colors_.at(static_cast<std::size_t>(i));
+  if (i < 0 || i >= Count())
+    throw std::out_of_range("no point " + std::to_string(i));
+  const TColor c = colors_.empty() ? clTeeColor : colors_[static_cast<std::size_t>(i)];
   return c == clTeeColor ? color_ : c;
 }
 
@@ -110,48 +197,58 @@ const DataExtent& TChartSeries::Extent() const {
 }
 
 void TLineSeries::SetPointerVisible(bool visible) {
+  if (pointer_ == visible)
+    return;
   pointer_ = visible;
   Changed();
 }
 
 void TLineSeries::SetMarksVisible(bool visible) {
+  if (marks_ == visible)
+    return;
   marks_ = visible;
   Changed();
 }
 
-TChart::TChart(TControl* parent) : TControl(parent) {
-  view_ = new ChartView(*this, ParentWidget());
-  AttachWidget(view_);
-  SetVisible(false);
-}
-
+// The constructor, which gives the chart its widget, is in chart_view.cpp.
 TChart::~TChart() {
   // The layer deletes the widget after this body has run; it must not draw from us by then.
-  if (view_)
-    view_->Detach();
+  if (OnChange) {
+    const auto listener = std::move(OnChange);
+    OnChange = nullptr;
+    listener({ChartChange::Kind::Gone, {}, false});
+  }
 }
 
 void TChart::SetBevelOuter(TBevelCut cut) {
+  if (bevelOuter_ == cut)
+    return;
   bevelOuter_ = cut;
   Changed();
 }
 
 void TChart::SetBevelInner(TBevelCut cut) {
+  if (bevelInner_ == cut)
+    return;
   bevelInner_ = cut;
   Changed();
 }
 
 void TChart::Changed() {
-  if (view_)
-    view_->StateChanged();
+  if (!OnChange || contentPending_)
+    return;
+  contentPending_ = true;
+  OnChange({ChartChange::Kind::Content, {}, false});
 }
 
-void TChart::RangesChanged(const ChartRanges& from) {
-  if (view_)
-    view_->RangesChanged(from, animatedZoom_);
+void TChart::RangesChanged(const ChartRanges& from, bool animate) {
+  if (OnChange)
+    OnChange({ChartChange::Kind::Ranges, from, animate});
 }
 
 void TChart::SetView3D(bool on) {
+  if (view3D_ == on)
+    return;
   view3D_ = on;
   Changed();
 }
@@ -198,10 +295,12 @@ void TChart::ZoomTo(const ChartRanges& ranges) {
   // A range that cannot be mapped (empty, inverted, non-finite, too narrow) is refused.
   if (!Mappable(ranges.X) || !Mappable(ranges.Y))
     return;
+  if (zoomed_ && zoom_ == ranges)
+    return;
   const ChartRanges from = Ranges();
   zoom_ = ranges;
   zoomed_ = true;
-  RangesChanged(from);
+  RangesChanged(from, animatedZoom_);
 }
 
 void TChart::ScrollBy(double dx, double dy) {
@@ -211,13 +310,12 @@ void TChart::ScrollBy(double dx, double dy) {
   to.X.Max += dx;
   to.Y.Min += dy;
   to.Y.Max += dy;
-  if (!Mappable(to.X) || !Mappable(to.Y))
+  if (!Mappable(to.X) || !Mappable(to.Y) || to == from)
     return;
   zoom_ = to;
   zoomed_ = true;
   // Scrolling follows the mouse; animating it would lag behind the hand.
-  if (view_)
-    view_->RangesChanged(from, false);
+  RangesChanged(from, false);
 }
 
 void TChart::UndoZoom() {
@@ -225,7 +323,7 @@ void TChart::UndoZoom() {
     return;
   const ChartRanges from = Ranges();
   zoomed_ = false;
-  RangesChanged(from);
+  RangesChanged(from, animatedZoom_);
 }
 
 namespace {
@@ -236,13 +334,13 @@ constexpr int kDefaultImageHeight = 400;
 // On screen: the size shown. Hidden (nothing loaded yet): the size the chart was given, as
 // it would be shown; a hidden widget's own size is whatever Qt left it at.
 int TChart::ImageWidth() const {
-  if (view_ && view_->isVisible() && view_->width() > 1)
-    return view_->width();
+  if (const QWidget* w = Widget(); w && w->isVisible() && w->width() > 1)
+    return w->width();
   return Width() > 1 && Height() > 1 ? Scale(Width()) : kDefaultImageWidth;
 }
 
 int TChart::ImageHeight() const {
-  if (view_ && view_->isVisible() && view_->height() > 1)
-    return view_->height();
+  if (const QWidget* w = Widget(); w && w->isVisible() && w->height() > 1)
+    return w->height();
   return Width() > 1 && Height() > 1 ? Scale(Height()) : kDefaultImageHeight;
 }

@@ -8,9 +8,10 @@
 //   y values are unordered.
 // - Colours are TColor values 0x00BBGGRR. clTeeColor (0x80000000) on a point means
 //   "the series' own colour".
-// - State lives here and only here. Setters store and ask for a redraw of the chart's
-//   own view; drawing (screen, clipboard copies, print) is done by the one renderer in
-//   chart_renderer.h, which only reads this state.
+// - State lives here and only here, and knows nothing of what shows it. A setter that
+//   changes a value signals OnChange; one that leaves it as it was signals nothing. Drawing
+//   (screen, clipboard copies, print) is done by the one renderer in chart_renderer.h, which
+//   only reads this state.
 // - Defaults: legend hidden, 3D off, zoom not animated, back wall clear, gradient on,
 //   series colour red.
 // - The axis ranges shown are either automatic (from the data) or the zoom the user
@@ -23,6 +24,7 @@
 #include "platform/forms/control.h"
 #include "platform/forms/ext_controls.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +34,18 @@ class QPrinter;
 inline constexpr TColor clTeeColor = 0x80000000;
 
 class TChart;
-class ChartView;
+
+// What a listener of the chart is told.
+struct ChartChange {
+  enum class Kind {
+    Content, // anything drawn changed: redraw
+    Ranges,  // the ranges shown changed, from From; Animate says whether to move gradually
+    Gone,    // the chart is being destroyed: let go of it
+  };
+  Kind What = Kind::Content;
+  ChartRanges From;
+  bool Animate = false;
+};
 
 // A list of text lines whose edits redraw the chart that owns it.
 class TChartStrings {
@@ -127,13 +140,20 @@ public:
   void SetSeriesColor(TColor color);
 
   void Clear();
-  // Inserts in x order (after equal x values) and returns the index it got.
+  // Inserts in x order (after equal x values) and returns the index it got. Amortised
+  // constant time when x does not go back, which is how series are filled.
   int AddXY(double x, double y, const std::string& label = {}, TColor color = clTeeColor);
+  // Replaces all points at once, with one change signal: the same points, in the same
+  // order, as Clear() and AddXY() of each pair in turn would leave, without labels and in
+  // the series' colour. Throws std::invalid_argument, changing nothing, when the lengths
+  // differ.
+  void SetXY(std::vector<double> x, std::vector<double> y);
 
   int Count() const { return static_cast<int>(x_.size()); }
   const std::vector<double>& XValues() const { return x_; }
   const std::vector<double>& YValues() const { return y_; }
-  const std::string& Label(int i) const { return labels_.at(static_cast<std::size_t>(i)); }
+  // Empty for a point added without one. Throws std::out_of_range past the points.
+  const std::string& Label(int i) const;
   // The colour point i is drawn in, clTeeColor resolved.
   TColor PointColor(int i) const;
   bool AllPointsInSeriesColor() const { return ownColors_ == 0; }
@@ -149,11 +169,12 @@ private:
   std::string title_;
   TColor color_ = clRed;
   std::vector<double> x_, y_;
+  // Both stay empty until some point has a label or a colour of its own.
   std::vector<std::string> labels_;
   std::vector<TColor> colors_;
   std::size_t ownColors_ = 0;
   mutable DataExtent extent_;
-  mutable bool extentValid_ = false;
+  mutable bool extentValid_ = true;
 };
 
 class TLineSeries : public TChartSeries {
@@ -185,6 +206,13 @@ public:
   void SetView3D(bool on);
   bool AnimatedZoom() const { return animatedZoom_; }
   void SetAnimatedZoom(bool on);
+
+  // The one listener of changes, set by the chart's view. A Content change is signalled once
+  // and then not again until ChangeSeen() is called (the view does when it draws), so filling
+  // a series point by point costs one signal. Ranges and Gone are always signalled. Whoever
+  // sets another listener passes every change on to the one it replaces.
+  std::function<void(const ChartChange&)> OnChange;
+  void ChangeSeen() { contentPending_ = false; }
 
   // The chart owns its series; series number i counts from 0 in order of adding.
   template <class S> S* AddSeries(std::unique_ptr<S> series) {
@@ -230,11 +258,10 @@ private:
   friend class TChartSwitch;
   friend class TChartWall;
   friend class TChartSeries;
-  friend class ChartView;
 
   void Adopt(std::unique_ptr<TChartSeries> series);
   void Changed();
-  void RangesChanged(const ChartRanges& from);
+  void RangesChanged(const ChartRanges& from, bool animate);
 
   std::vector<std::unique_ptr<TChartSeries>> series_;
   bool view3D_ = false;
@@ -243,5 +270,5 @@ private:
   TBevelCut bevelOuter_ = bvRaised;
   TBevelCut bevelInner_ = bvNone;
   ChartRanges zoom_;
-  ChartView* view_ = nullptr;
+  bool contentPending_ = false;
 };

@@ -18,6 +18,8 @@ namespace {
 constexpr double kMargin = 8;
 constexpr double kTickLength = 4;
 constexpr double kGap = 3;
+// Room kept free beside an elided heading for rounding of text widths.
+constexpr double kHeadingSlack = 2;
 const QColor kPanelColor(240, 240, 240); // button face, when the gradient is off
 const QColor kGradientTop(255, 255, 255);
 const QColor kGradientBottom(196, 206, 222);
@@ -60,6 +62,10 @@ double MaxLabelWidth(const TickSet& ticks, const QFontMetricsF& fm) {
 }
 
 } // namespace
+
+QRectF HeadingBand(const QRectF& area) {
+  return area.adjusted(kMargin, 0, -kMargin, 0);
+}
 
 ChartLayout LayoutChart(const TChart& chart, const ChartRanges& ranges, const QRectF& area) {
   ChartLayout l;
@@ -144,12 +150,21 @@ void DrawBackground(const TChart& chart, QPainter& p, const QRectF& area) {
 
 void DrawTitle(const TChart& chart, QPainter& p, const ChartLayout& l) {
   const QFontMetricsF fm(TitleFont());
+  // Measured on the device drawn on too: a printer's unhinted text is not as wide as the
+  // screen's.
+  const QFontMetricsF device(TitleFont(), p.device());
   p.setFont(TitleFont());
   p.setPen(kTitleColor);
+  const QRectF band = HeadingBand(l.Area);
+  const double room = band.width() - kHeadingSlack;
   double y = l.Area.top() + kMargin;
   for (const auto& line : chart.Title.Text.Lines()) {
-    p.drawText(QRectF(l.Area.left(), y, l.Area.width(), fm.lineSpacing()), Qt::AlignCenter,
-               Q(line));
+    // Headings end in what tells charts apart (file name, trace number): a line too long
+    // loses its start instead.
+    QString text = Q(line);
+    if (std::max(fm.horizontalAdvance(text), device.horizontalAdvance(text)) > room)
+      text = device.elidedText(text, Qt::ElideLeft, room);
+    p.drawText(QRectF(band.left(), y, band.width(), fm.lineSpacing()), Qt::AlignCenter, text);
     y += fm.lineSpacing();
   }
 }

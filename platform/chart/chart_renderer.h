@@ -31,6 +31,10 @@ struct RenderOptions {
 
 ChartLayout LayoutChart(const TChart& chart, const ChartRanges& ranges, const QRectF& area);
 
+// The horizontal band heading lines are centred in. A line wider than the band is drawn with
+// its start elided ("…" and the tail), so the end of it always shows.
+QRectF HeadingBand(const QRectF& area);
+
 void RenderChart(const TChart& chart, QPainter& painter, const QRectF& area,
                  const ChartRanges& ranges, const RenderOptions& options = {});
 inline void RenderChart(const TChart& chart, QPainter& painter, const QRectF& area) {

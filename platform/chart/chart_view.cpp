@@ -11,12 +11,20 @@ ChartView::ChartView(TChart& chart, QWidget* parent) : QWidget(parent), chart_(&
   setAttribute(Qt::WA_OpaquePaintEvent);
   animTimer_.setInterval(16);
   connect(&animTimer_, &QTimer::timeout, this, [this] { Step(); });
+  chart.OnChange = [this](const ChartChange& change) { Changed(change); };
 }
 
 ChartView::~ChartView() {
-  // Should Qt delete this widget with a parent before the chart goes, the chart must know.
-  if (chart_ && chart_->view_ == this)
-    chart_->view_ = nullptr;
+  // Should Qt delete this widget with a parent before the chart goes, the chart must not
+  // call into it.
+  if (chart_)
+    chart_->OnChange = nullptr;
+}
+
+// The chart as a control shows itself in this view.
+TChart::TChart(TControl* parent) : TControl(parent) {
+  AttachWidget(new ChartView(*this, ParentWidget()));
+  SetVisible(false);
 }
 
 void ChartView::Detach() {
@@ -53,8 +61,18 @@ void ChartView::Step() {
     update();
 }
 
-void ChartView::StateChanged() {
-  update();
+void ChartView::Changed(const ChartChange& change) {
+  switch (change.What) {
+  case ChartChange::Kind::Content:
+    update();
+    return;
+  case ChartChange::Kind::Ranges:
+    RangesChanged(change.From, change.Animate);
+    return;
+  case ChartChange::Kind::Gone:
+    Detach();
+    return;
+  }
 }
 
 void ChartView::RangesChanged(const ChartRanges& from, bool animate) {
@@ -74,6 +92,7 @@ void ChartView::RangesChanged(const ChartRanges& from, bool animate) {
 void ChartView::paintEvent(QPaintEvent*) {
   if (!chart_)
     return;
+  chart_->ChangeSeen();
   QPainter p(this);
   RenderChart(*chart_, p, QRectF(rect()), ShownRanges());
   if (drag_ == Drag::Zoom) {

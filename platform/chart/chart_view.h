@@ -3,7 +3,8 @@
 //
 // Left drag: a rectangle to zoom into (animated when the chart says so); right drag:
 // the axes follow the mouse. Repaints of this widget are the chart's own and never reach
-// the paint handler of the form it sits on.
+// the paint handler of the form it sits on. The view listens to the chart's OnChange; the
+// chart knows nothing of it.
 #include "platform/chart/chart.h"
 
 #include <QElapsedTimer>
@@ -24,8 +25,6 @@ public:
 
   // The chart is going away; from now on the widget draws nothing and touches nothing.
   void Detach();
-  void StateChanged();
-  void RangesChanged(const ChartRanges& from, bool animate);
 
   static constexpr int kAnimationMs = 250;
   // Drags shorter than this are clicks, not zoom rectangles.
@@ -39,6 +38,8 @@ protected:
 
 private:
   enum class Drag { None, Zoom, Scroll };
+  void Changed(const ChartChange& change);
+  void RangesChanged(const ChartRanges& from, bool animate);
   void Step();
   double Progress() const;
 

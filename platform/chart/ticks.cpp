@@ -6,7 +6,10 @@
 
 namespace {
 constexpr int kMaxTickCount = 1000; // guards against a step that underflows the range
-}
+constexpr double kLargeValue = 1e6;
+constexpr double kCoarseStep = 1e3;
+constexpr double kTinyValue = 1e-4;
+} // namespace
 
 double NiceStep(double span, int maxTicks) {
   span = std::fabs(span);
@@ -51,10 +54,13 @@ TickSet MakeTicks(const AxisRange& range, int maxTicks) {
   const int valueExp =
       largest > 0.0 ? static_cast<int>(std::floor(std::log10(largest) + 1e-9)) : stepExp;
   t.Decimals = std::max(0, -stepExp);
-  t.Scientific = stepExp < -5 || valueExp >= 8;
-  t.Precision = std::max(0, valueExp - stepExp);
-  if (t.Scientific)
-    t.Precision = std::min(t.Precision, 15);
+  // Plain decimals however deep the zoom; an exponent only where plain labels would be a row
+  // of zeros: large values on a coarse step, or every tick tiny.
+  // Tick values are products of the step, so the limits get a little slack.
+  constexpr double slack = 1 - 1e-9;
+  t.Scientific = (largest >= kLargeValue * slack && t.Step >= kCoarseStep * slack) ||
+                 (largest > 0.0 && largest < kTinyValue * slack);
+  t.Precision = std::min(std::max(0, valueExp - stepExp), 15);
   return t;
 }
 

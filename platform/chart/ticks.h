@@ -3,8 +3,10 @@
 //
 // Tick values are k * Step for whole k inside the range (ends included within a tiny
 // tolerance); a value within a millionth of a step of zero is exactly 0, so labels never
-// read "-1.3e-17". Labels are fixed-point with as many decimals as the step needs, or
-// scientific ("2.5e-6", "3.2e8") when that would be longer than it is readable.
+// read "-1.3e-17". Labels are plain decimals with as many decimals as the step needs, so
+// neighbours differ in their last digit however deep the zoom ("1.5387", "1.5388"). An
+// exponent ("3e8", "2.5e-6") is used only where plain labels would be mostly zeros: ticks
+// reaching 1e6 on a step of 1000 or more, or all ticks below 1e-4 in magnitude.
 #include "platform/chart/axis_range.h"
 
 #include <string>

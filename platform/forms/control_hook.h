@@ -4,6 +4,9 @@
 
 #include <QObject>
 
+#include <string>
+#include <vector>
+
 class TControl;
 
 class ControlHook : public QObject {
@@ -13,4 +16,5 @@ public:
 
 private:
   TControl* control_;
+  std::vector<std::string> dragged_; // the files of the drag over the control
 };

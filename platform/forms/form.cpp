@@ -8,12 +8,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMimeData>
 #include <QPointer>
 #include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -23,10 +28,56 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 
 namespace {
 // A design font height is the character cell; Qt's pixel size is about this share of it.
 constexpr double kCellToPixelSize = 0.86;
+
+// The local files a drag carries; empty when it carries anything else too.
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (!data || !data->hasUrls())
+    return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isDir())
+      return {};
+    paths.push_back(url.toLocalFile().toStdString());
+  }
+  return paths;
+}
+
+// The families to ask Qt for. A design font that is not installed ("System", "MS Sans
+// Serif") is left out: asking for it makes Qt search fallbacks for every size, the largest
+// cost of a window's first show. Names are looked up once per name.
+QStringList FontFamilies(const std::string& name) {
+  static std::map<std::string, QStringList> known;
+  auto it = known.find(name);
+  if (it == known.end()) {
+    const QString family = QString::fromStdString(name);
+    QStringList families;
+    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+      families << family;
+    families << QStringLiteral("DejaVu Sans");
+    it = known.emplace(name, families).first;
+  }
+  return it->second;
+}
+
+bool EditKeyDown(TEdit& edit, const QKeyEvent& e) {
+  if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  unsigned short key = 0;
+  switch (e.key()) {
+  case Qt::Key_PageUp: key = VK_PRIOR; break;
+  case Qt::Key_PageDown: key = VK_NEXT; break;
+  case Qt::Key_Up: key = VK_UP; break;
+  case Qt::Key_Down: key = VK_DOWN; break;
+  default: return false;
+  }
+  CallHandler([&edit, &key] { edit.OnKeyDown(key); });
+  return key == 0;
+}
 } // namespace
 
 bool ControlHook::eventFilter(QObject* watched, QEvent* event) {
@@ -69,8 +120,34 @@ bool ControlHook::eventFilter(QObject* watched, QEvent* event) {
       }
     }
     break;
+  case QEvent::DragEnter:
+  case QEvent::DragMove:
+  case QEvent::Drop:
+    if (TForm* target = control_->Form(); target && target->OnDropFiles) {
+      auto* e = static_cast<QDropEvent*>(event);
+      std::vector<std::string> paths = DroppedFiles(e->mimeData());
+      // Over X, the data read at the drop itself can come back empty; it is the same drag.
+      if (event->type() == QEvent::Drop && paths.empty())
+        paths = std::move(dragged_);
+      dragged_ = paths;
+      if (paths.empty())
+        return false;
+      e->acceptProposedAction();
+      if (event->type() == QEvent::Drop) {
+        dragged_.clear();
+        CallHandler([target, &paths] { target->OnDropFiles(paths); });
+      }
+      return true;
+    }
+    break;
+  case QEvent::DragLeave:
+    dragged_.clear();
+    break;
   default: break;
   }
+  if (event->type() == QEvent::KeyPress)
+    if (auto* edit = dynamic_cast<TEdit*>(control_); edit && edit->OnKeyDown)
+      return EditKeyDown(*edit, *static_cast<QKeyEvent*>(event));
   return false;
 }
 
@@ -82,6 +159,7 @@ TForm::TForm() : TControl(nullptr) {
   layout_ = new QVBoxLayout(window);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
+  window->setAcceptDrops(true);
   client_ = new QWidget(window);
   layout_->addWidget(client_, 1);
   AttachWidget(window);
@@ -131,7 +209,7 @@ void TForm::FormChanged() {
 
 void TForm::ApplyFont() {
   QFont f = widget_->font();
-  f.setFamilies({QString::fromStdString(font_.Name), QStringLiteral("DejaVu Sans")});
+  f.setFamilies(FontFamilies(font_.Name));
   f.setStyleHint(QFont::SansSerif);
   double cell = font_.Height * ScaleFactor();
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(cell * kCellToPixelSize))));

@@ -41,6 +41,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QEventLoop;
 class QVBoxLayout;
@@ -105,6 +106,9 @@ public:
   // Runs after the form is constructed, assigned to its global and registered (CreateForm).
   std::function<void()> OnCreate;
   std::function<void()> OnPaint;
+  // Files dropped anywhere on the window, as local paths in the order of the drop. While
+  // it is set the window accepts drags that carry only local files (no folders).
+  std::function<void(const std::vector<std::string>& paths)> OnDropFiles;
 
   // Screen logical DPI over PixelsPerInch.
   double ScaleFactor() const;

@@ -8,6 +8,7 @@
 
 #include "platform/forms/control.h"
 
+#include <functional>
 #include <string>
 
 class TLabel : public TControl {
@@ -31,11 +32,20 @@ private:
   bool autoSize_ = true;
 };
 
+// Virtual-key codes of the keys an edit hands to OnKeyDown.
+constexpr unsigned short VK_PRIOR = 0x21; // Page Up
+constexpr unsigned short VK_NEXT = 0x22;  // Page Down
+constexpr unsigned short VK_UP = 0x26;
+constexpr unsigned short VK_DOWN = 0x28;
+
 class TEdit : public TControl {
 public:
   explicit TEdit(TControl* parent);
   std::string Text() const;
   void SetText(const std::string& text);
+  // Up, Down, Page Up or Page Down pressed in the edit without Shift, Ctrl or Alt, before
+  // the edit acts on it. A handler that uses the key sets it to 0.
+  std::function<void(unsigned short& key)> OnKeyDown;
 };
 
 class TButton : public TControl {

@@ -80,7 +80,7 @@ TEST(SegyioCrossCheck, SamplesAndHeaderValuesMatchWhatSegyioReads) {
       const ReportedTrace& expected = reported.traces[t];
       SCOPED_TRACE(t);
       ASSERT_EQ(TraceLoader::Load(folder.File(name), static_cast<std::int32_t>(t), 0.0F, 0.0F,
-                                  false, trace),
+                                  DeadTraceCheck::Skip, trace),
                 LoadStatus::Loaded);
       EXPECT_EQ(trace.SampleCount, reported.samples);
       EXPECT_DOUBLE_EQ(trace.SampleInterval, reported.interval * 1e-6);
@@ -109,7 +109,7 @@ TEST(SegyioCrossCheck, SamplesAndHeaderValuesMatchWhatSegyioReads) {
     }
     EXPECT_EQ(TraceLoader::Load(folder.File(name),
                                 static_cast<std::int32_t>(reported.traces.size()), 0.0F, 0.0F,
-                                false, trace),
+                                DeadTraceCheck::Skip, trace),
               LoadStatus::PastEndOfFile);
   }
 }

@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -44,25 +43,18 @@ LoadedTrace Sentinel() {
   return trace;
 }
 
+// Every field, samples included: a failed load writes nothing.
 void ExpectUntouched(const LoadedTrace& trace) {
-  const LoadedTrace sentinel = Sentinel();
-  EXPECT_EQ(trace.SampleCount, sentinel.SampleCount);
-  EXPECT_EQ(trace.SampleInterval, sentinel.SampleInterval);
-  EXPECT_EQ(trace.FormatCode, sentinel.FormatCode);
-  EXPECT_EQ(trace.RecordLength, sentinel.RecordLength);
-  EXPECT_EQ(trace.TraceIdCode, sentinel.TraceIdCode);
-  EXPECT_EQ(trace.FirstSampleTime, sentinel.FirstSampleTime);
-  EXPECT_EQ(trace.Samples, sentinel.Samples);
-  EXPECT_EQ(trace.FirstIndex, sentinel.FirstIndex);
-  EXPECT_EQ(trace.LastIndex, sentinel.LastIndex);
+  EXPECT_TRUE(trace == Sentinel());
 }
 
 class TraceLoaderTest : public testing::Test {
 protected:
-  LoadStatus Load(const std::string& path, std::int32_t traceNumber, bool checkDead = false,
-                  float start = NoWindow, float end = NoWindow) {
+  LoadStatus Load(const std::string& path, std::int32_t traceNumber,
+                  DeadTraceCheck deadCheck = DeadTraceCheck::Skip, float start = NoWindow,
+                  float end = NoWindow) {
     trace_ = Sentinel();
-    return TraceLoader::Load(path, traceNumber, start, end, checkDead, trace_);
+    return TraceLoader::Load(path, traceNumber, start, end, deadCheck, trace_);
   }
 
   ScratchFolder folder_;
@@ -77,7 +69,7 @@ TEST_F(TraceLoaderTest, EmptyPathAndMissingFile) {
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(Load(folder_.File("missing.sgy"), 0), LoadStatus::OpenFailed);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "fdopen failed\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // the window reports it
   ExpectUntouched(trace_);
 }
 
@@ -160,7 +152,7 @@ TEST_F(TraceLoaderTest, HeaderRefusalsComeInOrder) {
     const std::string path = folder_.File("refusal.sgy");
     SegyFileBuilder file(c.count, c.interval, c.format);
     file.AddFilled(0).Write(path);
-    EXPECT_EQ(Load(path, c.traceNumber, true), c.status) << c.what;
+    EXPECT_EQ(Load(path, c.traceNumber, DeadTraceCheck::Refuse), c.status) << c.what;
     ExpectUntouched(trace_);
   }
 }
@@ -201,12 +193,21 @@ TEST_F(TraceLoaderTest, DeadTracesAreRefusedOnlyWhenAsked) {
   };
   const Case cases[] = {{-1, true}, {INT16_MIN, true}, {2, true},
                         {0, false}, {1, false},        {3, false}};
-  for (const Case& c : cases) {
-    const std::string path = folder_.File("dead.sgy");
-    SegyFileBuilder(2, 1000, 1).AddFilled(Bits(2.0F), c.code).Write(path);
-    EXPECT_EQ(Load(path, 0, false), LoadStatus::Loaded) << c.code;
-    EXPECT_EQ(trace_.TraceIdCode, c.code);
-    EXPECT_EQ(Load(path, 0, true), c.dead ? LoadStatus::DeadTrace : LoadStatus::Loaded) << c.code;
+  // Both sample widths: four-byte samples are read straight into the trace, which a refusal
+  // must leave as it was.
+  for (const std::int16_t format : {std::int16_t{1}, std::int16_t{3}}) {
+    for (const Case& c : cases) {
+      const std::string path = folder_.File("dead.sgy");
+      SegyFileBuilder(2, 1000, format).AddFilled(format == 3 ? 2 : Bits(2.0F), c.code).Write(path);
+      EXPECT_EQ(Load(path, 0, DeadTraceCheck::Skip), LoadStatus::Loaded) << c.code;
+      EXPECT_EQ(trace_.TraceIdCode, c.code);
+      EXPECT_EQ(trace_.Samples[1], 2.0F);
+      const LoadStatus refused = Load(path, 0, DeadTraceCheck::Refuse);
+      EXPECT_EQ(refused, c.dead ? LoadStatus::DeadTrace : LoadStatus::Loaded) << c.code;
+      if (c.dead) {
+        ExpectUntouched(trace_);
+      }
+    }
   }
   // The end of the file is found before a dead trace.
   const std::string path = folder_.File("dead-cut.sgy");
@@ -215,7 +216,7 @@ TEST_F(TraceLoaderTest, DeadTracesAreRefusedOnlyWhenAsked) {
   std::vector<unsigned char> bytes = file.Bytes();
   bytes.pop_back();
   SegyFileBuilder::WriteBytes(path, bytes);
-  EXPECT_EQ(Load(path, 0, true), LoadStatus::PastEndOfFile);
+  EXPECT_EQ(Load(path, 0, DeadTraceCheck::Refuse), LoadStatus::PastEndOfFile);
 }
 
 TEST_F(TraceLoaderTest, SamplesAreDecodedExactly) {
@@ -278,7 +279,7 @@ TEST_F(TraceLoaderTest, HeaderValuesAndTheTimeWindow) {
   EXPECT_EQ(trace_.LastIndex, 499);
 
   // Samples 10 and 20 lie at -0.03 s and -0.01 s.
-  ASSERT_EQ(Load(path, 0, false, -0.0302F, -0.0099F), LoadStatus::Loaded);
+  ASSERT_EQ(Load(path, 0, DeadTraceCheck::Skip, -0.0302F, -0.0099F), LoadStatus::Loaded);
   EXPECT_EQ(trace_.FirstIndex, 10);
   EXPECT_EQ(trace_.LastIndex, 20);
 }
@@ -321,24 +322,6 @@ TEST_F(TraceLoaderTest, RecordsBeyondTwoGibibytesLoad) {
   EXPECT_EQ(Load(path, traceNumber + 1), LoadStatus::PastEndOfFile);
   ASSERT_EQ(Load(path, traceNumber - 1), LoadStatus::Loaded); // a hole reads as zeros
   EXPECT_EQ(trace_.Samples[100], 0.0F);
-}
-
-TEST(LoadStatusMessage, FixedTexts) {
-  EXPECT_EQ(LoadStatusMessage(LoadStatus::Loaded), nullptr);
-  EXPECT_EQ(LoadStatusMessage(LoadStatus::NoFile), nullptr);
-  EXPECT_EQ(LoadStatusMessage(LoadStatus::OpenFailed), nullptr);
-  EXPECT_STREQ(LoadStatusMessage(LoadStatus::HeaderReadFailed), "Binary section header read wrong");
-  EXPECT_STREQ(LoadStatusMessage(LoadStatus::BadFormatCode),
-               "Incorrect data format specification is found, try converting to PC format "
-               "first");
-  EXPECT_STREQ(LoadStatusMessage(LoadStatus::PastEndOfFile), "Reached end-of-file");
-  EXPECT_STREQ(LoadStatusMessage(LoadStatus::DeadTrace),
-               "This trace is marked dead; try another trace");
-  for (const LoadStatus s : {LoadStatus::ReadFailed, LoadStatus::BadSampleCount,
-                             LoadStatus::BadSampleInterval, LoadStatus::BadTraceNumber}) {
-    ASSERT_NE(LoadStatusMessage(s), nullptr);
-    EXPECT_GT(std::strlen(LoadStatusMessage(s)), 20U);
-  }
 }
 
 } // namespace

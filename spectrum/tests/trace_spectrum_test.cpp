@@ -149,16 +149,4 @@ TEST(ComputeTraceSpectrum, RefusesWhatWouldGiveInfinitiesOrNaNs) {
   EXPECT_EQ(ComputeTraceSpectrum(*trace, k).Outcome, SpectrumOutcome::Computed);
 }
 
-TEST(SpectrumOutcomeMessage, FixedTexts) {
-  EXPECT_EQ(SpectrumOutcomeMessage(SpectrumOutcome::Computed), nullptr);
-  EXPECT_EQ(SpectrumOutcomeMessage(SpectrumOutcome::NoMemory), nullptr);
-  EXPECT_STREQ(SpectrumOutcomeMessage(SpectrumOutcome::TooLong),
-               "Total number of samples for FFT exceeds limit. Try reduce number of FFT "
-               "windows or samples");
-  for (const SpectrumOutcome o : {SpectrumOutcome::BadSampleInterval,
-                                  SpectrumOutcome::NonFiniteSamples, SpectrumOutcome::Overflow}) {
-    ASSERT_NE(SpectrumOutcomeMessage(o), nullptr);
-  }
-}
-
 } // namespace

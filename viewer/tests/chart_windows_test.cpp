@@ -206,17 +206,47 @@ TEST_F(ChartWindowsTest, ClosingAChartWindowOnlyHidesIt) {
   EXPECT_TRUE(Form1->Visible());
 }
 
+// Every control of the top strip lies wholly above the splitter and the chart, at the
+// design's density and at those of 1.25x, 1.5x, 2x, 2.2x and 2.5x screens, where the
+// rounding of scaled edges differs.
+TEST_F(ChartWindowsTest, TopStripControlsLieAboveTheChart) {
+  Open(Write("line.sgy", NumberedTraces(2, 64)));
+  Spectrum();
+  for (TChartForm* form : {static_cast<TChartForm*>(Form1), static_cast<TChartForm*>(Form2)}) {
+    ASSERT_TRUE(form->Chart1->Visible());
+    for (int ppi : {120, 96, 80, 60, 55, 48}) {
+      form->SetPixelsPerInch(ppi);
+      Settle();
+      const auto rect = [form](TControl* c) {
+        QWidget* w = c->Widget();
+        return QRect(w->mapTo(form->Widget(), QPoint(0, 0)), w->size());
+      };
+      const int chartTop = rect(form->Chart1).top();
+      const int splitterTop = rect(form->Splitter1).top();
+      EXPECT_LT(splitterTop, chartTop) << form->Name() << " at " << ppi;
+      for (TControl* c : std::initializer_list<TControl*>{
+               form->Label2, form->Label1, form->View3D, form->btPrint, form->Button1,
+               form->Button2, form->CheckBox3, form->rdbMetaFile, form->RadioButton2}) {
+        const QRect r = rect(c);
+        EXPECT_GT(r.height(), 0) << c->Name();
+        EXPECT_LT(r.bottom(), splitterTop) << form->Name() << " " << c->Name() << " at " << ppi;
+        EXPECT_LE(r.right(), rect(form->Panel1).right()) << c->Name() << " at " << ppi;
+      }
+    }
+  }
+}
+
 // The five control handlers are one set of code acting on whichever window holds it.
 // The parameter is the window's number: 1 for Form1, 2 for Form2.
 class SharedControlsTest : public ViewerTest, public testing::WithParamInterface<int> {
 protected:
-  static ChartWindowControls& Controls(int form) {
-    return form == 1 ? Form1->Shared : Form2->Shared;
+  static TChartForm& Controls(int form) {
+    return form == 1 ? static_cast<TChartForm&>(*Form1) : *Form2;
   }
 };
 
 TEST_P(SharedControlsTest, ControlsActOnTheirOwnChart) {
-  ChartWindowControls& w = Controls(GetParam());
+  TChartForm& w = Controls(GetParam());
   EXPECT_EQ(w.Label1->Caption(), "1");
   EXPECT_TRUE(w.rdbMetaFile->Checked());
   EXPECT_FALSE(w.RadioButton2->Checked());
@@ -286,6 +316,6 @@ TEST_P(SharedControlsTest, ControlsActOnTheirOwnChart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, SharedControlsTest, testing::Values(1, 2),
-                         [](const auto& info) { return "Form" + std::to_string(info.param); });
+                         [](const testing::TestParamInfo<int>& param) { return "Form" + std::to_string(param.param); });
 
 } // namespace

@@ -35,7 +35,7 @@ inline void Put16(std::vector<unsigned char>& b, std::size_t at, std::int16_t v)
 inline void Put32(std::vector<unsigned char>& b, std::size_t at, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
   for (int i = 0; i < 4; ++i)
-    b[at + i] = static_cast<unsigned char>((u >> (8 * i)) & 0xFF);
+    b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>((u >> (8 * i)) & 0xFF);
 }
 
 inline std::vector<unsigned char> Bytes(const File& f) {

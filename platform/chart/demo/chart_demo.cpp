@@ -1,8 +1,12 @@
 // Shows a chart of a noisy decaying wave to look at by eye.
 // Arguments: "3d" for the 3D look, "zoom" to start zoomed in, "flat" for no gradient,
 // "long" for 32767 points instead of 1500, "drag" to zoom by a left-button drag shortly after
-// start (through the widget's own mouse handling, so the animation can be watched).
+// start (through the widget's own mouse handling, so the animation can be watched), "heading"
+// for a heading with a long path, "deep" to zoom a million times into the data, and
+// "png=NAME" to write NAME-1x.png and NAME-2x.png of the chart at the trace window's chart
+// size (535 x 309) instead of showing it.
 #include "platform/chart/chart.h"
+#include "platform/chart/chart_export.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -16,7 +20,13 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   bool view3D = false, zoom = false, flat = false, longTrace = false, drag = false;
+  bool longHeading = false, deep = false;
+  QString png;
   for (int i = 1; i < argc; ++i) {
+    longHeading |= std::strcmp(argv[i], "heading") == 0;
+    deep |= std::strcmp(argv[i], "deep") == 0;
+    if (std::strncmp(argv[i], "png=", 4) == 0)
+      png = QString::fromLocal8Bit(argv[i] + 4);
     view3D |= std::strcmp(argv[i], "3d") == 0;
     zoom |= std::strcmp(argv[i], "zoom") == 0;
     flat |= std::strcmp(argv[i], "flat") == 0;
@@ -26,7 +36,9 @@ int main(int argc, char** argv) {
 
   TChart chart(nullptr);
   chart.Title.Text.Clear();
-  chart.Title.Text.Add("demo.sgy Trc#12");
+  chart.Title.Text.Add(longHeading
+                           ? "/home/observer/surveys/2024/line-07/refraction/shots/demo.sgy Trc#12"
+                           : "demo.sgy Trc#12");
   chart.BottomAxis.Title.SetCaption("Time (sec)");
   chart.LeftAxis.Title.SetCaption("Amplitudes");
   chart.SetAnimatedZoom(true);
@@ -52,6 +64,22 @@ int main(int argc, char** argv) {
   chart.SetVisible(true);
   if (zoom)
     chart.ZoomTo({{0.05, 0.15}, {-20000, 25000}});
+  if (deep) {
+    // Centred on the line between the two samples around x, steep or not.
+    const double x = 0.1234567, span = 1e-7;
+    const auto i = std::size_t(x / dt);
+    const double slope = (series->YValues()[i + 1] - series->YValues()[i]) / dt;
+    const double y = series->YValues()[i] + (x - series->XValues()[i]) * slope;
+    const double half = std::max(1e-3, std::fabs(slope) * span * 0.6);
+    chart.ZoomTo({{x - span / 2, x + span / 2}, {y - half, y + half}});
+  }
+  if (!png.isEmpty()) {
+    bool ok = true;
+    for (int ratio : {1, 2})
+      ok &= RenderChartImage(chart, QSize(535, 309), ratio)
+                .save(png + QStringLiteral("-%1x.png").arg(ratio));
+    return ok ? 0 : 1;
+  }
   if (drag) {
     QTimer::singleShot(700, view, [view] {
       auto send = [view](QEvent::Type type, QPoint at, Qt::MouseButtons held) {

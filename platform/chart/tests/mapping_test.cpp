@@ -104,6 +104,20 @@ TEST(Ticks, LabelsAreReadableForTinyNegativeAndLargeValues) {
       {{0, 3.2e8}, 4, {"0", "1e8", "2e8", "3e8"}},
       {{2.0e-6, 3.0e-6}, 2, {"2.0e-6", "2.5e-6", "3.0e-6"}},
       {{-1.5, -0.5}, 2, {"-1.5", "-1.0", "-0.5"}},
+      // Deep zooms: plain decimals, just enough to tell neighbours apart.
+      {{1.5387, 1.5389}, 2, {"1.5387", "1.5388", "1.5389"}},
+      {{1.538754850, 1.538754856}, 3, {"1.538754850", "1.538754855"}},
+      {{-1.5389, -1.5387}, 2, {"-1.5389", "-1.5388", "-1.5387"}},
+      {{32000.0001, 32000.0003}, 2, {"32000.0001", "32000.0002", "32000.0003"}},
+      {{1538754.5, 1538755.5}, 2, {"1538754.5", "1538755.0", "1538755.5"}},
+      {{0.0, 1e-3}, 1, {"0", "0.001"}},
+      {{0.0, 2e-4}, 4, {"0", "0.00005", "0.00010", "0.00015", "0.00020"}},
+      // Exponents only where plain labels would be mostly zeros.
+      {{0, 5e-5}, 3, {"0", "2e-5", "4e-5"}},
+      {{-1e-5, 1e-5}, 2, {"-1e-5", "0", "1e-5"}},
+      {{1e6, 1.2e6}, 2, {"1.0e6", "1.1e6", "1.2e6"}},
+      {{0, 999999}, 2, {"0", "500000"}},
+      {{-3.2e8, 0}, 4, {"-3e8", "-2e8", "-1e8", "0"}},
   };
   for (const auto& c : cases) {
     const TickSet t = MakeTicks(c.range, c.maxTicks);
@@ -112,6 +126,29 @@ TEST(Ticks, LabelsAreReadableForTinyNegativeAndLargeValues) {
       got.push_back(FormatTick(v, t));
     EXPECT_EQ(got, c.labels) << c.range.Min << " .. " << c.range.Max;
   }
+}
+
+TEST(Ticks, LabelsOfAnyZoomTellNeighboursApartAndReadBackAsTheirValues) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int checked = 0;
+  for (int i = 0; i < 2000; ++i) {
+    // Centres from 1e-7 to 1e9 either sign, spans down to the narrowest zoom allowed.
+    const double centre = (unit(rng) < 0.5 ? -1 : 1) * std::pow(10.0, -7 + 16 * unit(rng));
+    const double span = std::fabs(centre) * std::pow(10.0, -11.5 * unit(rng));
+    const TickSet t = MakeTicks({centre - span / 2, centre + span / 2}, 2 + int(8 * unit(rng)));
+    std::string previous;
+    for (double v : t.Values) {
+      const std::string label = FormatTick(v, t);
+      EXPECT_NE(label, previous) << centre << " +- " << span / 2;
+      EXPECT_NEAR(std::stod(label), v, t.Step * 0.01) << label;
+      EXPECT_EQ(label.find("e0"), std::string::npos) << label;
+      EXPECT_EQ(label.find("e-0"), std::string::npos) << label;
+      previous = label;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 4000);
 }
 
 std::vector<PixelPoint> Noisy(int n, double columns) {

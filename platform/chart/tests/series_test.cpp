@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <numeric>
+#include <stdexcept>
 
 namespace {
 
@@ -47,6 +50,136 @@ TEST_F(SeriesTest, PointsStayInAscendingXWhateverTheOrderOfAdding) {
   series->Clear();
   EXPECT_EQ(series->Count(), 0);
   EXPECT_EQ(series->AddXY(5.0, 1.0), 0);
+}
+
+TEST_F(SeriesTest, SetXYLeavesWhatAddingEachPointInTurnWould) {
+  struct Case {
+    const char* what;
+    std::vector<double> x, y;
+  } cases[] = {
+      {"empty", {}, {}},
+      {"ascending", {0, 1, 2, 3}, {5, 6, 7, 8}},
+      {"shuffled with ties", {2, 1, 2, 0, 1, 2}, {1, 2, 3, 4, 5, 6}},
+      {"NaN and infinities", {kNaN, 3, -kInf, kNaN, kInf, -0.0, 0.0}, {1, 2, 3, 4, 5, 6, 7}},
+      {"descending", {3, 2, 1, 0}, {0, 1, 2, 3}},
+  };
+  TChart other{nullptr};
+  TLineSeries* added = other.AddSeries(std::make_unique<TLineSeries>());
+  for (const auto& c : cases) {
+    added->Clear();
+    for (std::size_t i = 0; i < c.x.size(); ++i)
+      added->AddXY(c.x[i], c.y[i]);
+    series->AddXY(100, 100, "old", 0x00FF0000); // replaced, label and colour with it
+    series->SetXY(c.x, c.y);
+    ASSERT_EQ(series->Count(), added->Count()) << c.what;
+    for (int i = 0; i < series->Count(); ++i) {
+      const auto at = std::size_t(i);
+      const double gx = series->XValues()[at], wx = added->XValues()[at];
+      EXPECT_TRUE(gx == wx || (std::isnan(gx) && std::isnan(wx))) << c.what << " point " << i;
+      EXPECT_EQ(std::signbit(gx), std::signbit(wx)) << c.what << " point " << i;
+      EXPECT_EQ(series->YValues()[at], added->YValues()[at]) << c.what << " point " << i;
+      EXPECT_EQ(series->Label(i), "") << c.what;
+      EXPECT_EQ(series->PointColor(i), clRed) << c.what;
+    }
+    EXPECT_TRUE(series->AllPointsInSeriesColor()) << c.what;
+    EXPECT_EQ(chart.Ranges(), other.Ranges()) << c.what;
+  }
+}
+
+TEST_F(SeriesTest, SetXYWithLengthsThatDifferChangesNothing) {
+  series->AddXY(1, 2, "a");
+  EXPECT_THROW(series->SetXY({1, 2, 3}, {1, 2}), std::invalid_argument);
+  EXPECT_THROW(series->SetXY({}, {1}), std::invalid_argument);
+  ASSERT_EQ(series->Count(), 1);
+  EXPECT_EQ(series->Label(0), "a");
+  EXPECT_EQ(chart.Ranges().Y, AutoRange(true, 2, 2));
+}
+
+TEST_F(SeriesTest, LabelsFollowTheirPointsAndPointsWithoutOneHaveNone) {
+  series->AddXY(2, 0);
+  series->AddXY(1, 0, "a");
+  series->AddXY(0, 0);
+  series->AddXY(3, 0, "", 0x0000FF00);
+  EXPECT_EQ(series->Label(0), "");
+  EXPECT_EQ(series->Label(1), "a");
+  EXPECT_EQ(series->Label(2), "");
+  EXPECT_EQ(series->PointColor(2), clRed);
+  EXPECT_EQ(series->PointColor(3), 0x0000FF00u);
+  EXPECT_THROW(series->Label(4), std::out_of_range);
+  EXPECT_THROW(series->Label(-1), std::out_of_range);
+  EXPECT_THROW(series->PointColor(4), std::out_of_range);
+}
+
+// Counts what the chart tells its listener, passing it on to the view; it catches up when
+// asked to.
+struct Listener {
+  TChart& chart;
+  int content = 0, ranges = 0;
+  explicit Listener(TChart& c) : chart(c) {
+    chart.OnChange = [this, view = chart.OnChange](const ChartChange& change) {
+      if (change.What != ChartChange::Kind::Gone)
+        (change.What == ChartChange::Kind::Ranges ? ranges : content)++;
+      if (view)
+        view(change);
+    };
+  }
+  // Signals since the last call; the listener has seen the state afterwards.
+  int Take() {
+    const int n = content + ranges;
+    content = ranges = 0;
+    chart.ChangeSeen();
+    return n;
+  }
+};
+
+TEST_F(SeriesTest, ChangesSignalOnceAndSettersThatChangeNothingSignalNothing) {
+  chart.Title.Text.Add("a.sgy Trc#1");
+  chart.BottomAxis.Title.SetCaption("Time (sec)");
+  series->SetTitle("Trace #1");
+  series->AddXY(0, 1);
+  Listener listener(chart);
+
+  // Each of these sets what is already there.
+  const std::vector<std::pair<const char*, std::function<void()>>> unchanged = {
+      {"caption", [&] { chart.BottomAxis.Title.SetCaption("Time (sec)"); }},
+      {"empty left caption", [&] { chart.LeftAxis.Title.SetCaption(""); }},
+      {"series title", [&] { series->SetTitle("Trace #1"); }},
+      {"colour", [&] { series->SetSeriesColor(clRed); }},
+      {"pointer", [&] { series->SetPointerVisible(false); }},
+      {"marks", [&] { series->SetMarksVisible(false); }},
+      {"gradient", [&] { chart.Gradient.SetVisible(true); }},
+      {"legend", [&] { chart.Legend.SetVisible(false); }},
+      {"wall", [&] { chart.BackWall.SetBrushStyle(TBrushStyle::bsClear); }},
+      {"3D", [&] { chart.SetView3D(false); }},
+      {"bevel", [&] { chart.SetBevelOuter(chart.BevelOuter()); }},
+      {"same points", [&] { series->SetXY({0}, {1}); }},
+      {"undo without zoom", [&] { chart.UndoZoom(); }},
+      {"scroll by nothing", [&] { chart.ScrollBy(0, 0); }},
+  };
+  for (const auto& [what, set] : unchanged) {
+    set();
+    EXPECT_EQ(listener.Take(), 0) << what;
+  }
+
+  // A fill signals once, however many points; after the listener has caught up, again.
+  for (int i = 1; i < 1000; ++i)
+    series->AddXY(i, i);
+  EXPECT_EQ(listener.Take(), 1);
+  std::vector<double> x(32767), y(32767);
+  std::iota(x.begin(), x.end(), 0.0);
+  series->SetXY(x, y);
+  EXPECT_EQ(listener.Take(), 1);
+  series->Clear();
+  series->Clear();
+  EXPECT_EQ(listener.Take(), 1);
+
+  // Zoom changes are told one by one, with where they start from.
+  chart.ZoomTo({{1, 2}, {3, 4}});
+  chart.ZoomTo({{1, 2}, {3, 4}});
+  EXPECT_EQ(listener.ranges, 1);
+  chart.ScrollBy(1, 0);
+  chart.UndoZoom();
+  EXPECT_EQ(listener.ranges, 3);
 }
 
 TEST_F(SeriesTest, DefaultColourValueMeansTheSeriesColour) {

@@ -94,6 +94,41 @@ TEST_F(View, RightDragKeepsTheDataUnderTheMouse) {
   EXPECT_FALSE(chart.Zoomed());
 }
 
+// Counts the paints a widget gets.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    paints += e->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+TEST_F(View, EveryChangeAfterADrawIsDrawnAgain) {
+  PaintCounter counter;
+  view->installEventFilter(&counter);
+  view->show();
+  auto settle = [] {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 100)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+  };
+  settle();
+  for (int round = 0; round < 3; ++round) {
+    const int before = counter.paints;
+    series->AddXY(600 + round, 1);
+    series->AddXY(700 + round, 2);
+    settle();
+    EXPECT_EQ(counter.paints, before + 1) << "round " << round;
+  }
+  const int before = counter.paints;
+  chart.SetView3D(false); // as it was: nothing to draw
+  settle();
+  EXPECT_EQ(counter.paints, before);
+  view->hide();
+  view->removeEventFilter(&counter);
+}
+
 TEST_F(View, AnimatedZoomSettlesOnTheSameRanges) {
   chart.SetAnimatedZoom(true);
   view->show();

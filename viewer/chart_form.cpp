@@ -1,4 +1,4 @@
-#include "viewer/chart_window.h"
+#include "viewer/chart_form.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,14 +11,20 @@
 
 namespace {
 
-using W = ChartWindowControls;
+using W = TChartForm;
 
 // clang-format off
 
 // Panel1 holds Label2, Label1, View3D, btPrint and Splitter1; the other buttons and boxes
 // belong to the window and sit in the same top strip, right of the panel's controls.
+// The strip's lowest controls end at 49. At 49 high the panel's border, the splitter and the
+// chart covered their bottom rows, so the panel is taller by the splitter and its border.
+constexpr int kStripBottom = 49;
+constexpr int kSplitterHeight = 3;
+constexpr int kPanelBorder = 1;
+constexpr int kPanelHeight = kStripBottom + kSplitterHeight + kPanelBorder;
 constexpr ControlRow<W, TPanel> kPanels[] = {
-    {"Panel1", &W::Panel1, nullptr, {0, 0, 535, 49}, nullptr, "", 6, nullptr},
+    {"Panel1", &W::Panel1, nullptr, {0, 0, 535, kPanelHeight}, nullptr, "", 6, nullptr},
 };
 constexpr ControlRow<W, TLabel> kLabels[] = {
     {"Label2", &W::Label2, &W::Panel1, {32, 17, 0, 0}, "Trace #", "", -1, nullptr},
@@ -32,7 +38,8 @@ constexpr ControlRow<W, TButton> kPanelButtons[] = {
      &W::btPrintClick},
 };
 constexpr ControlRow<W, TSplitter> kSplitters[] = {
-    {"Splitter1", &W::Splitter1, &W::Panel1, {0, 46, 535, 3}, nullptr, "", -1, nullptr},
+    {"Splitter1", &W::Splitter1, &W::Panel1, {0, kStripBottom, 535, kSplitterHeight}, nullptr, "",
+     -1, nullptr},
 };
 constexpr ControlRow<W, TButton> kButtons[] = {
     {"Button1", &W::Button1, nullptr, {312, 0, 75, 25}, "UnZoom", "Restore the original size",
@@ -51,31 +58,31 @@ constexpr ControlRow<W, TRadioButton> kRadios[] = {
      nullptr},
 };
 constexpr ControlRow<W, TChart> kCharts[] = {
-    {"Chart1", &W::Chart1, nullptr, {0, 49, 535, 309}, nullptr,
+    {"Chart1", &W::Chart1, nullptr, {0, kPanelHeight, 535, 358 - kPanelHeight}, nullptr,
      "Use L-Mouse to Zoom; R-Mouse to Move.", 0, nullptr},
 };
 // clang-format on
 
 } // namespace
 
-ChartWindowControls::ChartWindowControls(TForm& form, const ChartWindowTitles& titles) {
-  form.SetPixelsPerInch(120);
-  form.SetFont({"MS Sans Serif", 13});
-  form.SetBounds(form.Left(), form.Top(), 543, 393);
-  form.SetShowHint(true);
-  form.SetVisible(false);
+TChartForm::TChartForm(const ChartWindowTitles& titles) {
+  SetPixelsPerInch(120);
+  SetFont({"MS Sans Serif", 13});
+  SetBounds(Left(), Top(), 543, 393);
+  SetShowHint(true);
+  SetVisible(false);
 
-  BuildControls(*this, form, kPanels);
+  BuildControls(*this, *this, kPanels);
   Panel1->SetAlign(alTop);
-  BuildControls(*this, form, kLabels);
-  BuildControls(*this, form, kPanelChecks);
-  BuildControls(*this, form, kPanelButtons);
-  BuildControls(*this, form, kSplitters);
+  BuildControls(*this, *this, kLabels);
+  BuildControls(*this, *this, kPanelChecks);
+  BuildControls(*this, *this, kPanelButtons);
+  BuildControls(*this, *this, kSplitters);
   Splitter1->SetAlign(alBottom);
-  BuildControls(*this, form, kButtons);
-  BuildControls(*this, form, kChecks);
-  BuildControls(*this, form, kRadios);
-  BuildControls(*this, form, kCharts);
+  BuildControls(*this, *this, kButtons);
+  BuildControls(*this, *this, kChecks);
+  BuildControls(*this, *this, kRadios);
+  BuildControls(*this, *this, kCharts);
   Chart1->SetAlign(alClient);
   Chart1->SetBevelInner(bvRaised);
   Chart1->SetVisible(false);
@@ -94,7 +101,7 @@ ChartWindowControls::ChartWindowControls(TForm& form, const ChartWindowTitles& t
   Series1->SetPointerVisible(false);
   Series1->SetMarksVisible(false);
 
-  PrinterSetupDialog1 = new TPrinterSetupDialog(&form);
+  PrinterSetupDialog1 = new TPrinterSetupDialog(this);
   PrinterSetupDialog1->SetName("PrinterSetupDialog1");
 
   // What the window's constructor adds to its description.
@@ -102,19 +109,19 @@ ChartWindowControls::ChartWindowControls(TForm& form, const ChartWindowTitles& t
   rdbMetaFile->SetChecked(true);
 }
 
-void ChartWindowControls::Button1Click() {
+void TChartForm::Button1Click() {
   Chart1->UndoZoom();
 }
 
-void ChartWindowControls::CheckBox3Click() {
+void TChartForm::CheckBox3Click() {
   Chart1->Gradient.SetVisible(!CheckBox3->Checked());
 }
 
-void ChartWindowControls::View3DClick() {
+void TChartForm::View3DClick() {
   Chart1->SetView3D(View3D->Checked());
 }
 
-void ChartWindowControls::Button2Click() {
+void TChartForm::Button2Click() {
   if (rdbMetaFile->Checked()) {
     Chart1->CopyToClipboardMetafile(true);
   } else {
@@ -122,24 +129,23 @@ void ChartWindowControls::Button2Click() {
   }
 }
 
-void ChartWindowControls::btPrintClick() {
+void TChartForm::btPrintClick() {
   if (PrinterSetupDialog1->Execute())
     Chart1->Print();
 }
 
-std::unique_ptr<LoadedTrace> ChartWindowControls::LoadForPaint(const TForm& form, float startTime,
-                                                               float endTime, bool checkDead) {
+std::unique_ptr<LoadedTrace> TChartForm::LoadForPaint(DeadTraceCheck deadCheck) {
   const std::string traceText = Label1->Caption();
   const std::int32_t traceNumber = ParseTraceNumber(traceText);
   Chart1->GetSeries(0)->SetTitle("Trace #" + traceText);
 
-  const std::string path = form.Caption();
+  const std::string path = Caption();
   if (path.empty())
     return nullptr;
 
   auto trace = std::make_unique<LoadedTrace>();
   const LoadStatus status =
-      TraceLoader::Load(path, traceNumber, startTime, endTime, checkDead, *trace);
+      TraceLoader::Load(path, traceNumber, StartTime, EndTime, deadCheck, *trace);
   if (status != LoadStatus::Loaded) {
     ShowLoadFailure(status);
     return nullptr;

@@ -1,0 +1,51 @@
+// What a stop from outside does to a run.
+//
+// While an InterruptGuard lives, SIGINT, SIGTERM and SIGHUP (unless ignored when the program
+// started) end the program at once: the handler removes the named temporary file of a store
+// in progress (the only file a run can leave), writes one line to standard error saying
+// whether the output file was left as it was or written completely, and lets the signal end
+// the process. SIGXFSZ and SIGPIPE are ignored, so that a file-size limit or a closed pipe
+// fails a write and gets its own report. Everything the handler reads is noted beforehand in
+// static storage.
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace converter {
+
+inline constexpr std::size_t GuardedSignalCount = 5;
+
+class InterruptGuard {
+public:
+  InterruptGuard(std::string_view programName, std::string_view outputName);
+  ~InterruptGuard(); // the earlier dispositions come back
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+  struct sigaction earlier_[GuardedSignalCount];
+};
+
+// The handler removes this file if the program is stopped before ForgetNamedTemporary.
+void NoteNamedTemporary(const std::string& path) noexcept;
+void ForgetNamedTemporary() noexcept;
+// From here on a stop reports the output file as written completely.
+void NoteOutputStored() noexcept;
+
+// Holds the stop signals back for its lifetime, so that a stop lands either before the
+// output file changes or after the change is complete and noted.
+class StopSignalsHeld {
+public:
+  StopSignalsHeld() noexcept;
+  ~StopSignalsHeld();
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+  sigset_t earlier_;
+};
+
+} // namespace converter

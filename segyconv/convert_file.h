@@ -1,0 +1,63 @@
+#pragma once
+// One conversion of a standard SEG-Y file to PC format, streamed record by record through
+// buffers of a fixed size, so memory stays bounded whatever the file's size. INPUT is only
+// read. OUTPUT appears complete or not at all (OutputFile).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "segy/sample_formats.h"
+#include "segy/textual_header.h"
+#include "segyconv/source_layout.h"
+
+namespace segyconv {
+
+struct ConvertProgress {
+  std::uint64_t TracesDone = 0;
+  std::uint64_t TracesTotal = 0;
+  std::int64_t BytesDone = 0; // of INPUT
+  std::int64_t BytesTotal = 0;
+};
+
+struct ConvertOptions {
+  bool Replace = false;         // an existing OUTPUT may be replaced
+  bool UnnamedTemporary = true; // off: always a named temporary (to test that path)
+  bool Durable = true;          // fsync before OUTPUT gets its name; off only to measure
+  std::size_t BufferBytes = std::size_t{1} << 20; // per buffer, in and out; at least one record
+  std::function<void(const ConvertProgress&)> OnProgress; // after every buffer
+};
+
+struct ConvertSummary {
+  SourceLayout Layout;
+  segy_standard::TextEncoding Text = segy_standard::TextEncoding::Ascii;
+  std::uint64_t Traces = 0;
+  std::uint64_t DeadTraces = 0;
+  std::uint64_t HeldBytes213To216 = 0; // traces whose bytes 213-216 were replaced
+  std::uint64_t DelaysRounded = 0;
+  std::uint64_t OddTimeScalars = 0;
+  segy_standard::SampleChanges Changes;
+  std::int64_t IncompleteRecordBytes = 0; // of a last record left out
+  std::int64_t IgnoredTrailingBytes = 0;  // past the traces the binary header counts
+  double Seconds = 0.0;
+};
+
+enum class ConvertStatus {
+  Converted,
+  Refused, // INPUT, OUTPUT or the options do not allow a conversion
+  Failed,  // reading or writing failed midway
+};
+
+struct ConvertOutcome {
+  ConvertStatus Status = ConvertStatus::Failed;
+  std::string Message; // for Refused and Failed: names the file, and the trace and field
+  ConvertSummary Summary;
+};
+
+[[nodiscard]] ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
+                                         const ConvertOptions& options);
+
+// The one-line report of a conversion.
+[[nodiscard]] std::string SummaryLine(const std::string& input, const ConvertSummary& summary);
+
+} // namespace segyconv

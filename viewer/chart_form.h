@@ -1,0 +1,55 @@
+#pragma once
+// TChartForm: what the trace window and the spectrum window share. It builds their common
+// controls and chart, holds the time window the main window writes, and runs the five
+// handlers that act on the chart (UnZoom, No Background, 3D View, Copy, Print). Each window
+// derives from it and adds only its own fields, texts and paint handler.
+
+#include <memory>
+
+#include "platform/chart/chart.h"
+#include "platform/forms/forms.h"
+#include "segy/loaded_trace.h"
+#include "segy/trace_decoding.h"
+
+// The texts that tell the two chart windows apart.
+struct ChartWindowTitles {
+  const char* Heading; // the chart heading until the main window replaces it
+  const char* BottomAxis;
+  const char* LeftAxis;
+};
+
+class TChartForm : public TForm {
+public:
+  float StartTime = 0.0f; // seconds
+  float EndTime = 0.0f;   // seconds; less than 0.0001 s above StartTime: the whole trace
+
+  TPanel* Panel1;
+  TLabel* Label2;
+  TLabel* Label1;
+  TCheckBox* View3D;
+  TButton* btPrint;
+  TSplitter* Splitter1;
+  TButton* Button1;
+  TButton* Button2;
+  TCheckBox* CheckBox3;
+  TRadioButton* rdbMetaFile;
+  TRadioButton* RadioButton2;
+  TChart* Chart1;
+  TLineSeries* Series1;
+  TPrinterSetupDialog* PrinterSetupDialog1;
+
+  void Button1Click();
+  void CheckBox3Click();
+  void View3DClick();
+  void Button2Click();
+  void btPrintClick();
+
+protected:
+  explicit TChartForm(const ChartWindowTitles& titles);
+
+  // The steps both paint handlers begin with: the series title from Label1, the stop on an
+  // empty caption, the load of the time window, and the message of a failed load. Returns
+  // the trace when it loaded, else null. Each paint gets its own trace: a message box runs
+  // a nested loop in which the window can be painted again.
+  std::unique_ptr<LoadedTrace> LoadForPaint(DeadTraceCheck deadCheck);
+};

@@ -1,0 +1,94 @@
+// The command line as parsed, and the program run as a user runs it from a shell.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "viewer/command_line.h"
+
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(CommandLineTest, ParsesFilesOptionsAndMistakes) {
+  const struct {
+    std::vector<std::string_view> args;
+    Action what;
+    std::string file;
+    std::string error;
+  } cases[] = {
+      {{}, Action::Run, "", ""},
+      {{"line.sgy"}, Action::Run, "line.sgy", ""},
+      {{"/data/a b.segy"}, Action::Run, "/data/a b.segy", ""},
+      {{"-"}, Action::Run, "-", ""},
+      {{"--", "-odd.sgy"}, Action::Run, "-odd.sgy", ""},
+      {{"--help"}, Action::Help, "", ""},
+      {{"-h"}, Action::Help, "", ""},
+      {{"line.sgy", "--version"}, Action::Version, "", ""},
+      {{"--", "--help"}, Action::Run, "--help", ""},
+      {{"--bogus"}, Action::Error, "", "unknown option '--bogus'"},
+      {{"-x", "--help"}, Action::Error, "", "unknown option '-x'"},
+      {{"a.sgy", "b.sgy"}, Action::Error, "", "only one file can be opened; got 'a.sgy' and 'b.sgy'"},
+      {{""}, Action::Error, "", "the file name is empty"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    std::string shown;
+    for (std::string_view a : c.args)
+      shown += "[" + std::string(a) + "]";
+    EXPECT_EQ(line.What, c.what) << shown;
+    if (c.what == Action::Run) {
+      EXPECT_EQ(line.File, c.file) << shown;
+    }
+    EXPECT_EQ(line.Error, c.error) << shown;
+  }
+}
+
+struct ProgramRun {
+  int status;
+  std::string output; // standard output and standard error together
+};
+
+ProgramRun RunProgram(const std::string& arguments) {
+  const std::string command = std::string("'") + KIT_WAVOSCAN + "' " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ProgramRun run{-1, ""};
+  if (pipe == nullptr)
+    return run;
+  std::array<char, 4096> buffer{};
+  std::size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    run.output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// None of these needs a display: they end before any window exists.
+TEST(ProgramTest, AnswersHelpVersionAndWrongOptionsFromTheShell) {
+  const ProgramRun version = RunProgram("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "Wavoscan 1.0.0.0\n");
+
+  const ProgramRun help = RunProgram("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output, UsageText());
+  for (const char* topic : {"Usage: Wavoscan [FILE]", "dropped", "Page Up", "--version"})
+    EXPECT_NE(help.output.find(topic), std::string::npos) << topic;
+
+  const ProgramRun wrong = RunProgram("--colour red");
+  EXPECT_EQ(wrong.status, UsageExitStatus);
+  EXPECT_EQ(wrong.output,
+            "Wavoscan: unknown option '--colour'\nTry 'Wavoscan --help' for more information.\n");
+
+  const ProgramRun two = RunProgram("a.sgy b.sgy");
+  EXPECT_EQ(two.status, UsageExitStatus);
+  EXPECT_NE(two.output.find("only one file"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+// Wavoscan on a real desktop (Xvfb with openbox): the program opening its argument, a file
+// dragged from another program and dropped, the arrow keys through the X server, a long
+// path in the chart heading, and the top strip of the chart windows as the screen shows
+// them. With WAVOSCAN_SCREENSHOTS set to a folder, each test leaves a picture there.
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QScreen>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "platform/forms/testing/desktop.h"
+#include "viewer/tests/viewer_fixture.h"
+
+namespace {
+
+using namespace desktop_testing;
+
+// The screen's scale as the harness set it, for the pictures' names.
+std::string ScaleName() {
+  const char* scale = std::getenv("QT_SCALE_FACTOR");
+  return std::string("x") + (scale != nullptr ? scale : "1");
+}
+
+// The part of the screen the windows cover, saved when pictures are asked for.
+void Picture(const std::string& name, const std::vector<QWidget*>& windows) {
+  const char* dir = std::getenv("WAVOSCAN_SCREENSHOTS");
+  if (dir == nullptr)
+    return;
+  QRect area;
+  for (QWidget* w : windows)
+    area = area.united(OuterGeometry(w));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+  const std::string path = std::string(dir) + "/" + name + "_" + ScaleName() + ".png";
+  EXPECT_TRUE(shot.save(QString::fromStdString(path))) << path;
+}
+
+// Runs a program to its end while this process goes on answering the X server.
+bool RunTool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
+  QProcess tool;
+  tool.start(program, args);
+  if (!tool.waitForStarted(3000))
+    return false;
+  const bool ended =
+      WaitUntil([&tool] { return tool.state() == QProcess::NotRunning; }, timeoutMs);
+  if (!ended)
+    tool.kill();
+  tool.waitForFinished(1000);
+  return ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// The middle of a widget in screen pixels, as xdotool takes them.
+QPoint ScreenCentre(QWidget* w) {
+  const QPoint dip = w->mapToGlobal(w->rect().center());
+  const qreal ratio = w->devicePixelRatioF();
+  return QPoint(qRound(dip.x() * ratio), qRound(dip.y() * ratio));
+}
+
+class WavoscanDesktopTest : public ViewerTest {
+protected:
+  void SetUp() override {
+    if (!OnDesktop())
+      GTEST_SKIP() << "needs a desktop: run through scripts/with-desktop";
+  }
+  // Shows the window and waits for the window manager to frame it.
+  static void ShowFramed(TForm& form) {
+    form.Show();
+    ASSERT_TRUE(WaitForFrame(form)) << Describe(form.Widget());
+  }
+};
+
+// The program itself, started as a user starts it with a file: the main window comes up and
+// the trace window, titled with the file's absolute path, in front of it with the focus.
+TEST_F(WavoscanDesktopTest, ProgramOpensItsArgumentInFrontOfTheMainWindow) {
+  const std::string path = Write("line.sgy", NumberedTraces(4, 64));
+  QProcess program;
+  program.setWorkingDirectory(QString::fromStdString(std::filesystem::path(path).parent_path()));
+  program.start(KIT_WAVOSCAN, {"line.sgy"});
+  ASSERT_TRUE(program.waitForStarted(3000));
+  const long pid = program.processId();
+  XWindow main = 0, trace = 0;
+  const bool up = WaitUntil([&] {
+    for (XWindow w : Probe().ClientWindowsOf(pid)) {
+      if (Probe().Title(w) == "Wavoview" && Probe().Viewable(w))
+        main = w;
+      if (Probe().Title(w) == path && Probe().Viewable(w))
+        trace = w;
+    }
+    return main != 0 && trace != 0 && Probe().ActiveWindow() == trace;
+  });
+  EXPECT_TRUE(up) << "main " << main << ", trace " << trace;
+  EXPECT_EQ(Probe().WmState(trace), XWmState::Normal);
+  EXPECT_FALSE(Probe().FrameGeometry(main).intersects(Probe().FrameGeometry(trace)))
+      << "the windows sit where they were designed, apart";
+  if (const char* dir = std::getenv("WAVOSCAN_SCREENSHOTS"); dir != nullptr && up) {
+    WaitUntil([] { return false; }, 300); // the trace window's first paint
+    // The probe measures device pixels, the grab takes device-independent ones.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen->devicePixelRatio();
+    const XRect m = Probe().FrameGeometry(main), t = Probe().FrameGeometry(trace);
+    const int x = std::min(m.x, t.x), y = std::min(m.y, t.y);
+    const int r = std::max(m.right(), t.right()), b = std::max(m.bottom(), t.bottom());
+    screen
+        ->grabWindow(0, qRound(x / ratio), qRound(y / ratio), qRound((r - x) / ratio),
+                     qRound((b - y) / ratio))
+        .save(QString(dir) + "/program_" + QString::fromStdString(ScaleName()) + ".png");
+  }
+  program.terminate();
+  EXPECT_TRUE(program.waitForFinished(5000));
+}
+
+// A file dragged out of another program and dropped on the spectrum window's chart opens as
+// File > Open opens it.
+TEST_F(WavoscanDesktopTest, FileDraggedFromAnotherProgramOpens) {
+  const std::string path = Write("dragged.sgy", NumberedTraces(3, 32));
+  ShowFramed(*Wavoview);
+  ShowFramed(*Form2);
+  QProcess source;
+  source.start(KIT_DRAG_SOURCE, {QString::fromStdString(path)});
+  ASSERT_TRUE(source.waitForStarted(3000));
+  ASSERT_TRUE(WaitUntil([&source] { return source.canReadLine(); }));
+  EXPECT_EQ(source.readLine().trimmed(), "ready");
+  XWindow sourceWindow = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto own = Probe().ClientWindowsOf(source.processId());
+    sourceWindow = own.empty() ? 0 : own.front();
+    return sourceWindow != 0 && Probe().Viewable(sourceWindow);
+  }));
+  const XRect from = Probe().ClientGeometry(sourceWindow);
+  const QPoint to = ScreenCentre(Form2->Chart1->Widget());
+  const auto xy = [](int x, int y) { return QStringList{QString::number(x), QString::number(y)}; };
+  // Press on the source, move over the target in steps (as a hand does), let go.
+  QStringList moves{"mousemove"};
+  moves << xy(from.x + from.width / 2, from.y + from.height / 2);
+  moves << "mousedown" << "1";
+  for (int step = 1; step <= 4; ++step) {
+    moves << "sleep" << "0.1" << "mousemove"
+          << xy(from.x + (to.x() - from.x) * step / 4, from.y + (to.y() - from.y) * step / 4);
+  }
+  moves << "sleep" << "0.2" << "mouseup" << "1";
+  EXPECT_TRUE(RunTool("xdotool", moves));
+  EXPECT_TRUE(WaitUntil([&source] { return source.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(source.readAll().trimmed(), "dropped");
+  EXPECT_TRUE(WaitUntil([&] { return Form1->Chart1->Visible(); }));
+  EXPECT_EQ(Form1->Caption(), path);
+  ExpectTrace(SeriesPoints(*Form1->Series1), TracePoints(1, 32));
+  EXPECT_TRUE(Form1->Visible());
+  if (source.state() != QProcess::NotRunning)
+    source.kill();
+  source.waitForFinished(1000);
+}
+
+// Keys typed through the X server into "Trace #", which has the focus as after a click.
+TEST_F(WavoscanDesktopTest, ArrowKeysWalkThroughTheGather) {
+  const std::string path = Write("line.sgy", NumberedTraces(30, 16));
+  ShowFramed(*Wavoview);
+  Open(path);
+  ASSERT_TRUE(WaitForFrame(*Form1));
+  const QPoint edit = ScreenCentre(Wavoview->Edit1->Widget());
+  ASSERT_TRUE(RunTool("xdotool", {"mousemove", QString::number(edit.x()),
+                                  QString::number(edit.y()), "click", "1"}));
+  ASSERT_TRUE(WaitUntil([] { return Wavoview->Edit1->Widget()->hasFocus(); }))
+      << Describe(Wavoview->Widget());
+  const struct {
+    const char* key;
+    const char* trace;
+  } steps[] = {{"Up", "2"}, {"Up", "3"}, {"Prior", "13"}, {"Down", "12"}, {"Next", "2"},
+               {"Next", "0"}, {"Down", "0"}};
+  for (const auto& s : steps) {
+    ASSERT_TRUE(RunTool("xdotool", {"key", s.key}));
+    EXPECT_TRUE(WaitUntil([&s] { return Form1->Label1->Caption() == s.trace; })) << s.key;
+    EXPECT_EQ(Wavoview->Edit1->Text(), s.trace);
+    ExpectTrace(SeriesPoints(*Form1->Series1), TracePoints(std::stoi(s.trace), 16), s.key);
+  }
+  EXPECT_TRUE(TakeMessages().empty());
+  Picture("arrow_keys", {Wavoview->Widget(), Form1->Widget()});
+}
+
+// A path longer than the chart is wide: the heading keeps its end, the file name and the
+// trace number, and gives up the start. Read from the vector copy, which the same renderer
+// draws at the window's size.
+TEST_F(WavoscanDesktopTest, LongPathKeepsTheEndOfTheHeadingInView) {
+  std::string folder = "survey_2026_line_0042_receivers_channel_block";
+  for (int i = 0; i < 4; ++i)
+    folder += "/and_a_folder_with_a_long_name_number_" + std::to_string(i);
+  std::filesystem::create_directories(std::filesystem::path(Write("x.sgy", NumberedTraces(1, 4)))
+                                          .parent_path() /
+                                      folder);
+  const std::string path = Write(folder + "/shot_0001_far_offsets.sgy", NumberedTraces(3, 64));
+  ShowFramed(*Wavoview);
+  Open(path);
+  ASSERT_TRUE(WaitForFrame(*Form1));
+  ASSERT_TRUE(WaitUntil([] { return Form1->Chart1->Visible(); }));
+  QApplication::clipboard()->clear();
+  Form1->Button2->Click(); // Copy, as an enhanced metafile: SVG on the clipboard
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_TRUE(data != nullptr && data->hasFormat("image/svg+xml"));
+  const std::string svg = data->data("image/svg+xml").toStdString();
+  const std::regex text(">([^<]*Trc#1)\\s*<");
+  std::string heading;
+  for (std::sregex_iterator it(svg.begin(), svg.end(), text), end; it != end; ++it) {
+    heading = (*it)[1];
+  }
+  EXPECT_NE(heading.find("shot_0001_far_offsets.sgy Trc#1"), std::string::npos) << heading;
+  EXPECT_EQ(heading.rfind("Trc#1"), heading.size() - 5) << heading;
+  EXPECT_LT(heading.size(), path.size()) << "the start gives way: " << heading;
+  Picture("long_path", {Form1->Widget()});
+}
+
+// Every control of the top strip lies above the splitter and the chart in the framed window.
+TEST_F(WavoscanDesktopTest, TopStripShowsWholeAboveTheChart) {
+  Open(Write("line.sgy", NumberedTraces(2, 64)));
+  Spectrum();
+  for (TChartForm* form : {static_cast<TChartForm*>(Form1), static_cast<TChartForm*>(Form2)}) {
+    ASSERT_TRUE(WaitForFrame(*form));
+    ASSERT_TRUE(form->Chart1->Visible());
+    const auto rect = [form](TControl* c) {
+      QWidget* w = c->Widget();
+      return QRect(w->mapTo(form->Widget(), QPoint(0, 0)), w->size());
+    };
+    const int splitterTop = rect(form->Splitter1).top();
+    EXPECT_LT(splitterTop, rect(form->Chart1).top());
+    for (TControl* c : std::initializer_list<TControl*>{
+             form->Label2, form->Label1, form->View3D, form->btPrint, form->Button1,
+             form->Button2, form->CheckBox3, form->rdbMetaFile, form->RadioButton2}) {
+      EXPECT_TRUE(c->Widget()->isVisible()) << c->Name();
+      EXPECT_LT(rect(c).bottom(), splitterTop) << form->Name() << " " << c->Name();
+      EXPECT_TRUE(form->Widget()->rect().contains(rect(c))) << c->Name();
+    }
+  }
+  Picture("trace_window", {Form1->Widget()});
+  Picture("spectrum_window", {Form2->Widget()});
+  ShowFramed(*Wavoview);
+  Picture("main_window", {Wavoview->Widget()});
+}
+
+} // namespace
