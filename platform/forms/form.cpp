@@ -321,7 +321,8 @@ void TForm::Show() {
   if (!visible_) {
     visible_ = true;
     ApplyTabOrder();
-    // Shown again, a window stays where the user left it; only a centred one moves.
+    // Shown again, a window the user moved or sized stays where it was left; any other is
+    // placed as designed again (a centred one is centred every time).
     bool place = !shownOnce_ || !userPlaced_ || position_ == poScreenCenter;
     if (place)
       ApplyWindowGeometry();
