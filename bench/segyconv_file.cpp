@@ -34,8 +34,8 @@ constexpr std::int64_t Traces = (std::int64_t{1} << 30) / Record;
 
 std::string Folder() {
   static const std::string folder = [] {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("segyconv-bench-" + std::to_string(::getpid()));
+    const auto path =
+        std::filesystem::temp_directory_path() / ("segyconv-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(path);
     return path.string();
   }();
@@ -65,8 +65,9 @@ const std::string& Source() {
       segy_standard::StoreUnsigned(record.data() + 108, 2, ByteOrder::BigEndian,
                                    static_cast<std::uint64_t>(t % 100));
       for (int i = 0; i < Samples; ++i) {
-        const std::uint32_t word = (random() & 0x80FFFFFFU) | 0x00100000U |
-                                   ((0x3C + random() % 12) << 24);
+        const auto a = static_cast<std::uint32_t>(random());
+        const auto b = static_cast<std::uint32_t>(random());
+        const std::uint32_t word = (a & 0x80FFFFFFU) | 0x00100000U | ((0x3C + b % 12) << 24);
         segy_standard::StoreUnsigned(record.data() + 240 + 4 * i, 4, ByteOrder::BigEndian, word);
       }
       out.write(reinterpret_cast<const char*>(record.data()), Record);
@@ -85,7 +86,8 @@ double CopyFileRange(const std::string& from, const std::string& to, bool sync) 
   ::fstat(in, &st);
   std::int64_t left = st.st_size;
   while (left > 0) {
-    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(left), 0);
+    const ssize_t n =
+        ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(left), 0);
     if (n <= 0) {
       break;
     }
@@ -157,8 +159,8 @@ void BM_Segyio(benchmark::State& state) {
   for (auto _ : state) {
     std::filesystem::remove(out);
     const auto t0 = Clock::now();
-    const std::string command = std::string("/usr/bin/python3 -B '") + SEGYIO_CONVERT + "' '" +
-                                in + "' '" + out + "'";
+    const std::string command =
+        std::string("/usr/bin/python3 -B '") + SEGYIO_CONVERT + "' '" + in + "' '" + out + "'";
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("python3-segyio failed");
       return;

@@ -24,11 +24,12 @@ std::vector<unsigned char> Samples(int code) {
   const int width = segy_standard::FindSampleFormat(code)->Width;
   for (std::size_t at = 0; at + static_cast<std::size_t>(width) <= Bytes;
        at += static_cast<std::size_t>(width)) {
-    std::uint64_t word = random();
+    const auto next = [&random] { return static_cast<std::uint32_t>(random()); };
+    std::uint64_t word = next();
     if (code == 1) {
-      const std::uint32_t fraction = (random() & 0xFFFFFF) | 0x100000;
-      const std::uint32_t exponent = 0x3C + random() % 12;
-      word = (random() & 0x80000000U) | (exponent << 24) | fraction;
+      const std::uint32_t fraction = (next() & 0xFFFFFF) | 0x100000;
+      const std::uint32_t exponent = 0x3C + next() % 12;
+      word = (next() & 0x80000000U) | (exponent << 24) | fraction;
     }
     segy_standard::StoreUnsigned(bytes.data() + at, width, segy_standard::ByteOrder::BigEndian,
                                  word);
@@ -40,7 +41,8 @@ void KernelAgainstMemcpy(benchmark::State& state, int code) {
   const segy_standard::SampleFormat& format = *segy_standard::FindSampleFormat(code);
   const std::vector<unsigned char> in = Samples(code);
   const std::size_t count = Bytes / static_cast<std::size_t>(format.Width);
-  std::vector<unsigned char> out(count * static_cast<std::size_t>(segy_standard::OutputWidth(format.OutputCode)));
+  std::vector<unsigned char> out(
+      count * static_cast<std::size_t>(segy_standard::OutputWidth(format.OutputCode)));
   std::vector<unsigned char> copy(Bytes);
   segy_standard::SampleChanges changes;
   using Clock = std::chrono::steady_clock;
@@ -63,7 +65,8 @@ void KernelAgainstMemcpy(benchmark::State& state, int code) {
   const double n = static_cast<double>(state.iterations());
   state.counters["memcpy_us"] = std::chrono::duration<double, std::micro>(floor).count() / n;
   state.counters["kernel_us"] = std::chrono::duration<double, std::micro>(kernel).count() / n;
-  state.counters["ratio"] = static_cast<double>(kernel.count()) / static_cast<double>(floor.count());
+  state.counters["ratio"] =
+      static_cast<double>(kernel.count()) / static_cast<double>(floor.count());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(Bytes));
 }

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -16,12 +17,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "spectrum/estimate_spectrum.h"
 #include "spectrum/fft.h"
+#include "spectrum/parallel_work.h"
 #include "spectrum/trace_spectrum.h"
 
 namespace {
@@ -42,6 +45,32 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+// Seconds per call of the plain form, timed apart from the loop, so that its long calls do
+// not let the fast form's helper threads fall asleep between the calls being timed.
+template <class Call> double ReferenceSeconds(Call call) {
+  constexpr int Runs = 20;
+  const auto t0 = Clock::now();
+  for (int i = 0; i < Runs; ++i) {
+    call();
+  }
+  return Seconds(Clock::now() - t0) / Runs;
+}
+
+// The median of single calls each made after the program has been idle for a while, as
+// the viewer makes them: caches and helper threads have gone cold.
+template <class Call> double AfterIdleSeconds(Call call) {
+  constexpr int Runs = 15;
+  std::vector<double> times;
+  for (int i = 0; i < Runs; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    const auto t0 = Clock::now();
+    call();
+    times.push_back(Seconds(Clock::now() - t0));
+  }
+  std::nth_element(times.begin(), times.begin() + Runs / 2, times.end());
+  return times[Runs / 2];
+}
+
 void BM_ComplexFft16384(benchmark::State& state) {
   constexpr std::uint32_t n = 16384;
   const std::vector<float> input = Noise(2 * n);
@@ -52,8 +81,6 @@ void BM_ComplexFft16384(benchmark::State& state) {
                                             FFTW_MEASURE);
   Clock::duration ours{};
   Clock::duration fftw{};
-  Clock::duration reference{};
-  std::int64_t referenceRuns = 0;
   for (auto _ : state) {
     // Fresh input each time for all three (a copy of 128 KiB, small beside a transform).
     const auto t0 = Clock::now();
@@ -69,23 +96,17 @@ void BM_ComplexFft16384(benchmark::State& state) {
     const auto t2 = Clock::now();
     ours += t1 - t0;
     fftw += t2 - t1;
-    if (state.iterations() % 8 == 0) { // the plain form is slow: a sample of it is enough
-      std::memcpy(data.data(), input.data(), input.size() * sizeof(float));
-      ReferenceComplexFft(data.data(), n, +1);
-      benchmark::DoNotOptimize(data.data());
-      reference += Clock::now() - t2;
-      ++referenceRuns;
-    }
     state.SetIterationTime(Seconds(t1 - t0));
   }
   const auto runs = static_cast<double>(state.iterations());
   state.counters["ours_us"] = Seconds(ours) / runs * 1e6;
   state.counters["fftw_us"] = Seconds(fftw) / runs * 1e6;
   state.counters["ratio_to_fftw"] = Seconds(ours) / Seconds(fftw);
-  if (referenceRuns > 0) {
-    state.counters["ratio_to_reference"] =
-        Seconds(ours) / runs / (Seconds(reference) / static_cast<double>(referenceRuns));
-  }
+  state.counters["ratio_to_reference"] = Seconds(ours) / runs / ReferenceSeconds([&] {
+    std::memcpy(data.data(), input.data(), input.size() * sizeof(float));
+    ReferenceComplexFft(data.data(), n, +1);
+    benchmark::DoNotOptimize(data.data());
+  });
   fftwf_destroy_plan(plan);
   fftwf_free(peer);
 }
@@ -156,31 +177,38 @@ void BM_EstimateSpectrum(benchmark::State& state) {
   const std::vector<float> run = Run(shape);
   std::vector<float> spectrum(static_cast<std::size_t>(shape.m));
   Clock::duration ours{};
-  Clock::duration reference{};
-  std::int64_t referenceRuns = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
+  const auto estimate = [&] {
     benchmark::DoNotOptimize(EstimateSpectrum(run.data(), spectrum.data(), shape.m, shape.k, true));
     benchmark::ClobberMemory();
+  };
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    estimate();
     const auto t1 = Clock::now();
     ours += t1 - t0;
-    if (state.iterations() % 8 == 0) {
-      benchmark::DoNotOptimize(
-          ReferenceEstimateSpectrum(run.data(), spectrum.data(), shape.m, shape.k, true));
-      benchmark::ClobberMemory();
-      reference += Clock::now() - t1;
-      ++referenceRuns;
-    }
     state.SetIterationTime(Seconds(t1 - t0));
   }
   const double perCall = Seconds(ours) / static_cast<double>(state.iterations());
   state.counters["ours_us"] = perCall * 1e6;
   state.counters["scipy_us"] = scipy->second * 1e6;
   state.counters["ratio_to_scipy"] = perCall / scipy->second;
-  if (referenceRuns > 0) {
-    state.counters["ratio_to_reference"] =
-        perCall / (Seconds(reference) / static_cast<double>(referenceRuns));
+  state.counters["ratio_to_reference"] = perCall / ReferenceSeconds([&] {
+    benchmark::DoNotOptimize(
+        ReferenceEstimateSpectrum(run.data(), spectrum.data(), shape.m, shape.k, true));
+    benchmark::ClobberMemory();
+  });
+  state.counters["after_idle_us"] = AfterIdleSeconds(estimate) * 1e6;
+  // The same on the calling thread alone, as on a machine with no core to spare.
+  parallel_work::UseHelpers(false);
+  constexpr int OneThreadRuns = 200;
+  const auto t0 = Clock::now();
+  for (int i = 0; i < OneThreadRuns; ++i) {
+    estimate();
   }
+  const double oneThread = Seconds(Clock::now() - t0) / OneThreadRuns;
+  parallel_work::UseHelpers(true);
+  state.counters["one_thread_us"] = oneThread * 1e6;
+  state.counters["one_thread_ratio_to_scipy"] = oneThread / scipy->second;
 }
 BENCHMARK(BM_EstimateSpectrum)->Args({8192, 1})->Args({512, 31})->Args({2048, 3})->UseManualTime();
 

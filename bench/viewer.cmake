@@ -1,7 +1,8 @@
 # Benchmarks of the viewer: one whole paint of each chart window, and the start-up.
 if(KIT_BUILD_VIEWER)
   add_executable(bench_viewer_paint ${CMAKE_CURRENT_LIST_DIR}/viewer_paint.cpp)
-  target_link_libraries(bench_viewer_paint PRIVATE wavoscan_windows benchmark::benchmark)
+  target_link_libraries(bench_viewer_paint PRIVATE wavoscan_windows platform_forms_test_support
+    benchmark::benchmark)
 
   add_executable(helper_viewer_startup_probe ${CMAKE_CURRENT_LIST_DIR}/viewer_startup_probe.cpp)
   target_link_libraries(helper_viewer_startup_probe PRIVATE wavoscan_windows)

@@ -31,7 +31,7 @@
 
 #include "platform/chart/chart_renderer.h"
 #include "platform/forms/forms.h"
-#include "platform/forms/recording_dialogs.h"
+#include "platform/forms/testing/recording_dialogs.h"
 #include "segy/loaded_trace.h"
 #include "segy/sample_time.h"
 #include "segy/trace_loader.h"

@@ -1,5 +1,5 @@
-// StrToFloat on any text: it returns a finite value or raises EConvertError naming the text,
-// and the float and int32 helpers agree with it.
+// StrToFloat on any text: it returns a finite value or raises EConvertError naming the text
+// (as no number, or as out of range), and the float and int32 helpers agree with it.
 #include "platform/forms/str_to_float.h"
 
 #include <cmath>
@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     d = StrToFloat(text);
   } catch (const EConvertError& e) {
     // what() is a C string: compare only texts that hold no NUL.
-    if (text.find('\0') == std::string::npos && e.what() != ConvertErrorText(text))
+    if (text.find('\0') == std::string::npos && e.what() != ConvertErrorText(text) &&
+        e.what() != FloatRangeErrorText(text))
       std::abort();
     ok = false;
   }

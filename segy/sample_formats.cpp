@@ -102,8 +102,7 @@ template <ByteOrder Order>
       const auto exact = std::bit_cast<std::uint32_t>(static_cast<float>(fraction));
       // Adds 4 * exponent - 280 to the binary exponent, in wrapping arithmetic; the result is
       // normal for every fraction when that lies in [-126, 104].
-      const std::uint32_t bits =
-          exact + (static_cast<std::uint32_t>(exponent) << 25) - (70U << 25);
+      const std::uint32_t bits = exact + (static_cast<std::uint32_t>(exponent) << 25) - (70U << 25);
       outside |= static_cast<std::uint32_t>((fraction != 0) & ((exponent < 39) | (exponent > 96)));
       // A mask, not a choice: a branch here would keep the loop from vectorising.
       const std::uint32_t keep = 0U - static_cast<std::uint32_t>(fraction != 0);
@@ -132,8 +131,8 @@ using IbmKernel = void (*)(const unsigned char*, unsigned char*, std::size_t, Sa
 #endif
 
 template <ByteOrder Order>
-SEGY_WIDE_VECTORS void ConvertIbmAvx512(const unsigned char* in, unsigned char* out, std::size_t count,
-                 SampleChanges& changes) {
+SEGY_WIDE_VECTORS void ConvertIbmAvx512(const unsigned char* in, unsigned char* out,
+                                        std::size_t count, SampleChanges& changes) {
   ConvertIbmIn<Order>(in, out, count, changes);
 }
 
@@ -221,8 +220,8 @@ bool FitsSingle(std::uint64_t magnitude) {
 }
 
 template <ByteOrder Order, int Width, bool IsSigned>
-void ConvertInteger(const unsigned char* in, unsigned char* out, std::size_t count,
-                    int outputCode, SampleChanges& changes) {
+void ConvertInteger(const unsigned char* in, unsigned char* out, std::size_t count, int outputCode,
+                    SampleChanges& changes) {
   if constexpr (Width == 2 && IsSigned) {
     if constexpr (Order == ByteOrder::BigEndian) {
       SwapWords16(in, out, count);
@@ -234,8 +233,8 @@ void ConvertInteger(const unsigned char* in, unsigned char* out, std::size_t cou
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t bits = Load<Order, Width>(in + Width * i);
     if (outputCode == Int16OutputCode) {
-      const std::int64_t value = IsSigned ? LoadSigned(in + Width * i, Width, Order)
-                                          : static_cast<std::int64_t>(bits);
+      const std::int64_t value =
+          IsSigned ? LoadSigned(in + Width * i, Width, Order) : static_cast<std::int64_t>(bits);
       StoreInt16(out + 2 * i, value);
       continue;
     }
@@ -244,7 +243,8 @@ void ConvertInteger(const unsigned char* in, unsigned char* out, std::size_t cou
     if constexpr (IsSigned) {
       const std::int64_t value = LoadSigned(in + Width * i, Width, Order);
       single = static_cast<float>(value);
-      magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+      magnitude =
+          value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     } else {
       single = static_cast<float>(bits);
       magnitude = bits;

@@ -253,6 +253,7 @@ inline constexpr FieldSlot SampleInterval = Slot(BinaryHeaderFields, 3217, 3201)
 inline constexpr FieldSlot SampleCount = Slot(BinaryHeaderFields, 3221, 3201);
 inline constexpr FieldSlot FormatCode = Slot(BinaryHeaderFields, 3225, 3201);
 inline constexpr FieldSlot ExtendedSampleCount = Slot(BinaryHeaderFields, 3269, 3201);
+inline constexpr FieldSlot ExtendedSampleInterval = Slot(BinaryHeaderFields, 3273, 3201);
 inline constexpr FieldSlot ByteOrder = Slot(BinaryHeaderFields, 3297, 3201);
 inline constexpr FieldSlot Revision = Slot(BinaryHeaderFields, 3501, 3201); // 16-bit reading
 inline constexpr FieldSlot ExtendedTextualHeaders = Slot(BinaryHeaderFields, 3505, 3201);
@@ -317,7 +318,9 @@ SwapPermutation(const std::array<HeaderField, N>& fields, int headerFirst, int m
   return permutation;
 }
 
-inline constexpr auto TraceHeaderSwapRev1 = SwapPermutation<TraceHeaderSize>(TraceHeaderFields, 1, 1);
-inline constexpr auto TraceHeaderSwapRev2 = SwapPermutation<TraceHeaderSize>(TraceHeaderFields, 1, 2);
+inline constexpr auto TraceHeaderSwapRev1 =
+    SwapPermutation<TraceHeaderSize>(TraceHeaderFields, 1, 1);
+inline constexpr auto TraceHeaderSwapRev2 =
+    SwapPermutation<TraceHeaderSize>(TraceHeaderFields, 1, 2);
 
 } // namespace segy_standard

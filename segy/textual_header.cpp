@@ -1,5 +1,6 @@
 #include "segy/textual_header.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace segy_standard {
@@ -60,6 +61,22 @@ TextEncoding DetectTextEncoding(const unsigned char* text, std::size_t size) {
     }
   }
   return ebcdic > ascii ? TextEncoding::Ebcdic : TextEncoding::Ascii;
+}
+
+bool IsEndTextStanza(const unsigned char* header) {
+  unsigned char text[3200];
+  TextToAscii(DetectTextEncoding(header, sizeof text), header, text, sizeof text);
+  static constexpr char Stanza[] = "((seg: endtext))";
+  std::size_t at = 0;
+  while (at < sizeof text && text[at] == ' ') {
+    ++at;
+  }
+  for (std::size_t i = 0; Stanza[i] != '\0'; ++i, ++at) {
+    if (at >= sizeof text || std::tolower(text[at]) != Stanza[i]) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void TextToAscii(TextEncoding encoding, const unsigned char* in, unsigned char* out,

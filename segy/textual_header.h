@@ -25,4 +25,8 @@ extern const std::array<unsigned char, 256> EbcdicToAscii;
 void TextToAscii(TextEncoding encoding, const unsigned char* in, unsigned char* out,
                  std::size_t size);
 
+// True when a 3200-byte extended textual header (either encoding) opens with the stanza
+// "((SEG: EndText))" that ends a variable number of them; case and leading spaces do not count.
+[[nodiscard]] bool IsEndTextStanza(const unsigned char* header);
+
 } // namespace segy_standard

@@ -127,10 +127,11 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
     if (S_ISDIR(outputStat.st_mode)) {
       return Stop(ConvertStatus::Refused, output + " is a folder");
     }
-    if (!options.Replace) {
-      return Stop(ConvertStatus::Refused,
-                  output + " exists already; it is left as it is (--force replaces it)");
-    }
+  }
+  // lstat: a dangling symbolic link is a name that exists too.
+  if (!options.Replace && ::lstat(output.c_str(), &outputStat) == 0) {
+    return Stop(ConvertStatus::Refused,
+                output + " exists already; it is left as it is (--force replaces it)");
   }
 
   const std::int64_t size = inputStat.st_size;
@@ -147,6 +148,26 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   LayoutOutcome read = ReadBinaryHeader(binary);
   if (!read.Layout) {
     return refuse(read.Refusal);
+  }
+  if (read.Layout->ExtendedHeadersUntilEndText) {
+    unsigned char extended[ExtendedTextualHeaderSize];
+    for (int k = 0;; ++k) {
+      const std::int64_t at = FirstTraceOffset + k * ExtendedTextualHeaderSize;
+      const std::int64_t got = ReadAt(in.Fd(), extended, sizeof extended, at);
+      if (got < 0) {
+        return Stop(ConvertStatus::Failed, "cannot read " + input + ": " + std::strerror(errno));
+      }
+      if (got < ExtendedTextualHeaderSize || k == 65535) {
+        return refuse("the number of extended textual headers (bytes 3505-3506) is -1 "
+                      "(variable), but none of the " +
+                      std::to_string(k) + " that follow opens with ((SEG: EndText))");
+      }
+      if (IsEndTextStanza(extended)) {
+        read.Layout->ExtendedTextualHeaders = k + 1;
+        read.Layout->FirstTraceOffset = at + ExtendedTextualHeaderSize;
+        break;
+      }
+    }
   }
   const std::int64_t first = read.Layout->FirstTraceOffset;
   if (size < first) {
@@ -198,8 +219,10 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
 
   const std::uint64_t perBuffer = std::max<std::uint64_t>(
       1, options.BufferBytes / static_cast<std::uint64_t>(std::max(inRecord, outRecord)));
-  const auto inBuffer = std::make_unique<unsigned char[]>(perBuffer * static_cast<std::uint64_t>(inRecord));
-  const auto outBuffer = std::make_unique<unsigned char[]>(perBuffer * static_cast<std::uint64_t>(outRecord));
+  const auto inBuffer =
+      std::make_unique<unsigned char[]>(perBuffer * static_cast<std::uint64_t>(inRecord));
+  const auto outBuffer =
+      std::make_unique<unsigned char[]>(perBuffer * static_cast<std::uint64_t>(outRecord));
 
   ConvertProgress progress;
   progress.TracesTotal = traces;
@@ -217,22 +240,22 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
       const auto bytes = static_cast<std::size_t>(batch * static_cast<std::uint64_t>(inRecord));
       const std::int64_t got = ReadAt(in.Fd(), inBuffer.get(), bytes, inOffset);
       if (got < 0) {
-        return Stop(ConvertStatus::Failed,
-                    "cannot read " + input + " at byte " + std::to_string(inOffset) + ": " +
-                        std::strerror(errno));
+        return Stop(ConvertStatus::Failed, "cannot read " + input + " at byte " +
+                                               std::to_string(inOffset) + ": " +
+                                               std::strerror(errno));
       }
       if (got != static_cast<std::int64_t>(bytes)) {
-        return Stop(ConvertStatus::Failed,
-                    input + " ended at byte " + std::to_string(inOffset + got) + ", before the " +
-                        std::to_string(size) + " bytes it had at the start: it changed while "
-                        "being read");
+        return Stop(ConvertStatus::Failed, input + " ended at byte " +
+                                               std::to_string(inOffset + got) + ", before the " +
+                                               std::to_string(size) +
+                                               " bytes it had at the start: it changed while "
+                                               "being read");
       }
       for (std::uint64_t i = 0; i < batch; ++i) {
         RecordNotes notes;
-        const RecordOutcome record =
-            ConvertRecord(layout, inBuffer.get() + i * static_cast<std::uint64_t>(inRecord),
-                          outBuffer.get() + i * static_cast<std::uint64_t>(outRecord),
-                          summary.Changes, notes);
+        const RecordOutcome record = ConvertRecord(
+            layout, inBuffer.get() + i * static_cast<std::uint64_t>(inRecord),
+            outBuffer.get() + i * static_cast<std::uint64_t>(outRecord), summary.Changes, notes);
         if (!record.Converted) {
           return refuse(TraceAt(trace + i, inOffset + static_cast<std::int64_t>(i) * inRecord) +
                         ": " + record.Refusal);
@@ -242,10 +265,11 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
         summary.DelaysRounded += notes.DelayRounded ? 1 : 0;
         summary.OddTimeScalars += notes.OddTimeScalar ? 1 : 0;
       }
-      const std::int64_t outOffset = FirstTraceOffset + static_cast<std::int64_t>(trace) * outRecord;
+      const std::int64_t outOffset =
+          FirstTraceOffset + static_cast<std::int64_t>(trace) * outRecord;
       if (const std::string error = out.WriteAt(
-              outBuffer.get(), static_cast<std::size_t>(batch * static_cast<std::uint64_t>(outRecord)),
-              outOffset);
+              outBuffer.get(),
+              static_cast<std::size_t>(batch * static_cast<std::uint64_t>(outRecord)), outOffset);
           !error.empty()) {
         return writeFailed(error);
       }
@@ -260,7 +284,8 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   summary.Traces = traces;
 
   const std::int64_t outputSize = FirstTraceOffset + static_cast<std::int64_t>(traces) * outRecord;
-  if (const std::string error = out.Commit(outputSize, options.Replace, options.Durable); !error.empty()) {
+  if (const std::string error = out.Commit(outputSize, options.Replace, options.Durable);
+      !error.empty()) {
     if (error == std::strerror(EEXIST)) {
       return Stop(ConvertStatus::Refused,
                   output + " appeared while converting; it is left as it is (--force replaces it)");
@@ -305,6 +330,9 @@ std::string SummaryLine(const std::string& input, const ConvertSummary& s) {
   }
   if (l.CountFromTraceHeader || l.IntervalFromTraceHeader) {
     line += "; sample count or interval taken from the first trace header";
+  }
+  if (l.CountFromExtendedField || l.IntervalFromExtendedField) {
+    line += "; sample count or interval taken from the extended fields";
   }
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "; %.2f s", s.Seconds);

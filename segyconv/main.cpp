@@ -1,5 +1,6 @@
 // segy-to-pc: a standard SEG-Y file to the PC format Wavoscan reads.
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -38,7 +39,9 @@ int main(int argc, char** argv) {
   options.Replace = line.Force;
   std::optional<ProgressBar> bar;
   if (!line.Quiet && ::isatty(STDERR_FILENO) == 1) {
-    bar.emplace(stderr);
+    winsize size{};
+    const bool known = ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20;
+    bar.emplace(stderr, known ? static_cast<int>(size.ws_col) : 80);
     options.OnProgress = [&bar](const ConvertProgress& p) { bar->Update(p); };
   }
   const ConvertOutcome outcome = ConvertFile(line.Input, line.Output, options);

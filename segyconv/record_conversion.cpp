@@ -79,8 +79,8 @@ void ConvertBinaryHeader(const SourceLayout& layout, const unsigned char* in, un
   }
 }
 
-RecordOutcome ConvertRecord(const SourceLayout& layout, const unsigned char* in,
-                            unsigned char* out, SampleChanges& changes, RecordNotes& notes) {
+RecordOutcome ConvertRecord(const SourceLayout& layout, const unsigned char* in, unsigned char* out,
+                            SampleChanges& changes, RecordNotes& notes) {
   const ByteOrder order = layout.Order;
   const std::uint64_t count = LoadUnsigned(in, trace_field::SampleCount, order);
   if (count != 0 && count != static_cast<std::uint64_t>(layout.SampleCount)) {
@@ -90,8 +90,7 @@ RecordOutcome ConvertRecord(const SourceLayout& layout, const unsigned char* in,
   }
 
   if (order == ByteOrder::BigEndian) {
-    const auto& permutation =
-        layout.MajorRevision >= 2 ? TraceHeaderSwapRev2 : TraceHeaderSwapRev1;
+    const auto& permutation = layout.MajorRevision >= 2 ? TraceHeaderSwapRev2 : TraceHeaderSwapRev1;
     for (std::size_t i = 0; i < permutation.size(); ++i) {
       out[i] = in[permutation[i]];
     }
@@ -102,8 +101,7 @@ RecordOutcome ConvertRecord(const SourceLayout& layout, const unsigned char* in,
   const std::int64_t scalar = LoadSigned(in, trace_field::TimeScalar, order);
   const ScaledDelay scaled = ScaleDelay(delay, scalar);
   notes = {};
-  notes.HeldBytes213To216 =
-      std::memcmp(in + ExtraDelayOffset, "\0\0\0\0", 4) != 0;
+  notes.HeldBytes213To216 = std::memcmp(in + ExtraDelayOffset, "\0\0\0\0", 4) != 0;
   notes.DelayRounded = scaled.Rounded;
   notes.OddTimeScalar = !IsStandardTimeScalar(scalar);
   const std::int64_t id = LoadSigned(in, trace_field::TraceIdCode, order);

@@ -1,6 +1,8 @@
 #include "segyconv/source_layout.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
 
 #include "segy/segy_standard.h"
 
@@ -22,10 +24,6 @@ bool IsStandardCode(std::int64_t code) {
 // Wavoscan reads little-endian files with these codes as they are.
 bool IsPcFormatCode(std::int64_t code) {
   return code == 0 || code == IeeeOutputCode || code == Int16OutputCode;
-}
-
-std::string Quoted(std::int64_t value) {
-  return std::to_string(value);
 }
 
 } // namespace
@@ -56,7 +54,7 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
     layout.Order = ByteOrder::BigEndian;
   } else if (IsPcFormatCode(littleCode)) {
     return Refuse("it is already in PC format (little-endian, data sample format code " +
-                  Quoted(littleCode) +
+                  std::to_string(littleCode) +
                   " at bytes 3225-3226, no byte-order constant at bytes 3297-3300): Wavoscan "
                   "reads it as it is");
   } else if (IsStandardCode(littleCode)) {
@@ -64,7 +62,7 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
   } else {
     return Refuse("its byte order cannot be determined: the data sample format code (bytes "
                   "3225-3226) reads " +
-                  Quoted(bigCode) + " big-endian and " + Quoted(littleCode) +
+                  std::to_string(bigCode) + " big-endian and " + std::to_string(littleCode) +
                   " little-endian, neither a format of the standard, and bytes 3297-3300 hold "
                   "no byte-order constant");
   }
@@ -80,16 +78,15 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
   const std::int64_t code = order == ByteOrder::BigEndian ? bigCode : littleCode;
   layout.Format = FindSampleFormat(code);
   if (layout.Format == nullptr) {
-    return Refuse("the data sample format code (bytes 3225-3226) is " + Quoted(code) + " (" +
-                  orderName + "), not a format of the standard");
+    return Refuse("the data sample format code (bytes 3225-3226) is " + std::to_string(code) +
+                  " (" + orderName + "), not a format of the standard");
   }
   if (layout.Format->OutputCode == 0) {
-    return Refuse("data sample format code " + Quoted(code) + " (" + layout.Format->Name +
+    return Refuse("data sample format code " + std::to_string(code) + " (" + layout.Format->Name +
                   ", bytes 3225-3226) cannot be converted");
   }
 
-  layout.SampleCount =
-      static_cast<int>(LoadUnsigned(binary, binary_field::SampleCount, order));
+  layout.SampleCount = static_cast<int>(LoadUnsigned(binary, binary_field::SampleCount, order));
   layout.SampleInterval =
       static_cast<int>(LoadUnsigned(binary, binary_field::SampleInterval, order));
   const bool rev2 = layout.MajorRevision >= 2;
@@ -97,12 +94,29 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
     const std::int64_t extended = LoadSigned(binary, binary_field::ExtendedSampleCount, order);
     if (extended > MaxSampleCount) {
       return Refuse("the extended samples per data trace (bytes 3269-3272) is " +
-                    Quoted(extended) + ", above the " + Quoted(MaxSampleCount) +
+                    std::to_string(extended) + ", above the " + std::to_string(MaxSampleCount) +
                     " samples Wavoscan reads");
     }
     if (extended > 0) {
       layout.SampleCount = static_cast<int>(extended);
       layout.CountFromExtendedField = true;
+    }
+  }
+
+  if (layout.SampleInterval == 0 && rev2) {
+    const double extended =
+        std::bit_cast<double>(LoadUnsigned(binary, binary_field::ExtendedSampleInterval, order));
+    if (extended != 0.0) {
+      // The viewer holds whole microseconds in 16 bits; anything else would be a lie.
+      if (!(extended >= 1.0 && extended <= MaxSampleInterval) || extended != std::floor(extended)) {
+        char value[40];
+        std::snprintf(value, sizeof value, "%.17g", extended);
+        return Refuse(std::string("the extended sample interval (bytes 3273-3280) is ") + value +
+                      " microseconds, not a whole number from 1 to " +
+                      std::to_string(MaxSampleInterval) + " as Wavoscan reads it");
+      }
+      layout.SampleInterval = static_cast<int>(extended);
+      layout.IntervalFromExtendedField = true;
     }
   }
 
@@ -119,10 +133,11 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
       layout.FirstTraceOffset = static_cast<std::int64_t>(offset);
       layout.ExtendedTextualHeaders = static_cast<int>(
           (layout.FirstTraceOffset - FirstTraceOffset) / ExtendedTextualHeaderSize);
+    } else if (extended == -1) {
+      layout.ExtendedHeadersUntilEndText = true;
     } else if (extended < 0) {
       return Refuse("the number of extended textual headers (bytes 3505-3506) is " +
-                    Quoted(extended) +
-                    " (variable) and no byte offset of the first trace is given");
+                    std::to_string(extended) + ", neither a count nor -1 (variable)");
     } else {
       layout.ExtendedTextualHeaders = static_cast<int>(extended);
       layout.FirstTraceOffset += extended * ExtendedTextualHeaderSize;
@@ -130,10 +145,9 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
   }
 
   if (rev2) {
-    const std::int64_t additional =
-        LoadSigned(binary, binary_field::AdditionalTraceHeaders, order);
+    const std::int64_t additional = LoadSigned(binary, binary_field::AdditionalTraceHeaders, order);
     if (additional != 0) {
-      return Refuse("every trace has " + Quoted(additional) +
+      return Refuse("every trace has " + std::to_string(additional) +
                     " additional trace headers (bytes 3507-3510); Wavoscan reads traces with "
                     "one 240-byte header only");
     }
@@ -162,11 +176,10 @@ LayoutOutcome CompleteFromTraceHeader(const SourceLayout& source, const unsigned
         static_cast<int>(LoadUnsigned(trace, trace_field::SampleInterval, order));
     layout.IntervalFromTraceHeader = true;
   }
-  const char* countWhere = layout.CountFromTraceHeader ? "the binary header (bytes 3221-3222) "
-                                                         "holds 0 and the first trace header "
-                                                         "(bytes 115-116) holds"
-                                                       : layout.CountFromExtendedField
-                                                           ? "the extended samples per data "
+  const char* countWhere = layout.CountFromTraceHeader     ? "the binary header (bytes 3221-3222) "
+                                                             "holds 0 and the first trace header "
+                                                             "(bytes 115-116) holds"
+                           : layout.CountFromExtendedField ? "the extended samples per data "
                                                              "trace (bytes 3269-3272) is"
                                                            : "the samples per data trace "
                                                              "(bytes 3221-3222) is";
@@ -175,21 +188,24 @@ LayoutOutcome CompleteFromTraceHeader(const SourceLayout& source, const unsigned
                   (trace == nullptr ? " and there is no trace to take it from" : ""));
   }
   if (layout.SampleCount > MaxSampleCount) {
-    return Refuse(std::string(countWhere) + " " + Quoted(layout.SampleCount) + ", above the " +
-                  Quoted(MaxSampleCount) + " samples per trace Wavoscan reads");
+    return Refuse(std::string(countWhere) + " " + std::to_string(layout.SampleCount) +
+                  ", above the " + std::to_string(MaxSampleCount) +
+                  " samples per trace Wavoscan reads");
   }
   const char* intervalWhere =
       layout.IntervalFromTraceHeader
           ? "the binary header (bytes 3217-3218) holds 0 and the first trace header (bytes "
             "117-118) holds"
-          : "the sample interval (bytes 3217-3218) is";
+      : layout.IntervalFromExtendedField ? "the extended sample interval (bytes 3273-3280) is"
+                                         : "the sample interval (bytes 3217-3218) is";
   if (layout.SampleInterval == 0) {
     return Refuse(std::string("it has no sample interval: ") + intervalWhere + " 0" +
                   (trace == nullptr ? " and there is no trace to take it from" : ""));
   }
   if (layout.SampleInterval > MaxSampleInterval) {
-    return Refuse(std::string(intervalWhere) + " " + Quoted(layout.SampleInterval) +
-                  " microseconds, above the " + Quoted(MaxSampleInterval) + " Wavoscan reads");
+    return Refuse(std::string(intervalWhere) + " " + std::to_string(layout.SampleInterval) +
+                  " microseconds, above the " + std::to_string(MaxSampleInterval) +
+                  " Wavoscan reads");
   }
   return {layout, {}};
 }

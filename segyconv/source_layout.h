@@ -27,7 +27,11 @@ struct SourceLayout {
   bool CountFromTraceHeader = false;
   bool IntervalFromTraceHeader = false;
   bool CountFromExtendedField = false;
+  bool IntervalFromExtendedField = false;
   int ExtendedTextualHeaders = 0;
+  // A count of -1: as many extended textual headers as lie before the one that opens with
+  // "((SEG: EndText))"; FirstTraceOffset is then found by reading them.
+  bool ExtendedHeadersUntilEndText = false;
   std::int64_t FirstTraceOffset = 0;
   std::uint64_t TraceLimit = 0; // 0: every whole record up to the end of the file
 

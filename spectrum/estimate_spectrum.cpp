@@ -1,5 +1,6 @@
 #include "spectrum/estimate_spectrum.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -9,6 +10,7 @@
 #include <new>
 
 #include "spectrum/fast_path.h"
+#include "spectrum/parallel_work.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -16,6 +18,7 @@
 // GCC 12's AVX-512 intrinsics start from an undefined register, which it then reports.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #endif
 
@@ -71,9 +74,10 @@ void PlaceWindowed(float* x, const float* real, const float* imaginary, std::int
   fast_path::CountPowerSumFallbacks(redone);
 }
 
-// Bins from first to m - 1, one at a time.
-void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_t first) {
-  for (std::int32_t n = first; n < m; ++n) {
+// Bins first ... last - 1 (first >= 1), one at a time.
+void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_t first,
+                    std::int32_t last) {
+  for (std::int32_t n = first; n < last; ++n) {
     const float* lo = x + 2 * n;
     const float* hi = x + 2 * (2 * m - n);
     float sum = 0;
@@ -195,14 +199,16 @@ void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_
   }
 }
 
-// Bins 1 ... m - 1, four at a time; returns the first bin left for the scalar lanes.
+// Bins first ... last - 1 (first >= 1), four at a time; returns the first bin left for
+// the scalar lanes.
 [[gnu::target("avx2")]] std::int32_t AccumulateAvx2(const float* x, float* spectrum,
-                                                   std::int32_t m) {
+                                                   std::int32_t m, std::int32_t first,
+                                                   std::int32_t last) {
   const __m256i lowSplit = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   const __m256i highSplit = _mm256_setr_epi32(6, 4, 2, 0, 7, 5, 3, 1); // and reversed
   const __m256d guard = _mm256_set1_pd(fast_path::PowerSumGuard);
-  std::int32_t n = 1;
-  for (; n + 4 <= m; n += 4) {
+  std::int32_t n = first;
+  for (; n + 4 <= last; n += 4) {
     const __m256 lo = _mm256_permutevar8x32_ps(_mm256_loadu_ps(x + 2 * n), lowSplit);
     const __m256 hi =
         _mm256_permutevar8x32_ps(_mm256_loadu_ps(x + 2 * (2 * m - n - 3)), highSplit);
@@ -225,15 +231,20 @@ void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_
             _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high))))) ^
         0xFU;
     if (unsure != 0) {
-      // The stored p of those lanes was overwritten: the plain sum needs it back.
+      // An infinite sum is exact; the other lanes are redone from their previous p, which
+      // the store above overwrote.
+      const auto infinite = static_cast<unsigned>(
+          _mm256_movemask_pd(_mm256_cmp_pd(s, _mm256_set1_pd(HUGE_VAL), _CMP_EQ_OQ)));
       alignas(16) float previous[4];
       _mm_store_ps(previous, _mm256_cvtpd_ps(p));
       for (std::int32_t j = 0; j < 4; ++j) {
-        if ((unsure >> j) & 1U) {
+        if ((infinite >> j) & 1U) {
+          spectrum[n + j] = HUGE_VALF;
+        } else if ((unsure >> j) & 1U) {
           spectrum[n + j] = previous[j];
         }
       }
-      RedoPowerSums(x, spectrum, m, n, unsure);
+      RedoPowerSums(x, spectrum, m, n, unsure & ~infinite);
     }
   }
   return n;
@@ -241,16 +252,68 @@ void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_
 
 #endif
 
-void Accumulate(const float* x, float* spectrum, std::int32_t m) {
-  spectrum[0] = static_cast<float>((Wide{x[0]} * x[0] + Wide{x[1]} * x[1]) + spectrum[0]);
-  std::int32_t first = 1;
+// One transform's powers added to bins first ... last - 1.
+void Accumulate(const float* x, float* spectrum, std::int32_t m, std::int32_t first,
+                std::int32_t last) {
+  if (first == 0) {
+    spectrum[0] = static_cast<float>((Wide{x[0]} * x[0] + Wide{x[1]} * x[1]) + spectrum[0]);
+    first = 1;
+  }
 #if KIT_SPECTRUM_AVX2
   if (CurrentSpectrumKernel() != SpectrumKernel::Portable) {
-    first = AccumulateAvx2(x, spectrum, m);
+    first = AccumulateAvx2(x, spectrum, m, first, last);
   }
 #endif
-  AccumulateBins(x, spectrum, m, first);
+  AccumulateBins(x, spectrum, m, first, last);
 }
+
+// One estimate's inputs and work storage, shared by the tasks that make it.
+struct Estimate {
+  const float* Samples;
+  float* Spectrum;
+  float* Work;
+  std::int32_t M;
+  bool Overlap;
+  std::size_t Slots;  // transforms held at once in Work, one per 4M singles
+  int BinParts;       // tasks the accumulation is cut into
+  std::uint32_t Parts = 1; // of a single transform shared out: a power of two
+  std::uint32_t Level = 0; // the pass such a transform is in: sub-transforms of Level points
+
+  [[nodiscard]] std::size_t Points() const { return 2 * static_cast<std::size_t>(M); }
+  [[nodiscard]] float* Slot(std::size_t i) const { return Work + 2 * Points() * i; }
+
+  // Transform number `transform`, windowed, at its bit-reversed places in x.
+  void Place(std::int32_t transform, float* x) const {
+    const auto half = static_cast<std::size_t>(M);
+    const float* real = Samples + static_cast<std::size_t>(transform) * (Overlap ? 2 : 4) * half;
+    const float* imaginary = real + (Overlap ? half : Points());
+#if KIT_SPECTRUM_AVX2
+    const SpectrumKernel kernel = CurrentSpectrumKernel();
+    if (M >= 32 && kernel == SpectrumKernel::Avx512) {
+      PlaceWindowedAvx512(x, real, imaginary, M);
+      return;
+    }
+    if (M >= 16 && kernel != SpectrumKernel::Portable) {
+      PlaceWindowedAvx2(x, real, imaginary, M);
+      return;
+    }
+#endif
+    PlaceWindowed(x, real, imaginary, M);
+  }
+
+  // Bins of part `part`, from every held transform in turn: the prescribed order.
+  void AccumulatePart(int part) const {
+    const auto first = static_cast<std::int32_t>(static_cast<std::int64_t>(M) * part / BinParts);
+    const auto last =
+        static_cast<std::int32_t>(static_cast<std::int64_t>(M) * (part + 1) / BinParts);
+    for (std::size_t i = 0; i < Slots; ++i) {
+      Accumulate(Slot(i), Spectrum, M, first, last);
+    }
+  }
+};
+
+// Small estimates are not worth waking other threads for.
+constexpr std::size_t ParallelPoints = 4096;
 
 } // namespace
 
@@ -265,10 +328,20 @@ bool EstimateSpectrum(const float* samples, float* spectrum, std::int32_t m, std
     return ReferenceEstimateSpectrum(samples, spectrum, m, k, overlap);
   }
 
-  // The same work storage as the plain form, obtained in the same order, so that both
-  // fail alike; the carry is not needed here since the run is read in place.
+  // The K transforms are independent: with threads to spare they are all made at once,
+  // each in its own part of the work array, and then added up in their order. A single
+  // large transform is shared instead: its halves, then halves of its last pass.
   const auto points = static_cast<std::size_t>(m) * 2;
-  const std::unique_ptr<float[]> work(new (std::nothrow) float[2 * points]);
+  const int threads = parallel_work::Threads();
+  const bool parallel = threads > 1 && points * static_cast<std::size_t>(k) >= ParallelPoints;
+  if (parallel) {
+    parallel_work::Wake();
+  }
+  const std::size_t slots = parallel ? static_cast<std::size_t>(k) : 1;
+
+  // The work storage is obtained as the plain form obtains it, a complex array and then
+  // the carry, so that both fail alike; the carry is not needed, the run is read in place.
+  const std::unique_ptr<float[]> work(new (std::nothrow) float[2 * points * slots]);
   if (!work) {
     return false;
   }
@@ -276,31 +349,70 @@ bool EstimateSpectrum(const float* samples, float* spectrum, std::int32_t m, std
   if (!carry) {
     return false;
   }
+  // Unused, so a compiler may drop the allocation unless the pointer is seen to escape.
+  asm volatile("" : : "r"(carry.get()) : "memory");
 
   const float windowEnergy = CachedWindowEnergy(m);
   for (std::int32_t n = 0; n < m; ++n) {
     spectrum[n] = 0.0F;
   }
-  float total = 0.0F;
-  const auto half = static_cast<std::size_t>(m);
-  float* x = work.get();
-  for (std::int32_t transform = 0; transform < k; ++transform) {
-    const float* real = samples + static_cast<std::size_t>(transform) * (overlap ? 2 : 4) * half;
-    const float* imaginary = real + (overlap ? half : points);
-#if KIT_SPECTRUM_AVX2
-    const SpectrumKernel kernel = CurrentSpectrumKernel();
-    if (m >= 32 && kernel == SpectrumKernel::Avx512) {
-      PlaceWindowedAvx512(x, real, imaginary, m);
-    } else if (m >= 16 && kernel != SpectrumKernel::Portable) {
-      PlaceWindowedAvx2(x, real, imaginary, m);
-    } else {
-      PlaceWindowed(x, real, imaginary, m);
+  Estimate e{samples, spectrum, work.get(), m, overlap, slots, parallel ? std::min(threads, 4) : 1};
+  if (!parallel) {
+    for (std::int32_t transform = 0; transform < k; ++transform) {
+      e.Place(transform, e.Slot(0));
+      fast_path::ButterflyPasses(e.Slot(0), static_cast<std::uint32_t>(points), +1);
+      e.AccumulatePart(0);
     }
-#else
-    PlaceWindowed(x, real, imaginary, m);
-#endif
-    fast_path::ButterflyPasses(x, static_cast<std::uint32_t>(points), +1);
-    Accumulate(x, spectrum, m);
+  } else if (k > 1) {
+    parallel_work::Run(
+        k,
+        [](void* context, int transform) {
+          const auto& est = *static_cast<const Estimate*>(context);
+          float* x = est.Slot(static_cast<std::size_t>(transform));
+          est.Place(transform, x);
+          fast_path::ButterflyPasses(x, static_cast<std::uint32_t>(est.Points()), +1);
+        },
+        &e);
+  } else {
+    // One transform on P threads: P sub-transforms of n/P points, then each later pass cut
+    // into P parts, every part whole butterflies of one sub-transform.
+    e.Parts = threads >= 4 ? 4 : 2;
+    e.Place(0, e.Slot(0));
+    parallel_work::Run(
+        static_cast<int>(e.Parts),
+        [](void* context, int part) {
+          const auto& est = *static_cast<const Estimate*>(context);
+          const std::size_t size = est.Points() / est.Parts;
+          fast_path::ButterflyPasses(est.Slot(0) + 2 * size * static_cast<std::size_t>(part),
+                                     static_cast<std::uint32_t>(size), +1);
+        },
+        &e);
+    for (e.Level = 2 * static_cast<std::uint32_t>(points) / e.Parts; e.Level <= points;
+         e.Level *= 2) {
+      parallel_work::Run(
+          static_cast<int>(e.Parts),
+          [](void* context, int task) {
+            const auto& est = *static_cast<const Estimate*>(context);
+            const auto part = static_cast<std::uint32_t>(task);
+            const std::uint32_t perBlock =
+                est.Parts / (static_cast<std::uint32_t>(est.Points()) / est.Level);
+            const std::uint32_t block = part / perBlock;
+            const std::uint32_t length = est.Level / 2 / perBlock;
+            fast_path::LastPassPart(est.Slot(0) + 2 * std::size_t{est.Level} * block, est.Level,
+                                    +1, length * (part % perBlock),
+                                    length * (part % perBlock + 1));
+          },
+          &e);
+    }
+  }
+  if (parallel) {
+    parallel_work::Run(
+        e.BinParts,
+        [](void* context, int part) { static_cast<const Estimate*>(context)->AccumulatePart(part); },
+        &e);
+  }
+  float total = 0.0F;
+  for (std::int32_t transform = 0; transform < k; ++transform) {
     total = windowEnergy + total;
   }
 

@@ -76,6 +76,11 @@ inline std::uint32_t BitReversed(std::uint32_t t, std::uint32_t n) {
 // FastSize and data without NaNs.
 void ButterflyPasses(float* data, std::uint32_t n, std::int32_t sign);
 
+// Of the last pass (s = n) of those, the butterflies with k in [first, last). The passes
+// before it are ButterflyPasses on each half: parts of one transform for two threads.
+void LastPassPart(float* data, std::uint32_t n, std::int32_t sign, std::uint32_t first,
+                  std::uint32_t last);
+
 [[nodiscard]] bool HasNaN(const float* values, std::size_t count);
 
 void CountRotationFallbacks(std::uint64_t lanes);
@@ -111,23 +116,25 @@ inline bool SameSingle(double lo, double hi) {
 // against 2^-51.3). Rounding to single is monotone: when both ends give the same single,
 // S gives it too. When A = 0 both products are zeros (no double product of these ranges
 // underflows), every operation is exact in both widths with IEEE signs of zero, and d is
-// S itself. Infinities give a NaN end and fall back; NaN inputs never reach the fast
-// forms (the reference takes them, since the x87 and SSE units pick different payloads
-// when two NaNs meet).
+// S itself. When A is infinite a point is infinite (a finite single times a twiddle never
+// overflows double or long double), and both widths follow the same rules for infinities:
+// d is again S. NaN inputs never reach the fast forms (the reference takes them, since the
+// x87 and SSE units pick different payloads when two NaNs meet); NaNs made on the way are
+// all the one default NaN, in both units.
 inline constexpr double RotationGuard = 0x1p-49;
 
 // Power-sum bound. All five terms are non-negative and every square of a single is exact
 // in double, so with T the exact sum, four roundings give |S - T| < 4*u64*T(1 + 4*u64) <
 // 2^-61.9 T in long double and |d - T| < 4u*T(1 + 4u) < 2^-50.9 T in double. The guard
 // E = 2^-48 * d (exact) is at least 2^-48 (1 - 2^-50.9) T, and the rounding of d -+ E
-// moves the ends by at most u*(d + E); as above, fl(d - E) <= S <= fl(d + E). A zero sum
-// is exact in both widths.
+// moves the ends by at most u*(d + E); as above, fl(d - E) <= S <= fl(d + E). A zero sum,
+// and an infinite one (a term was infinite), is exact in both widths.
 inline constexpr double PowerSumGuard = 0x1p-48;
 
 // Whether d, whose exact counterpart lies within guard * a of it, rounds as that does.
 inline bool Settled(double d, double a, double guard) {
   const double e = guard * a;
-  return a == 0 || SameSingle(d - e, d + e);
+  return a == 0 || std::isinf(a) || SameSingle(d - e, d + e);
 }
 
 // The rotation in double; false when the lane must be redone in long double.

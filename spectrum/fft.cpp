@@ -15,6 +15,7 @@
 // GCC 12's AVX-512 casts start from an undefined register, which it then reports.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #endif
 
@@ -29,6 +30,9 @@ using fast_path::MaxPoints;
 struct TwiddleTable {
   alignas(64) double Re[MaxPoints];
   alignas(64) double Im[MaxPoints];
+  // The same, laid out against interleaved points: (wr, wr) and (-wi, wi) per twiddle.
+  alignas(64) double PairRe[2 * MaxPoints];
+  alignas(64) double PairIm[2 * MaxPoints];
 
   explicit TwiddleTable(std::int32_t sign) {
     for (std::uint32_t s = 2; s <= MaxPoints; s <<= 1) {
@@ -44,6 +48,12 @@ struct TwiddleTable {
     }
     Re[MaxPoints - 1] = 0;
     Im[MaxPoints - 1] = 0;
+    for (std::uint32_t j = 0; j < MaxPoints; ++j) {
+      PairRe[2 * j] = Re[j];
+      PairRe[2 * j + 1] = Re[j];
+      PairIm[2 * j] = -Im[j];
+      PairIm[2 * j + 1] = Im[j];
+    }
   }
 };
 
@@ -174,25 +184,39 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
                     _mm256_cmpeq_epi32(_mm256_castps_si256(lo), _mm256_castps_si256(hi))))) ^
                 0xFFU;
   if (unsure != 0) {
-    // A lane whose two products are zeros is exact as it is.
+    // A lane whose two products are zeros is exact as it is, and so is one with an
+    // infinite product, whose value is d itself, not the end lo.
     const __m256d zero = _mm256_setzero_pd();
+    const __m256d infinity = _mm256_set1_pd(HUGE_VAL);
     const auto exact = static_cast<unsigned>(
         _mm256_movemask_pd(_mm256_cmp_pd(sizeR, zero, _CMP_EQ_OQ)) |
         (_mm256_movemask_pd(_mm256_cmp_pd(sizeI, zero, _CMP_EQ_OQ)) << 4));
-    unsure &= ~exact;
+    const auto infinite = static_cast<unsigned>(
+        _mm256_movemask_pd(_mm256_cmp_pd(sizeR, infinity, _CMP_EQ_OQ)) |
+        (_mm256_movemask_pd(_mm256_cmp_pd(sizeI, infinity, _CMP_EQ_OQ)) << 4));
+    alignas(32) float out[8];
+    _mm256_store_ps(out, t);
+    if ((unsure & infinite) != 0) {
+      alignas(32) float rounded[8];
+      _mm256_store_ps(rounded, _mm256_set_m128(_mm256_cvtpd_ps(i), _mm256_cvtpd_ps(r)));
+      for (unsigned j = 0; j < 8; ++j) {
+        if ((infinite >> j) & 1U) {
+          out[j] = rounded[j];
+        }
+      }
+    }
+    unsure &= ~(exact | infinite);
     unsure = (unsure | (unsure >> 4)) & 0xFU;
     if (unsure != 0) {
       alignas(32) double lanesWr[4];
       alignas(32) double lanesWi[4];
       alignas(32) float lanes[8];
-      alignas(32) float out[8];
       _mm256_store_pd(lanesWr, wr);
       _mm256_store_pd(lanesWi, wi);
       _mm256_store_ps(lanes, split);
-      _mm256_store_ps(out, t);
       RedoRotations(lanesWr, lanesWi, lanes, lanes + 4, out, out + 4, unsure, 4);
-      t = _mm256_load_ps(out);
     }
+    t = _mm256_load_ps(out);
   }
   return _mm256_permutevar8x32_ps(t, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
@@ -233,19 +257,72 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
   }
 }
 
+// Two interleaved lower points rotated against twiddle pairs, as RotatePairs does four.
+[[gnu::target("avx2")]] inline __m128 RotateTwoPairs(const float* b, const double* pairRe,
+                                                     const double* pairIm) {
+  const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(b));
+  const __m256d p = _mm256_mul_pd(_mm256_loadu_pd(pairRe), x);
+  const __m256d q = _mm256_mul_pd(_mm256_loadu_pd(pairIm), _mm256_permute_pd(x, 0x5));
+  const __m256d d = _mm256_add_pd(p, q);
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m256d size =
+      _mm256_add_pd(_mm256_and_pd(p, magnitude), _mm256_and_pd(q, magnitude));
+  const __m256d e = _mm256_mul_pd(size, _mm256_set1_pd(fast_path::RotationGuard));
+  const __m128 lo = _mm256_cvtpd_ps(_mm256_sub_pd(d, e));
+  const __m128 hi = _mm256_cvtpd_ps(_mm256_add_pd(d, e));
+  auto unsure = static_cast<unsigned>(_mm_movemask_ps(
+                    _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(lo), _mm_castps_si128(hi))))) ^
+                0xFU;
+  if (unsure == 0) {
+    return lo;
+  }
+  // As in Rotate4: zero products are exact, infinite ones are exact as d.
+  const auto exact = static_cast<unsigned>(
+      _mm256_movemask_pd(_mm256_cmp_pd(size, _mm256_setzero_pd(), _CMP_EQ_OQ)));
+  const auto infinite = static_cast<unsigned>(
+      _mm256_movemask_pd(_mm256_cmp_pd(size, _mm256_set1_pd(HUGE_VAL), _CMP_EQ_OQ)));
+  alignas(16) float out[4];
+  alignas(16) float rounded[4];
+  _mm_store_ps(out, lo);
+  _mm_store_ps(rounded, _mm256_cvtpd_ps(d));
+  for (unsigned j = 0; j < 4; ++j) {
+    if ((infinite >> j) & 1U) {
+      out[j] = rounded[j];
+    }
+  }
+  unsure &= ~(exact | infinite);
+  if (unsure != 0) {
+    // Lanes 2j and 2j + 1 are point j: redo the points with a lane in doubt.
+    const double wr[2] = {pairRe[0], pairRe[2]};
+    const double wi[2] = {pairIm[1], pairIm[3]};
+    const float br[2] = {b[0], b[2]};
+    const float bi[2] = {b[1], b[3]};
+    float tr[2] = {out[0], out[2]};
+    float ti[2] = {out[1], out[3]};
+    const unsigned points = ((unsure & 3U) != 0 ? 1U : 0U) | ((unsure & 12U) != 0 ? 2U : 0U);
+    RedoRotations(wr, wi, br, bi, tr, ti, points, 2);
+    out[0] = tr[0];
+    out[1] = ti[0];
+    out[2] = tr[1];
+    out[3] = ti[1];
+  }
+  return _mm_load_ps(out);
+}
+
 // One pass with h >= 4.
 [[gnu::target("avx2")]] void Avx2Pass(float* data, std::uint32_t n, std::uint32_t s,
                                       const TwiddleTable& w) {
   const std::uint32_t h = s / 2;
-  const double* wr = w.Re + (h - 1);
-  const double* wi = w.Im + (h - 1);
+  const double* pairRe = w.PairRe + 2 * (h - 1);
+  const double* pairIm = w.PairIm + 2 * (h - 1);
   for (std::uint32_t a0 = 0; a0 < n; a0 += s) {
     float* pa = data + 2 * a0;
     float* pb = pa + 2 * h;
     for (std::uint32_t k = 0; k < h; k += 4) {
       const __m256 a = _mm256_loadu_ps(pa + 2 * k);
-      const __m256 t =
-          Rotate4(_mm256_loadu_ps(pb + 2 * k), _mm256_loadu_pd(wr + k), _mm256_loadu_pd(wi + k));
+      const __m256 t = _mm256_set_m128(
+          RotateTwoPairs(pb + 2 * k + 4, pairRe + 2 * k + 4, pairIm + 2 * k + 4),
+          RotateTwoPairs(pb + 2 * k, pairRe + 2 * k, pairIm + 2 * k));
       _mm256_storeu_ps(pb + 2 * k, _mm256_sub_ps(a, t));
       _mm256_storeu_ps(pa + 2 * k, _mm256_add_ps(a, t));
     }
@@ -289,11 +366,20 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
                                                                    _mm512_castps_si512(hi))) &
                     0xFFFFU;
   if (unsure != 0) {
+    // As in Rotate4: zero products are exact, infinite ones are exact as d.
     const __m512d zero = _mm512_setzero_pd();
+    const __m512d infinity = _mm512_set1_pd(HUGE_VAL);
     const unsigned exact =
         static_cast<unsigned>(_mm512_cmp_pd_mask(sizeR, zero, _CMP_EQ_OQ)) |
         (static_cast<unsigned>(_mm512_cmp_pd_mask(sizeI, zero, _CMP_EQ_OQ)) << 8);
-    unsure &= ~exact;
+    const unsigned infinite =
+        static_cast<unsigned>(_mm512_cmp_pd_mask(sizeR, infinity, _CMP_EQ_OQ)) |
+        (static_cast<unsigned>(_mm512_cmp_pd_mask(sizeI, infinity, _CMP_EQ_OQ)) << 8);
+    if ((unsure & infinite) != 0) {
+      t = _mm512_mask_blend_ps(static_cast<__mmask16>(infinite), t,
+                               Join(_mm512_cvtpd_ps(r), _mm512_cvtpd_ps(i)));
+    }
+    unsure &= ~(exact | infinite);
     unsure = (unsure | (unsure >> 8)) & 0xFFU;
     if (unsure != 0) {
       alignas(64) double lanesWr[8];
@@ -365,24 +451,86 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
   }
 }
 
-[[gnu::target("avx2,avx512f")]] void Avx512Passes(float* data, std::uint32_t n,
+// Four interleaved lower points rotated, interleaved as they are: with x = (br, bi) and its
+// swap (bi, br), (wr, wr) * x + (-wi, wi) * swap is (wr*br - wi*bi, wr*bi + wi*br) lane by
+// lane, the same products and sums as Rotate4's (x - y is x + (-y) in IEEE arithmetic), so
+// the same guard holds; it needs no shuffle across lanes.
+[[gnu::target("avx2,avx512f,avx512vl")]] inline __m256 RotatePairs(const float* b,
+                                                                  const double* pairRe,
+                                                                  const double* pairIm) {
+  const __m512d x = _mm512_cvtps_pd(_mm256_loadu_ps(b));
+  const __m512d p = _mm512_mul_pd(_mm512_loadu_pd(pairRe), x);
+  const __m512d q = _mm512_mul_pd(_mm512_loadu_pd(pairIm), _mm512_permute_pd(x, 0x55));
+  const __m512d d = _mm512_add_pd(p, q);
+  const __m512d size = _mm512_add_pd(_mm512_abs_pd(p), _mm512_abs_pd(q));
+  const __m512d e = _mm512_mul_pd(size, _mm512_set1_pd(fast_path::RotationGuard));
+  const __m256 lo = _mm512_cvtpd_ps(_mm512_sub_pd(d, e));
+  const __m256 hi = _mm512_cvtpd_ps(_mm512_add_pd(d, e));
+  auto unsure = static_cast<unsigned>(
+      _mm256_cmpneq_epi32_mask(_mm256_castps_si256(lo), _mm256_castps_si256(hi)));
+  if (unsure == 0) {
+    return lo;
+  }
+  // As in Rotate4: zero products are exact, infinite ones are exact as d.
+  const auto exact = static_cast<unsigned>(_mm512_cmp_pd_mask(size, _mm512_setzero_pd(), _CMP_EQ_OQ));
+  const auto infinite =
+      static_cast<unsigned>(_mm512_cmp_pd_mask(size, _mm512_set1_pd(HUGE_VAL), _CMP_EQ_OQ));
+  alignas(32) float out[8];
+  _mm256_store_ps(out, _mm256_mask_blend_ps(static_cast<__mmask8>(infinite), lo,
+                                            _mm512_cvtpd_ps(d)));
+  unsure &= ~(exact | infinite);
+  if (unsure != 0) {
+    // Lanes 2j and 2j + 1 are point j: redo the points with a lane in doubt.
+    alignas(32) double wr[4];
+    alignas(32) double wi[4];
+    alignas(32) float br[4];
+    alignas(32) float bi[4];
+    alignas(32) float tr[4];
+    alignas(32) float ti[4];
+    unsigned points = 0;
+    for (unsigned j = 0; j < 4; ++j) {
+      wr[j] = pairRe[2 * j];
+      wi[j] = pairIm[2 * j + 1];
+      br[j] = b[2 * j];
+      bi[j] = b[2 * j + 1];
+      tr[j] = out[2 * j];
+      ti[j] = out[2 * j + 1];
+      points |= ((unsure >> (2 * j)) & 3U) != 0 ? 1U << j : 0U;
+    }
+    RedoRotations(wr, wi, br, bi, tr, ti, points, 4);
+    for (unsigned j = 0; j < 4; ++j) {
+      out[2 * j] = tr[j];
+      out[2 * j + 1] = ti[j];
+    }
+  }
+  return _mm256_load_ps(out);
+}
+
+// Pass s >= 16, the butterflies with k in [first, last), multiples of 8.
+[[gnu::target("avx2,avx512f,avx512vl")]] void Avx512Pass(float* data, std::uint32_t n, std::uint32_t s,
+                                                const TwiddleTable& w, std::uint32_t first,
+                                                std::uint32_t last) {
+  const std::uint32_t h = s / 2;
+  const double* pairRe = w.PairRe + 2 * (h - 1);
+  const double* pairIm = w.PairIm + 2 * (h - 1);
+  for (std::uint32_t a0 = 0; a0 < n; a0 += s) {
+    float* pa = data + 2 * a0;
+    float* pb = pa + 2 * h;
+    for (std::uint32_t k = first; k < last; k += 8) {
+      const __m512 a = _mm512_loadu_ps(pa + 2 * k);
+      const __m512 t = Join(RotatePairs(pb + 2 * k, pairRe + 2 * k, pairIm + 2 * k),
+                            RotatePairs(pb + 2 * k + 8, pairRe + 2 * k + 8, pairIm + 2 * k + 8));
+      _mm512_storeu_ps(pb + 2 * k, _mm512_sub_ps(a, t));
+      _mm512_storeu_ps(pa + 2 * k, _mm512_add_ps(a, t));
+    }
+  }
+}
+
+[[gnu::target("avx2,avx512f,avx512vl")]] void Avx512Passes(float* data, std::uint32_t n,
                                                   const TwiddleTable& w) {
   Avx512FirstPasses(data, n, w);
   for (std::uint32_t s = 16; s <= n; s <<= 1) {
-    const std::uint32_t h = s / 2;
-    const double* wr = w.Re + (h - 1);
-    const double* wi = w.Im + (h - 1);
-    for (std::uint32_t a0 = 0; a0 < n; a0 += s) {
-      float* pa = data + 2 * a0;
-      float* pb = pa + 2 * h;
-      for (std::uint32_t k = 0; k < h; k += 8) {
-        const __m512 a = _mm512_loadu_ps(pa + 2 * k);
-        const __m512 t = Rotate8(_mm512_loadu_ps(pb + 2 * k), _mm512_loadu_pd(wr + k),
-                                 _mm512_loadu_pd(wi + k));
-        _mm512_storeu_ps(pb + 2 * k, _mm512_sub_ps(a, t));
-        _mm512_storeu_ps(pa + 2 * k, _mm512_add_ps(a, t));
-      }
-    }
+    Avx512Pass(data, n, s, w, 0, s / 2);
   }
 }
 
@@ -410,6 +558,22 @@ void ButterflyPasses(float* data, std::uint32_t n, std::int32_t sign) {
   }
 #endif
   PortablePasses(data, n, w);
+}
+
+void LastPassPart(float* data, std::uint32_t n, std::int32_t sign, std::uint32_t first,
+                  std::uint32_t last) {
+  const TwiddleTable& w = Twiddles(sign);
+#if KIT_SPECTRUM_AVX2
+  if (n >= 16 && CurrentSpectrumKernel() == SpectrumKernel::Avx512 && first % 8 == 0 &&
+      last % 8 == 0) {
+    Avx512Pass(data, n, n, w, first, last);
+    return;
+  }
+#endif
+  const std::uint32_t h = n / 2;
+  for (std::uint32_t k = first; k < last; ++k) {
+    Butterfly(data + 2 * k, data + 2 * (k + h), w.Re[h - 1 + k], w.Im[h - 1 + k]);
+  }
 }
 
 bool HasNaN(const float* values, std::size_t count) {

@@ -11,6 +11,7 @@
 
 #include "platform/forms/application.h"
 #include "viewer/about_box.h"
+#include "viewer/gather_window.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
 #include "viewer/version.h"
@@ -34,13 +35,15 @@ void CreateHiddenForms() {
   Application->CreateForm(AboutBox);
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
-  for (TForm* form : std::initializer_list<TForm*>{AboutBox, Form1, Form2})
+  Application->CreateForm(GatherForm);
+  for (TForm* form : std::initializer_list<TForm*>{AboutBox, Form1, Form2, GatherForm})
     form->OnDropFiles = OpenDroppedFiles;
 }
 
-// The three hidden windows are not needed for the main window's first paint, which is what
-// the user waits for. They are made, in their order, right after that paint, or before the
-// first input if any comes sooner, so that no handler ever runs without them.
+// The hidden windows (the three, then the gather window) are not needed for the main
+// window's first paint, which is what the user waits for. They are made, in their order,
+// right after that paint, or before the first input if any comes sooner, so that no handler
+// ever runs without them.
 class HiddenFormsLater : public QObject {
 public:
   HiddenFormsLater() { QCoreApplication::instance()->installEventFilter(this); }

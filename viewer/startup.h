@@ -5,8 +5,9 @@
 
 #include <string>
 
-// Needs an initialised Application. Sets Wavoview, AboutBox, Form1 and Form2, and lets
-// every window open a file dropped on it.
+// Needs an initialised Application. Sets Wavoview, AboutBox, Form1 and Form2, then the
+// gather window GatherForm, which is not one of the four, and lets every window open a
+// file dropped on it.
 void CreateWavoscanForms();
 
 // The whole run of the program after its command line: the application, the windows, the

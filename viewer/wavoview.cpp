@@ -6,8 +6,8 @@
 #include <string>
 
 #include "segy/parse_trace_number.h"
-
 #include "viewer/about_box.h"
+#include "viewer/gather_window.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
 #include "viewer/window_tables.h"
@@ -71,6 +71,9 @@ constexpr MenuRow kMenu[] = {
     {"N1", &W::N1, &W::FileMenu, "-", "", "", nullptr},
     {"ExitItem", &W::ExitItem, &W::FileMenu, "E&xit", "Exit application", "Alt+X",
      &W::ExitItemClick},
+    {"ViewMenu", &W::ViewMenu, nullptr, "&View", "", "", nullptr},
+    {"GatherItem", &W::GatherItem, &W::ViewMenu, "&Gather", "All traces of the file side by side",
+     "Ctrl+G", &W::GatherItemClick},
     {"Help1", &W::Help1, nullptr, "&Help", "", "", nullptr},
     {"About1", &W::About1, &W::Help1, "&About...", "", "", &W::About1Click},
 };
@@ -159,6 +162,8 @@ void TWavoview::OpenFile(const std::string& path) {
   CopyTimeWindow(*Form1);
   Form1->Invalidate();
   Form1->Show();
+  if (GatherForm != nullptr)
+    GatherForm->FileOpened(path);
 }
 
 void TWavoview::btSetClick() {
@@ -166,6 +171,8 @@ void TWavoview::btSetClick() {
   Form1->Label1->SetCaption(Edit1->Text());
   SetHeading(*Form1);
   Form1->Repaint();
+  if (GatherForm != nullptr)
+    GatherForm->TraceSet(ParseTraceNumber(Form1->Label1->Caption()));
 
   CopyToSpectrumWindow();
   Form2->Label1->SetCaption(Edit1->Text());
@@ -217,6 +224,11 @@ void TWavoview::Edit1KeyDown(unsigned short& key) {
 
 void TWavoview::ExitItemClick() {
   Close();
+}
+
+void TWavoview::GatherItemClick() {
+  GatherForm->TraceSet(ParseTraceNumber(Form1->Label1->Caption()));
+  GatherForm->ShowFile(Form1->Caption());
 }
 
 void TWavoview::About1Click() {

@@ -34,6 +34,8 @@ public:
   TMenuItem* OpenItem;
   TMenuItem* N1;
   TMenuItem* ExitItem;
+  TMenuItem* ViewMenu;
+  TMenuItem* GatherItem;
   TMenuItem* Help1;
   TMenuItem* About1;
 
@@ -46,6 +48,7 @@ public:
   void btnFFTClick();
   void ExitItemClick();
   void About1Click();
+  void GatherItemClick();
   void Edit1KeyDown(unsigned short& key);
 
   // What Open does once it has a path; the command line and dropped files come in here too.

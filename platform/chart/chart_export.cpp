@@ -11,17 +11,17 @@
 #include <QPrinter>
 #include <QSvgGenerator>
 
-QImage RenderChartImage(const TChart& chart, QSize size, qreal devicePixelRatio) {
+QImage RenderPictureImage(const DrawPicture& draw, QSize size, qreal devicePixelRatio) {
   QImage image(QSizeF(QSizeF(size) * devicePixelRatio).toSize(),
                QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(devicePixelRatio);
   image.fill(Qt::white);
   QPainter p(&image);
-  RenderChart(chart, p, QRectF(QPointF(0, 0), QSizeF(size)));
+  draw(p, QRectF(QPointF(0, 0), QSizeF(size)));
   return image;
 }
 
-QByteArray RenderChartSvg(const TChart& chart, QSize size) {
+QByteArray RenderPictureSvg(const DrawPicture& draw, QSize size, const QString& title) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -30,10 +30,10 @@ QByteArray RenderChartSvg(const TChart& chart, QSize size) {
   svg.setSize(size);
   svg.setViewBox(QRect(QPoint(0, 0), size));
   svg.setResolution(96);
-  svg.setTitle(QStringLiteral("Chart"));
+  svg.setTitle(title);
   {
     QPainter p(&svg);
-    RenderChart(chart, p, QRectF(QPointF(0, 0), QSizeF(size)));
+    draw(p, QRectF(QPointF(0, 0), QSizeF(size)));
   }
   return bytes;
 }
@@ -46,16 +46,52 @@ QByteArray Png(const QImage& image) {
   image.save(&buffer, "PNG");
   return bytes;
 }
+
+DrawPicture ChartPicture(const TChart& chart) {
+  return [&chart](QPainter& p, const QRectF& area) { RenderChart(chart, p, area); };
+}
 } // namespace
 
-QMimeData* MakeChartMimeData(const TChart& chart, QSize size, bool vector) {
+QMimeData* MakePictureMimeData(const DrawPicture& draw, QSize size, bool vector,
+                               const QString& title) {
   auto* data = new QMimeData;
-  const QImage image = RenderChartImage(chart, size);
+  const QImage image = RenderPictureImage(draw, size);
   if (vector)
-    data->setData(QString::fromLatin1(kSvgMimeType), RenderChartSvg(chart, size));
+    data->setData(QString::fromLatin1(kSvgMimeType), RenderPictureSvg(draw, size, title));
   data->setData(QString::fromLatin1(kPngMimeType), Png(image));
   data->setImageData(image);
   return data;
+}
+
+void RenderPictureOnPage(const DrawPicture& draw, QPainter& p, const QRectF& page, QSizeF logical) {
+  const double scale = std::min(page.width() / logical.width(), page.height() / logical.height());
+  p.save();
+  p.translate(page.left() + (page.width() - logical.width() * scale) / 2, page.top());
+  p.scale(scale, scale);
+  draw(p, QRectF(QPointF(0, 0), logical));
+  p.restore();
+}
+
+bool PrintPicture(const DrawPicture& draw, QPrinter& printer, QSizeF logical) {
+  QPainter p;
+  if (!p.begin(&printer))
+    return false;
+  // The painter's origin is already the printable area's corner.
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+  RenderPictureOnPage(draw, p, QRectF(QPointF(0, 0), page.size()), logical);
+  return p.end();
+}
+
+QImage RenderChartImage(const TChart& chart, QSize size, qreal devicePixelRatio) {
+  return RenderPictureImage(ChartPicture(chart), size, devicePixelRatio);
+}
+
+QByteArray RenderChartSvg(const TChart& chart, QSize size) {
+  return RenderPictureSvg(ChartPicture(chart), size, QStringLiteral("Chart"));
+}
+
+QMimeData* MakeChartMimeData(const TChart& chart, QSize size, bool vector) {
+  return MakePictureMimeData(ChartPicture(chart), size, vector, QStringLiteral("Chart"));
 }
 
 void TChart::CopyToClipboardMetafile(bool /*enhanced*/) {
@@ -69,23 +105,11 @@ void TChart::CopyToClipboardBitmap() {
 }
 
 void RenderChartOnPage(const TChart& chart, QPainter& p, const QRectF& page, QSizeF logical) {
-  const double scale = std::min(page.width() / logical.width(), page.height() / logical.height());
-  p.save();
-  p.translate(page.left() + (page.width() - logical.width() * scale) / 2, page.top());
-  p.scale(scale, scale);
-  RenderChart(chart, p, QRectF(QPointF(0, 0), logical));
-  p.restore();
+  RenderPictureOnPage(ChartPicture(chart), p, page, logical);
 }
 
 bool TChart::Print(QPrinter& printer) {
-  QPainter p;
-  if (!p.begin(&printer))
-    return false;
-  // The painter's origin is already the printable area's corner.
-  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-  RenderChartOnPage(*this, p, QRectF(QPointF(0, 0), page.size()),
-                    QSizeF(ImageWidth(), ImageHeight()));
-  return p.end();
+  return PrintPicture(ChartPicture(*this), printer, QSizeF(ImageWidth(), ImageHeight()));
 }
 
 void TChart::Print() {

@@ -6,13 +6,31 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QSize>
+#include <QString>
+
+#include <functional>
 
 class QMimeData;
 class QPainter;
+class QPrinter;
 
 inline constexpr char kSvgMimeType[] = "image/svg+xml";
 inline constexpr char kPngMimeType[] = "image/png";
+
+// What draws a whole picture (a chart, a gather) into an area of a painter. The functions
+// below make the same files, copies and pages of any of them.
+using DrawPicture = std::function<void(QPainter&, const QRectF&)>;
+
+QImage RenderPictureImage(const DrawPicture& draw, QSize size, qreal devicePixelRatio = 1);
+QByteArray RenderPictureSvg(const DrawPicture& draw, QSize size, const QString& title);
+void RenderPictureOnPage(const DrawPicture& draw, QPainter& painter, const QRectF& page,
+                         QSizeF logical);
+QMimeData* MakePictureMimeData(const DrawPicture& draw, QSize size, bool vector,
+                               const QString& title);
+// Prints the picture laid out at `logical` size; false when the printer cannot be opened.
+bool PrintPicture(const DrawPicture& draw, QPrinter& printer, QSizeF logical);
 
 // `size` is in logical pixels; the image has devicePixelRatio times as many, for HiDPI.
 QImage RenderChartImage(const TChart& chart, QSize size, qreal devicePixelRatio = 1);

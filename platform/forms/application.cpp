@@ -2,6 +2,7 @@
 
 #include "platform/forms/dialog_provider.h"
 #include "platform/forms/hint_filter.h"
+#include "platform/forms/modal_owner.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,6 +11,9 @@
 #include <QMenu>
 #include <QStatusTipEvent>
 #include <QPixmap>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
 #include <QWidget>
 
 #include <cerrno>
@@ -17,6 +21,43 @@
 #include <stdexcept>
 
 TApplication* Application = nullptr;
+
+// While a modal box is up, a window of ours iconified (the box, or the windows the window
+// manager iconified with it) comes back at once: all others ignore input until the box
+// closes, and without a task bar the user would have no way back.
+class ModalGuard : public QObject {
+public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+      return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (!w->isWindow() || !w->isMinimized() || !QApplication::activeModalWidget())
+      return false;
+    iconified_.emplace_back(w);
+    if (!scheduled_) {
+      scheduled_ = true;
+      QTimer::singleShot(0, this, [this] { Restore(); });
+    }
+    return false;
+  }
+
+private:
+  void Restore() {
+    scheduled_ = false;
+    std::vector<QPointer<QWidget>> windows;
+    windows.swap(iconified_);
+    for (const QPointer<QWidget>& w : windows)
+      if (w && w->isVisible() && w->isMinimized())
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      box->raise();
+      box->activateWindow();
+    }
+  }
+
+  std::vector<QPointer<QWidget>> iconified_;
+  bool scheduled_ = false;
+};
 
 bool HintFilter::eventFilter(QObject* watched, QEvent* event) {
   if (!Application || !watched->isWidgetType())
@@ -51,6 +92,9 @@ TApplication::~TApplication() {
   if (hintFilter_ && QCoreApplication::instance())
     QCoreApplication::instance()->removeEventFilter(hintFilter_.get());
   hintFilter_.reset();
+  if (modalGuard_ && QCoreApplication::instance())
+    QCoreApplication::instance()->removeEventFilter(modalGuard_.get());
+  modalGuard_.reset();
   ownQt_.reset();
   Application = nullptr;
 }
@@ -62,23 +106,32 @@ void TApplication::Initialize() {
     ownQt_ = std::make_unique<QApplication>(argc, argv);
   }
   QApplication::setQuitOnLastWindowClosed(false);
+  // Nothing is kept between runs: Qt's own settings (the file dialog's history and sizes)
+  // go to a folder that can exist nowhere, so they are neither read nor written.
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+      QSettings::setPath(format, scope, QStringLiteral("/dev/null/no-settings"));
   if (title_.empty())
     title_ = QCoreApplication::applicationName().toStdString();
   if (!hintFilter_) {
     hintFilter_ = std::make_unique<HintFilter>();
     QCoreApplication::instance()->installEventFilter(hintFilter_.get());
   }
+  if (!modalGuard_) {
+    modalGuard_ = std::make_unique<ModalGuard>();
+    QCoreApplication::instance()->installEventFilter(modalGuard_.get());
+  }
 }
 
 void TApplication::Register(TForm* form, std::function<void()> reset) {
   forms_.push_back({form, std::move(reset)});
-  CallHandler(form->OnCreate);
+  CallHandler(form->OnCreate, form);
 }
 
 void TApplication::Run() {
   TForm* main = MainForm();
   if (main && !terminated_) {
-    CallHandler([main] { main->Show(); });
+    CallHandler([main] { main->Show(); }, main);
     QEventLoop loop;
     loop_ = &loop;
     if (!terminated_)
@@ -145,9 +198,47 @@ void TApplication::HandleException() {
   }
 }
 
-void CallHandler(const std::function<void()>& handler) {
+namespace {
+std::vector<TForm*> handlerForms;
+
+class HandlerFormScope {
+public:
+  explicit HandlerFormScope(TForm* form) : pushed_(form != nullptr) {
+    if (pushed_)
+      handlerForms.push_back(form);
+  }
+  ~HandlerFormScope() {
+    if (pushed_)
+      handlerForms.pop_back();
+  }
+  HandlerFormScope(const HandlerFormScope&) = delete;
+  HandlerFormScope& operator=(const HandlerFormScope&) = delete;
+
+private:
+  bool pushed_;
+};
+} // namespace
+
+TForm* HandlerForm() { return handlerForms.empty() ? nullptr : handlerForms.back(); }
+
+QWidget* ModalOwner() {
+  auto usable = [](QWidget* w) { return w && w->isVisible() && !w->isMinimized(); };
+  for (auto it = handlerForms.rbegin(); it != handlerForms.rend(); ++it)
+    if (!(*it)->Destroying() && usable((*it)->Widget()))
+      return (*it)->Widget();
+  if (QWidget* w = QApplication::activeModalWidget(); usable(w))
+    return w;
+  if (QWidget* w = QApplication::activeWindow(); usable(w))
+    return w->window();
+  if (Application && Application->MainForm() && usable(Application->MainForm()->Widget()))
+    return Application->MainForm()->Widget();
+  return nullptr;
+}
+
+void CallHandler(const std::function<void()>& handler, TForm* form) {
   if (!handler)
     return;
+  HandlerFormScope scope(form);
   try {
     handler();
   } catch (...) {

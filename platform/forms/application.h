@@ -24,6 +24,7 @@
 class QApplication;
 class QEventLoop;
 class HintFilter;
+class ModalGuard;
 
 // Message-box flags and results. Flags 0 gives one OK button and no icon.
 constexpr int MB_OK = 0x0;
@@ -40,6 +41,7 @@ public:
   TApplication& operator=(const TApplication&) = delete;
 
   // Creates the Qt application if the process has none yet and installs the hint filter.
+  // Qt's own settings are neither read nor written from then on: nothing is kept.
   void Initialize();
 
   template <class T> void CreateForm(T*& reference) {
@@ -90,6 +92,7 @@ private:
 
   std::unique_ptr<QApplication> ownQt_;
   std::unique_ptr<HintFilter> hintFilter_;
+  std::unique_ptr<ModalGuard> modalGuard_;
   std::vector<FormEntry> forms_;
   std::string title_;
   std::string hint_;
@@ -101,4 +104,8 @@ extern TApplication* Application;
 
 // Runs a handler so that an exception ends only the handler: it is reported through
 // Application->HandleException (or on standard error when there is no application).
-void CallHandler(const std::function<void()>& handler);
+// form, if given, is the window whose handler or paint this is: boxes it raises, the error
+// report among them, belong to that window (HandlerForm).
+void CallHandler(const std::function<void()>& handler, TForm* form = nullptr);
+// The form of the innermost handler running now, or nullptr.
+TForm* HandlerForm();

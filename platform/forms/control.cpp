@@ -162,7 +162,7 @@ void TControl::Invalidate() {
     widget_->update();
 }
 
-void TControl::Click() { CallHandler(OnClick); }
+void TControl::Click() { CallHandler(OnClick, Form()); }
 
 void TControl::RefreshTooltips() {
   if (widget_ && parent_) {

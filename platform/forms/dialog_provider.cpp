@@ -1,14 +1,23 @@
 #include "platform/forms/dialog_provider.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/modal_owner.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 std::string QtNameFilter(const TFileFilter& f) {
   QStringList patterns;
@@ -60,11 +69,67 @@ private:
   QPointer<QWidget> window_;
 };
 
+// The window manager draws the caption in its own, usually bold, title font, between the
+// frame's icon and buttons, and elides it when the box is narrower: leave room for both.
+int CaptionWidth(const QString& caption) {
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  QFontMetrics fm(font);
+  return fm.horizontalAdvance(caption) * 5 / 4 + 8 * fm.height();
+}
+
+// A message box as wide as its caption needs, centred over the window it belongs to.
+class OwnedMessageBox : public QMessageBox {
+public:
+  using QMessageBox::QMessageBox;
+
+protected:
+  void showEvent(QShowEvent* event) override {
+    // The box sizes itself from its layout, now and on every later layout request, so the
+    // room for the caption goes into the layout, now that the box has built it for good.
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (grid && !widened_) {
+      widened_ = true;
+      grid->addItem(new QSpacerItem(CaptionWidth(windowTitle()), 0, QSizePolicy::Fixed,
+                                    QSizePolicy::Minimum),
+                    grid->rowCount(), 0, 1, grid->columnCount());
+      grid->invalidate();
+      grid->activate();
+    }
+    QMessageBox::showEvent(event);
+    CentreOverOwner();
+  }
+
+private:
+  // The owner's frame stands in for the box's, which the window manager adds only later:
+  // under one manager they are alike, so centring the box's client area over the owner's
+  // centres the frames too.
+  void CentreOverOwner() {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!owner || !screen)
+      return;
+    QRect client = owner->geometry(), outer = owner->frameGeometry();
+    QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
+                   outer.right() - client.right(), outer.bottom() - client.bottom());
+    QRect r(QPoint(0, 0), size());
+    r.moveCenter(client.center());
+    QRect area = screen->availableGeometry() - frame; // fully on screen, frame included
+    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() - r.width() + 1)));
+    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() - r.height() + 1)));
+    // Not yet mapped, the box has no frame of its own: Qt takes the position for the client.
+    move(r.topLeft());
+  }
+
+  bool widened_ = false;
+};
+
 class QtDialogs : public TDialogProvider {
 public:
   int MessageBox(const std::string& text, const std::string& caption, int flags) override {
     KeepActiveWindow keep;
-    QMessageBox box(QApplication::activeWindow());
+    OwnedMessageBox box(ModalOwner());
+    box.setWindowFlags(kModalBoxFlags);
     box.setWindowTitle(ToQ(caption));
     // The text may hold what the user typed ("'<b>' is not a valid ..."): show it as it is.
     box.setTextFormat(Qt::PlainText);
@@ -79,7 +144,8 @@ public:
 
   bool OpenFile(const TOpenRequest& request, std::string& fileName, int& filterIndex) override {
     KeepActiveWindow keep;
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(ModalOwner());
+    dialog.setWindowFlags(kModalBoxFlags);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -104,7 +170,8 @@ public:
 
   bool PrinterSetup(QPrinter& printer) override {
     KeepActiveWindow keep;
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    QPrintDialog dialog(&printer, ModalOwner());
+    dialog.setWindowFlags(kModalBoxFlags);
     return dialog.exec() == QDialog::Accepted;
   }
 };

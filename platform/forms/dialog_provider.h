@@ -1,6 +1,6 @@
 // The one seam through which the layer shows modal dialogs: message boxes, the file-open
 // dialog and the printer set-up dialog. The default provider shows real Qt dialogs; tests
-// install a recorder (recording_dialogs.h), so that no test waits on a real modal dialog.
+// install a recorder (testing/recording_dialogs.h), so no test waits on a real modal dialog.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/control_hook.h"
 #include "platform/forms/exceptions.h"
+#include "platform/forms/modal_owner.h"
 #include "platform/forms/std_controls.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -91,7 +93,7 @@ bool ControlHook::eventFilter(QObject* watched, QEvent* event) {
     if (form && watched == form->Widget()) {
       // The title bar's close button: Close decides between hiding and ending the program.
       event->ignore();
-      CallHandler([form] { form->Close(); });
+      CallHandler([form] { form->Close(); }, form);
       return true;
     }
     break;
@@ -233,8 +235,7 @@ void TForm::SetBorderStyle(TBorderStyle style) {
   borderStyle_ = style;
   Qt::WindowFlags flags = Qt::Window;
   if (style == bsDialog)
-    flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-            Qt::WindowCloseButtonHint;
+    flags = kModalBoxFlags;
   bool shown = widget_->isVisible();
   widget_->setWindowFlags(flags);
   if (shown)
@@ -320,7 +321,8 @@ void TForm::Show() {
   if (!visible_) {
     visible_ = true;
     ApplyTabOrder();
-    // Shown again, a window stays where the user left it; only a centred one moves.
+    // Shown again, a window the user moved or sized stays where it was left; any other is
+    // placed as designed again (a centred one is centred every time).
     bool place = !shownOnce_ || !userPlaced_ || position_ == poScreenCenter;
     if (place)
       ApplyWindowGeometry();
@@ -368,7 +370,14 @@ int TForm::ShowModal() {
   modalResult_ = mrNone;
   // The window that was active gets the keyboard back afterwards, as an owner window does.
   QPointer<QWidget> previous = QApplication::activeWindow();
+  Qt::WindowFlags flags = widget_->windowFlags();
+  if (flags != kModalBoxFlags)
+    widget_->setWindowFlags(kModalBoxFlags);
   widget_->setWindowModality(Qt::ApplicationModal);
+  QPointer<QWidget> owner = ModalOwner();
+  widget_->winId(); // the native window, to make it transient before it is mapped
+  if (owner && owner != widget_)
+    widget_->windowHandle()->setTransientParent(owner->windowHandle());
   Show();
   QEventLoop loop;
   modalLoop_ = &loop;
@@ -377,6 +386,10 @@ int TForm::ShowModal() {
   modalLoop_ = nullptr;
   Hide();
   widget_->setWindowModality(Qt::NonModal);
+  if (widget_->windowHandle())
+    widget_->windowHandle()->setTransientParent(nullptr);
+  if (flags != kModalBoxFlags)
+    widget_->setWindowFlags(flags);
   if (previous && previous->isVisible())
     previous->activateWindow();
   return modalResult_;
@@ -428,9 +441,9 @@ void TForm::SchedulePaint() {
       Qt::QueuedConnection);
 }
 
-void TForm::RunPaint() { CallHandler(OnPaint); }
+void TForm::RunPaint() { CallHandler(OnPaint, this); }
 
 void TForm::Restored() {
-  if (visible_)
+  if (visible_ && !QApplication::activeModalWidget())
     SchedulePaint();
 }

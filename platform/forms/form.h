@@ -27,7 +27,8 @@
 // painting, so it may show a modal message box:
 // - Invalidate() schedules one deferred OnPaint; requests before it runs coalesce into one.
 // - Repaint() runs OnPaint at once when the form is visible (and takes a pending request).
-// - Show() of a hidden form, and the window coming back from minimised, schedule one.
+// - Show() of a hidden form, and the window coming back from minimised, schedule one; not
+//   while a modal box is up, when nothing can have changed (and the box brought it back).
 // - A deferred request is dropped if the form is hidden when it comes due; Show brings it.
 // - Redraws of the controls (a chart zooming) never run OnPaint.
 // A request made while OnPaint runs (for example during its message box's nested loop) runs

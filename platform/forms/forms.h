@@ -6,7 +6,6 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/exceptions.h"
 #include "platform/forms/ext_controls.h"
-#include "platform/forms/float_checks.h"
 #include "platform/forms/form.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/std_controls.h"

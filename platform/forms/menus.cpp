@@ -83,4 +83,11 @@ void TMenuItem::SetEnabled(bool enabled) { action_->setEnabled(enabled); }
 
 void TMenuItem::SetVisible(bool visible) { action_->setVisible(visible); }
 
-void TMenuItem::Click() { CallHandler(OnClick); }
+TForm* TMenuItem::Form() const {
+  for (TComponent* c = Owner(); c; c = c->Owner())
+    if (auto* menu = dynamic_cast<TMainMenu*>(c))
+      return menu->form_;
+  return nullptr;
+}
+
+void TMenuItem::Click() { CallHandler(OnClick, Form()); }

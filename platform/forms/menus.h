@@ -56,6 +56,7 @@ public:
   QAction* Action() const { return action_; }
 
 private:
+  TForm* Form() const;
   QMenu* SubMenu();
   void Init();
   std::string caption_;

@@ -89,10 +89,12 @@ template <class T> T Convert(const std::string& text) {
   if (ec == std::errc::result_out_of_range) {
     if (s.allZero || s.magnitude < 0) // too small for T: it rounds to zero
       return s.negative ? -T(0) : T(0);
-    throw EConvertError(ConvertErrorText(text));
+    throw EConvertError(FloatRangeErrorText(text));
   }
-  if (ec != std::errc() || ptr != s.last || !std::isfinite(value))
+  if (ec != std::errc() || ptr != s.last)
     throw EConvertError(ConvertErrorText(text));
+  if (!std::isfinite(value))
+    throw EConvertError(FloatRangeErrorText(text));
   return value;
 }
 
@@ -102,6 +104,14 @@ std::string ConvertErrorText(const std::string& text) {
   return "'" + text + "' is not a valid floating point value";
 }
 
+std::string FloatRangeErrorText(const std::string& text) {
+  return "'" + text + "' is out of range for a floating point value";
+}
+
+std::string IntegerRangeErrorText(const std::string& text) {
+  return "'" + text + "' is out of range for an integer value";
+}
+
 double StrToFloat(const std::string& text) { return Convert<double>(text); }
 
 float StrToSingle(const std::string& text) { return Convert<float>(text); }
@@ -109,6 +119,6 @@ float StrToSingle(const std::string& text) { return Convert<float>(text); }
 std::int32_t StrToTruncatedInt32(const std::string& text) {
   double t = std::trunc(StrToFloat(text));
   if (t < -2147483648.0 || t > 2147483647.0)
-    throw EConvertError(ConvertErrorText(text));
+    throw EConvertError(IntegerRangeErrorText(text));
   return static_cast<std::int32_t>(t);
 }

@@ -8,8 +8,10 @@
 // of the text. A value too large for the target type raises EConvertError too (never an
 // infinity); one too small for it rounds toward zero.
 //
-// Every failure raises EConvertError with the text "'<text>' is not a valid floating point
-// value", naming the text as given.
+// Every failure raises EConvertError naming the text as given: "'<text>' is not a valid
+// floating point value" for text that is no number, "'<text>' is out of range for a floating
+// point value" for a number too large for the field, "'<text>' is out of range for an
+// integer value" for one whose truncated value does not fit a 32-bit integer.
 #pragma once
 
 #include "platform/forms/exceptions.h"
@@ -26,5 +28,7 @@ float StrToSingle(const std::string& text);
 // -3.7 gives -3); a truncated value outside the int32 range raises EConvertError.
 std::int32_t StrToTruncatedInt32(const std::string& text);
 
-// The message of the conversion error for text.
+// The messages of the conversion errors for text.
 std::string ConvertErrorText(const std::string& text);
+std::string FloatRangeErrorText(const std::string& text);
+std::string IntegerRangeErrorText(const std::string& text);

@@ -218,8 +218,8 @@ TEST(ConvertSamples, EveryFormatInBothByteOrders) {
     const segy_standard::SampleFormat* format = FindSampleFormat(c.code);
     ASSERT_NE(format, nullptr) << c.code;
     for (const ByteOrder order : {ByteOrder::BigEndian, ByteOrder::LittleEndian}) {
-      SCOPED_TRACE(testing::Message() << "code " << c.code << " raw 0x" << std::hex << c.raw
-                                      << " " << segy_standard::ByteOrderName(order));
+      SCOPED_TRACE(testing::Message() << "code " << c.code << " raw 0x" << std::hex << c.raw << " "
+                                      << segy_standard::ByteOrderName(order));
       unsigned char in[8];
       unsigned char out[4] = {0xAA, 0xAA, 0xAA, 0xAA};
       segy_standard::StoreUnsigned(in, format->Width, order, c.raw);

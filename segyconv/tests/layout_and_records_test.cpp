@@ -77,12 +77,16 @@ TEST(ReadBinaryHeader, RefusalsNameTheField) {
       {Binary(ByteOrder::LittleEndian, 0), "already in PC format"},
       {Binary(ByteOrder::BigEndian, 1, 2).Put(3297, 4, 0x01020304).Put(3225, 2, 99),
        "the data sample format code (bytes 3225-3226) is 99 (big-endian), not a format"},
-      {Binary(ByteOrder::BigEndian, 1, 2).Put(3505, 2, 0xFFFF),
-       "extended textual headers (bytes 3505-3506) is -1 (variable) and no byte offset"},
+      {Binary(ByteOrder::BigEndian, 1, 2).Put(3505, 2, 0xFFFE),
+       "extended textual headers (bytes 3505-3506) is -2, neither a count nor -1"},
       {Binary(ByteOrder::BigEndian, 1, 2).Put(3529, 4, 2),
        "data trailer stanzas (bytes 3529-3532) but does not say how many traces"},
       {Binary(ByteOrder::BigEndian, 1, 2).Put(3521, 8, 100),
        "byte offset of the first trace (bytes 3521-3528) is 100"},
+      {Binary(ByteOrder::BigEndian, 1, 2)
+           .Put(3217, 2, 0)
+           .Put(3273, 8, std::bit_cast<std::uint64_t>(62.5)),
+       "the extended sample interval (bytes 3273-3280) is 62.5 microseconds, not a whole number"},
   };
   for (const Case& c : cases) {
     const LayoutOutcome read = ReadBinaryHeader(c.binary.bytes);
@@ -96,11 +100,13 @@ TEST(ReadBinaryHeader, RevisionTwoFields) {
   // before trailer stanzas, and revision 1 written little-endian as a 16-bit number.
   Binary rev2(ByteOrder::BigEndian, 1, 2);
   rev2.Put(3221, 2, 0).Put(3269, 4, 20000).Put(3521, 8, 3600 + 2 * 3200).Put(3529, 4, 1);
-  rev2.Put(3513, 8, 7);
+  rev2.Put(3513, 8, 7).Put(3217, 2, 0).Put(3273, 8, std::bit_cast<std::uint64_t>(250.0));
   LayoutOutcome read = ReadBinaryHeader(rev2.bytes);
   ASSERT_TRUE(read.Layout) << read.Refusal;
   EXPECT_EQ(read.Layout->SampleCount, 20000);
   EXPECT_TRUE(read.Layout->CountFromExtendedField);
+  EXPECT_EQ(read.Layout->SampleInterval, 250);
+  EXPECT_TRUE(read.Layout->IntervalFromExtendedField);
   EXPECT_EQ(read.Layout->FirstTraceOffset, 10000);
   EXPECT_EQ(read.Layout->ExtendedTextualHeaders, 2);
   EXPECT_EQ(read.Layout->TraceLimit, 7U);
@@ -143,10 +149,10 @@ TEST(ScaleDelay, TimeScalarsAppliedInWholeMilliseconds) {
     bool rounded;
   };
   const Case cases[] = {
-      {100, 0, 100, false},   {100, 1, 100, false},     {5, 100, 500, false},
-      {-50, 10, -500, false}, {125, -10, 12, true},     {135, -10, 14, true},
-      {-125, -10, -12, true}, {-135, -10, -14, true},   {7, -100, 0, true},
-      {-51, -100, -1, true},  {3, 7, 3, false},         {32767, 10000, 327670000, false},
+      {100, 0, 100, false},        {100, 1, 100, false},   {5, 100, 500, false},
+      {-50, 10, -500, false},      {125, -10, 12, true},   {135, -10, 14, true},
+      {-125, -10, -12, true},      {-135, -10, -14, true}, {7, -100, 0, true},
+      {-51, -100, -1, true},       {3, 7, 3, false},       {32767, 10000, 327670000, false},
       {-32768, -1, -32768, false},
   };
   for (const Case& c : cases) {

@@ -46,7 +46,8 @@ TEST(OutputFile, BothTemporariesGiveTheWholeFileAndLeaveNothingElse) {
     ConvertOptions options;
     options.UnnamedTemporary = unnamed;
     options.Replace = true;
-    const ConvertOutcome outcome = ConvertFile(scratch.File("in.sgy"), scratch.File("out.sgy"), options);
+    const ConvertOutcome outcome =
+        ConvertFile(scratch.File("in.sgy"), scratch.File("out.sgy"), options);
     ASSERT_EQ(outcome.Status, ConvertStatus::Converted) << outcome.Message;
     EXPECT_EQ(ReadBytes(scratch.File("out.sgy")).size(), 3600U + 3 * 4240);
     EXPECT_EQ(scratch.Names().size(), 2U);
@@ -62,7 +63,8 @@ TEST(OutputFile, AFailedWriteThroughANamedTemporaryLeavesNothing) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     ConvertOptions options;
     options.UnnamedTemporary = false;
-    const ConvertOutcome outcome = ConvertFile(scratch.File("in.sgy"), scratch.File("out.sgy"), options);
+    const ConvertOutcome outcome =
+        ConvertFile(scratch.File("in.sgy"), scratch.File("out.sgy"), options);
     return outcome.Status == ConvertStatus::Failed ? 0 : 1;
   });
   ASSERT_TRUE(WIFEXITED(status));
@@ -88,6 +90,26 @@ TEST(OutputFile, ATerminatingSignalRemovesTheNamedTemporary) {
   });
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(scratch.Names(), std::vector<std::string>{"in.sgy"});
+}
+
+TEST(OutputFile, AnInputThatShrinksWhileReadLeavesNoOutput) {
+  const Scratch scratch;
+  WriteInput(scratch.File("in.sgy"), 40);
+  ConvertOptions options;
+  options.BufferBytes = 4240;
+  options.OnProgress = [&scratch](const ConvertProgress& p) {
+    if (p.TracesDone == 5) {
+      std::filesystem::resize_file(scratch.File("in.sgy"), 3600 + 10 * 4240 + 100);
+    }
+  };
+  const ConvertOutcome outcome =
+      ConvertFile(scratch.File("in.sgy"), scratch.File("out.sgy"), options);
+  EXPECT_EQ(outcome.Status, ConvertStatus::Failed);
+  EXPECT_NE(outcome.Message.find(" ended at byte 46100, before the 173200 bytes it had at the "
+                                 "start: it changed while being read"),
+            std::string::npos)
+      << outcome.Message;
   EXPECT_EQ(scratch.Names(), std::vector<std::string>{"in.sgy"});
 }
 

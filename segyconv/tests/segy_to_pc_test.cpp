@@ -1,8 +1,8 @@
 // segy-to-pc as a program: files written here in the standard's layout are converted, and
 // the output is read back through the viewer's own TraceLoader.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +106,13 @@ TEST(SegyToPc, BigEndianIbmFileLoadsInTheViewerWithEveryHeaderFieldKept) {
   EXPECT_EQ(segy_standard::LoadUnsigned(binary + 16, 2, ByteOrder::LittleEndian), 2000U);
   EXPECT_EQ(ReadBytes(scratch.File("in.sgy")), source);
   EXPECT_EQ(scratch.Names().size(), 2U);
+
+  // The output is PC format, and known as such.
+  const ProgramRun again = RunProgram(scratch, {out, scratch.File("again.sgy")});
+  EXPECT_EQ(again.Status, 1);
+  EXPECT_NE(again.Err.find("it is already in PC format (little-endian, data sample format code 1"),
+            std::string::npos)
+      << again.Err;
 }
 
 struct FormatCase {
@@ -121,31 +128,46 @@ struct FormatCase {
 TEST(SegyToPc, EverySampleFormatLoadsInTheViewer) {
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<FormatCase> cases = {
-      {ByteOrder::BigEndian, 2, {0xFFFFFFFF, 0x7FFFFFFF, 16777216}, {-1, 2147483648.0F, 16777216}, 1},
+      {ByteOrder::BigEndian,
+       2,
+       {0xFFFFFFFF, 0x7FFFFFFF, 16777216},
+       {-1, 2147483648.0F, 16777216},
+       1},
       {ByteOrder::BigEndian, 3, {0x8000, 0x7FFF, 0xFFFE}, {-32768, 32767, -2}, 3},
       {ByteOrder::BigEndian, 5, {0x3FC00000, 0xFF800000, 0x00000001}, {1.5F, -inf, 1.4e-45F}, 1},
       {ByteOrder::BigEndian, 8, {0x80, 0x7F, 0xFF}, {-128, 127, -1}, 3},
-      {ByteOrder::BigEndian, 6, {std::bit_cast<std::uint64_t>(0.25), std::bit_cast<std::uint64_t>(1e300), 0},
-       {0.25F, inf, 0}, 1, 2},
+      {ByteOrder::BigEndian,
+       6,
+       {std::bit_cast<std::uint64_t>(0.25), std::bit_cast<std::uint64_t>(1e300), 0},
+       {0.25F, inf, 0},
+       1,
+       2},
       {ByteOrder::BigEndian, 16, {0xFF, 0, 1}, {255, 0, 1}, 3, 2},
       {ByteOrder::BigEndian, 11, {0xFFFF, 0, 1}, {65535, 0, 1}, 1, 2},
       {ByteOrder::BigEndian, 7, {0x800000, 0x7FFFFF, 1}, {-8388608, 8388607, 1}, 1, 2},
       {ByteOrder::LittleEndian, 5, {0x3FC00000, 0x7FC00001, 0}, {1.5F, 0, 0}, 1, 2, true},
       {ByteOrder::LittleEndian, 1, {IbmOne, IbmExample, 0}, {1.0F, -118.625F, 0}, 1, 2, true},
       {ByteOrder::LittleEndian, 2, {0xFFFFFFFF, 7, 0}, {-1, 7, 0}, 1},
-      {ByteOrder::BigEndian, 9, {0xFFFFFFFFFFFFFFFF, 1ULL << 40, 3}, {-1, 1099511627776.0F, 3}, 1, 2, true},
+      {ByteOrder::BigEndian,
+       9,
+       {0xFFFFFFFFFFFFFFFF, 1ULL << 40, 3},
+       {-1, 1099511627776.0F, 3},
+       1,
+       2,
+       true},
       {ByteOrder::BigEndian, 12, {0xFFFFFFFFFFFFFFFF, 0, 3}, {18446744073709551616.0F, 0, 3}, 1, 2},
   };
   for (const FormatCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "format " << c.code << " "
-                                    << segy_standard::ByteOrderName(c.order));
+    SCOPED_TRACE(testing::Message()
+                 << "format " << c.code << " " << segy_standard::ByteOrderName(c.order));
     const Scratch scratch;
     StandardFile file(c.order, c.code, 3, 1000, c.revision);
     if (c.constant) {
       file.Set(3297, segy_standard::ByteOrderConstant);
     }
     file.Add({}, c.raw).Add({{109, 7}}, c.raw).Write(scratch.File("in.sgy"));
-    const ProgramRun run = RunProgram(scratch, {"-q", scratch.File("in.sgy"), scratch.File("out.sgy")});
+    const ProgramRun run =
+        RunProgram(scratch, {"-q", scratch.File("in.sgy"), scratch.File("out.sgy")});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, "");
     for (int t = 0; t < 2; ++t) {
@@ -174,8 +196,7 @@ TEST(SegyToPc, RefusalsNameTheFileAndFieldAndLeaveNoOutput) {
   const auto none = [](StandardFile&) {};
   const auto keep = [](std::vector<unsigned char>&) {};
   const std::vector<Refusal> refusals = {
-      {"already PC format", none,
-       [](std::vector<unsigned char>& b) { b[3224] = 1, b[3225] = 0; },
+      {"already PC format", none, [](std::vector<unsigned char>& b) { b[3224] = 1, b[3225] = 0; },
        "already in PC format (little-endian, data sample format code 1"},
       {"order unknown", [](StandardFile& f) { f.Set(3225, 0x0D0D); }, keep,
        "byte order cannot be determined: the data sample format code (bytes 3225-3226) reads "
@@ -192,8 +213,7 @@ TEST(SegyToPc, RefusalsNameTheFileAndFieldAndLeaveNoOutput) {
        "no sample interval: the binary header (bytes 3217-3218) holds 0"},
       {"interval too long", [](StandardFile& f) { f.Set(3217, 32768); }, keep,
        "the sample interval (bytes 3217-3218) is 32768 microseconds, above the 32767"},
-      {"differing lengths", none,
-       [](std::vector<unsigned char>& b) { b[3600 + 260 + 115] = 4; },
+      {"differing lengths", none, [](std::vector<unsigned char>& b) { b[3600 + 260 + 115] = 4; },
        "trace 1 (at byte 3860): samples in this trace (bytes 115-116) is 4, but the file's "
        "traces have 5; traces of differing lengths cannot be converted"},
       {"short file", none, [](std::vector<unsigned char>& b) { b.resize(3599); },
@@ -243,6 +263,43 @@ TEST(SegyToPc, AnIncompleteLastRecordIsLeftOutAndReported) {
   EXPECT_EQ(ReadBytes(scratch.File("out.sgy")).size(), 3600U + 248);
 }
 
+// A count of -1: the extended textual headers end with the one that opens with the
+// EndText stanza, here in EBCDIC after one in ASCII.
+TEST(SegyToPc, AVariableNumberOfExtendedTextualHeadersEndsAtTheEndTextStanza) {
+  const Scratch scratch;
+  StandardFile file(ByteOrder::BigEndian, 1, 2, 1000, 2);
+  file.Set(3505, -1);
+  std::vector<unsigned char>& bytes = file.Bytes();
+  std::string first = "((SEG: SomeStanza))";
+  first.resize(3200, ' ');
+  bytes.insert(bytes.end(), first.begin(), first.end());
+  // "  ((seg: endtext))" in EBCDIC, then EBCDIC spaces.
+  const unsigned char stanza[] = {0x40, 0x40, 0x4D, 0x4D, 0xA2, 0x85, 0x87, 0x7A, 0x40,
+                                  0x85, 0x95, 0x84, 0xA3, 0x85, 0xA7, 0xA3, 0x5D, 0x5D};
+  bytes.insert(bytes.end(), std::begin(stanza), std::end(stanza));
+  bytes.resize(bytes.size() + 3200 - sizeof stanza, 0x40);
+  file.Add({{109, 9}}, {IbmOne, IbmExample}).Write(scratch.File("in.sgy"));
+
+  ProgramRun run = RunProgram(scratch, {scratch.File("in.sgy"), scratch.File("out.sgy")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("1 traces of 2 samples"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("2 extended textual headers dropped"), std::string::npos) << run.Out;
+  const auto trace = Load(scratch.File("out.sgy"), 0);
+  EXPECT_EQ(trace->Samples[1], -118.625F);
+  EXPECT_DOUBLE_EQ(trace->FirstSampleTime, 0.009);
+  EXPECT_EQ(ReadBytes(scratch.File("out.sgy")).size(), 3600U + 248);
+
+  // Without the stanza, the file is refused.
+  bytes[3600 + 3200 + 2] = 0x40;
+  file.Write(scratch.File("in.sgy"));
+  run = RunProgram(scratch, {"-f", scratch.File("in.sgy"), scratch.File("out.sgy")});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("is -1 (variable), but none of the 2 that follow opens with ((SEG: "
+                         "EndText))"),
+            std::string::npos)
+      << run.Err;
+}
+
 void WriteSmallFile(const std::string& path, std::uint64_t sample) {
   StandardFile file(ByteOrder::BigEndian, 1, 3, 1000);
   file.Add({}, {sample, sample, sample}).Write(path);
@@ -262,6 +319,13 @@ TEST(SegyToPc, AnExistingOutputIsReplacedOnlyWithForce) {
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(Load(scratch.File("out.sgy"), 0)->Samples[0], 1.0F);
   EXPECT_EQ(scratch.Names().size(), 2U);
+
+  // A dangling symbolic link is an existing name as well.
+  std::filesystem::create_symlink(scratch.File("nowhere"), scratch.File("link.sgy"));
+  run = RunProgram(scratch, {scratch.File("in.sgy"), scratch.File("link.sgy")});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("link.sgy exists already"), std::string::npos) << run.Err;
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch.File("link.sgy")));
 }
 
 TEST(SegyToPc, TheInputIsNeverTheOutputThroughAnyName) {
@@ -290,7 +354,8 @@ TEST(SegyToPc, AFailedWriteLeavesNoPartialOutput) {
   }
   file.Write(scratch.File("in.sgy"));
   // 64 blocks of 512 bytes: a limit the output crosses, as a full disk would.
-  ProgramRun run = RunProgram(scratch, {scratch.File("in.sgy"), scratch.File("out.sgy")}, "ulimit -f 64; ");
+  ProgramRun run =
+      RunProgram(scratch, {scratch.File("in.sgy"), scratch.File("out.sgy")}, "ulimit -f 64; ");
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("cannot write " + scratch.File("out.sgy") + ": File too large"),
             std::string::npos)
@@ -354,8 +419,7 @@ TEST(SegyToPc, CommandLine) {
       {{}, 2, "", "segy-to-pc: INPUT and OUTPUT are needed\nUsage: segy-to-pc"},
       {{"a", "b", "c"}, 2, "", "segy-to-pc: too many files given\n"},
       {{"--fast", "a", "b"}, 2, "", "segy-to-pc: unknown option --fast\n"},
-      {{scratch.File("missing.sgy"), scratch.File("out.sgy")}, 1, "",
-       "segy-to-pc: cannot open "},
+      {{scratch.File("missing.sgy"), scratch.File("out.sgy")}, 1, "", "segy-to-pc: cannot open "},
       {{scratch.Path().string(), scratch.File("out.sgy")}, 1, "", "not a regular file"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,9 @@
 """Writes big-endian SEG-Y files with segyio and reports what segyio reads back.
 
 Usage: segyio_files.py FOLDER
+       segyio_files.py --big-endian-copy SOURCE COPY
+
+The second form copies a little-endian SEG-Y file (format 3) to a big-endian one.
 
 Writes FOLDER/format_N.sgy for the sample formats N = 1, 2, 3, 5 and 8, each with a
 recording delay, a time scalar and a dead trace, and FOLDER/expected.txt, one line a fact:
@@ -10,7 +13,7 @@ recording delay, a time scalar and a dead trace, and FOLDER/expected.txt, one li
   samples INDEX BITS...   the samples as segyio reads them, as float32 bit patterns in hex
   raw INDEX WORD...       format 1 only: the IBM words in the file, in hex
 
-The segyio of Debian 12 writes one- and two-byte traces a sample short, so for formats 3
+The segyio of Debian 12 writes one- and two-byte traces given as arrays a sample short, so for formats 3
 and 8 it writes the headers and the samples are put into the file with numpy; segyio
 still reads all of them back. The IBM file also holds hand-made words at the edges of the single range (overflow,
 subnormals, ties), written into the file after segyio created it.
@@ -97,7 +100,21 @@ def report(out, path, fmt):
             out.write("raw %d %s\n" % (i, " ".join("%08x" % w for w in words)))
 
 
+def big_endian_copy(source, copy):
+    with segyio.open(source, "r", ignore_geometry=True, endian="little") as src:
+        spec = segyio.tools.metadata(src)
+        spec.endian = "big"
+        with segyio.create(copy, spec) as dst:
+            dst.text[0] = src.text[0]
+            dst.bin = src.bin
+            dst.header = src.header
+            dst.trace = src.trace
+
+
 def main():
+    if sys.argv[1] == "--big-endian-copy":
+        big_endian_copy(sys.argv[2], sys.argv[3])
+        return
     folder = sys.argv[1]
     rng = np.random.default_rng(20261224)
     with open(os.path.join(folder, "expected.txt"), "w") as out:

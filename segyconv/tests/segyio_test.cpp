@@ -81,8 +81,8 @@ float ReferenceIbm(std::uint32_t ibm) {
 
 TEST(SegyioFiles, ConvertedTracesLoadWithWhatSegyioReads) {
   const Scratch scratch;
-  const std::string command = std::string("/usr/bin/python3 -B '") + SEGYIO_SCRIPT + "' '" +
-                              scratch.Path().string() + "'";
+  const std::string command =
+      std::string("/usr/bin/python3 -B '") + SEGYIO_SCRIPT + "' '" + scratch.Path().string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::vector<File> files = ReadReport(scratch.File("expected.txt"));
   ASSERT_EQ(files.size(), 5U);
@@ -136,6 +136,25 @@ TEST(SegyioFiles, ConvertedTracesLoadWithWhatSegyioReads) {
   std::cout << "IBM samples where segyio is not correctly rounded: " << segyioOff << "\n";
   // The hand-made words at the edges of the single range are among them.
   EXPECT_GT(segyioOff, 0);
+}
+
+// The sample gather, copied to big-endian by segyio, converts back to the same bytes.
+TEST(SegyioFiles, TheSampleGatherSurvivesABigEndianRoundTrip) {
+  const Scratch scratch;
+  const std::string example = std::string(KIT_EXAMPLES) + "/shot_gather.sgy";
+  const std::string command = std::string("/usr/bin/python3 -B '") + SEGYIO_SCRIPT +
+                              "' --big-endian-copy '" + example + "' '" + scratch.File("be.sgy") +
+                              "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_NE(ReadBytes(scratch.File("be.sgy")), ReadBytes(example));
+  const ProgramRun run = RunProgram(scratch, {scratch.File("be.sgy"), scratch.File("pc.sgy")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("24 traces of 1000 samples at 1000 us, big-endian (format code), format "
+                         "3 (2-byte integer) to PC format 3 (2-byte integer); 0 values changed; "
+                         "2 dead traces;"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_EQ(ReadBytes(scratch.File("pc.sgy")), ReadBytes(example));
 }
 
 } // namespace

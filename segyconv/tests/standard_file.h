@@ -42,8 +42,7 @@ inline int WidthAt(int first, int majorRevision) {
 class StandardFile {
 public:
   StandardFile(ByteOrder order, int format, int samples, int interval, int revision = 1)
-      : order_(order), format_(format), samples_(samples), revision_(revision),
-        bytes_(3600, 0) {
+      : order_(order), format_(format), samples_(samples), revision_(revision), bytes_(3600, 0) {
     for (std::size_t i = 0; i < 3200; ++i) {
       bytes_[i] = 0x40; // EBCDIC spaces
     }
@@ -154,7 +153,7 @@ inline std::string Quote(const std::string& s) {
 
 // Runs segy-to-pc with the arguments; `prefix` goes before it in the shell (e.g. a ulimit).
 inline ProgramRun RunProgram(const Scratch& scratch, const std::vector<std::string>& arguments,
-                      const std::string& prefix = "") {
+                             const std::string& prefix = "") {
   std::string command = prefix + "exec " + Quote(SEGY_TO_PC);
   for (const std::string& a : arguments) {
     command += " " + Quote(a);

@@ -76,7 +76,9 @@ TEST(EstimateSpectrum, MatchesADirectWelchEstimate) {
     const std::vector<Wide> expected = DirectWelch(run, c.m, c.k, c.overlap);
     const Wide total = std::accumulate(expected.begin(), expected.end(), Wide{0});
     for (std::size_t n = 0; n < p.size(); ++n) {
-      ASSERT_NEAR(p[n], expected[n], 1e-6L * total + 1e-5L * expected[n])
+      // Within double, so narrowing the long double reference costs nothing.
+      ASSERT_NEAR(p[n], static_cast<double>(expected[n]),
+                  static_cast<double>(1e-6L * total + 1e-5L * expected[n]))
           << "m " << c.m << " k " << c.k << " bin " << n;
     }
   }

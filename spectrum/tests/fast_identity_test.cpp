@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -12,11 +13,13 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "spectrum/estimate_spectrum.h"
 #include "spectrum/fast_path.h"
 #include "spectrum/fft.h"
+#include "spectrum/parallel_work.h"
 #include "spectrum/trace_spectrum.h"
 
 namespace {
@@ -208,9 +211,10 @@ TEST(FastSpectrum, ComplexFftGivesTheReferenceBitsForEveryInput) {
           // Small sizes are cheap: more of them.
           const int repetitions = Repetitions * (n <= 256 ? 8 : 1);
           for (int r = 0; r < repetitions; ++r) {
-            const auto seed = static_cast<std::uint64_t>(n * 131 + r * 7 + (sign > 0 ? 1 : 2)) *
-                                  16 +
-                              static_cast<std::uint64_t>(kind);
+            const std::uint64_t seed =
+                (std::uint64_t{n} * 131 + static_cast<std::uint64_t>(r) * 7 + (sign > 0 ? 1 : 2)) *
+                    16 +
+                static_cast<std::uint64_t>(kind);
             std::vector<float> fast = Make(kind, 2 * std::size_t{n}, seed);
             std::vector<float> reference = fast;
             ComplexFft(fast.data(), n, sign);
@@ -264,9 +268,20 @@ std::size_t RunLength(Shape shape, bool overlap) {
   return static_cast<std::size_t>(overlap ? (2 * shape.k + 1) * shape.m : 4 * shape.m * shape.k);
 }
 
+// The estimator shares its transforms out among helper threads when it has them; each
+// test of it runs with them and on the calling thread alone.
+struct HelpersScope {
+  explicit HelpersScope(bool use) { parallel_work::UseHelpers(use); }
+  ~HelpersScope() { parallel_work::UseHelpers(true); }
+  HelpersScope(const HelpersScope&) = delete;
+  HelpersScope& operator=(const HelpersScope&) = delete;
+};
+
 TEST(FastSpectrum, EstimateSpectrumGivesTheReferenceBitsForEveryAcceptedShape) {
   for (const SpectrumKernel kernel : Kernels()) {
+   for (const bool helpers : {true, false}) {
     const KernelScope scope(kernel);
+    const HelpersScope threads(helpers);
     const FallbackCounts before = ReadFallbackCounts();
     std::uint64_t rotations = 0;
     std::uint64_t bins = 0;
@@ -284,7 +299,11 @@ TEST(FastSpectrum, EstimateSpectrumGivesTheReferenceBitsForEveryAcceptedShape) {
         bins += static_cast<std::uint64_t>(shape.k) * static_cast<std::uint64_t>(shape.m);
       }
     }
-    Report((std::string("EstimateSpectrum, ") + Name(kernel)).c_str(), before, rotations, bins);
+    Report((std::string("EstimateSpectrum, ") + Name(kernel) +
+            (helpers ? ", helper threads" : ", one thread"))
+               .c_str(),
+           before, rotations, bins);
+   }
   }
 }
 
@@ -292,23 +311,27 @@ TEST(FastSpectrum, EstimateSpectrumGivesTheReferenceBitsForHardInputs) {
   const Shape shapes[] = {{512, 1}, {512, 31}, {1024, 15}, {2048, 3}, {8192, 1}};
   for (const SpectrumKernel kernel : Kernels()) {
     const KernelScope scope(kernel);
-    const FallbackCounts before = ReadFallbackCounts();
-    std::uint64_t bins = 0;
-    for (const Shape shape : shapes) {
-      for (const bool overlap : {true, false}) {
-        for (const Kind kind : Kinds) {
+    for (const Kind kind : Kinds) {
+      const FallbackCounts before = ReadFallbackCounts();
+      std::uint64_t rotations = 0;
+      std::uint64_t bins = 0;
+      for (const Shape shape : shapes) {
+        for (const bool overlap : {true, false}) {
+          const HelpersScope threads(overlap); // both ways, without doubling the time
           const std::vector<float> run =
               Make(kind, RunLength(shape, overlap),
                    static_cast<std::uint64_t>(shape.m * 3 + shape.k) * 16 +
                        static_cast<std::uint64_t>(kind));
-          ExpectSameEstimate(run, shape, overlap,
-                             std::string(Name(kernel)) + " " + Name(kind));
+          ExpectSameEstimate(run, shape, overlap, std::string(Name(kernel)) + " " + Name(kind));
+          const auto points = static_cast<std::uint64_t>(2 * shape.m);
+          rotations += static_cast<std::uint64_t>(shape.k) * points / 2 *
+                       static_cast<std::uint64_t>(std::countr_zero(points));
           bins += static_cast<std::uint64_t>(shape.k) * static_cast<std::uint64_t>(shape.m);
         }
       }
+      Report((std::string("EstimateSpectrum, ") + Name(kernel) + ", " + Name(kind)).c_str(),
+             before, rotations, bins);
     }
-    Report((std::string("EstimateSpectrum on hard inputs, ") + Name(kernel)).c_str(), before, 0,
-           bins);
   }
 }
 
@@ -338,6 +361,109 @@ TEST(FastSpectrum, OtherShapesAndNaNsGiveTheReferenceBits) {
       EXPECT_EQ(FirstDifference(fast, reference), -1) << n << " " << sign;
     }
   }
+}
+
+} // namespace
+
+namespace {
+
+std::uint32_t Bits(float v) {
+  return std::bit_cast<std::uint32_t>(v);
+}
+
+// Sums whose double rounding and long double rounding part at a single-precision tie: the
+// guards must send them back, and whatever they keep must be the long double result.
+TEST(GuardedLanes, RefuseTiesWhereDoubleAndLongDoublePart) {
+  // 1 + 2^-24 + 2^-60: long double keeps the 2^-60 and rounds up to 1 + 2^-23; double
+  // loses it, lands on the tie and rounds to even, 1.
+  float sum = 0;
+  EXPECT_FALSE(fast_path::GuardedPowerSum(0x1p-12F, 0, 0x1p-30F, 0, 1.0F, sum));
+  EXPECT_EQ(fast_path::WidePowerSum(0x1p-12F, 0, 0x1p-30F, 0, 1.0F), 1.0F + 0x1p-23F);
+  EXPECT_EQ(sum, 1.0F);
+
+  float tr = 0;
+  float ti = 0;
+  EXPECT_FALSE(fast_path::GuardedRotate(1 + 0x1p-24, 0x1p-40, 1.0F, -0x1p-20F, tr, ti));
+  float wideR = 0;
+  float wideI = 0;
+  fast_path::WideRotate(1 + 0x1p-24, 0x1p-40, 1.0F, -0x1p-20F, wideR, wideI);
+  EXPECT_EQ(wideR, 1.0F + 0x1p-23F);
+  EXPECT_EQ(tr, 1.0F);
+}
+
+TEST(GuardedLanes, KeepOnlyTheLongDoubleResult) {
+  Random random(17);
+  // Few significant bits make exact ties and near-ties common.
+  const auto value = [&random]() {
+    const auto mantissa = static_cast<float>(random.Between(-4096, 4096));
+    return std::ldexp(mantissa, static_cast<int>(random.Between(-40, 10)));
+  };
+  long kept = 0;
+  constexpr int Cases = Sanitized ? 20000 : 200000;
+  for (int i = 0; i < Cases; ++i) {
+    const double wr = std::ldexp(static_cast<double>(random.Between(-(1LL << 40), 1LL << 40)), -40);
+    const double wi = std::ldexp(static_cast<double>(random.Between(-(1LL << 40), 1LL << 40)), -40);
+    const float br = value();
+    const float bi = value();
+    float tr = 0;
+    float ti = 0;
+    float wideR = 0;
+    float wideI = 0;
+    fast_path::WideRotate(wr, wi, br, bi, wideR, wideI);
+    if (fast_path::GuardedRotate(wr, wi, br, bi, tr, ti)) {
+      ++kept;
+      ASSERT_EQ(Bits(tr), Bits(wideR)) << wr << " " << wi << " " << br << " " << bi;
+      ASSERT_EQ(Bits(ti), Bits(wideI)) << wr << " " << wi << " " << br << " " << bi;
+    }
+    const float a = value();
+    const float b = value();
+    const float c = value();
+    const float d = value();
+    const float p = std::fabs(value());
+    float sum = 0;
+    if (fast_path::GuardedPowerSum(a, b, c, d, p, sum)) {
+      ASSERT_EQ(Bits(sum), Bits(fast_path::WidePowerSum(a, b, c, d, p)))
+          << a << " " << b << " " << c << " " << d << " " << p;
+    }
+  }
+  // The guard is narrow: nearly every lane is kept.
+  EXPECT_GT(kept, Cases * 9 / 10);
+}
+
+} // namespace
+
+namespace {
+
+// Callers on several threads at once share the helpers (or do without them): each still
+// gets the reference's bits.
+TEST(FastSpectrum, ConcurrentCallersGetTheReferenceBits) {
+  const Shape shapes[] = {{8192, 1}, {2048, 3}, {512, 31}};
+  std::vector<std::vector<float>> runs;
+  std::vector<std::vector<float>> expected;
+  for (const Shape shape : shapes) {
+    runs.push_back(Make(Kind::Noise, RunLength(shape, true), static_cast<std::uint64_t>(shape.k)));
+    expected.emplace_back(static_cast<std::size_t>(shape.m));
+    ASSERT_TRUE(ReferenceEstimateSpectrum(runs.back().data(), expected.back().data(), shape.m,
+                                          shape.k, true));
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> callers;
+  for (int c = 0; c < 4; ++c) {
+    callers.emplace_back([&, c] {
+      for (int i = 0; i < (Sanitized ? 4 : 12); ++i) {
+        const std::size_t s = static_cast<std::size_t>(c + i) % std::size(shapes);
+        std::vector<float> p(static_cast<std::size_t>(shapes[s].m));
+        if (!EstimateSpectrum(runs[s].data(), p.data(), shapes[s].m, shapes[s].k, true) ||
+            FirstDifference(p, expected[s]) != -1) {
+          ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& t : callers) {
+    t.join();
+  }
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace

@@ -15,24 +15,32 @@
 namespace {
 
 TEST(OutOfMemory, EstimateSpectrumReturnsFalseAndLeavesTheSpectrumAlone) {
-  constexpr int m = 512;
-  const std::vector<float> run = spectrum_test::Noise(3 * m, 1);
-  std::vector<float> spectrum(m, -7.0F);
+  struct Shape {
+    int m;
+    int k;
+  };
+  // On one thread, and shared among helper threads (several transforms, or one large one).
+  for (const Shape shape : {Shape{512, 1}, Shape{2048, 3}, Shape{8192, 1}}) {
+    const auto m = static_cast<std::size_t>(shape.m);
+    const std::vector<float> run =
+        spectrum_test::Noise(static_cast<std::size_t>(2 * shape.k + 1) * m, 1);
+    std::vector<float> spectrum(m, -7.0F);
 
-  failing_allocator::Arm(-1);
-  ASSERT_TRUE(EstimateSpectrum(run.data(), spectrum.data(), m, 1, true));
-  const long allocations = failing_allocator::Made();
-  ASSERT_EQ(allocations, 2); // the complex array and the carry
+    failing_allocator::Arm(-1);
+    ASSERT_TRUE(EstimateSpectrum(run.data(), spectrum.data(), shape.m, shape.k, true));
+    const long allocations = failing_allocator::Made();
+    ASSERT_EQ(allocations, 2) << shape.m; // the complex array and the carry
 
-  for (long n = 0; n < allocations; ++n) {
-    std::fill(spectrum.begin(), spectrum.end(), -7.0F);
-    const long live = failing_allocator::Live();
-    failing_allocator::Arm(n);
-    const bool computed = EstimateSpectrum(run.data(), spectrum.data(), m, 1, true);
-    failing_allocator::Disarm();
-    EXPECT_FALSE(computed) << n;
-    EXPECT_EQ(failing_allocator::Live(), live) << n;
-    EXPECT_EQ(spectrum, std::vector<float>(m, -7.0F)) << n;
+    for (long n = 0; n < allocations; ++n) {
+      std::fill(spectrum.begin(), spectrum.end(), -7.0F);
+      const long live = failing_allocator::Live();
+      failing_allocator::Arm(n);
+      const bool computed = EstimateSpectrum(run.data(), spectrum.data(), shape.m, shape.k, true);
+      failing_allocator::Disarm();
+      EXPECT_FALSE(computed) << shape.m << " " << n;
+      EXPECT_EQ(failing_allocator::Live(), live) << shape.m << " " << n;
+      EXPECT_EQ(spectrum, std::vector<float>(m, -7.0F)) << shape.m << " " << n;
+    }
   }
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/forms/application.h"
-#include "platform/forms/recording_dialogs.h"
+#include "platform/forms/testing/recording_dialogs.h"
 
 namespace {
 

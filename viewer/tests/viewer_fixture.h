@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/forms/forms.h"
-#include "platform/forms/recording_dialogs.h"
+#include "platform/forms/testing/recording_dialogs.h"
 #include "viewer/about_box.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/tests/segy_fixture.h"

@@ -4,7 +4,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/form.h"
-#include "platform/forms/recording_dialogs.h"
+#include "platform/forms/testing/recording_dialogs.h"
 
 #include <QApplication>
 #include <QEnterEvent>

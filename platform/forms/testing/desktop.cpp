@@ -174,4 +174,12 @@ bool SaveScreenshot(const std::string& path) {
   return screen->grabWindow(0).save(QString::fromStdString(path), "PNG");
 }
 
+void ScreenshotIfAsked(const std::string& name) {
+  const char* dir = std::getenv("KIT_SCREENSHOT_DIR");
+  if (!dir || !*dir)
+    return;
+  const char* scale = std::getenv("QT_SCALE_FACTOR");
+  SaveScreenshot(std::string(dir) + "/" + name + "-x" + (scale && *scale ? scale : "1") + ".png");
+}
+
 } // namespace desktop_testing

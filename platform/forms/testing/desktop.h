@@ -64,5 +64,7 @@ QWidget* WaitForModal(int timeoutMs = 5000);
 
 // Saves the whole screen as PNG; false on failure.
 bool SaveScreenshot(const std::string& path);
+// With KIT_SCREENSHOT_DIR set, saves the screen there as <name>-x<scale>.png, to look at.
+void ScreenshotIfAsked(const std::string& name);
 
 } // namespace desktop_testing

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/forms/application.h"
-#include "platform/forms/recording_dialogs.h"
+#include "platform/forms/testing/recording_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -178,6 +178,29 @@ std::optional<XWindow> XProbe::TransientFor(XWindow w) {
   return v[0];
 }
 
+XProbe::FrameRequest XProbe::RequestedFrame(XWindow w) {
+  std::uint32_t type = Atom("_MOTIF_WM_HINTS");
+  std::vector<std::uint32_t> v = Cardinals(w, "_MOTIF_WM_HINTS", type);
+  FrameRequest r;
+  if (v.size() < 3)
+    return r;
+  constexpr std::uint32_t kFunctions = 1, kDecorations = 2, kAll = 1;
+  constexpr std::uint32_t kFuncMinimize = 8, kFuncMaximize = 16;
+  constexpr std::uint32_t kDecorMinimize = 32, kDecorMaximize = 64;
+  bool minimize = true, maximize = true;
+  if ((v[0] & kFunctions) && !(v[1] & kAll)) {
+    minimize = minimize && (v[1] & kFuncMinimize);
+    maximize = maximize && (v[1] & kFuncMaximize);
+  }
+  if ((v[0] & kDecorations) && !(v[2] & kAll)) {
+    minimize = minimize && (v[2] & kDecorMinimize);
+    maximize = maximize && (v[2] & kDecorMaximize);
+  }
+  r.Minimize = minimize;
+  r.Maximize = maximize;
+  return r;
+}
+
 std::optional<XWindow> XProbe::ActiveWindow() {
   std::vector<std::uint32_t> v = Cardinals(root_, "_NET_ACTIVE_WINDOW", kWindowType);
   if (v.empty() || v[0] == 0)

@@ -62,6 +62,12 @@ public:
   std::vector<std::string> AllowedActions(XWindow w);
   std::vector<std::string> NetWmState(XWindow w);
   std::optional<XWindow> TransientFor(XWindow w);
+  // What the client asks of the frame (_MOTIF_WM_HINTS): whether it wants a minimise and a
+  // maximise button or function. Managers differ in how far they follow it.
+  struct FrameRequest {
+    bool Minimize = true, Maximize = true;
+  };
+  FrameRequest RequestedFrame(XWindow w);
   std::optional<XWindow> ActiveWindow();
   // Sends _NET_WM_PING and waits for the client's answer; false when none came in time.
   // idle runs while waiting (the client may be this very process).

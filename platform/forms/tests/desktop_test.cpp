@@ -4,11 +4,19 @@
 
 #include "platform/forms/forms.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -22,6 +30,8 @@ protected:
       GTEST_SKIP() << "needs a desktop: run through scripts/with-desktop";
     FormsTest::SetUp();
   }
+  // Two forms placed like the main window and the trace window, shown and framed.
+  static void ShowPair();
 };
 
 // The outer rectangle a form was designed with, in screen pixels (edges scaled, as the
@@ -42,6 +52,17 @@ template <int N> struct TDesigned : TForm {
 TDesigned<1>* Upper = nullptr;
 TDesigned<2>* Lower = nullptr;
 
+void DesktopTest::ShowPair() {
+  Application->CreateForm(Upper);
+  Application->CreateForm(Lower);
+  Upper->SetBounds(193, 135, 359, 305);
+  Lower->SetBounds(102, 448, 543, 393);
+  Upper->Show();
+  Lower->Show();
+  ASSERT_TRUE(WaitForFrame(*Upper));
+  ASSERT_TRUE(WaitForFrame(*Lower));
+}
+
 TEST_F(DesktopTest, ShownFormIsFramedAnsweringAndUsable) {
   Application->CreateForm(Upper);
   Upper->SetBounds(100, 120, 300, 200);
@@ -60,14 +81,9 @@ TEST_F(DesktopTest, ShownFormIsFramedAnsweringAndUsable) {
 // the other leave the gap between them (here 8 design pixels, as for the main window and the
 // trace window).
 TEST_F(DesktopTest, OuterGeometryIsAsDesignedOnceFramed) {
-  Application->CreateForm(Upper);
-  Application->CreateForm(Lower);
-  Upper->SetBounds(193, 135, 359, 305);
-  Lower->SetBounds(102, 448, 543, 393);
-  Upper->Show();
-  Lower->Show();
-  ASSERT_TRUE(WaitForFrame(*Upper));
-  ASSERT_TRUE(WaitForFrame(*Lower));
+  ShowPair();
+  if (HasFatalFailure())
+    return;
   QRect upper = Designed(*Upper, 193, 135, 359, 305);
   QRect lower = Designed(*Lower, 102, 448, 543, 393);
   EXPECT_TRUE(Reaches(*Upper, upper)) << Describe(Upper->Widget()) << "; designed " << Str(upper);
@@ -97,6 +113,165 @@ TEST_F(DesktopTest, WindowMovedByTheUserStaysWhereItWasLeft) {
   Upper->Show();
   ASSERT_TRUE(WaitForFrame(*Upper)) << Describe(Upper->Widget());
   EXPECT_TRUE(Reaches(*Upper, movedRect)) << Describe(Upper->Widget());
+}
+
+// Modal boxes: real Qt dialogs, looked at from inside their own nested loop.
+class ModalBoxTest : public DesktopTest {
+protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    if (IsSkipped())
+      return;
+    SetDialogProvider(nullptr); // the real boxes; FormsTest puts the recorder back afterwards
+    ShowPair();
+  }
+
+  // Runs check on the modal box once it is on screen, then closes it by its title bar.
+  // Whatever happens, no box outlives 20 s: a test must not hang on one.
+  static void WhenModal(std::function<void(QWidget*)> check) {
+    QTimer::singleShot(0, [check] {
+      QWidget* box = WaitForModal();
+      if (!box) {
+        ADD_FAILURE() << "no modal box came up";
+        return;
+      }
+      check(box);
+      box->close();
+    });
+    QTimer::singleShot(20000, [] {
+      while (QWidget* box = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "a modal box was still open";
+        box->close();
+        QCoreApplication::processEvents();
+      }
+    });
+  }
+
+  // The box asks for no minimise or maximise button. Not every manager follows that (this
+  // one keeps its iconify button and action), so an iconify, asked for the way the button
+  // or a task bar asks, must not leave the user with only windows that ignore input: the
+  // box and the windows that went with it come back.
+  static void ExpectNeverTrapped(QWidget* box) {
+    XProbe::FrameRequest asked = Probe().RequestedFrame(WindowId(box));
+    EXPECT_FALSE(asked.Minimize);
+    EXPECT_FALSE(asked.Maximize);
+    EXPECT_FALSE(Allows(box, "MAXIMIZE"));
+    EXPECT_TRUE(Allows(box, "CLOSE"));
+    Probe().RequestIconify(WindowId(box));
+    WaitUntil([box] { return Iconified(box); }, 1000);
+    auto back = [box] {
+      return !Iconified(box) && !Iconified(Upper->Widget()) && !Iconified(Lower->Widget()) &&
+             AcceptsInput(box);
+    };
+    EXPECT_TRUE(WaitUntil(back, 3000))
+        << "box " << Describe(box) << "; main " << Describe(Upper->Widget());
+  }
+};
+
+TEST_F(ModalBoxTest, MessageBoxBelongsToTheWindowThatRaisedItAndCannotBeHidden) {
+  const std::string caption = "Message Box";
+  Lower->OnPaint = [&] { Application->MessageBox("Reached end-of-file", caption); };
+  bool checked = false;
+  WhenModal([&](QWidget* box) {
+    checked = true;
+    EXPECT_EQ(TransientOwner(box), Lower->Widget());
+    EXPECT_FALSE(AcceptsInput(Upper->Widget())) << "the box is modal";
+
+    QRect outer = OuterGeometry(box), owner = OuterGeometry(*Lower);
+    EXPECT_TRUE(ScreenArea().contains(outer)) << Str(outer);
+    EXPECT_LE((outer.center() - owner.center()).manhattanLength(), 4)
+        << Str(outer) << " over " << Str(owner);
+
+    // The title bar holds the caption in the manager's 12 px bold font, the window icon and
+    // the buttons the manager puts there anyway (iconify, maximise, close), each about as
+    // wide as the title bar is high, and some padding.
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setBold(true);
+    title.setPixelSize(12);
+    int text = QFontMetrics(title).horizontalAdvance(QString::fromStdString(caption));
+    XRect device = Probe().FrameGeometry(WindowId(box));
+    int bar = Probe().FrameExtents(WindowId(box))->top;
+    EXPECT_GE(device.width, text + 5 * bar) << "caption " << text << " px, title bar " << bar;
+    ScreenshotIfAsked("forms-message-box");
+
+    ExpectNeverTrapped(box);
+  });
+  Lower->Repaint();
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(AcceptsInput(Upper->Widget()));
+}
+
+TEST_F(ModalBoxTest, ErrorReportOfAHandlerIsCentredOverItsWindow) {
+  auto* button = new TButton(Lower);
+  button->SetBounds(8, 8, 75, 25);
+  button->OnClick = [] { throw EConvertError(ConvertErrorText("x")); };
+  // The main window is the active one, as right after Open shows the trace window.
+  QApplication::setActiveWindow(Upper->Widget());
+  bool checked = false;
+  WhenModal([&](QWidget* box) {
+    checked = true;
+    EXPECT_EQ(TransientOwner(box), Lower->Widget());
+    QRect outer = OuterGeometry(box), owner = OuterGeometry(*Lower);
+    EXPECT_LE((outer.center() - owner.center()).manhattanLength(), 4)
+        << Str(outer) << " over " << Str(owner);
+  });
+  button->Click();
+  EXPECT_TRUE(checked);
+}
+
+struct TBox : TForm {
+  TBox() {
+    SetPixelsPerInch(96);
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientSize(298, 218);
+  }
+};
+TBox* Box = nullptr;
+
+TEST_F(ModalBoxTest, ModalFormIsTransientCentredAndCannotBeHidden) {
+  Application->CreateForm(Box);
+  auto* about = new TButton(Upper);
+  about->SetBounds(8, 8, 75, 25);
+  about->OnClick = [] { Box->ShowModal(); };
+  bool checked = false;
+  WhenModal([&](QWidget* box) {
+    checked = true;
+    EXPECT_EQ(box, Box->Widget());
+    EXPECT_EQ(TransientOwner(box), Upper->Widget());
+    QRect outer = OuterGeometry(box);
+    WaitUntil([&] { return (OuterGeometry(box).center() - ScreenArea().center())
+                               .manhattanLength() <= 2; }, 2000);
+    outer = OuterGeometry(box);
+    EXPECT_LE((outer.center() - ScreenArea().center()).manhattanLength(), 2) << Str(outer);
+    EXPECT_TRUE(WaitUntil([&] { return Near(Box->Widget()->geometry(),
+                                            QRect(Box->Widget()->geometry().topLeft(),
+                                                  QSize(Box->Scale(298), Box->Scale(218)))); }))
+        << "client area";
+    ExpectNeverTrapped(box);
+  });
+  about->Click();
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(Box->Visible());
+  EXPECT_TRUE(AcceptsInput(Upper->Widget()));
+}
+
+// The real file dialog keeps a history and its sizes in Qt's settings; nothing of it may land
+// in the user's files. with-desktop gives the test a private, empty HOME to look at.
+TEST_F(ModalBoxTest, FileDialogWritesNothingUnderHome) {
+  const char* home = std::getenv("WITH_DESKTOP_HOME");
+  ASSERT_TRUE(home) << "run through scripts/with-desktop";
+  auto* dialog = new TOpenDialog(Upper);
+  dialog->SetFilter("All Files (*.*)|*.*|Segy Files (*.Sgy)|*.Sgy");
+  dialog->SetFilterIndex(2);
+  for (int i = 0; i < 2; ++i) {
+    WhenModal([](QWidget* box) { EXPECT_TRUE(box->inherits("QFileDialog")); });
+    EXPECT_FALSE(dialog->Execute()) << "closed by its title bar, as Cancel";
+  }
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+    written.push_back(entry.path().string());
+  EXPECT_EQ(written, std::vector<std::string>{});
 }
 
 } // namespace

@@ -1,9 +1,11 @@
-#include "platform/forms/float_checks.h"
+#include "platform/forms/testing/float_checks.h"
 #include "platform/forms/str_to_float.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <limits>
 
 namespace {
@@ -29,7 +31,7 @@ TEST(StrToFloat, AcceptsTheDocumentedSyntax) {
 
 TEST(StrToFloat, RejectsOtherTextNamingIt) {
   for (const char* text : {"abc", "", " ", "1,5", "1.2.3", "1e", "1e+", "e5", ".", "+-1",
-                           "0x10", "inf", "nan", "1 2", "12abc", "1e999", "--1", "\t1"}) {
+                           "0x10", "inf", "nan", "1 2", "12abc", "--1", "\t1", "1e10x"}) {
     SCOPED_TRACE(text);
     try {
       StrToFloat(text);
@@ -39,6 +41,37 @@ TEST(StrToFloat, RejectsOtherTextNamingIt) {
     }
   }
   EXPECT_EQ(ConvertErrorText("abc"), "'abc' is not a valid floating point value");
+}
+
+// Numbers too large for their field say so, rather than that they are no number.
+TEST(StrToFloat, OutOfRangeIsNamedAsSuch) {
+  struct Case {
+    const char* text;
+    std::function<void(const std::string&)> convert;
+    const char* message;
+  };
+  auto toDouble = [](const std::string& t) { (void)StrToFloat(t); };
+  auto toSingle = [](const std::string& t) { (void)StrToSingle(t); };
+  auto toInt = [](const std::string& t) { (void)StrToTruncatedInt32(t); };
+  const Case cases[] = {
+      {"1e999", toDouble, "'1e999' is out of range for a floating point value"},
+      {"-1e400", toDouble, "'-1e400' is out of range for a floating point value"},
+      {"1e40", toSingle, "'1e40' is out of range for a floating point value"},
+      {"-3.5e38", toSingle, "'-3.5e38' is out of range for a floating point value"},
+      {"1e10", toInt, "'1e10' is out of range for an integer value"},
+      {"-2147483649", toInt, "'-2147483649' is out of range for an integer value"},
+      {"1e999", toInt, "'1e999' is out of range for a floating point value"},
+      {"1e10x", toInt, "'1e10x' is not a valid floating point value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      c.convert(c.text);
+      ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
 }
 
 TEST(StrToFloat, SingleIsRoundedOnceAndRangeChecked) {

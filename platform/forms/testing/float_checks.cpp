@@ -1,4 +1,4 @@
-#include "platform/forms/float_checks.h"
+#include "platform/forms/testing/float_checks.h"
 
 #include <cmath>
 #include <limits>

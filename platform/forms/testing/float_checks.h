@@ -1,5 +1,5 @@
 // Floating-point steps that raise the layer's math errors instead of producing an infinity
-// or a NaN, for window code that must never put either into a chart.
+// or a NaN, as window code must; tests use them to state that rule.
 #pragma once
 
 #include "platform/forms/exceptions.h"

@@ -1,4 +1,4 @@
-#include "platform/forms/recording_dialogs.h"
+#include "platform/forms/testing/recording_dialogs.h"
 
 int TRecordingDialogs::MessageBox(const std::string& text, const std::string& caption,
                                   int flags) {

@@ -1,0 +1,200 @@
+#include "platform/chart/gather_chart.h"
+
+#include "platform/chart/chart_export.h"
+#include "platform/chart/gather_renderer.h"
+#include "platform/chart/gather_view.h"
+#include "platform/forms/dialogs.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+TGather::TGather(TControl* parent) : TControl(parent) {
+  view_ = new GatherView(*this, ParentWidget());
+  AttachWidget(view_);
+}
+
+TGather::~TGather() {
+  if (view_)
+    view_->Detach();
+}
+
+void TGather::Changed() {
+  if (view_)
+    view_->StateChanged();
+}
+
+void TGather::SetFocus() {
+  if (view_)
+    view_->setFocus(Qt::OtherFocusReason);
+}
+
+void TGather::SetSource(GatherSource* source) {
+  source_ = source;
+  zoomed_ = false;
+  Changed();
+}
+
+std::int64_t TGather::TraceCount() const {
+  return source_ != nullptr ? std::max<std::int64_t>(0, source_->TraceCount()) : 0;
+}
+
+void TGather::SetHeading(const std::vector<std::string>& lines) {
+  titles_.Heading = lines;
+  Changed();
+}
+
+void TGather::SetLook(GatherLook look) {
+  style_.Look = look;
+  Changed();
+}
+
+void TGather::SetPalette(GatherPalette palette) {
+  style_.Palette = palette;
+  Changed();
+}
+
+void TGather::SetScaling(GatherScaling scaling) {
+  style_.Scaling = scaling;
+  Changed();
+}
+
+void TGather::SetGain(double gain) {
+  if (!std::isfinite(gain))
+    return;
+  style_.Gain = std::clamp(gain, gather_style::kMinGain, gather_style::kMaxGain);
+  Changed();
+}
+
+void TGather::GainUp() {
+  SetGain(style_.Gain * gather_style::kGainStep);
+}
+
+void TGather::GainDown() {
+  SetGain(style_.Gain / gather_style::kGainStep);
+}
+
+void TGather::SetClip(double clip) {
+  if (std::isfinite(clip) && clip > 0) {
+    style_.Clip = clip;
+    Changed();
+  }
+}
+
+void TGather::SetHighlight(std::int64_t trace) {
+  style_.Highlight = trace;
+  Changed();
+}
+
+ChartRanges TGather::AutoRanges() const {
+  const std::int64_t n = TraceCount();
+  ChartRanges r;
+  if (n > 0)
+    r.X = {-0.5, double(n) - 0.5};
+  if (source_ != nullptr && n > 0) {
+    const AxisRange t = source_->TimeRange();
+    r.Y = AutoRange(true, t.Min, t.Max);
+  }
+  return r;
+}
+
+ChartRanges TGather::Ranges() const {
+  return zoomed_ ? zoom_ : AutoRanges();
+}
+
+void TGather::ZoomTo(const ChartRanges& ranges) {
+  if (!Mappable(ranges.X) || !Mappable(ranges.Y))
+    return;
+  zoom_ = ranges;
+  zoomed_ = true;
+  Changed();
+}
+
+void TGather::ScrollBy(double traces, double seconds) {
+  const ChartRanges from = Ranges();
+  ChartRanges to = from;
+  // Across the traces the view stays on the gather once it is narrower than the gather.
+  const AxisRange all = AutoRanges().X;
+  if (from.X.Span() <= all.Span()) {
+    traces = std::clamp(traces, all.Min - from.X.Min, all.Max - from.X.Max);
+  }
+  to.X = {from.X.Min + traces, from.X.Max + traces};
+  to.Y = {from.Y.Min + seconds, from.Y.Max + seconds};
+  if (to == from || !Mappable(to.X) || !Mappable(to.Y))
+    return;
+  zoom_ = to;
+  zoomed_ = true;
+  Changed();
+}
+
+void TGather::UndoZoom() {
+  if (!zoomed_)
+    return;
+  zoomed_ = false;
+  Changed();
+}
+
+GatherLayout TGather::Layout(const ChartRanges& ranges, const QRectF& area) const {
+  return LayoutGather(titles_, ranges, area);
+}
+
+GatherLayout TGather::Layout(const QRectF& area) const {
+  return Layout(Ranges(), area);
+}
+
+void TGather::Render(QPainter& painter, const QRectF& area) const {
+  const GatherLayout l = Layout(area);
+  const GatherPlan plan = PlanGather(l, TraceCount(), style_.Clip);
+  std::span<const GatherTrace> traces;
+  double dt = 1;
+  if (source_ != nullptr && !plan.Empty()) {
+    traces = source_->Traces(plan);
+    dt = source_->SampleInterval();
+  }
+  RenderGather(painter, l, plan, titles_, style_, dt, traces);
+}
+
+DrawPicture TGather::Picture() const {
+  return [this](QPainter& p, const QRectF& area) { Render(p, area); };
+}
+
+QImage TGather::RenderImage(QSize size, qreal devicePixelRatio) const {
+  return RenderPictureImage(Picture(), size, devicePixelRatio);
+}
+
+QByteArray TGather::RenderSvg(QSize size) const {
+  return RenderPictureSvg(Picture(), size, QStringLiteral("Gather"));
+}
+
+void TGather::CopyToClipboard() const {
+  QGuiApplication::clipboard()->setMimeData(MakePictureMimeData(
+      Picture(), QSize(ImageWidth(), ImageHeight()), true, QStringLiteral("Gather")));
+}
+
+bool TGather::Print(QPrinter& printer) const {
+  return PrintPicture(Picture(), printer, QSizeF(ImageWidth(), ImageHeight()));
+}
+
+void TGather::Print() const {
+  Print(::Printer());
+}
+
+namespace {
+constexpr int kDefaultImageWidth = 800;
+constexpr int kDefaultImageHeight = 500;
+} // namespace
+
+int TGather::ImageWidth() const {
+  if (view_ && view_->isVisible() && view_->width() > 1)
+    return view_->width();
+  return Width() > 1 && Height() > 1 ? Scale(Width()) : kDefaultImageWidth;
+}
+
+int TGather::ImageHeight() const {
+  if (view_ && view_->isVisible() && view_->height() > 1)
+    return view_->height();
+  return Width() > 1 && Height() > 1 ? Scale(Height()) : kDefaultImageHeight;
+}

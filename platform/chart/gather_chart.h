@@ -1,0 +1,104 @@
+#pragma once
+// TGather: a control that shows many traces side by side, as wiggles or as an image.
+//
+// State lives here (heading, style, zoom, the source); drawing is RenderGather's, reached
+// through Render, which the screen, the clipboard copies and print all use. Setters store
+// and ask for a redraw.
+//
+// Mouse on the widget: left drag zooms into a rectangle, right drag moves, the wheel scrolls
+// through the traces, a left click without a drag picks a trace (OnTraceClick), and every
+// move reports what is under the mouse (OnHover). Keys: + and - change the gain, Left and
+// Right scroll a tenth of the view, Page Up and Page Down a whole view, Home and End go to
+// the ends.
+#include "platform/chart/axis_range.h"
+#include "platform/chart/chart_export.h"
+#include "platform/chart/gather_layout.h"
+#include "platform/chart/gather_source.h"
+#include "platform/chart/gather_style.h"
+#include "platform/forms/control.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+class QRectF;
+class GatherView;
+
+class TGather : public TControl {
+public:
+  explicit TGather(TControl* parent);
+  ~TGather() override;
+
+  // Gives the widget the keyboard, so that the keys act on the gather.
+  void SetFocus();
+
+  // Not owned; nullptr shows an empty plot. A new source returns to the unzoomed view.
+  void SetSource(GatherSource* source);
+  GatherSource* Source() const { return source_; }
+  std::int64_t TraceCount() const;
+
+  const GatherTitles& Titles() const { return titles_; }
+  void SetHeading(const std::vector<std::string>& lines);
+
+  const GatherStyle& Style() const { return style_; }
+  void SetLook(GatherLook look);
+  void SetPalette(GatherPalette palette);
+  void SetScaling(GatherScaling scaling);
+  // Clamped to the gain limits of gather_style.h.
+  void SetGain(double gain);
+  void GainUp();
+  void GainDown();
+  void SetClip(double clip);
+  void SetHighlight(std::int64_t trace);
+
+  ChartRanges Ranges() const;
+  ChartRanges AutoRanges() const;
+  bool Zoomed() const { return zoomed_; }
+  void ZoomTo(const ChartRanges& ranges);
+  // Moves the view by data distances; across the traces it stops at the gather's ends.
+  void ScrollBy(double traces, double seconds);
+  void UndoZoom();
+
+  // Where things go in an area, for the current ranges.
+  GatherLayout Layout(const QRectF& area) const;
+  GatherLayout Layout(const ChartRanges& ranges, const QRectF& area) const;
+  // Draws the whole gather (heading, axes, traces) into area, reading from the source.
+  void Render(QPainter& painter, const QRectF& area) const;
+
+  // size in logical pixels; the image has devicePixelRatio times as many.
+  QImage RenderImage(QSize size, qreal devicePixelRatio = 1) const;
+  QByteArray RenderSvg(QSize size) const;
+  // SVG with a PNG fallback, at the size shown.
+  void CopyToClipboard() const;
+  // The gather as shown, scaled to the page; false when the printer cannot be opened.
+  bool Print(QPrinter& printer) const;
+  // On the printer of the printer set-up dialog (Printer()).
+  void Print() const;
+  int ImageWidth() const;
+  int ImageHeight() const;
+
+  std::function<void(std::int64_t trace)> OnTraceClick;
+  // inside false: the mouse left the plot.
+  std::function<void(bool inside, std::int64_t trace, double seconds)> OnHover;
+  // The user changed the style from the widget (the gain keys).
+  std::function<void()> OnStyleChanged;
+
+private:
+  friend class GatherView;
+  void Changed();
+  DrawPicture Picture() const;
+
+  GatherSource* source_ = nullptr;
+  GatherTitles titles_;
+  GatherStyle style_;
+  bool zoomed_ = false;
+  ChartRanges zoom_;
+  GatherView* view_ = nullptr;
+};

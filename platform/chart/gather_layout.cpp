@@ -1,0 +1,106 @@
+#include "platform/chart/gather_layout.h"
+
+#include "platform/chart/gather_style.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMargin = 8;
+constexpr double kTickLength = 4;
+constexpr double kGap = 3;
+
+double MaxLabelWidth(const TickSet& ticks, const QFontMetricsF& fm) {
+  double w = 0;
+  for (double v : ticks.Values)
+    w = std::max(w, fm.horizontalAdvance(QString::fromStdString(FormatTick(v, ticks))));
+  return w;
+}
+
+// Trace numbers are whole: zoomed in closer than one trace a tick, tick every trace.
+TickSet TraceTicks(const AxisRange& range, int maxTicks) {
+  TickSet t = MakeTicks(range, maxTicks);
+  if (t.Step >= 1.0)
+    return t;
+  t = TickSet{};
+  t.Step = 1.0;
+  for (double v = std::ceil(range.Min); v <= range.Max; v += 1.0)
+    t.Values.push_back(v);
+  return t;
+}
+
+} // namespace
+
+GatherLayout LayoutGather(const GatherTitles& titles, const ChartRanges& ranges,
+                          const QRectF& area) {
+  GatherLayout l;
+  l.Area = area;
+  const QFontMetricsF title(gather_style::TitleFont()), label(gather_style::LabelFont()),
+      axisTitle(gather_style::AxisTitleFont());
+
+  double top = area.top() + kMargin;
+  if (!titles.Heading.empty())
+    top += double(titles.Heading.size()) * title.lineSpacing() + kGap;
+  if (!titles.TraceAxis.empty())
+    top += axisTitle.height() + kGap;
+  top += label.height() + kTickLength + kGap;
+  const double bottom = std::max(area.bottom() - kMargin, top + 1);
+
+  l.TimeTicks = MakeTicks(ranges.Y, std::max(1, int((bottom - top) / (label.height() * 2.2))));
+  double left = area.left() + kMargin + MaxLabelWidth(l.TimeTicks, label) + kTickLength + kGap;
+  if (!titles.TimeAxis.empty())
+    left += axisTitle.height() + kGap;
+
+  double right = area.right() - kMargin;
+  auto traceTicksFor = [&](double width, double labelWidth) {
+    return TraceTicks(ranges.X, std::max(1, int(width / (labelWidth + 24))));
+  };
+  l.TraceTicks = traceTicksFor(std::max(1.0, right - left), 40);
+  right -= MaxLabelWidth(l.TraceTicks, label) / 2;
+  right = std::max(right, left + 1);
+  l.TraceTicks = traceTicksFor(right - left, MaxLabelWidth(l.TraceTicks, label));
+
+  l.Plot = QRectF(QPointF(left, top), QPointF(right, bottom));
+  l.X = ScaleMap(ranges.X, left, right);
+  l.Y = ScaleMap(ranges.Y, top, bottom);
+  return l;
+}
+
+GatherPlan PlanGather(const GatherLayout& layout, std::int64_t traceCount, double reach) {
+  GatherPlan plan;
+  plan.TraceCount = std::max<std::int64_t>(traceCount, 0);
+  const double perTrace = std::fabs(1.0 / layout.X.DataPerPixel()); // pixels a trace
+  if (traceCount <= 0 || !std::isfinite(perTrace) || perTrace <= 0)
+    return plan;
+  std::int64_t stride = 1;
+  while (double(stride) * perTrace < 1.0 && stride < (std::int64_t{1} << 40))
+    stride *= 2;
+  plan.Stride = stride;
+  plan.Spacing = double(stride) * perTrace;
+
+  const double lo = layout.X.ToData(layout.Plot.left());
+  const double hi = layout.X.ToData(layout.Plot.right());
+  const double margin = (std::max(0.0, reach) + 0.5) * double(stride);
+  const double firstData = std::max(0.0, std::floor((lo - margin) / double(stride)));
+  const double lastData = std::ceil(hi + margin);
+  if (!std::isfinite(firstData) || !std::isfinite(lastData) || lastData < 0)
+    return plan;
+  const auto maxTrace = double(traceCount - 1);
+  plan.First = std::int64_t(std::min(firstData * double(stride), maxTrace + 1));
+  plan.Last = std::int64_t(std::min(lastData, maxTrace));
+  // Drawn traces are multiples of the stride.
+  plan.First += (stride - plan.First % stride) % stride;
+  if (plan.Last >= plan.First)
+    plan.Last = plan.First + (plan.Last - plan.First) / stride * stride;
+  return plan;
+}
+
+std::int64_t TraceAtPixel(const GatherLayout& layout, double x, std::int64_t traceCount) {
+  const double t = std::round(layout.X.ToData(x));
+  if (!std::isfinite(t) || t < 0 || t > double(traceCount - 1))
+    return -1;
+  return std::int64_t(t);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// TGather's widget: draws the gather and turns mouse, wheel and keys into its operations.
+// Its repaints are its own and never reach the paint handler of the form it sits on.
+#include "platform/chart/gather_chart.h"
+
+#include <QPoint>
+#include <QWidget>
+
+class GatherView : public QWidget {
+public:
+  GatherView(TGather& gather, QWidget* parent);
+  ~GatherView() override;
+
+  // The gather is going away; from now on the widget draws nothing and touches nothing.
+  void Detach();
+  void StateChanged() { update(); }
+
+  // Drags shorter than this are clicks, not zoom rectangles.
+  static constexpr int kMinZoomDrag = 4;
+  // Share of the view one wheel notch scrolls.
+  static constexpr double kWheelStep = 0.1;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+private:
+  enum class Drag { None, Zoom, Scroll };
+  void Hover(QPointF at);
+
+  TGather* gather_;
+  Drag drag_ = Drag::None;
+  QPoint pressAt_, dragAt_;
+  ChartRanges pressRanges_;
+  double wheelRest_ = 0; // eighths of a degree not yet scrolled
+};

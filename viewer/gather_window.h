@@ -1,0 +1,77 @@
+#pragma once
+// The gather window: the traces of the current file side by side, trace numbers across and
+// time downwards, as wiggles with filled positive lobes or as a grey or red-white-blue image.
+//
+// View > Gather hands it the trace window's caption (the file last opened) and shows it; it
+// reads only the traces in view, through a bounded cache. The trace last Set is picked out;
+// a click on a trace sets it in the main window exactly as Set does. A file the loader
+// refuses shows the loader's message once, and the window stays empty and usable.
+#include <cstdint>
+#include <string>
+
+#include "platform/chart/gather_chart.h"
+#include "platform/forms/forms.h"
+#include "viewer/gather_cache.h"
+
+class TGatherForm : public TForm {
+public:
+  TGatherForm();
+  ~TGatherForm() override;
+
+  // Shows the file at path (read again even if it is the one shown) and the window. The
+  // first time the window is also fitted onto the screen.
+  void ShowFile(const std::string& path);
+  // The main window opened a file: a gather window on screen shows it too (without coming
+  // to the front); a hidden one waits for View > Gather.
+  void FileOpened(const std::string& path);
+  // The trace last Set, to pick out.
+  void TraceSet(std::int64_t trace);
+  const std::string& FilePath() const { return shownPath_; }
+  GatherCache& Cache() { return cache_; }
+
+  void FormPaint();
+
+  TPanel* Panel1;
+  TPanel* LookPanel;
+  TRadioButton* rbWiggle;
+  TRadioButton* rbGreyImage;
+  TRadioButton* rbColourImage;
+  TPanel* ScalePanel;
+  TRadioButton* rbEachTrace;
+  TRadioButton* rbCommon;
+  TButton* btGainUp;
+  TButton* btGainDown;
+  TLabel* GainLabel;
+  TButton* Button1; // UnZoom
+  TButton* Button2; // Copy
+  TButton* btPrint;
+  TGather* Gather1;
+  TStatusBar* StatusBar;
+  TPrinterSetupDialog* PrinterSetupDialog1;
+
+  void LookClick();
+  void ScalingClick();
+  void btGainUpClick();
+  void btGainDownClick();
+  void Button1Click();
+  void Button2Click();
+  void btPrintClick();
+  // A click on trace k in the gather: Trace # becomes k and Set is pressed.
+  void Gather1TraceClick(std::int64_t trace);
+
+private:
+  void FitOnScreen();
+  void ShowGain();
+  void ShowMouse(bool inside, std::int64_t trace, double seconds);
+
+  GatherCache cache_;
+  std::string requestedPath_; // what View > Gather asked for
+  std::string shownPath_;     // what is open (or was refused)
+  bool openPending_ = false;
+  bool quietOpen_ = false; // the pending open leaves refusals to the trace window
+  bool failureShown_ = false;
+  bool placed_ = false;
+  static constexpr int kFrameAllowance = 32; // screen pixels
+};
+
+extern TGatherForm* GatherForm;

@@ -1,0 +1,87 @@
+// The gather window on a real desktop (Xvfb with openbox), at each screen scale: framed and
+// wholly on the screen, with the keyboard at the gather, and mouse and keys through the X
+// server doing what they do for a user.
+#include <QApplication>
+#include <QProcess>
+#include <QWidget>
+
+#include "platform/forms/testing/desktop.h"
+#include "viewer/gather_window.h"
+#include "viewer/tests/viewer_fixture.h"
+
+namespace {
+
+using namespace desktop_testing;
+
+class GatherDesktopTest : public ViewerTest {
+protected:
+  void SetUp() override {
+    if (!OnDesktop())
+      GTEST_SKIP() << "needs a desktop: run through scripts/with-desktop";
+  }
+};
+
+// xdotool, bounded; it needs nothing from this process while it runs.
+bool Xdotool(const QStringList& args) {
+  QProcess tool;
+  tool.start(QStringLiteral("xdotool"), args);
+  if (!tool.waitForFinished(5000)) {
+    tool.kill();
+    tool.waitForFinished(1000);
+    return false;
+  }
+  return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// A click at a point of a widget (in its own logical pixels), in screen pixels for xdotool.
+bool ClickAt(QWidget* w, QPointF at) {
+  const QPoint dip = w->mapToGlobal(at.toPoint());
+  const qreal ratio = w->devicePixelRatioF();
+  return Xdotool({"mousemove", QString::number(qRound(dip.x() * ratio)),
+                  QString::number(qRound(dip.y() * ratio)), "click", "1"});
+}
+
+bool GatherHasKeys() {
+  return WaitUntil([] { return QApplication::focusWidget() == GatherForm->Gather1->Widget(); });
+}
+
+TEST_F(GatherDesktopTest, OpensOnTheScreenAndAnswersMouseAndKeys) {
+  Open(Write("line.sgy", NumberedTraces(24, 500)));
+  Wavoview->GatherItem->Click();
+  ASSERT_TRUE(WaitForFrame(*GatherForm));
+  const QRect outer = OuterGeometry(*GatherForm);
+  EXPECT_TRUE(ScreenArea().contains(outer))
+      << "window " << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height()
+      << " on " << ScreenArea().width() << "x" << ScreenArea().height();
+  EXPECT_TRUE(AnswersPing(GatherForm->Widget()));
+  EXPECT_TRUE(AcceptsInput(GatherForm->Widget()));
+  EXPECT_GT(GatherForm->Gather1->Widget()->height(), 200) << "the gather gets the room";
+  ASSERT_TRUE(GatherHasKeys()) << "the gather has the keyboard once the window is up";
+
+  ASSERT_TRUE(Xdotool({"key", "plus"}));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->GainLabel->Caption() == "Gain x1.41"; }));
+  ASSERT_TRUE(Xdotool({"key", "minus", "minus"}));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->GainLabel->Caption() == "Gain x0.71"; }));
+
+  // A click on a control leaves the keys with the gather.
+  QWidget* radio = GatherForm->rbColourImage->Widget();
+  ASSERT_TRUE(ClickAt(radio, QPointF(8, radio->height() / 2.0)));
+  ASSERT_TRUE(WaitUntil([] { return GatherForm->Gather1->Style().Look == GatherLook::Image; }));
+  QWidget* button = GatherForm->btGainUp->Widget();
+  ASSERT_TRUE(ClickAt(button, QPointF(button->rect().center())));
+  ASSERT_TRUE(WaitUntil([] { return GatherForm->GainLabel->Caption() == "Gain x1.00"; }));
+  ASSERT_TRUE(GatherHasKeys());
+  ASSERT_TRUE(Xdotool({"key", "plus"}));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->GainLabel->Caption() == "Gain x1.41"; }));
+
+  // A click on trace 17 sets it, and the trace window follows.
+  QWidget* view = GatherForm->Gather1->Widget();
+  const GatherLayout l = GatherForm->Gather1->Layout(QRectF(view->rect()));
+  ASSERT_TRUE(ClickAt(view, QPointF(l.X.ToPixel(17), l.Plot.center().y())));
+  EXPECT_TRUE(WaitUntil([] { return Form1->Label1->Caption() == "17"; }));
+  EXPECT_EQ(Wavoview->Edit1->Text(), "17");
+  EXPECT_EQ(GatherForm->Gather1->Style().Highlight, 17);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+} // namespace
