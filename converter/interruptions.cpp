@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 #include <unistd.h>
 
 namespace converter {
@@ -23,11 +25,15 @@ char reportStart[256];
 char reportUntouched[256];
 char reportStored[256];
 
-void Compose(char (&out)[256], std::string_view a, std::string_view b = {},
-             std::string_view c = {}) {
-  std::string text = std::string(a) + std::string(b) + std::string(c);
-  text.resize(std::min(text.size(), sizeof out - 1));
-  std::memcpy(out, text.c_str(), text.size() + 1);
+// Copied piece by piece: concatenated std::strings trip g++ 12's -Wrestrict when optimising.
+void Compose(char (&out)[256], std::initializer_list<std::string_view> parts) {
+  std::size_t at = 0;
+  for (std::string_view part : parts) {
+    const std::size_t n = std::min(part.size(), sizeof out - 1 - at);
+    std::memcpy(out + at, part.data(), n);
+    at += n;
+  }
+  out[at] = '\0';
 }
 
 void WriteAll(const char* text) {
@@ -76,10 +82,9 @@ extern "C" void OnStop(int signal) {
 } // namespace
 
 InterruptGuard::InterruptGuard(std::string_view programName, std::string_view outputName) {
-  const std::string quoted = "\"" + std::string(outputName) + "\"";
-  Compose(reportStart, programName, ": stopped by ");
-  Compose(reportUntouched, "; ", quoted, " is left as it was\n");
-  Compose(reportStored, " after ", quoted, " was written completely\n");
+  Compose(reportStart, {programName, ": stopped by "});
+  Compose(reportUntouched, {"; \"", outputName, "\" is left as it was\n"});
+  Compose(reportStored, {" after \"", outputName, "\" was written completely\n"});
   temporaryNoted = 0;
   outputStored = 0;
 

@@ -1,5 +1,7 @@
 #include "viewer/command_line.h"
 
+#include <cstdlib>
+
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   CommandLine line;
   bool options = true;
@@ -50,4 +52,13 @@ std::string UsageText() {
          "  --help     show this text and exit\n"
          "  --version  show the version and exit\n"
          "  --         end of options; a FILE beginning with '-' follows\n";
+}
+
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0')
+      return true;
+  }
+  return false;
 }

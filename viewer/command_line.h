@@ -22,3 +22,11 @@ struct CommandLine {
 
 // Exit status for a command line that could not be used.
 inline constexpr int UsageExitStatus = 2;
+
+// Without any display Qt aborts, dumping core and advising a reinstall; a run that names no
+// display at all (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset or empty) ends first
+// with this line on standard error.
+inline constexpr const char* NoDisplayReport =
+    "Wavoscan: no display to show the windows on (DISPLAY is not set)\n";
+inline constexpr int NoDisplayExitStatus = 1;
+[[nodiscard]] bool DisplayNamed();

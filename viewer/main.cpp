@@ -25,5 +25,9 @@ int main(int argc, char** argv) {
   case CommandLine::Action::Run:
     break;
   }
+  if (!DisplayNamed()) {
+    std::fputs(NoDisplayReport, stderr);
+    return NoDisplayExitStatus;
+  }
   return RunWavoscan(line.File);
 }

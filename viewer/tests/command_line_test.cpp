@@ -54,8 +54,9 @@ struct ProgramRun {
   std::string output; // standard output and standard error together
 };
 
-ProgramRun RunProgram(const std::string& arguments) {
-  const std::string command = std::string("'") + KIT_WAVOSCAN + "' " + arguments + " 2>&1";
+// prefix goes before the program, as in "env -u DISPLAY".
+ProgramRun RunProgram(const std::string& arguments, const std::string& prefix = "") {
+  const std::string command = prefix + " '" + KIT_WAVOSCAN + "' " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ProgramRun run{-1, ""};
   if (pipe == nullptr)
@@ -89,6 +90,16 @@ TEST(ProgramTest, AnswersHelpVersionAndWrongOptionsFromTheShell) {
   const ProgramRun two = RunProgram("a.sgy b.sgy");
   EXPECT_EQ(two.status, UsageExitStatus);
   EXPECT_NE(two.output.find("only one file"), std::string::npos);
+}
+
+// Over a plain ssh session, say: a clear line instead of Qt's abort and core dump.
+TEST(ProgramTest, RefusesToStartWithoutAnyDisplay) {
+  for (const char* arguments : {"", "examples.sgy"}) {
+    const ProgramRun run =
+        RunProgram(arguments, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
+    EXPECT_EQ(run.status, NoDisplayExitStatus) << arguments;
+    EXPECT_EQ(run.output, NoDisplayReport) << arguments;
+  }
 }
 
 } // namespace
