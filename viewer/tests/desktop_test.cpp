@@ -1,7 +1,7 @@
 // Wavoscan on a real desktop (Xvfb with openbox): the program opening its argument, a file
 // dragged from another program and dropped, the arrow keys through the X server, a long
 // path in the chart heading, and the top strip of the chart windows as the screen shows
-// them. With WAVOSCAN_SCREENSHOTS set to a folder, each test leaves a picture there.
+// them. With KIT_SCREENSHOT_DIR set to a folder, each test leaves a picture there.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -31,7 +31,7 @@ std::string ScaleName() {
 
 // The part of the screen the windows cover, saved when pictures are asked for.
 void Picture(const std::string& name, const std::vector<QWidget*>& windows) {
-  const char* dir = std::getenv("WAVOSCAN_SCREENSHOTS");
+  const char* dir = std::getenv("KIT_SCREENSHOT_DIR");
   if (dir == nullptr)
     return;
   QRect area;
@@ -100,7 +100,7 @@ TEST_F(WavoscanDesktopTest, ProgramOpensItsArgumentInFrontOfTheMainWindow) {
   EXPECT_EQ(Probe().WmState(trace), XWmState::Normal);
   EXPECT_FALSE(Probe().FrameGeometry(main).intersects(Probe().FrameGeometry(trace)))
       << "the windows sit where they were designed, apart";
-  if (const char* dir = std::getenv("WAVOSCAN_SCREENSHOTS"); dir != nullptr && up) {
+  if (const char* dir = std::getenv("KIT_SCREENSHOT_DIR"); dir != nullptr && up) {
     WaitUntil([] { return false; }, 300); // the trace window's first paint
     // The probe measures device pixels, the grab takes device-independent ones.
     QScreen* screen = QGuiApplication::primaryScreen();

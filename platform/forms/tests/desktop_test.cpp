@@ -219,6 +219,25 @@ TEST_F(ModalBoxTest, ErrorReportOfAHandlerIsCentredOverItsWindow) {
   EXPECT_TRUE(checked);
 }
 
+// An owner half off the screen: the box still comes up whole, on screen.
+TEST_F(ModalBoxTest, BoxOverAWindowAtTheScreenEdgeStaysOnScreen) {
+  QRect area = ScreenArea();
+  // 120 design pixels per inch on a 96 dpi screen: design units are 5/4 of a pixel.
+  Lower->SetBounds((area.right() - 150) * 5 / 4, (area.bottom() - 80) * 5 / 4, 543, 393);
+  ASSERT_TRUE(WaitUntil([] { return OuterGeometry(*Lower).bottom() > ScreenArea().bottom(); }))
+      << Describe(Lower->Widget());
+  Lower->OnPaint = [] { Application->MessageBox("Reached end-of-file", "Message Box"); };
+  bool checked = false;
+  WhenModal([&](QWidget* box) {
+    checked = true;
+    QRect outer = OuterGeometry(box);
+    EXPECT_TRUE(ScreenArea().contains(outer)) << Str(outer) << " on " << Str(ScreenArea());
+    EXPECT_TRUE(outer.intersects(OuterGeometry(*Lower))) << "still over its window";
+  });
+  Lower->Repaint();
+  EXPECT_TRUE(checked);
+}
+
 struct TBox : TForm {
   TBox() {
     SetPixelsPerInch(96);
