@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QSvgGenerator>
+#include <QWidget>
 
 QImage RenderPictureImage(const DrawPicture& draw, QSize size, qreal devicePixelRatio) {
   QImage image(QSizeF(QSizeF(size) * devicePixelRatio).toSize(),
@@ -53,9 +54,11 @@ DrawPicture ChartPicture(const TChart& chart) {
 } // namespace
 
 QMimeData* MakePictureMimeData(const DrawPicture& draw, QSize size, bool vector,
-                               const QString& title) {
+                               const QString& title, qreal devicePixelRatio) {
   auto* data = new QMimeData;
-  const QImage image = RenderPictureImage(draw, size);
+  QImage image = RenderPictureImage(draw, size, devicePixelRatio);
+  image.setDotsPerMeterX(qRound(image.dotsPerMeterX() * devicePixelRatio));
+  image.setDotsPerMeterY(qRound(image.dotsPerMeterY() * devicePixelRatio));
   if (vector)
     data->setData(QString::fromLatin1(kSvgMimeType), RenderPictureSvg(draw, size, title));
   data->setData(QString::fromLatin1(kPngMimeType), Png(image));
@@ -90,18 +93,20 @@ QByteArray RenderChartSvg(const TChart& chart, QSize size) {
   return RenderPictureSvg(ChartPicture(chart), size, QStringLiteral("Chart"));
 }
 
-QMimeData* MakeChartMimeData(const TChart& chart, QSize size, bool vector) {
-  return MakePictureMimeData(ChartPicture(chart), size, vector, QStringLiteral("Chart"));
+QMimeData* MakeChartMimeData(const TChart& chart, QSize size, bool vector,
+                             qreal devicePixelRatio) {
+  return MakePictureMimeData(ChartPicture(chart), size, vector, QStringLiteral("Chart"),
+                             devicePixelRatio);
 }
 
 void TChart::CopyToClipboardMetafile(bool /*enhanced*/) {
-  QGuiApplication::clipboard()->setMimeData(
-      MakeChartMimeData(*this, QSize(ImageWidth(), ImageHeight()), true));
+  QGuiApplication::clipboard()->setMimeData(MakeChartMimeData(
+      *this, QSize(ImageWidth(), ImageHeight()), true, Widget()->devicePixelRatioF()));
 }
 
 void TChart::CopyToClipboardBitmap() {
-  QGuiApplication::clipboard()->setMimeData(
-      MakeChartMimeData(*this, QSize(ImageWidth(), ImageHeight()), false));
+  QGuiApplication::clipboard()->setMimeData(MakeChartMimeData(
+      *this, QSize(ImageWidth(), ImageHeight()), false, Widget()->devicePixelRatioF()));
 }
 
 void RenderChartOnPage(const TChart& chart, QPainter& p, const QRectF& page, QSizeF logical) {

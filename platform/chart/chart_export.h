@@ -27,8 +27,11 @@ QImage RenderPictureImage(const DrawPicture& draw, QSize size, qreal devicePixel
 QByteArray RenderPictureSvg(const DrawPicture& draw, QSize size, const QString& title);
 void RenderPictureOnPage(const DrawPicture& draw, QPainter& painter, const QRectF& page,
                          QSizeF logical);
+// The bitmaps of a copy have devicePixelRatio times the pixels of `size` and as many more
+// dots per metre: a copy from a HiDPI screen is as sharp as the screen and pastes at the
+// same size as one from an ordinary screen.
 QMimeData* MakePictureMimeData(const DrawPicture& draw, QSize size, bool vector,
-                               const QString& title);
+                               const QString& title, qreal devicePixelRatio = 1);
 // Prints the picture laid out at `logical` size; false when the printer cannot be opened.
 bool PrintPicture(const DrawPicture& draw, QPrinter& printer, QSizeF logical);
 
@@ -40,5 +43,7 @@ QByteArray RenderChartSvg(const TChart& chart, QSize size);
 void RenderChartOnPage(const TChart& chart, QPainter& painter, const QRectF& page, QSizeF logical);
 
 // Clipboard contents of the two copy modes: vector offers SVG and a PNG fallback,
-// bitmap offers PNG (and the image itself, for programs that take only that).
-QMimeData* MakeChartMimeData(const TChart& chart, QSize size, bool vector);
+// bitmap offers PNG (and the image itself, for programs that take only that). The copies of
+// TChart are made at the pixel ratio of the screen the chart is on.
+QMimeData* MakeChartMimeData(const TChart& chart, QSize size, bool vector,
+                             qreal devicePixelRatio = 1);

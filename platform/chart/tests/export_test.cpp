@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -85,6 +86,25 @@ TEST_F(Export, CopiesTakeTheSizeOfTheChartOnScreenOrTheSizeItWasGiven) {
   chart.CopyToClipboardBitmap();
   EXPECT_EQ(Clipboard()->imageData().value<QImage>().size(), QSize(517, 283));
   chart.SetVisible(false);
+}
+
+TEST_F(Export, HiDpiCopiesHaveThePixelsOfTheScreenAndPasteAtTheSameSize) {
+  const QSize size(200, 100);
+  for (bool vector : {false, true}) {
+    SCOPED_TRACE(vector ? "vector copy's fallback" : "bitmap copy");
+    const std::unique_ptr<QMimeData> plain(MakeChartMimeData(chart, size, vector));
+    const std::unique_ptr<QMimeData> sharp(MakeChartMimeData(chart, size, vector, 2));
+    QImage one, two;
+    ASSERT_TRUE(one.loadFromData(plain->data(kPngMimeType), "PNG"));
+    ASSERT_TRUE(two.loadFromData(sharp->data(kPngMimeType), "PNG"));
+    EXPECT_EQ(one.size(), size);
+    EXPECT_EQ(two.size(), size * 2);
+    EXPECT_NEAR(two.dotsPerMeterX(), 2 * one.dotsPerMeterX(), 2);
+    EXPECT_NEAR(two.dotsPerMeterY(), 2 * one.dotsPerMeterY(), 2);
+    EXPECT_EQ(two.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              RenderChartImage(chart, size, 2));
+    EXPECT_EQ(sharp->imageData().value<QImage>().size(), size * 2);
+  }
 }
 
 TEST_F(Export, PrintsToAPdfFile) {
