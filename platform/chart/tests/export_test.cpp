@@ -29,6 +29,8 @@ struct ExportFixture : ::testing::Test {
     QApplication::clipboard()->clear();
   }
   static const QMimeData* Clipboard() { return QApplication::clipboard()->mimeData(); }
+  // Copies have the pixels of the screen the chart is on (2 under QT_SCALE_FACTOR=2).
+  QSize CopiedSize(QSize logical) const { return logical * chart.Widget()->devicePixelRatioF(); }
 
   // The bytes of the chart printed to a PDF file (empty when printing failed).
   QByteArray PrintToPdf() {
@@ -58,7 +60,7 @@ TEST_F(Export, MetafileCopyOffersSvgAndAPngFallback) {
   EXPECT_EQ(svg.viewBoxF(), QRectF(0, 0, chart.ImageWidth(), chart.ImageHeight()));
   QImage png;
   ASSERT_TRUE(png.loadFromData(data->data(kPngMimeType), "PNG"));
-  EXPECT_EQ(png.size(), QSize(chart.ImageWidth(), chart.ImageHeight()));
+  EXPECT_EQ(png.size(), CopiedSize(QSize(chart.ImageWidth(), chart.ImageHeight())));
 }
 
 TEST_F(Export, BitmapCopyOffersPngOnly) {
@@ -71,20 +73,21 @@ TEST_F(Export, BitmapCopyOffersPngOnly) {
   QImage png;
   ASSERT_TRUE(png.loadFromData(data->data(kPngMimeType), "PNG"));
   // The copy is the chart as the renderer draws it.
+  const qreal ratio = chart.Widget()->devicePixelRatioF();
   EXPECT_EQ(png.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-            RenderChartImage(chart, png.size()));
+            RenderChartImage(chart, png.size() / ratio, ratio));
 }
 
 TEST_F(Export, CopiesTakeTheSizeOfTheChartOnScreenOrTheSizeItWasGiven) {
   chart.CopyToClipboardBitmap();
-  EXPECT_EQ(Clipboard()->imageData().value<QImage>().size(), QSize(640, 400));
+  EXPECT_EQ(Clipboard()->imageData().value<QImage>().size(), CopiedSize(QSize(640, 400)));
   chart.SetBounds(0, 49, 535, 309); // hidden: as it would be shown
   chart.CopyToClipboardBitmap();
-  EXPECT_EQ(Clipboard()->imageData().value<QImage>().size(), QSize(535, 309));
+  EXPECT_EQ(Clipboard()->imageData().value<QImage>().size(), CopiedSize(QSize(535, 309)));
   chart.SetVisible(true);
   chart.Widget()->resize(517, 283);
   chart.CopyToClipboardBitmap();
-  EXPECT_EQ(Clipboard()->imageData().value<QImage>().size(), QSize(517, 283));
+  EXPECT_EQ(Clipboard()->imageData().value<QImage>().size(), CopiedSize(QSize(517, 283)));
   chart.SetVisible(false);
 }
 
