@@ -239,7 +239,8 @@ public:
   void SetBevelInner(TBevelCut cut);
 
   // Vector copy (SVG, with a PNG fallback) or bitmap copy (PNG) of the whole chart, at the
-  // size it has on screen. The flag is kept for callers; both kinds are enhanced.
+  // size it has on screen and, for the PNG, the screen's pixel ratio. The flag is kept for
+  // callers; both kinds are enhanced.
   void CopyToClipboardMetafile(bool enhanced);
   void CopyToClipboardBitmap();
   // Prints the whole chart on the printer of the printer set-up dialog (Printer()).
