@@ -66,7 +66,8 @@ TGatherForm::TGatherForm() {
   SetPixelsPerInch(120);
   SetFont({"MS Sans Serif", 13});
   SetCaption("Gather");
-  SetBounds(660, 135, 800, 560);
+  // Right of the spectrum window, so that no designed window covers it.
+  SetBounds(1195, 135, 800, 560);
   SetShowHint(true);
   SetVisible(false);
 

@@ -170,8 +170,9 @@ QByteArray TGather::RenderSvg(QSize size) const {
 }
 
 void TGather::CopyToClipboard() const {
-  QGuiApplication::clipboard()->setMimeData(MakePictureMimeData(
-      Picture(), QSize(ImageWidth(), ImageHeight()), true, QStringLiteral("Gather")));
+  QGuiApplication::clipboard()->setMimeData(
+      MakePictureMimeData(Picture(), QSize(ImageWidth(), ImageHeight()), true,
+                          QStringLiteral("Gather"), Widget() ? Widget()->devicePixelRatioF() : 1));
 }
 
 bool TGather::Print(QPrinter& printer) const {

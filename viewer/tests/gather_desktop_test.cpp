@@ -2,6 +2,9 @@
 // wholly on the screen, with the keyboard at the gather, and mouse and keys through the X
 // server doing what they do for a user.
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
 #include <QProcess>
 #include <QWidget>
 
@@ -82,6 +85,29 @@ TEST_F(GatherDesktopTest, OpensOnTheScreenAndAnswersMouseAndKeys) {
   EXPECT_EQ(Wavoview->Edit1->Text(), "17");
   EXPECT_EQ(GatherForm->Gather1->Style().Highlight, 17);
   EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(GatherDesktopTest, SitsBesideTheOtherWindowsAndCopiesAtTheScreensResolution) {
+  Open(Write("line.sgy", NumberedTraces(24, 500)));
+  Wavoview->btnFFT->Click();
+  Wavoview->GatherItem->Click();
+  ASSERT_TRUE(WaitForFrame(*Form1));
+  ASSERT_TRUE(WaitForFrame(*Form2));
+  ASSERT_TRUE(WaitForFrame(*GatherForm));
+  const QRect gather = OuterGeometry(*GatherForm);
+  for (TForm* other : {static_cast<TForm*>(Wavoview), static_cast<TForm*>(Form1),
+                       static_cast<TForm*>(Form2)})
+    EXPECT_FALSE(gather.intersects(OuterGeometry(*other))) << other->Name();
+
+  GatherForm->Gather1->CopyToClipboard();
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  QWidget* view = GatherForm->Gather1->Widget();
+  const QImage image = copied->imageData().value<QImage>();
+  EXPECT_EQ(image.size(), (QSizeF(GatherForm->Gather1->ImageWidth(),
+                                  GatherForm->Gather1->ImageHeight()) *
+                           view->devicePixelRatioF())
+                              .toSize());
 }
 
 } // namespace
