@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/chart/chart_renderer.h"
+#include "platform/chart/testing/stroked_points.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/testing/recording_dialogs.h"
 #include "segy/loaded_trace.h"

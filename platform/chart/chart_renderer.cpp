@@ -1,6 +1,7 @@
 #include "platform/chart/chart_renderer.h"
 
 #include "platform/chart/polyline.h"
+#include "platform/chart/visible_runs.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -243,65 +244,6 @@ void DrawAxes(const TChart& chart, QPainter& p, const ChartLayout& l) {
   }
 }
 
-// Dense runs are filled column by column past this many points a column; below it they are
-// decimated and stroked. Both show the pixels the whole line would.
-constexpr double kSpanDensity = 4.0;
-
-// Finite mapped points of the visible index window, split at gaps. Each run goes to
-// spanSink as column spans (when allowed and dense) or, decimated when long and clipped to
-// the plot, to lineSink as polyline pieces.
-template <class LineSink, class SpanSink>
-void ForEachVisibleRun(const TChartSeries& s, const ChartLayout& l, bool allowSpans,
-                       LineSink&& lineSink, SpanSink&& spanSink) {
-  const auto& xs = s.XValues();
-  const auto& ys = s.YValues();
-  const auto less = [](double a, double b) {
-    return std::isnan(a) ? false : (std::isnan(b) ? true : a < b);
-  };
-  const double xa = std::min(l.X.ToData(l.Plot.left()), l.X.ToData(l.Plot.right()));
-  const double xb = std::max(l.X.ToData(l.Plot.left()), l.X.ToData(l.Plot.right()));
-  // One point beyond each edge keeps the line running to the edge.
-  std::size_t lo = std::size_t(std::lower_bound(xs.begin(), xs.end(), xa, less) - xs.begin());
-  std::size_t hi = std::size_t(std::upper_bound(xs.begin(), xs.end(), xb, less) - xs.begin());
-  lo = lo > 0 ? lo - 1 : 0;
-  hi = std::min(hi + 1, xs.size());
-
-  const PixelRect clip{l.Plot.left(), l.Plot.top(), l.Plot.right(), l.Plot.bottom()};
-  const double width = std::max(1.0, l.Plot.width());
-  const std::size_t decimateAbove = std::size_t(2 * width);
-  const std::size_t spansAbove = std::size_t(kSpanDensity * width);
-  std::vector<PixelPoint> run, reduced;
-  std::vector<ColumnSpan> spans;
-  run.reserve(hi - lo);
-  auto flush = [&] {
-    if (allowSpans && run.size() > spansAbove) {
-      spans.clear();
-      ColumnSpans(run, std::floor(clip.left), std::floor(clip.right), spans);
-      std::erase_if(spans, [&](ColumnSpan& c) {
-        c.top = std::max(c.top, clip.top);
-        c.bottom = std::min(c.bottom, clip.bottom);
-        return c.column < std::floor(clip.left) || c.column >= clip.right || c.top > c.bottom;
-      });
-      spanSink(std::span<const ColumnSpan>(spans));
-    } else if (run.size() > decimateAbove) {
-      reduced.clear();
-      DecimateColumns(run, reduced);
-      ClipPolyline(reduced, clip, lineSink);
-    } else {
-      ClipPolyline(run, clip, lineSink);
-    }
-    run.clear();
-  };
-  for (std::size_t i = lo; i < hi; ++i) {
-    const double px = l.X.ToPixel(xs[i]), py = l.Y.ToPixel(ys[i]);
-    if (!std::isfinite(px) || !std::isfinite(py)) {
-      flush();
-      continue;
-    }
-    run.push_back({px, py});
-  }
-  flush();
-}
 
 void DrawLine(const TChartSeries& s, QPainter& p, const ChartLayout& l, bool is3D) {
   const QColor color = ToQColor(s.SeriesColor());
@@ -470,20 +412,4 @@ void RenderChart(const TChart& chart, QPainter& p, const QRectF& area, const Cha
   p.setRenderHint(QPainter::Antialiasing, false);
   DrawLegend(chart, p, l);
   p.restore();
-}
-
-std::vector<QPointF> StrokedPoints(const TChart& chart, const QRectF& area, int index) {
-  std::vector<QPointF> points;
-  const TChartSeries* s = chart.GetSeries(index);
-  if (!s)
-    return points;
-  const ChartLayout l = LayoutChart(chart, chart.Ranges(), area);
-  ForEachVisibleRun(
-      *s, l, false,
-      [&](std::span<const PixelPoint> piece) {
-        for (const auto& pt : piece)
-          points.emplace_back(pt.x, pt.y);
-      },
-      [](std::span<const ColumnSpan>) {});
-  return points;
 }

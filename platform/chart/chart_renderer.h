@@ -40,8 +40,3 @@ void RenderChart(const TChart& chart, QPainter& painter, const QRectF& area,
 inline void RenderChart(const TChart& chart, QPainter& painter, const QRectF& area) {
   RenderChart(chart, painter, area, chart.Ranges());
 }
-
-// The visible points of series `index` after decimation and clipping, pieces joined, as a
-// stroked 2D line would take them: a floor for timing a whole paint against one bare
-// drawPolyline. (Past four points a column the renderer fills column spans instead.)
-std::vector<QPointF> StrokedPoints(const TChart& chart, const QRectF& area, int index = 0);

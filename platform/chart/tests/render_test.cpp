@@ -2,6 +2,7 @@
 // and the 3D and gradient switches change the picture.
 #include "platform/chart/chart_export.h"
 #include "platform/chart/chart_renderer.h"
+#include "platform/chart/testing/stroked_points.h"
 
 #include <QPainter>
 
