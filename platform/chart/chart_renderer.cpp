@@ -244,7 +244,6 @@ void DrawAxes(const TChart& chart, QPainter& p, const ChartLayout& l) {
   }
 }
 
-
 void DrawLine(const TChartSeries& s, QPainter& p, const ChartLayout& l, bool is3D) {
   const QColor color = ToQColor(s.SeriesColor());
   const QPointF d = l.Depth;
