@@ -1,5 +1,6 @@
 // The textual header's conversion and detection, and the header tables' field reading.
 
+#include "segy/segy_layout.h"
 #include "segy/segy_standard.h"
 #include "segy/textual_header.h"
 
@@ -14,6 +15,24 @@
 namespace {
 
 using namespace segy_standard;
+
+// The viewer's own short table of the PC format names the standard's fields: the same bytes,
+// the same widths (bytes 213-216 are the viewer's one 32-bit extra delay, where the standard
+// has two 16-bit fields).
+constexpr bool Names(FieldSlot slot, int offset, int width) {
+  return slot.Offset == offset && slot.Width == width;
+}
+static_assert(segy_layout::TextualHeaderSize == TextualHeaderSize);
+static_assert(segy_layout::BinaryHeaderSize == BinaryHeaderSize);
+static_assert(segy_layout::TraceHeaderSize == TraceHeaderSize);
+static_assert(segy_layout::FirstTraceOffset == FirstTraceOffset);
+static_assert(Names(binary_field::SampleInterval, segy_layout::SampleIntervalField, 2));
+static_assert(Names(binary_field::SampleCount, segy_layout::SampleCountField, 2));
+static_assert(Names(binary_field::FormatCode, segy_layout::FormatCodeField, 2));
+static_assert(Names(trace_field::TraceIdCode, segy_layout::TraceIdCodeField, 2));
+static_assert(Names(trace_field::DelayTime, segy_layout::DelayTimeField, 2));
+static_assert(Names(trace_field::DeviceTraceIdentifier, segy_layout::ExtraDelayField, 2) &&
+              Names(trace_field::TimeScalar, segy_layout::ExtraDelayField + 2, 2));
 
 TEST(EbcdicToAscii, AgreesWithPythonsCodePage037) {
   const std::string command = std::string("/usr/bin/python3 -B '") + CP037_SCRIPT + "'";
