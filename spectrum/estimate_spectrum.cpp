@@ -11,16 +11,7 @@
 
 #include "spectrum/fast_path.h"
 #include "spectrum/parallel_work.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define KIT_SPECTRUM_AVX2 1
-// GCC 12's AVX-512 intrinsics start from an undefined register, which it then reports.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-#endif
+#include "spectrum/vector_kernels.h"
 
 // The plain form's arithmetic in the fast form's layout (see fast_path.h for why the bits
 // agree): the window goes on as the points are placed in bit-reversed order, so the

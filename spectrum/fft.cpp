@@ -8,16 +8,7 @@
 
 #include "spectrum/fast_path.h"
 #include "spectrum/twiddle_recurrence.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define KIT_SPECTRUM_AVX2 1
-// GCC 12's AVX-512 casts start from an undefined register, which it then reports.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-#endif
+#include "spectrum/vector_kernels.h"
 
 // The reference's arithmetic, laid out for vectors: the butterflies of a pass are
 // independent, so they run in whatever order suits the vectors, and the twiddles, which
