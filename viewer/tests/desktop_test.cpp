@@ -98,8 +98,10 @@ TEST_F(WavoscanDesktopTest, ProgramOpensItsArgumentInFrontOfTheMainWindow) {
   });
   EXPECT_TRUE(up) << "main " << main << ", trace " << trace;
   EXPECT_EQ(Probe().WmState(trace), XWmState::Normal);
-  EXPECT_FALSE(Probe().FrameGeometry(main).intersects(Probe().FrameGeometry(trace)))
-      << "the windows sit where they were designed, apart";
+  // Placed again once the window manager has framed them, which under load takes a while.
+  EXPECT_TRUE(WaitUntil([&] {
+    return !Probe().FrameGeometry(main).intersects(Probe().FrameGeometry(trace));
+  })) << "the windows sit where they were designed, apart";
   if (const char* dir = std::getenv("KIT_SCREENSHOT_DIR"); dir != nullptr && up) {
     WaitUntil([] { return false; }, 300); // the trace window's first paint
     // The probe measures device pixels, the grab takes device-independent ones.

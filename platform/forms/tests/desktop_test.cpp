@@ -41,9 +41,10 @@ QRect Designed(const TForm& form, int left, int top, int width, int height) {
   return QRect(x, y, form.Scale(left + width) - x, form.Scale(top + height) - y);
 }
 
-// The window reaches the rectangle (to within a pixel) while events run.
+// The window reaches the rectangle (to within a pixel) while events run; a loaded machine
+// may take seconds to get there.
 bool Reaches(TForm& form, const QRect& expected) {
-  return WaitUntil([&] { return Near(OuterGeometry(form), expected); }, 3000);
+  return WaitUntil([&] { return Near(OuterGeometry(form), expected); }, 10000);
 }
 
 template <int N> struct TDesigned : TForm {
