@@ -31,7 +31,7 @@ void ChartView::Detach() {
   chart_ = nullptr;
   animating_ = false;
   animTimer_.stop();
-  drag_ = Drag::None;
+  drag_.Stop();
 }
 
 double ChartView::Progress() const {
@@ -95,61 +95,45 @@ void ChartView::paintEvent(QPaintEvent*) {
   chart_->ChangeSeen();
   QPainter p(this);
   RenderChart(*chart_, p, QRectF(rect()), ShownRanges());
-  if (drag_ == Drag::Zoom) {
-    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(pressAt_, dragAt_).normalized());
-  }
+  drag_.DrawBand(p);
 }
 
 void ChartView::mousePressEvent(QMouseEvent* e) {
-  if (!chart_ || drag_ != Drag::None)
+  if (!chart_ || drag_.Running() != MouseDrag::Kind::None)
     return;
   FinishAnimation();
-  pressAt_ = dragAt_ = e->position().toPoint();
-  pressRanges_ = chart_->Ranges();
-  if (e->button() == Qt::LeftButton)
-    drag_ = Drag::Zoom;
-  else if (e->button() == Qt::RightButton)
-    drag_ = Drag::Scroll;
+  drag_.Press(e->button(), e->position().toPoint(), chart_->Ranges());
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent* e) {
-  if (!chart_ || drag_ == Drag::None)
+  if (!chart_ || drag_.Running() == MouseDrag::Kind::None)
     return;
-  dragAt_ = e->position().toPoint();
-  if (drag_ == Drag::Zoom) {
+  drag_.MoveTo(e->position().toPoint());
+  if (drag_.Running() == MouseDrag::Kind::Zoom) {
     update();
     return;
   }
-  // Distances are measured on the layout of the press, so the data under the mouse
-  // stays under it however far the drag goes.
-  const ChartLayout l = LayoutChart(*chart_, pressRanges_, QRectF(rect()));
-  const double dx = (dragAt_.x() - pressAt_.x()) * l.X.DataPerPixel();
-  const double dy = (dragAt_.y() - pressAt_.y()) * l.Y.DataPerPixel();
-  const ChartRanges now = chart_->Ranges();
-  chart_->ScrollBy(pressRanges_.X.Min - dx - now.X.Min, pressRanges_.Y.Min - dy - now.Y.Min);
+  const ChartLayout l = LayoutChart(*chart_, drag_.PressRanges(), QRectF(rect()));
+  const MouseDrag::Shift by =
+      drag_.ScrollToFollow(chart_->Ranges(), l.X.DataPerPixel(), l.Y.DataPerPixel());
+  chart_->ScrollBy(by.X, by.Y);
 }
 
 void ChartView::mouseReleaseEvent(QMouseEvent* e) {
-  const bool zoomButton = e->button() == Qt::LeftButton && drag_ == Drag::Zoom;
-  const bool scrollButton = e->button() == Qt::RightButton && drag_ == Drag::Scroll;
-  if (!chart_ || (!zoomButton && !scrollButton))
+  if (!chart_ || !drag_.EndsWith(e->button()))
     return;
-  if (scrollButton) {
+  if (drag_.Running() == MouseDrag::Kind::Scroll) {
     mouseMoveEvent(e);
-    drag_ = Drag::None;
+    drag_.Stop();
     return;
   }
-  drag_ = Drag::None;
-  dragAt_ = e->position().toPoint();
-  const QRectF band(
-      QPointF(std::min(pressAt_.x(), dragAt_.x()), std::min(pressAt_.y(), dragAt_.y())),
-      QPointF(std::max(pressAt_.x(), dragAt_.x()), std::max(pressAt_.y(), dragAt_.y())));
+  drag_.Stop();
+  drag_.MoveTo(e->position().toPoint());
+  const QRectF band = drag_.Band();
   update();
-  if (band.width() < kMinZoomDrag || band.height() < kMinZoomDrag)
+  if (band.width() < MouseDrag::kMinZoom || band.height() < MouseDrag::kMinZoom)
     return;
-  const ChartLayout l = LayoutChart(*chart_, pressRanges_, QRectF(rect()));
+  const ChartLayout l = LayoutChart(*chart_, drag_.PressRanges(), QRectF(rect()));
   // Only the part of the rectangle over the plot counts.
   const QRectF inPlot = band.intersected(l.Plot);
   if (inPlot.width() < 1 || inPlot.height() < 1)

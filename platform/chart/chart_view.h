@@ -6,9 +6,9 @@
 // the paint handler of the form it sits on. The view listens to the chart's OnChange; the
 // chart knows nothing of it.
 #include "platform/chart/chart.h"
+#include "platform/chart/mouse_drag.h"
 
 #include <QElapsedTimer>
-#include <QPoint>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,8 +27,6 @@ public:
   void Detach();
 
   static constexpr int kAnimationMs = 250;
-  // Drags shorter than this are clicks, not zoom rectangles.
-  static constexpr int kMinZoomDrag = 4;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -37,16 +35,13 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-  enum class Drag { None, Zoom, Scroll };
   void Changed(const ChartChange& change);
   void RangesChanged(const ChartRanges& from, bool animate);
   void Step();
   double Progress() const;
 
   TChart* chart_;
-  Drag drag_ = Drag::None;
-  QPoint pressAt_, dragAt_;
-  ChartRanges pressRanges_;
+  MouseDrag drag_;
   bool animating_ = false;
   ChartRanges animFrom_;
   QElapsedTimer animClock_;

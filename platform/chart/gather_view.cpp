@@ -23,7 +23,7 @@ GatherView::~GatherView() {
 
 void GatherView::Detach() {
   gather_ = nullptr;
-  drag_ = Drag::None;
+  drag_.Stop();
 }
 
 void GatherView::paintEvent(QPaintEvent*) {
@@ -31,11 +31,7 @@ void GatherView::paintEvent(QPaintEvent*) {
     return;
   QPainter p(this);
   gather_->Render(p, QRectF(rect()));
-  if (drag_ == Drag::Zoom) {
-    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(pressAt_, dragAt_).normalized());
-  }
+  drag_.DrawBand(p);
 }
 
 void GatherView::Hover(QPointF at) {
@@ -54,60 +50,50 @@ void GatherView::leaveEvent(QEvent*) {
 }
 
 void GatherView::mousePressEvent(QMouseEvent* e) {
-  if (!gather_ || drag_ != Drag::None)
+  if (!gather_ || drag_.Running() != MouseDrag::Kind::None)
     return;
   setFocus(Qt::MouseFocusReason);
-  pressAt_ = dragAt_ = e->position().toPoint();
-  pressRanges_ = gather_->Ranges();
-  if (e->button() == Qt::LeftButton)
-    drag_ = Drag::Zoom;
-  else if (e->button() == Qt::RightButton)
-    drag_ = Drag::Scroll;
+  drag_.Press(e->button(), e->position().toPoint(), gather_->Ranges());
 }
 
 void GatherView::mouseMoveEvent(QMouseEvent* e) {
   if (!gather_)
     return;
   Hover(e->position());
-  if (drag_ == Drag::None)
+  if (drag_.Running() == MouseDrag::Kind::None)
     return;
-  dragAt_ = e->position().toPoint();
-  if (drag_ == Drag::Zoom) {
+  drag_.MoveTo(e->position().toPoint());
+  if (drag_.Running() == MouseDrag::Kind::Zoom) {
     update();
     return;
   }
-  // Measured on the layout of the press, so the data under the mouse stays under it.
-  const ChartRanges now = gather_->Ranges();
-  const GatherLayout l = gather_->Layout(pressRanges_, QRectF(rect()));
-  const double dx = (dragAt_.x() - pressAt_.x()) * l.X.DataPerPixel();
-  const double dy = (dragAt_.y() - pressAt_.y()) * l.Y.DataPerPixel();
-  gather_->ScrollBy(pressRanges_.X.Min - dx - now.X.Min, pressRanges_.Y.Min - dy - now.Y.Min);
+  const GatherLayout l = gather_->Layout(drag_.PressRanges(), QRectF(rect()));
+  const MouseDrag::Shift by =
+      drag_.ScrollToFollow(gather_->Ranges(), l.X.DataPerPixel(), l.Y.DataPerPixel());
+  gather_->ScrollBy(by.X, by.Y);
 }
 
 void GatherView::mouseReleaseEvent(QMouseEvent* e) {
-  const bool zoomButton = e->button() == Qt::LeftButton && drag_ == Drag::Zoom;
-  const bool scrollButton = e->button() == Qt::RightButton && drag_ == Drag::Scroll;
-  if (!gather_ || (!zoomButton && !scrollButton))
+  if (!gather_ || !drag_.EndsWith(e->button()))
     return;
-  if (scrollButton) {
+  if (drag_.Running() == MouseDrag::Kind::Scroll) {
     mouseMoveEvent(e);
-    drag_ = Drag::None;
+    drag_.Stop();
     return;
   }
-  drag_ = Drag::None;
-  dragAt_ = e->position().toPoint();
+  drag_.Stop();
+  drag_.MoveTo(e->position().toPoint());
   update();
-  const QRectF band(
-      QPointF(std::min(pressAt_.x(), dragAt_.x()), std::min(pressAt_.y(), dragAt_.y())),
-      QPointF(std::max(pressAt_.x(), dragAt_.x()), std::max(pressAt_.y(), dragAt_.y())));
+  const QRectF band = drag_.Band();
+  const QPoint pressedAt = drag_.PressedAt();
   const GatherLayout l = gather_->Layout(QRectF(rect()));
-  if (band.width() < kMinZoomDrag && band.height() < kMinZoomDrag) {
-    const std::int64_t trace = TraceAtPixel(l, pressAt_.x(), gather_->TraceCount());
-    if (trace >= 0 && l.Plot.contains(QPointF(pressAt_)) && gather_->OnTraceClick)
+  if (band.width() < MouseDrag::kMinZoom && band.height() < MouseDrag::kMinZoom) {
+    const std::int64_t trace = TraceAtPixel(l, pressedAt.x(), gather_->TraceCount());
+    if (trace >= 0 && l.Plot.contains(QPointF(pressedAt)) && gather_->OnTraceClick)
       CallHandler([&] { gather_->OnTraceClick(trace); });
     return;
   }
-  if (band.width() < kMinZoomDrag || band.height() < kMinZoomDrag)
+  if (band.width() < MouseDrag::kMinZoom || band.height() < MouseDrag::kMinZoom)
     return;
   const QRectF inPlot = band.intersected(l.Plot);
   if (inPlot.width() < 1 || inPlot.height() < 1)

@@ -2,8 +2,8 @@
 // TGather's widget: draws the gather and turns mouse, wheel and keys into its operations.
 // Its repaints are its own and never reach the paint handler of the form it sits on.
 #include "platform/chart/gather_chart.h"
+#include "platform/chart/mouse_drag.h"
 
-#include <QPoint>
 #include <QWidget>
 
 class GatherView : public QWidget {
@@ -15,8 +15,6 @@ public:
   void Detach();
   void StateChanged() { update(); }
 
-  // Drags shorter than this are clicks, not zoom rectangles.
-  static constexpr int kMinZoomDrag = 4;
   // Share of the view one wheel notch scrolls.
   static constexpr double kWheelStep = 0.1;
 
@@ -30,12 +28,9 @@ protected:
   void leaveEvent(QEvent* event) override;
 
 private:
-  enum class Drag { None, Zoom, Scroll };
   void Hover(QPointF at);
 
   TGather* gather_;
-  Drag drag_ = Drag::None;
-  QPoint pressAt_, dragAt_;
-  ChartRanges pressRanges_;
+  MouseDrag drag_;
   double wheelRest_ = 0; // eighths of a degree not yet scrolled
 };
