@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
                  static_cast<long long>(s.IgnoredTrailingBytes), line.Input.c_str(),
                  static_cast<unsigned long long>(s.Traces));
   }
+  for (const std::string& warning : DeterminationWarnings(line.Input, s.Facts)) {
+    std::fprintf(stderr, "segy-to-pc: warning: %s\n", warning.c_str());
+  }
   if (!line.Quiet) {
     std::printf("segy-to-pc: %s\n", SummaryLine(line.Input, s).c_str());
   }

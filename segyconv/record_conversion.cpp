@@ -79,11 +79,17 @@ void ConvertBinaryHeader(const SourceLayout& layout, const unsigned char* in, un
   }
 }
 
+bool DisagreesWithLayout(const SourceLayout& layout, const unsigned char* header) {
+  const std::uint64_t count = LoadUnsigned(header, trace_field::SampleCount, layout.Order);
+  return count != 0 && count != static_cast<std::uint64_t>(layout.SampleCount);
+}
+
 RecordOutcome ConvertRecord(const SourceLayout& layout, const unsigned char* in, unsigned char* out,
                             SampleChanges& changes, RecordNotes& notes) {
   const ByteOrder order = layout.Order;
-  const std::uint64_t count = LoadUnsigned(in, trace_field::SampleCount, order);
-  if (count != 0 && count != static_cast<std::uint64_t>(layout.SampleCount)) {
+  const bool other = DisagreesWithLayout(layout, in);
+  if (other && !layout.TrustRecordLength) {
+    const std::uint64_t count = LoadUnsigned(in, trace_field::SampleCount, order);
     return {false, "samples in this trace (bytes 115-116) is " + std::to_string(count) +
                        ", but the file's traces have " + std::to_string(layout.SampleCount) +
                        "; traces of differing lengths cannot be converted"};
@@ -106,6 +112,7 @@ RecordOutcome ConvertRecord(const SourceLayout& layout, const unsigned char* in,
   notes.OddTimeScalar = !IsStandardTimeScalar(scalar);
   const std::int64_t id = LoadSigned(in, trace_field::TraceIdCode, order);
   notes.Dead = id < 0 || id == 2;
+  notes.OtherSampleCount = other && !layout.Padded;
   // |delay × scalar| stays below 2^29, so the difference fits 32 bits.
   StoreUnsigned(out + ExtraDelayOffset, 4, ByteOrder::LittleEndian,
                 static_cast<std::uint64_t>(scaled.Milliseconds - delay));

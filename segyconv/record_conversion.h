@@ -34,11 +34,15 @@ segy_standard::TextEncoding ConvertTextualHeader(const unsigned char* in, unsign
 // become 0, since the output follows no revision and has none of them.
 void ConvertBinaryHeader(const SourceLayout& layout, const unsigned char* in, unsigned char* out);
 
+// The trace header gives another sample count than the layout's (0 counts as agreeing).
+[[nodiscard]] bool DisagreesWithLayout(const SourceLayout& layout, const unsigned char* header);
+
 struct RecordNotes {
   bool HeldBytes213To216 = false; // the source had non-zero bytes there
   bool DelayRounded = false;
   bool OddTimeScalar = false;
   bool Dead = false; // trace identification code 2 or negative
+  bool OtherSampleCount = false; // a stale count where the layout trusts the record length
 };
 
 struct RecordOutcome {

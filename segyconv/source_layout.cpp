@@ -12,8 +12,8 @@ using namespace segy_standard;
 
 namespace {
 
-LayoutOutcome Refuse(std::string message) {
-  return {std::nullopt, std::move(message)};
+LayoutOutcome Refuse(std::string message, LayoutRefusal why = LayoutRefusal::Other) {
+  return {std::nullopt, std::move(message), why, 0};
 }
 
 // Only codes of the standard count as evidence of an order.
@@ -36,7 +36,7 @@ std::int64_t SourceLayout::OutputRecordLength() const {
   return TraceHeaderSize + std::int64_t{SampleCount} * OutputWidth(Format->OutputCode);
 }
 
-LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
+LayoutOutcome ReadBinaryHeader(const unsigned char* binary, const Overrides& overrides) {
   const std::int64_t bigCode = LoadSigned(binary, binary_field::FormatCode, ByteOrder::BigEndian);
   const std::int64_t littleCode =
       LoadSigned(binary, binary_field::FormatCode, ByteOrder::LittleEndian);
@@ -46,25 +46,34 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
       LoadUnsigned(binary, binary_field::ByteOrder, ByteOrder::LittleEndian);
 
   SourceLayout layout;
-  if (bigConstant == ByteOrderConstant || littleConstant == ByteOrderConstant) {
+  if (overrides.Order) {
+    layout.Order = *overrides.Order;
+    layout.Evidence = OrderEvidence::Override;
+  } else if (bigConstant == ByteOrderConstant || littleConstant == ByteOrderConstant) {
     layout.Order =
         bigConstant == ByteOrderConstant ? ByteOrder::BigEndian : ByteOrder::LittleEndian;
     layout.Evidence = OrderEvidence::ByteOrderConstant;
   } else if (IsStandardCode(bigCode)) {
     layout.Order = ByteOrder::BigEndian;
-  } else if (IsPcFormatCode(littleCode)) {
-    return Refuse("it is already in PC format (little-endian, data sample format code " +
-                  std::to_string(littleCode) +
-                  " at bytes 3225-3226, no byte-order constant at bytes 3297-3300): Wavoscan "
-                  "reads it as it is");
-  } else if (IsStandardCode(littleCode)) {
+  } else if (IsPcFormatCode(littleCode) && !overrides.FormatCode) {
+    LayoutOutcome pc =
+        Refuse("it is already in PC format (little-endian, data sample format code " +
+                   std::to_string(littleCode) +
+                   " at bytes 3225-3226, no byte-order constant at bytes 3297-3300): Wavoscan "
+                   "reads it as it is",
+               LayoutRefusal::PcFormat);
+    pc.FormatCode = littleCode;
+    return pc;
+  } else if (IsStandardCode(littleCode) || overrides.FormatCode) {
     layout.Order = ByteOrder::LittleEndian;
   } else {
     return Refuse("its byte order cannot be determined: the data sample format code (bytes "
                   "3225-3226) reads " +
-                  std::to_string(bigCode) + " big-endian and " + std::to_string(littleCode) +
-                  " little-endian, neither a format of the standard, and bytes 3297-3300 hold "
-                  "no byte-order constant");
+                      std::to_string(bigCode) + " big-endian and " +
+                      std::to_string(littleCode) +
+                      " little-endian, neither a format of the standard, and bytes 3297-3300 "
+                      "hold no byte-order constant",
+                  LayoutRefusal::ByteOrderUnknown);
   }
   const ByteOrder order = layout.Order;
   const std::string orderName = ByteOrderName(order);
@@ -75,7 +84,9 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
   layout.MajorRevision =
       revision[0] == 0 && order == ByteOrder::LittleEndian ? revision[1] : revision[0];
 
-  const std::int64_t code = order == ByteOrder::BigEndian ? bigCode : littleCode;
+  const std::int64_t code = overrides.FormatCode.value_or(
+      order == ByteOrder::BigEndian ? bigCode : littleCode);
+  layout.FormatOverridden = overrides.FormatCode.has_value();
   layout.Format = FindSampleFormat(code);
   if (layout.Format == nullptr) {
     return Refuse("the data sample format code (bytes 3225-3226) is " + std::to_string(code) +
@@ -142,6 +153,9 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
       layout.ExtendedTextualHeaders = static_cast<int>(extended);
       layout.FirstTraceOffset += extended * ExtendedTextualHeaderSize;
     }
+  } else {
+    layout.Rev0ExtendedCount =
+        static_cast<int>(LoadSigned(binary, binary_field::ExtendedTextualHeaders, order));
   }
 
   if (rev2) {

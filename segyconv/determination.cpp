@@ -1,0 +1,595 @@
+#include "segyconv/determination.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <unordered_set>
+
+#include "segy/seismic_unix.h"
+#include "segyconv/input_file.h"
+#include "segyconv/record_conversion.h"
+
+namespace segyconv {
+
+using namespace segy_standard;
+
+namespace {
+
+// "bytes 115-116" from the standard's table.
+std::string TraceBytes(FieldSlot slot) {
+  return "bytes " + std::to_string(slot.Offset + 1) + "-" +
+         std::to_string(slot.Offset + slot.Width);
+}
+std::string BinaryBytes(FieldSlot slot) {
+  const auto first = BinaryHeaderFirst + slot.Offset;
+  return "bytes " + std::to_string(first) + "-" + std::to_string(first + slot.Width - 1);
+}
+
+std::string ReadError() { return std::strerror(errno); }
+
+DetermineOutcome Refused(Determination facts, std::string why) {
+  return {DetermineStatus::Refused, std::move(facts), std::move(why)};
+}
+DetermineOutcome Failed(Determination facts) {
+  return {DetermineStatus::Failed, std::move(facts), ReadError()};
+}
+
+// The sample count of the trace header at `offset`, or -1 when it cannot be read.
+int TraceCountAt(int fd, std::int64_t offset, ByteOrder order) {
+  unsigned char header[TraceHeaderSize];
+  if (ReadAt(fd, header, sizeof header, offset) != TraceHeaderSize) {
+    return -1;
+  }
+  return static_cast<int>(LoadUnsigned(header, trace_field::SampleCount, order));
+}
+
+// Records that chain from `first` to exactly `size`, each as long as its own header says.
+struct Chain {
+  bool Exact = false;
+  std::uint64_t Traces = 0;
+  int Shortest = 0;
+  int Longest = 0;
+};
+Chain WalkChain(int fd, std::int64_t first, std::int64_t size, ByteOrder order, int width) {
+  Chain chain;
+  std::int64_t at = first;
+  while (at < size) {
+    const int count = TraceCountAt(fd, at, order);
+    if (count <= 0) {
+      return chain;
+    }
+    chain.Shortest = chain.Traces == 0 ? count : std::min(chain.Shortest, count);
+    chain.Longest = std::max(chain.Longest, count);
+    ++chain.Traces;
+    at += TraceHeaderSize + std::int64_t{count} * width;
+  }
+  chain.Exact = at == size;
+  return chain;
+}
+
+// The record step: which sample count the file size allows, given the layout's count from
+// the binary header (0: none) and the first trace's.
+struct RecordStep {
+  bool Refused = false;
+  std::string Why;
+};
+RecordStep ShapeRecords(int fd, const Overrides& overrides, Determination& d) {
+  SourceLayout& l = d.Layout;
+  const std::int64_t data = d.Size - l.FirstTraceOffset;
+  const auto fits = [&](int count) {
+    const std::int64_t record = TraceHeaderSize + std::int64_t{count} * l.Format->Width;
+    return count > 0 && data >= record && data % record == 0;
+  };
+  if (l.TraceLimit != 0) {
+    return {}; // trailer stanzas follow the traces: the size proves nothing
+  }
+  if (overrides.ShapeRecords()) {
+    if (!fits(l.SampleCount)) {
+      const std::int64_t record = l.InputRecordLength();
+      std::string why = "the overrides give records of " + std::to_string(record) +
+                        " bytes (" + std::to_string(l.SampleCount) + " samples of " +
+                        std::to_string(l.Format->Width) + " bytes and a " +
+                        std::to_string(TraceHeaderSize) + "-byte header), but the " +
+                        std::to_string(data) + " bytes after the headers are not a whole " +
+                        "number of them (" + std::to_string(data / record) + " records and " +
+                        std::to_string(data % record) + " bytes)";
+      return {true, why};
+    }
+    l.TrustRecordLength = true;
+    return {};
+  }
+  if (fits(l.SampleCount)) {
+    l.TrustRecordLength = true;
+    return {};
+  }
+  if (d.CountFrom != ValueSource::FirstTraceHeader && d.FirstTraceCount != l.SampleCount &&
+      d.FirstTraceCount <= MaxSampleCount && fits(d.FirstTraceCount)) {
+    l.SampleCount = d.FirstTraceCount;
+    d.CountFrom = ValueSource::FirstTraceHeader;
+    d.Count = CountWarning::BinaryCountMisfits;
+    l.TrustRecordLength = true;
+    return {};
+  }
+  const Chain chain = WalkChain(fd, l.FirstTraceOffset, d.Size, l.Order, l.Format->Width);
+  if (chain.Exact && chain.Shortest != chain.Longest) {
+    d.ShortestTrace = chain.Shortest;
+    d.LongestTrace = chain.Longest;
+    if (!overrides.Pad) {
+      return {true, "its traces have differing lengths: samples in this trace (" +
+                        TraceBytes(trace_field::SampleCount) + ") runs from " +
+                        std::to_string(chain.Shortest) + " to " + std::to_string(chain.Longest) +
+                        ", and only these counts make the records fill the file; --pad pads "
+                        "every trace with zeros to the longest"};
+    }
+    if (chain.Longest > MaxSampleCount) {
+      return {true, "its longest trace has " + std::to_string(chain.Longest) +
+                        " samples, above the " + std::to_string(MaxSampleCount) +
+                        " samples per trace Wavoscan reads"};
+    }
+    l.SampleCount = chain.Longest;
+    l.Padded = true;
+    l.TrustRecordLength = true;
+    d.CountFrom = ValueSource::LongestTrace;
+    d.Traces = chain.Traces;
+  }
+  return {};
+}
+
+// Steps after the binary header, for a first trace at layout.FirstTraceOffset.
+DetermineOutcome ReadSegyTraces(int fd, const Overrides& overrides, Determination d) {
+  SourceLayout& l = d.Layout;
+  const std::int64_t first = l.FirstTraceOffset;
+  if (d.Size < first) {
+    return Refused(d, "the file is shorter than its headers: " + std::to_string(d.Size) +
+                          " bytes, where the headers with " +
+                          std::to_string(l.ExtendedTextualHeaders) +
+                          " extended textual headers take " + std::to_string(first));
+  }
+  unsigned char firstTrace[TraceHeaderSize];
+  const bool hasTrace = d.Size - first >= TraceHeaderSize;
+  if (hasTrace && ReadAt(fd, firstTrace, sizeof firstTrace, first) != TraceHeaderSize) {
+    return Failed(d);
+  }
+  d.FirstTraceCount =
+      hasTrace ? static_cast<int>(LoadUnsigned(firstTrace, trace_field::SampleCount, l.Order)) : 0;
+  d.BinaryCount = l.SampleCount;
+  d.CountFrom = l.CountFromExtendedField ? ValueSource::ExtendedField : ValueSource::BinaryHeader;
+  d.IntervalFrom =
+      l.IntervalFromExtendedField ? ValueSource::ExtendedField : ValueSource::BinaryHeader;
+  if (overrides.SampleCount) {
+    l.SampleCount = *overrides.SampleCount;
+    d.CountFrom = ValueSource::Override;
+  }
+  if (overrides.SampleInterval) {
+    l.SampleInterval = *overrides.SampleInterval;
+    d.IntervalFrom = ValueSource::Override;
+  }
+  const LayoutOutcome complete = CompleteFromTraceHeader(l, hasTrace ? firstTrace : nullptr);
+  if (!complete.Layout) {
+    return Refused(d, complete.Refusal);
+  }
+  l = *complete.Layout;
+  if (l.CountFromTraceHeader && d.CountFrom != ValueSource::Override) {
+    d.CountFrom = ValueSource::FirstTraceHeader;
+  }
+  if (l.IntervalFromTraceHeader && d.IntervalFrom != ValueSource::Override) {
+    d.IntervalFrom = ValueSource::FirstTraceHeader;
+  }
+  if (const RecordStep step = ShapeRecords(fd, overrides, d); step.Refused) {
+    return Refused(d, step.Why);
+  }
+  if (!l.Padded) {
+    const std::int64_t record = l.InputRecordLength();
+    d.Traces = static_cast<std::uint64_t>((d.Size - first) / record);
+    d.IncompleteRecordBytes = (d.Size - first) % record;
+    if (l.TraceLimit != 0 && l.TraceLimit < d.Traces) {
+      d.IgnoredTrailingBytes =
+          static_cast<std::int64_t>(d.Traces - l.TraceLimit) * record + d.IncompleteRecordBytes;
+      d.IncompleteRecordBytes = 0;
+      d.Traces = l.TraceLimit;
+    }
+  }
+  return {DetermineStatus::Determined, std::move(d), {}};
+}
+
+// The blocks of extended textual headers from byte 3600 up to `end`, all text.
+bool BlocksAreText(int fd, std::int64_t end, bool& readFailed) {
+  unsigned char block[ExtendedTextualHeaderSize];
+  for (std::int64_t at = FirstTraceOffset; at < end; at += ExtendedTextualHeaderSize) {
+    const std::int64_t got = ReadAt(fd, block, sizeof block, at);
+    if (got < 0) {
+      readFailed = true;
+      return false;
+    }
+    if (got != ExtendedTextualHeaderSize || !LooksLikeText(block, sizeof block)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// -1: the offset after the header with the EndText stanza, or 0 when none follows. Every
+// header before it must be text too, else the search is over.
+std::int64_t EndOfEndText(int fd, std::int64_t size, bool requireText, bool& readFailed) {
+  unsigned char block[ExtendedTextualHeaderSize];
+  for (int k = 0; k < 65535; ++k) {
+    const std::int64_t at = FirstTraceOffset + k * ExtendedTextualHeaderSize;
+    if (size - at < ExtendedTextualHeaderSize) {
+      return 0;
+    }
+    if (ReadAt(fd, block, sizeof block, at) != ExtendedTextualHeaderSize) {
+      readFailed = true;
+      return 0;
+    }
+    if (IsEndTextStanza(block)) {
+      return at + ExtendedTextualHeaderSize;
+    }
+    if (requireText && !LooksLikeText(block, sizeof block)) {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+// Revision 0 with a count at bytes 3505-3506: honoured when the headers are text and the
+// traces after them fill the file exactly; otherwise read as if there were none.
+DetermineOutcome WeighRev0Extended(int fd, const Overrides& overrides, Determination d) {
+  const int count = d.Layout.Rev0ExtendedCount;
+  bool readFailed = false;
+  std::int64_t end = 0;
+  if (count < -1) {
+    d.Rev0Why = Rev0Doubt::Negative;
+  } else if (count == -1) {
+    end = EndOfEndText(fd, d.Size, true, readFailed);
+    d.Rev0Why = end == 0 ? Rev0Doubt::NoEndText : Rev0Doubt::None;
+  } else {
+    end = FirstTraceOffset + count * ExtendedTextualHeaderSize;
+    if (d.Size < end) {
+      d.Rev0Why = Rev0Doubt::FileTooShort;
+    } else if (!BlocksAreText(fd, end, readFailed)) {
+      d.Rev0Why = Rev0Doubt::NotText;
+    }
+  }
+  if (readFailed) {
+    return Failed(d);
+  }
+  if (d.Rev0Why == Rev0Doubt::None) {
+    Determination with = d;
+    with.Layout.FirstTraceOffset = end;
+    with.Layout.ExtendedTextualHeaders =
+        static_cast<int>((end - FirstTraceOffset) / ExtendedTextualHeaderSize);
+    with.Extended = ExtendedVerdict::Rev0Counted;
+    DetermineOutcome outcome = ReadSegyTraces(fd, overrides, with);
+    if (outcome.Status == DetermineStatus::Failed ||
+        (outcome.Status == DetermineStatus::Determined &&
+         outcome.Facts.IncompleteRecordBytes == 0)) {
+      return outcome;
+    }
+    d.Rev0Why = Rev0Doubt::NotWholeRecords;
+  }
+  d.Extended = ExtendedVerdict::Rev0Ignored;
+  return ReadSegyTraces(fd, overrides, d);
+}
+
+// Traces spread evenly over the file, their samples read as 4-byte words.
+bool RunSampleTest(int fd, Determination& d) {
+  const SourceLayout& l = d.Layout;
+  SampleTest& test = d.Test;
+  test = {};
+  test.Ran = true;
+  const std::uint64_t looked = std::min(d.Traces, SampleTestTraces);
+  const std::size_t samples =
+      std::min(static_cast<std::size_t>(l.SampleCount), SampleTestSamplesPerTrace);
+  std::vector<unsigned char> words(samples * 4);
+  std::unordered_set<std::uint32_t> seen;
+  for (std::uint64_t k = 0; k < looked; ++k) {
+    const std::uint64_t trace = k * d.Traces / looked;
+    const std::int64_t at = l.FirstTraceOffset +
+                            static_cast<std::int64_t>(trace) * l.InputRecordLength() +
+                            TraceHeaderSize;
+    if (ReadAt(fd, words.data(), words.size(), at) != static_cast<std::int64_t>(words.size())) {
+      return false;
+    }
+    AddIbmEvidence(words.data(), samples, l.Order, seen, test.Evidence);
+    ++test.Traces;
+  }
+  test.Verdict = JudgeIbmEvidence(test.Evidence);
+  return true;
+}
+
+} // namespace
+
+std::string IbmEvidenceFigures(const SampleTest& test) {
+  char chance[32];
+  std::snprintf(chance, sizeof chance, "%.2g", IeeeLookalikeChance(test.Evidence));
+  return std::to_string(test.Evidence.Distinct) + " distinct non-zero values in " +
+         std::to_string(test.Traces) + " traces, " + std::to_string(test.Evidence.Unnormalised) +
+         " of them not normalised IBM floats; IEEE data looks like this with probability " +
+         chance;
+}
+
+namespace {
+
+// A Seismic Unix file: the headers it lacks, made from its first trace header.
+DetermineOutcome ReadSeismicUnix(const SeismicUnixShape& shape, const std::string& name,
+                                 const Overrides& overrides, Determination d) {
+  d.Kind = FileKind::SeismicUnix;
+  d.Head.fill(' ');
+  std::string text = "C 1 CONVERTED BY SEGY-TO-PC FROM A SEISMIC UNIX FILE (NO TEXTUAL OR BINARY "
+                     "HEADER): " +
+                     name;
+  const std::string second = "C 2 BYTE ORDER, SAMPLE COUNT AND INTERVAL FROM ITS FIRST TRACE "
+                             "HEADER; SAMPLES 4-BYTE IEEE FLOATS";
+  for (std::size_t card = 0; card < 2; ++card) {
+    const std::string& line = card == 0 ? text : second;
+    std::memcpy(d.Head.data() + card * 80, line.data(), std::min<std::size_t>(line.size(), 80));
+  }
+  std::fill(d.Head.begin() + TextualHeaderSize, d.Head.end(), 0);
+  unsigned char* binary = d.Head.data() + TextualHeaderSize;
+  SourceLayout& l = d.Layout;
+  l = {};
+  l.Order = shape.Order;
+  l.Evidence = overrides.Order ? OrderEvidence::Override : OrderEvidence::SeismicUnix;
+  l.Format = FindSampleFormat(5);
+  l.SampleCount = shape.SampleCount;
+  l.SampleInterval = overrides.SampleInterval.value_or(shape.SampleInterval);
+  l.FirstTraceOffset = 0;
+  l.TrustRecordLength = true;
+  StoreUnsigned(binary, binary_field::SampleCount, l.Order,
+                static_cast<std::uint64_t>(l.SampleCount));
+  StoreUnsigned(binary, binary_field::SampleInterval, l.Order,
+                static_cast<std::uint64_t>(l.SampleInterval));
+  StoreUnsigned(binary, binary_field::FormatCode, l.Order, 5);
+  d.FormatFrom = FormatSource::SeismicUnix;
+  d.CountFrom = overrides.SampleCount ? ValueSource::Override : ValueSource::FirstTraceHeader;
+  d.IntervalFrom =
+      overrides.SampleInterval ? ValueSource::Override : ValueSource::FirstTraceHeader;
+  d.FirstTraceCount = shape.SampleCount;
+  d.Traces = shape.Traces;
+  d.Text = TextEncoding::Ascii;
+  if (l.SampleCount > MaxSampleCount) {
+    return Refused(d, "it is a Seismic Unix file of " + std::to_string(l.SampleCount) +
+                          " samples per trace, above the " + std::to_string(MaxSampleCount) +
+                          " Wavoscan reads");
+  }
+  if (l.SampleInterval <= 0 || l.SampleInterval > MaxSampleInterval) {
+    return Refused(d, "it is a Seismic Unix file whose sample interval (" +
+                          TraceBytes(trace_field::SampleInterval) + " of the first trace) is " +
+                          std::to_string(l.SampleInterval) +
+                          " microseconds, not one from 1 to " +
+                          std::to_string(MaxSampleInterval) + "; --interval gives it");
+  }
+  return {DetermineStatus::Determined, std::move(d), {}};
+}
+
+std::optional<SeismicUnixShape> SeismicUnixCandidate(const Determination& d, std::int64_t got,
+                                                     const Overrides& overrides) {
+  if (got < TraceHeaderSize ||
+      LooksLikeText(d.Head.data(), static_cast<std::size_t>(std::min(got, TextualHeaderSize))) ||
+      (overrides.FormatCode && *overrides.FormatCode != 5)) {
+    return std::nullopt;
+  }
+  const auto withCount = [&](ByteOrder order) -> std::optional<SeismicUnixShape> {
+    std::optional<SeismicUnixShape> shape = SeismicUnixShapeIn(d.Head.data(), d.Size, order);
+    if (overrides.SampleCount) {
+      const std::int64_t record = TraceHeaderSize + 4 * std::int64_t{*overrides.SampleCount};
+      if (d.Size % record != 0) {
+        return std::nullopt;
+      }
+      shape = SeismicUnixShape{order, *overrides.SampleCount,
+                               static_cast<int>(LoadUnsigned(d.Head.data(),
+                                                             trace_field::SampleInterval, order)),
+                               static_cast<std::uint64_t>(d.Size / record)};
+    }
+    return shape;
+  };
+  if (overrides.Order) {
+    return withCount(*overrides.Order);
+  }
+  if (overrides.SampleCount) {
+    const auto little = withCount(ByteOrder::LittleEndian);
+    return little ? little : withCount(ByteOrder::BigEndian);
+  }
+  return DetectSeismicUnix(d.Head.data(), d.Size);
+}
+
+std::string NotSeismicUnix(const Determination& d, std::int64_t got) {
+  if (got < TraceHeaderSize) {
+    return "";
+  }
+  const auto count = [&](ByteOrder order) {
+    return std::to_string(LoadUnsigned(d.Head.data(), trace_field::SampleCount, order));
+  };
+  return "; nor is it a Seismic Unix file: its first " + std::to_string(TraceHeaderSize) +
+         " bytes read as a trace header give " + count(ByteOrder::BigEndian) +
+         " big-endian and " + count(ByteOrder::LittleEndian) + " little-endian samples in the "
+         "trace (" + TraceBytes(trace_field::SampleCount) + "), and neither makes records of "
+         "4-byte samples that fill the file's " + std::to_string(d.Size) + " bytes";
+}
+
+DetermineOutcome ReadSegy(int fd, const Overrides& overrides, const LayoutOutcome& read,
+                          Determination d) {
+  d.Layout = *read.Layout;
+  d.Text = DetectTextEncoding(d.Head.data(), TextualHeaderSize);
+  d.FormatFrom = d.Layout.FormatOverridden ? FormatSource::Override : FormatSource::BinaryHeader;
+  SourceLayout& l = d.Layout;
+  if (l.ExtendedHeadersUntilEndText) {
+    bool readFailed = false;
+    const std::int64_t end = EndOfEndText(fd, d.Size, false, readFailed);
+    if (readFailed) {
+      return Failed(d);
+    }
+    if (end == 0) {
+      const std::int64_t whole = (d.Size - FirstTraceOffset) / ExtendedTextualHeaderSize;
+      return Refused(d, "the number of extended textual headers (" +
+                            BinaryBytes(binary_field::ExtendedTextualHeaders) +
+                            ") is -1 (variable), but none of the " +
+                            std::to_string(std::min<std::int64_t>(whole, 65535)) +
+                            " that follow opens with ((SEG: EndText))");
+    }
+    l.FirstTraceOffset = end;
+    l.ExtendedTextualHeaders =
+        static_cast<int>((end - FirstTraceOffset) / ExtendedTextualHeaderSize);
+    d.Extended = ExtendedVerdict::UntilEndText;
+  } else if (l.ExtendedTextualHeaders != 0) {
+    d.Extended = l.MajorRevision >= 2 && l.FirstTraceOffset != FirstTraceOffset +
+                                                                   l.ExtendedTextualHeaders *
+                                                                       ExtendedTextualHeaderSize
+                     ? ExtendedVerdict::FromTraceOffset
+                     : ExtendedVerdict::Counted;
+  }
+  if (l.MajorRevision == 0 && l.Rev0ExtendedCount != 0) {
+    return WeighRev0Extended(fd, overrides, d);
+  }
+  return ReadSegyTraces(fd, overrides, d);
+}
+
+} // namespace
+
+DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
+                           const Overrides& overrides) {
+  Determination d;
+  d.Size = size;
+  const std::int64_t got = ReadAt(fd, d.Head.data(), d.Head.size(), 0);
+  if (got < 0) {
+    return Failed(d);
+  }
+  const std::optional<SeismicUnixShape> su = SeismicUnixCandidate(d, got, overrides);
+  if (got < FirstTraceOffset) {
+    if (su) {
+      return ReadSeismicUnix(*su, name, overrides, d);
+    }
+    return Refused(d, "the file is shorter than its headers: " + std::to_string(size) +
+                          " bytes, where the textual and binary headers alone take " +
+                          std::to_string(FirstTraceOffset) + NotSeismicUnix(d, got));
+  }
+  const unsigned char* binary = d.Head.data() + TextualHeaderSize;
+  const LayoutOutcome read = ReadBinaryHeader(binary, overrides);
+  if (read.Layout) {
+    DetermineOutcome segy = ReadSegy(fd, overrides, read, d);
+    if (su && (segy.Status == DetermineStatus::Refused ||
+               (segy.Status == DetermineStatus::Determined &&
+                segy.Facts.IncompleteRecordBytes != 0))) {
+      return ReadSeismicUnix(*su, name, overrides, d);
+    }
+    return segy;
+  }
+  if (su) {
+    return ReadSeismicUnix(*su, name, overrides, d);
+  }
+  switch (read.Why) {
+  case LayoutRefusal::PcFormat:
+    if (read.FormatCode == 1) {
+      // IBM floats written little-endian under code 1, or IEEE ones as the viewer reads
+      // them: only the samples can tell.
+      Overrides ibm = overrides;
+      ibm.Order = ByteOrder::LittleEndian;
+      ibm.FormatCode = 1;
+      const LayoutOutcome asIbm = ReadBinaryHeader(binary, ibm);
+      DetermineOutcome tried = ReadSegy(fd, overrides, asIbm, d);
+      if (tried.Status != DetermineStatus::Determined) {
+        return Refused(tried.Facts, read.Refusal);
+      }
+      tried.Facts.Layout.Evidence = OrderEvidence::FormatCode;
+      tried.Facts.Layout.FormatOverridden = false;
+      if (!RunSampleTest(fd, tried.Facts)) {
+        return Failed(tried.Facts);
+      }
+      if (tried.Facts.Test.Verdict == IbmVerdict::Ibm) {
+        tried.Facts.FormatFrom = FormatSource::SampleTest;
+        return tried;
+      }
+      tried.Facts.FormatFrom = FormatSource::BinaryHeader;
+      return Refused(tried.Facts, read.Refusal + "; its samples do not show IBM floats beyond "
+                                                 "doubt (" +
+                                      IbmEvidenceFigures(tried.Facts.Test) + "); " +
+                                      IbmOverrideHint);
+    }
+    return Refused(d, read.Refusal);
+  case LayoutRefusal::ByteOrderUnknown:
+    return Refused(d, read.Refusal + NotSeismicUnix(d, got));
+  case LayoutRefusal::None:
+  case LayoutRefusal::Other:
+    break;
+  }
+  return Refused(d, read.Refusal);
+}
+
+void NoteDisagreement(TraceCountScan& scan, std::uint64_t trace) {
+  ++scan.Disagreeing;
+  if (scan.First.size() < FirstFewTraces) {
+    scan.First.push_back(trace);
+  }
+}
+
+bool ScanTraceCounts(int fd, const Determination& d, TraceCountScan& scan) {
+  scan = {};
+  if (d.Layout.Padded) {
+    return true; // every trace keeps its own count, by design
+  }
+  unsigned char header[TraceHeaderSize];
+  for (std::uint64_t trace = 0; trace < d.Traces; ++trace) {
+    const std::int64_t at =
+        d.Layout.FirstTraceOffset + static_cast<std::int64_t>(trace) * d.Layout.InputRecordLength();
+    if (ReadAt(fd, header, sizeof header, at) != TraceHeaderSize) {
+      return false;
+    }
+    if (DisagreesWithLayout(d.Layout, header)) {
+      NoteDisagreement(scan, trace);
+    }
+  }
+  return true;
+}
+
+const char* ValueSourceName(ValueSource source) {
+  switch (source) {
+  case ValueSource::BinaryHeader:
+    return "binary header";
+  case ValueSource::ExtendedField:
+    return "extended field of the binary header";
+  case ValueSource::FirstTraceHeader:
+    return "first trace header";
+  case ValueSource::LongestTrace:
+    return "longest trace (--pad)";
+  case ValueSource::Override:
+    return "command line";
+  }
+  return "";
+}
+
+const char* FormatSourceName(FormatSource source) {
+  switch (source) {
+  case FormatSource::BinaryHeader:
+    return "binary header";
+  case FormatSource::Override:
+    return "command line";
+  case FormatSource::SampleTest:
+    return "the samples (IBM test)";
+  case FormatSource::SeismicUnix:
+    return "Seismic Unix (always IEEE)";
+  }
+  return "";
+}
+
+const char* Rev0DoubtText(Rev0Doubt doubt) {
+  switch (doubt) {
+  case Rev0Doubt::None:
+    return "";
+  case Rev0Doubt::Negative:
+    return "the count is neither a number of headers nor -1";
+  case Rev0Doubt::FileTooShort:
+    return "the file ends before the headers it counts";
+  case Rev0Doubt::NotText:
+    return "the bytes where they would lie are not text";
+  case Rev0Doubt::NoEndText:
+    return "no text header with ((SEG: EndText)) follows";
+  case Rev0Doubt::NotWholeRecords:
+    return "with them, the traces would not fill the file exactly";
+  }
+  return "";
+}
+
+} // namespace segyconv
