@@ -351,8 +351,7 @@ std::string SummaryLine(const std::string& input, const ConvertSummary& s) {
   std::string line = input + ": " + std::to_string(s.Traces) + " traces of " +
                      std::to_string(l.SampleCount) + " samples at " +
                      std::to_string(l.SampleInterval) + " us, " + ByteOrderName(l.Order) +
-                     (l.Evidence == OrderEvidence::ByteOrderConstant ? " (byte-order constant)"
-                                                                     : " (format code)") +
+                     " (" + OrderEvidenceName(l.Evidence) + ")" +
                      ", format " + std::to_string(l.Format->Code) + " (" + l.Format->Name +
                      ") to PC format " + std::to_string(out->Code) + " (" +
                      (out->Code == IeeeOutputCode ? "4-byte IEEE float" : out->Name) + ")";

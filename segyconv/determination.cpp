@@ -303,12 +303,21 @@ bool RunSampleTest(int fd, Determination& d) {
 } // namespace
 
 std::string IbmEvidenceFigures(const SampleTest& test) {
+  const IbmEvidence& e = test.Evidence;
+  std::string figures = std::to_string(e.Distinct) + " distinct non-zero values in " +
+                        std::to_string(test.Traces) + " traces";
+  if (e.Unnormalised != 0) {
+    return figures + ", " + std::to_string(e.Unnormalised) +
+           " of them not normalised as IBM floats always are";
+  }
   char chance[32];
-  std::snprintf(chance, sizeof chance, "%.2g", IeeeLookalikeChance(test.Evidence));
-  return std::to_string(test.Evidence.Distinct) + " distinct non-zero values in " +
-         std::to_string(test.Traces) + " traces, " + std::to_string(test.Evidence.Unnormalised) +
-         " of them not normalised IBM floats; IEEE data looks like this with probability " +
-         chance;
+  std::snprintf(chance, sizeof chance, "%.2g", IeeeLookalikeChance(e));
+  figures += ", all normalised IBM floats; IEEE data looks like that with probability " +
+             std::string(chance);
+  if (test.Verdict == IbmVerdict::Undecided) {
+    figures += ", above the " + std::string(IbmErrorRateText) + " allowed";
+  }
+  return figures;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "segyconv/command_line.h"
 #include "segyconv/convert_file.h"
+#include "segyconv/file_info.h"
 #include "segyconv/progress_bar.h"
 
 using namespace segyconv;
@@ -28,6 +29,15 @@ int main(int argc, char** argv) {
   case CommandLine::Action::UsageError:
     std::fprintf(stderr, "segy-to-pc: %s\n%s", line.Error.c_str(), UsageText);
     return 2;
+  case CommandLine::Action::Info: {
+    const FileInfo info = InspectFile(line.Input, line.Given);
+    const std::string report = line.Json ? InfoJson(line.Input, info) : InfoText(line.Input, info);
+    if (std::fputs(report.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+      std::fprintf(stderr, "segy-to-pc: cannot write standard output\n");
+      return 1;
+    }
+    return info.Status == InfoStatus::WouldConvert ? 0 : 1;
+  }
   case CommandLine::Action::Convert:
     break;
   }
@@ -37,6 +47,7 @@ int main(int argc, char** argv) {
 
   ConvertOptions options;
   options.Replace = line.Force;
+  options.Given = line.Given;
   std::optional<ProgressBar> bar;
   if (!line.Quiet && ::isatty(STDERR_FILENO) == 1) {
     winsize size{};

@@ -20,6 +20,20 @@ enum class OrderEvidence {
   SeismicUnix,       // the first trace header's sample count fits the file in this order
 };
 
+[[nodiscard]] constexpr const char* OrderEvidenceName(OrderEvidence evidence) {
+  switch (evidence) {
+  case OrderEvidence::ByteOrderConstant:
+    return "byte-order constant";
+  case OrderEvidence::FormatCode:
+    return "format code";
+  case OrderEvidence::Override:
+    return "command line";
+  case OrderEvidence::SeismicUnix:
+    return "first trace header";
+  }
+  return "";
+}
+
 struct SourceLayout {
   segy_standard::ByteOrder Order = segy_standard::ByteOrder::BigEndian;
   OrderEvidence Evidence = OrderEvidence::FormatCode;
