@@ -1,6 +1,7 @@
 #include "segy/ibm_evidence.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace segy_standard {
 
@@ -31,6 +32,16 @@ double IeeeLookalikeChance(const IbmEvidence& evidence) {
     return 1.0;
   }
   return std::pow(15.0 / 16.0, static_cast<double>(evidence.Distinct));
+}
+
+std::string ChanceText(const IbmEvidence& evidence) {
+  const double chance = IeeeLookalikeChance(evidence);
+  if (chance < 1e-300) {
+    return "below 1e-300";
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2g", chance);
+  return text;
 }
 
 } // namespace segy_standard

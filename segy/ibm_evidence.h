@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_set>
 
 #include "segy/byte_order.h"
@@ -43,5 +44,7 @@ void AddIbmEvidence(const unsigned char* words, std::size_t count, ByteOrder ord
 
 // (15/16)^Distinct: how likely IEEE data would look this much like IBM.
 [[nodiscard]] double IeeeLookalikeChance(const IbmEvidence& evidence);
+// The same as text: "0.31", "9.7e-43", or "below 1e-300" where a double cannot hold it.
+[[nodiscard]] std::string ChanceText(const IbmEvidence& evidence);
 
 } // namespace segy_standard

@@ -69,10 +69,6 @@ ConvertOutcome Stop(ConvertStatus status, std::string message) {
   return outcome;
 }
 
-std::string TraceAt(std::uint64_t trace, std::int64_t offset) {
-  return "trace " + std::to_string(trace) + " (at byte " + std::to_string(offset) + ")";
-}
-
 std::string TraceList(const TraceCountScan& scan) {
   std::string list = scan.First.size() == 1 ? "trace" : "traces";
   for (std::size_t i = 0; i < scan.First.size(); ++i) {

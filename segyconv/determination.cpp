@@ -310,10 +310,8 @@ std::string IbmEvidenceFigures(const SampleTest& test) {
     return figures + ", " + std::to_string(e.Unnormalised) +
            " of them not normalised as IBM floats always are";
   }
-  char chance[32];
-  std::snprintf(chance, sizeof chance, "%.2g", IeeeLookalikeChance(e));
   figures += ", all normalised IBM floats; IEEE data looks like that with probability " +
-             std::string(chance);
+             ChanceText(e);
   if (test.Verdict == IbmVerdict::Undecided) {
     figures += ", above the " + std::string(IbmErrorRateText) + " allowed";
   }
@@ -327,13 +325,17 @@ DetermineOutcome ReadSeismicUnix(const SeismicUnixShape& shape, const std::strin
                                  const Overrides& overrides, Determination d) {
   d.Kind = FileKind::SeismicUnix;
   d.Head.fill(' ');
-  std::string text = "C 1 CONVERTED BY SEGY-TO-PC FROM A SEISMIC UNIX FILE (NO TEXTUAL OR BINARY "
-                     "HEADER): " +
-                     name;
-  const std::string second = "C 2 BYTE ORDER, SAMPLE COUNT AND INTERVAL FROM ITS FIRST TRACE "
-                             "HEADER; SAMPLES 4-BYTE IEEE FLOATS";
-  for (std::size_t card = 0; card < 2; ++card) {
-    const std::string& line = card == 0 ? text : second;
+  // 80-column cards, the name over as many as it needs (within the 40 there are).
+  std::vector<std::string> cards = {
+      "SEISMIC UNIX FILE (NO TEXTUAL OR BINARY HEADER) CONVERTED BY SEGY-TO-PC FROM"};
+  for (std::size_t at = 0; at < name.size() && cards.size() < 39; at += 74) {
+    cards.push_back(name.substr(at, 74));
+  }
+  cards.push_back("BYTE ORDER, SAMPLE COUNT AND INTERVAL FROM ITS FIRST TRACE HEADER");
+  for (std::size_t card = 0; card < cards.size(); ++card) {
+    std::string line = "C" + std::to_string(card + 1);
+    line.resize(4, ' ');
+    line += cards[card];
     std::memcpy(d.Head.data() + card * 80, line.data(), std::min<std::size_t>(line.size(), 80));
   }
   std::fill(d.Head.begin() + TextualHeaderSize, d.Head.end(), 0);

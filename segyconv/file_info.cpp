@@ -10,6 +10,7 @@
 
 #include "segy/sample_formats.h"
 #include "segyconv/input_file.h"
+#include "segyconv/record_conversion.h"
 
 namespace segyconv {
 
@@ -57,12 +58,6 @@ struct Item {
   std::string Value;
   bool Text;
 };
-
-std::string Chance(const SampleTest& test) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3g", IeeeLookalikeChance(test.Evidence));
-  return text;
-}
 
 std::vector<Item> Items(const std::string& input, const FileInfo& info) {
   const Determination& f = info.Facts;
@@ -132,7 +127,7 @@ std::vector<Item> Items(const std::string& input, const FileInfo& info) {
     number("ibm test samples", f.Test.Evidence.Samples);
     number("ibm test distinct values", f.Test.Evidence.Distinct);
     number("ibm test unnormalised", f.Test.Evidence.Unnormalised);
-    items.push_back({"ibm test ieee chance", Chance(f.Test), false});
+    text("ibm test ieee chance", ChanceText(f.Test.Evidence));
     text("ibm test verdict", VerdictName(f.Test.Verdict));
   }
   if (info.Status == InfoStatus::WouldConvert) {
@@ -197,6 +192,23 @@ FileInfo InspectFile(const std::string& input, const Overrides& overrides) {
   }
   if (!ScanTraceCounts(in.Fd(), info.Facts, info.OtherCounts)) {
     info.Reason = std::strerror(errno);
+    return info;
+  }
+  const SourceLayout& l = info.Facts.Layout;
+  if (info.OtherCounts.Disagreeing != 0 && !l.TrustRecordLength) {
+    // The conversion stops at the first such trace, with these words.
+    const std::uint64_t trace = info.OtherCounts.First.front();
+    unsigned char header[TraceHeaderSize];
+    const std::int64_t at = l.FirstTraceOffset + static_cast<std::int64_t>(trace) *
+                                                     l.InputRecordLength();
+    if (ReadAt(in.Fd(), header, sizeof header, at) != TraceHeaderSize) {
+      info.Reason = std::strerror(errno);
+      return info;
+    }
+    info.Status = InfoStatus::WouldRefuse;
+    info.Reason = TraceAt(trace, at) + ": " +
+                  OtherLengthRefusal(LoadUnsigned(header, trace_field::SampleCount, l.Order),
+                                     l.SampleCount);
     return info;
   }
   info.Status = InfoStatus::WouldConvert;

@@ -79,6 +79,18 @@ void ConvertBinaryHeader(const SourceLayout& layout, const unsigned char* in, un
   }
 }
 
+std::string OtherLengthRefusal(std::uint64_t count, int layoutCount) {
+  const FieldSlot slot = trace_field::SampleCount;
+  return "samples in this trace (bytes " + std::to_string(slot.Offset + 1) + "-" +
+         std::to_string(slot.Offset + slot.Width) + ") is " + std::to_string(count) +
+         ", but the file's traces have " + std::to_string(layoutCount) +
+         "; traces of differing lengths cannot be converted";
+}
+
+std::string TraceAt(std::uint64_t trace, std::int64_t offset) {
+  return "trace " + std::to_string(trace) + " (at byte " + std::to_string(offset) + ")";
+}
+
 bool DisagreesWithLayout(const SourceLayout& layout, const unsigned char* header) {
   const std::uint64_t count = LoadUnsigned(header, trace_field::SampleCount, layout.Order);
   return count != 0 && count != static_cast<std::uint64_t>(layout.SampleCount);
@@ -89,10 +101,8 @@ RecordOutcome ConvertRecord(const SourceLayout& layout, const unsigned char* in,
   const ByteOrder order = layout.Order;
   const bool other = DisagreesWithLayout(layout, in);
   if (other && !layout.TrustRecordLength) {
-    const std::uint64_t count = LoadUnsigned(in, trace_field::SampleCount, order);
-    return {false, "samples in this trace (bytes 115-116) is " + std::to_string(count) +
-                       ", but the file's traces have " + std::to_string(layout.SampleCount) +
-                       "; traces of differing lengths cannot be converted"};
+    return {false, OtherLengthRefusal(LoadUnsigned(in, trace_field::SampleCount, order),
+                                      layout.SampleCount)};
   }
 
   if (order == ByteOrder::BigEndian) {

@@ -37,6 +37,11 @@ void ConvertBinaryHeader(const SourceLayout& layout, const unsigned char* in, un
 // The trace header gives another sample count than the layout's (0 counts as agreeing).
 [[nodiscard]] bool DisagreesWithLayout(const SourceLayout& layout, const unsigned char* header);
 
+// Why a record whose header gives another sample count cannot be converted, when the file
+// size does not show that count to be stale; and where a record lies, for the messages.
+[[nodiscard]] std::string OtherLengthRefusal(std::uint64_t count, int layoutCount);
+[[nodiscard]] std::string TraceAt(std::uint64_t trace, std::int64_t offset);
+
 struct RecordNotes {
   bool HeldBytes213To216 = false; // the source had non-zero bytes there
   bool DelayRounded = false;
