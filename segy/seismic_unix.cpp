@@ -4,13 +4,12 @@
 
 namespace segy_standard {
 
-std::optional<SeismicUnixShape> SeismicUnixShapeIn(const unsigned char* header,
-                                                   std::int64_t size, ByteOrder order) {
+std::optional<SeismicUnixShape> SeismicUnixShapeIn(const unsigned char* header, std::int64_t size,
+                                                   ByteOrder order) {
   SeismicUnixShape shape;
   shape.Order = order;
   shape.SampleCount = static_cast<int>(LoadUnsigned(header, trace_field::SampleCount, order));
-  shape.SampleInterval =
-      static_cast<int>(LoadUnsigned(header, trace_field::SampleInterval, order));
+  shape.SampleInterval = static_cast<int>(LoadUnsigned(header, trace_field::SampleInterval, order));
   const std::int64_t record = TraceHeaderSize + 4 * std::int64_t{shape.SampleCount};
   if (shape.SampleCount <= 0 || size < record || size % record != 0) {
     return std::nullopt;
@@ -19,8 +18,7 @@ std::optional<SeismicUnixShape> SeismicUnixShapeIn(const unsigned char* header,
   return shape;
 }
 
-std::optional<SeismicUnixShape> DetectSeismicUnix(const unsigned char* header,
-                                                  std::int64_t size) {
+std::optional<SeismicUnixShape> DetectSeismicUnix(const unsigned char* header, std::int64_t size) {
   for (const ByteOrder order : {ByteOrder::LittleEndian, ByteOrder::BigEndian}) {
     const auto shape = SeismicUnixShapeIn(header, size, order);
     if (shape && shape->SampleInterval > 0) {

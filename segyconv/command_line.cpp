@@ -35,12 +35,18 @@ struct Option {
 };
 
 constexpr Option Options[] = {
-    {"-f", "--force", false, [](CommandLine& l, const std::string&) { return l.Force = true, std::string(); }},
-    {"-q", "--quiet", false, [](CommandLine& l, const std::string&) { return l.Quiet = true, std::string(); }},
+    {"-f", "--force", false,
+     [](CommandLine& l, const std::string&) { return l.Force = true, std::string(); }},
+    {"-q", "--quiet", false,
+     [](CommandLine& l, const std::string&) { return l.Quiet = true, std::string(); }},
     {"", "--info", false,
-     [](CommandLine& l, const std::string&) { return l.Do = CommandLine::Action::Info, std::string(); }},
-    {"", "--json", false, [](CommandLine& l, const std::string&) { return l.Json = true, std::string(); }},
-    {"", "--pad", false, [](CommandLine& l, const std::string&) { return l.Given.Pad = true, std::string(); }},
+     [](CommandLine& l, const std::string&) {
+       return l.Do = CommandLine::Action::Info, std::string();
+     }},
+    {"", "--json", false,
+     [](CommandLine& l, const std::string&) { return l.Json = true, std::string(); }},
+    {"", "--pad", false,
+     [](CommandLine& l, const std::string&) { return l.Given.Pad = true, std::string(); }},
     {"", "--byte-order", true,
      [](CommandLine& l, const std::string& v) {
        if (v != "big" && v != "little") {
@@ -60,7 +66,8 @@ constexpr Option Options[] = {
        const std::optional<int> code = Number(v, 255);
        if (!code || segy_standard::FindSampleFormat(*code) == nullptr) {
          return "--format takes a data sample format code of the standard or a name (ibm, "
-                "ieee, int32, ...), not " + v;
+                "ieee, int32, ...), not " +
+                v;
        }
        l.Given.FormatCode = *code;
        return std::string();

@@ -160,10 +160,10 @@ std::optional<ConvertOutcome> ConvertFixedRecords(const Run& run) {
       }
       for (std::uint64_t i = 0; i < batch; ++i) {
         RecordNotes notes;
-        const RecordOutcome record = ConvertRecord(
-            layout, inBuffer.get() + i * static_cast<std::uint64_t>(inRecord),
-            outBuffer.get() + i * static_cast<std::uint64_t>(outRecord), run.Summary.Changes,
-            notes);
+        const RecordOutcome record =
+            ConvertRecord(layout, inBuffer.get() + i * static_cast<std::uint64_t>(inRecord),
+                          outBuffer.get() + i * static_cast<std::uint64_t>(outRecord),
+                          run.Summary.Changes, notes);
         if (!record.Converted) {
           return Stop(ConvertStatus::Refused,
                       run.Input + ": " +
@@ -208,14 +208,14 @@ std::optional<ConvertOutcome> ConvertPaddedRecords(const Run& run) {
     if (got != TraceHeaderSize) {
       return run.EndedEarly(at + got);
     }
-    const auto count = static_cast<std::int64_t>(
-        LoadUnsigned(in.data(), trace_field::SampleCount, layout.Order));
+    const auto count =
+        static_cast<std::int64_t>(LoadUnsigned(in.data(), trace_field::SampleCount, layout.Order));
     if (count <= 0 || count > layout.SampleCount) {
       return run.EndedEarly(at); // the chain the determination walked is gone
     }
     const auto bytes = static_cast<std::size_t>(count * width);
-    const std::int64_t samples = ReadAt(run.In, in.data() + TraceHeaderSize, bytes,
-                                        at + TraceHeaderSize);
+    const std::int64_t samples =
+        ReadAt(run.In, in.data() + TraceHeaderSize, bytes, at + TraceHeaderSize);
     if (samples < 0) {
       return run.ReadFailed(at + TraceHeaderSize);
     }
@@ -232,8 +232,9 @@ std::optional<ConvertOutcome> ConvertPaddedRecords(const Run& run) {
     }
     Tally(run.Summary, notes, trace);
     run.Summary.PaddedSamples += static_cast<std::uint64_t>(layout.SampleCount - count);
-    if (const std::string error = run.Out.WriteAt(
-            out.data(), out.size(), FirstTraceOffset + static_cast<std::int64_t>(trace) * outRecord);
+    if (const std::string error =
+            run.Out.WriteAt(out.data(), out.size(),
+                            FirstTraceOffset + static_cast<std::int64_t>(trace) * outRecord);
         !error.empty()) {
       return run.WriteFailed(error);
     }
@@ -344,13 +345,12 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
 std::string SummaryLine(const std::string& input, const ConvertSummary& s) {
   const SourceLayout& l = s.Layout;
   const SampleFormat* out = FindSampleFormat(l.Format->OutputCode);
-  std::string line = input + ": " + std::to_string(s.Traces) + " traces of " +
-                     std::to_string(l.SampleCount) + " samples at " +
-                     std::to_string(l.SampleInterval) + " us, " + ByteOrderName(l.Order) +
-                     " (" + OrderEvidenceName(l.Evidence) + ")" +
-                     ", format " + std::to_string(l.Format->Code) + " (" + l.Format->Name +
-                     ") to PC format " + std::to_string(out->Code) + " (" +
-                     (out->Code == IeeeOutputCode ? "4-byte IEEE float" : out->Name) + ")";
+  std::string line =
+      input + ": " + std::to_string(s.Traces) + " traces of " + std::to_string(l.SampleCount) +
+      " samples at " + std::to_string(l.SampleInterval) + " us, " + ByteOrderName(l.Order) + " (" +
+      OrderEvidenceName(l.Evidence) + ")" + ", format " + std::to_string(l.Format->Code) + " (" +
+      l.Format->Name + ") to PC format " + std::to_string(out->Code) + " (" +
+      (out->Code == IeeeOutputCode ? "4-byte IEEE float" : out->Name) + ")";
   const auto add = [&line](std::uint64_t count, const std::string& what) {
     if (count != 0) {
       line += "; " + std::to_string(count) + " " + what;
@@ -376,17 +376,16 @@ std::string SummaryLine(const std::string& input, const ConvertSummary& s) {
             "header";
   }
   if (f.FormatFrom == FormatSource::SampleTest) {
-    line += "; format code 1 read as IBM floats by its samples (" + IbmEvidenceFigures(f.Test) +
-            ")";
+    line +=
+        "; format code 1 read as IBM floats by its samples (" + IbmEvidenceFigures(f.Test) + ")";
   }
   if (f.Extended == ExtendedVerdict::Rev0Counted) {
     line += "; extended textual headers counted although the revision is 0";
   }
   if (s.OtherCounts.Disagreeing != 0) {
     line += "; " + std::to_string(s.OtherCounts.Disagreeing) +
-            " traces give another sample count in bytes 115-116 (" +
-            TraceList(s.OtherCounts) + "), but the file size agrees with " +
-            std::to_string(l.SampleCount);
+            " traces give another sample count in bytes 115-116 (" + TraceList(s.OtherCounts) +
+            "), but the file size agrees with " + std::to_string(l.SampleCount);
   }
   if (l.Padded) {
     line += "; traces of " + std::to_string(f.ShortestTrace) + " to " +
@@ -394,8 +393,8 @@ std::string SummaryLine(const std::string& input, const ConvertSummary& s) {
             std::to_string(l.SampleCount) + " (" + std::to_string(s.PaddedSamples) +
             " samples added)";
   }
-  for (const auto& [from, what] : {std::pair{f.CountFrom, "sample count"},
-                                   std::pair{f.IntervalFrom, "sample interval"}}) {
+  for (const auto& [from, what] :
+       {std::pair{f.CountFrom, "sample count"}, std::pair{f.IntervalFrom, "sample interval"}}) {
     if (from == ValueSource::Override) {
       line += std::string("; ") + what + " from the command line";
     }

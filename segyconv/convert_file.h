@@ -29,7 +29,7 @@ struct ConvertOptions {
   bool Durable = true;          // fsync before OUTPUT gets its name; off only to measure
   std::size_t BufferBytes = std::size_t{1} << 20; // per buffer, in and out; at least one record
   std::function<void(const ConvertProgress&)> OnProgress; // after every buffer
-  Overrides Given; // what the user says the file is
+  Overrides Given;                                        // what the user says the file is
 };
 
 struct ConvertSummary {

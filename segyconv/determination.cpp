@@ -28,7 +28,9 @@ std::string BinaryBytes(FieldSlot slot) {
   return "bytes " + std::to_string(first) + "-" + std::to_string(first + slot.Width - 1);
 }
 
-std::string ReadError() { return std::strerror(errno); }
+std::string ReadError() {
+  return std::strerror(errno);
+}
 
 DetermineOutcome Refused(Determination facts, std::string why) {
   return {DetermineStatus::Refused, std::move(facts), std::move(why)};
@@ -89,8 +91,8 @@ RecordStep ShapeRecords(int fd, const Overrides& overrides, Determination& d) {
   if (overrides.ShapeRecords()) {
     if (!fits(l.SampleCount)) {
       const std::int64_t record = l.InputRecordLength();
-      std::string why = "the overrides give records of " + std::to_string(record) +
-                        " bytes (" + std::to_string(l.SampleCount) + " samples of " +
+      std::string why = "the overrides give records of " + std::to_string(record) + " bytes (" +
+                        std::to_string(l.SampleCount) + " samples of " +
                         std::to_string(l.Format->Width) + " bytes and a " +
                         std::to_string(TraceHeaderSize) + "-byte header), but the " +
                         std::to_string(data) + " bytes after the headers are not a whole " +
@@ -310,8 +312,8 @@ std::string IbmEvidenceFigures(const SampleTest& test) {
     return figures + ", " + std::to_string(e.Unnormalised) +
            " of them not normalised as IBM floats always are";
   }
-  figures += ", all normalised IBM floats; IEEE data looks like that with probability " +
-             ChanceText(e);
+  figures +=
+      ", all normalised IBM floats; IEEE data looks like that with probability " + ChanceText(e);
   if (test.Verdict == IbmVerdict::Undecided) {
     figures += ", above the " + std::string(IbmErrorRateText) + " allowed";
   }
@@ -356,8 +358,7 @@ DetermineOutcome ReadSeismicUnix(const SeismicUnixShape& shape, const std::strin
   StoreUnsigned(binary, binary_field::FormatCode, l.Order, 5);
   d.FormatFrom = FormatSource::SeismicUnix;
   d.CountFrom = overrides.SampleCount ? ValueSource::Override : ValueSource::FirstTraceHeader;
-  d.IntervalFrom =
-      overrides.SampleInterval ? ValueSource::Override : ValueSource::FirstTraceHeader;
+  d.IntervalFrom = overrides.SampleInterval ? ValueSource::Override : ValueSource::FirstTraceHeader;
   d.FirstTraceCount = shape.SampleCount;
   d.Traces = shape.Traces;
   d.Text = TextEncoding::Ascii;
@@ -369,8 +370,7 @@ DetermineOutcome ReadSeismicUnix(const SeismicUnixShape& shape, const std::strin
   if (l.SampleInterval <= 0 || l.SampleInterval > MaxSampleInterval) {
     return Refused(d, "it is a Seismic Unix file whose sample interval (" +
                           TraceBytes(trace_field::SampleInterval) + " of the first trace) is " +
-                          std::to_string(l.SampleInterval) +
-                          " microseconds, not one from 1 to " +
+                          std::to_string(l.SampleInterval) + " microseconds, not one from 1 to " +
                           std::to_string(MaxSampleInterval) + "; --interval gives it");
   }
   return {DetermineStatus::Determined, std::move(d), {}};
@@ -390,10 +390,10 @@ std::optional<SeismicUnixShape> SeismicUnixCandidate(const Determination& d, std
       if (d.Size % record != 0) {
         return std::nullopt;
       }
-      shape = SeismicUnixShape{order, *overrides.SampleCount,
-                               static_cast<int>(LoadUnsigned(d.Head.data(),
-                                                             trace_field::SampleInterval, order)),
-                               static_cast<std::uint64_t>(d.Size / record)};
+      shape = SeismicUnixShape{
+          order, *overrides.SampleCount,
+          static_cast<int>(LoadUnsigned(d.Head.data(), trace_field::SampleInterval, order)),
+          static_cast<std::uint64_t>(d.Size / record)};
     }
     return shape;
   };
@@ -415,10 +415,14 @@ std::string NotSeismicUnix(const Determination& d, std::int64_t got) {
     return std::to_string(LoadUnsigned(d.Head.data(), trace_field::SampleCount, order));
   };
   return "; nor is it a Seismic Unix file: its first " + std::to_string(TraceHeaderSize) +
-         " bytes read as a trace header give " + count(ByteOrder::BigEndian) +
-         " big-endian and " + count(ByteOrder::LittleEndian) + " little-endian samples in the "
-         "trace (" + TraceBytes(trace_field::SampleCount) + "), and neither makes records of "
-         "4-byte samples that fill the file's " + std::to_string(d.Size) + " bytes";
+         " bytes read as a trace header give " + count(ByteOrder::BigEndian) + " big-endian and " +
+         count(ByteOrder::LittleEndian) +
+         " little-endian samples in the "
+         "trace (" +
+         TraceBytes(trace_field::SampleCount) +
+         "), and neither makes records of "
+         "4-byte samples that fill the file's " +
+         std::to_string(d.Size) + " bytes";
 }
 
 DetermineOutcome ReadSegy(int fd, const Overrides& overrides, const LayoutOutcome& read,
@@ -446,9 +450,9 @@ DetermineOutcome ReadSegy(int fd, const Overrides& overrides, const LayoutOutcom
         static_cast<int>((end - FirstTraceOffset) / ExtendedTextualHeaderSize);
     d.Extended = ExtendedVerdict::UntilEndText;
   } else if (l.ExtendedTextualHeaders != 0) {
-    d.Extended = l.MajorRevision >= 2 && l.FirstTraceOffset != FirstTraceOffset +
-                                                                   l.ExtendedTextualHeaders *
-                                                                       ExtendedTextualHeaderSize
+    d.Extended = l.MajorRevision >= 2 &&
+                         l.FirstTraceOffset !=
+                             FirstTraceOffset + l.ExtendedTextualHeaders * ExtendedTextualHeaderSize
                      ? ExtendedVerdict::FromTraceOffset
                      : ExtendedVerdict::Counted;
   }
@@ -481,9 +485,9 @@ DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
   const LayoutOutcome read = ReadBinaryHeader(binary, overrides);
   if (read.Layout) {
     DetermineOutcome segy = ReadSegy(fd, overrides, read, d);
-    if (su && (segy.Status == DetermineStatus::Refused ||
-               (segy.Status == DetermineStatus::Determined &&
-                segy.Facts.IncompleteRecordBytes != 0))) {
+    if (su &&
+        (segy.Status == DetermineStatus::Refused ||
+         (segy.Status == DetermineStatus::Determined && segy.Facts.IncompleteRecordBytes != 0))) {
       return ReadSeismicUnix(*su, name, overrides, d);
     }
     return segy;
@@ -514,8 +518,9 @@ DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
         return tried;
       }
       tried.Facts.FormatFrom = FormatSource::BinaryHeader;
-      return Refused(tried.Facts, read.Refusal + "; its samples do not show IBM floats beyond "
-                                                 "doubt (" +
+      return Refused(tried.Facts, read.Refusal +
+                                      "; its samples do not show IBM floats beyond "
+                                      "doubt (" +
                                       IbmEvidenceFigures(tried.Facts.Test) + "); " +
                                       IbmOverrideHint);
     }

@@ -32,11 +32,11 @@ enum class FormatSource { BinaryHeader, Override, SampleTest, SeismicUnix };
 
 enum class ExtendedVerdict {
   None,
-  Counted,          // bytes 3505-3506, revision 1 or later
-  UntilEndText,     // -1: up to the EndText stanza
-  FromTraceOffset,  // revision 2's byte offset of the first trace
-  Rev0Counted,      // revision 0 with a count that the size and the text confirm
-  Rev0Ignored,      // revision 0 with a count that they do not
+  Counted,         // bytes 3505-3506, revision 1 or later
+  UntilEndText,    // -1: up to the EndText stanza
+  FromTraceOffset, // revision 2's byte offset of the first trace
+  Rev0Counted,     // revision 0 with a count that the size and the text confirm
+  Rev0Ignored,     // revision 0 with a count that they do not
 };
 
 enum class Rev0Doubt {
@@ -79,7 +79,7 @@ struct Determination {
   std::uint64_t Traces = 0;
   std::int64_t IncompleteRecordBytes = 0; // of a last record left out
   std::int64_t IgnoredTrailingBytes = 0;  // past the traces the binary header counts
-  int ShortestTrace = 0; // traces of differing lengths: their extremes
+  int ShortestTrace = 0;                  // traces of differing lengths: their extremes
   int LongestTrace = 0;
   SampleTest Test;
 };

@@ -132,12 +132,11 @@ std::vector<Item> Items(const std::string& input, const FileInfo& info) {
   }
   if (info.Status == InfoStatus::WouldConvert) {
     const SampleFormat* out = FindSampleFormat(l.Format->OutputCode);
-    text("conversion", "would write " + std::to_string(info.OutputBytes) + " bytes: " +
-                           std::to_string(f.Traces) + " traces of " +
-                           std::to_string(l.SampleCount) + " samples at " +
-                           std::to_string(l.SampleInterval) + " us as PC format " +
-                           std::to_string(out->Code) + " (" +
-                           (out->Code == IeeeOutputCode ? "4-byte IEEE float" : out->Name) + ")");
+    text("conversion",
+         "would write " + std::to_string(info.OutputBytes) + " bytes: " + std::to_string(f.Traces) +
+             " traces of " + std::to_string(l.SampleCount) + " samples at " +
+             std::to_string(l.SampleInterval) + " us as PC format " + std::to_string(out->Code) +
+             " (" + (out->Code == IeeeOutputCode ? "4-byte IEEE float" : out->Name) + ")");
   } else {
     text("conversion", "would refuse: " + info.Reason);
   }
@@ -199,16 +198,16 @@ FileInfo InspectFile(const std::string& input, const Overrides& overrides) {
     // The conversion stops at the first such trace, with these words.
     const std::uint64_t trace = info.OtherCounts.First.front();
     unsigned char header[TraceHeaderSize];
-    const std::int64_t at = l.FirstTraceOffset + static_cast<std::int64_t>(trace) *
-                                                     l.InputRecordLength();
+    const std::int64_t at =
+        l.FirstTraceOffset + static_cast<std::int64_t>(trace) * l.InputRecordLength();
     if (ReadAt(in.Fd(), header, sizeof header, at) != TraceHeaderSize) {
       info.Reason = std::strerror(errno);
       return info;
     }
     info.Status = InfoStatus::WouldRefuse;
-    info.Reason = TraceAt(trace, at) + ": " +
-                  OtherLengthRefusal(LoadUnsigned(header, trace_field::SampleCount, l.Order),
-                                     l.SampleCount);
+    info.Reason =
+        TraceAt(trace, at) + ": " +
+        OtherLengthRefusal(LoadUnsigned(header, trace_field::SampleCount, l.Order), l.SampleCount);
     return info;
   }
   info.Status = InfoStatus::WouldConvert;

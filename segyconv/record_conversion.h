@@ -46,7 +46,7 @@ struct RecordNotes {
   bool HeldBytes213To216 = false; // the source had non-zero bytes there
   bool DelayRounded = false;
   bool OddTimeScalar = false;
-  bool Dead = false; // trace identification code 2 or negative
+  bool Dead = false;             // trace identification code 2 or negative
   bool OtherSampleCount = false; // a stale count where the layout trusts the record length
 };
 

@@ -69,8 +69,7 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary, const Overrides& ove
   } else {
     return Refuse("its byte order cannot be determined: the data sample format code (bytes "
                   "3225-3226) reads " +
-                      std::to_string(bigCode) + " big-endian and " +
-                      std::to_string(littleCode) +
+                      std::to_string(bigCode) + " big-endian and " + std::to_string(littleCode) +
                       " little-endian, neither a format of the standard, and bytes 3297-3300 "
                       "hold no byte-order constant",
                   LayoutRefusal::ByteOrderUnknown);
@@ -84,8 +83,8 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary, const Overrides& ove
   layout.MajorRevision =
       revision[0] == 0 && order == ByteOrder::LittleEndian ? revision[1] : revision[0];
 
-  const std::int64_t code = overrides.FormatCode.value_or(
-      order == ByteOrder::BigEndian ? bigCode : littleCode);
+  const std::int64_t code =
+      overrides.FormatCode.value_or(order == ByteOrder::BigEndian ? bigCode : littleCode);
   layout.FormatOverridden = overrides.FormatCode.has_value();
   layout.Format = FindSampleFormat(code);
   if (layout.Format == nullptr) {

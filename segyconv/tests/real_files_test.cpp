@@ -29,18 +29,16 @@ using segy_standard::ByteOrder;
 // ---- an independent decoding ----
 
 std::uint32_t Word(const unsigned char* p, ByteOrder order) {
-  return order == ByteOrder::BigEndian
-             ? (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-                   (std::uint32_t{p[2]} << 8) | p[3]
-             : (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) |
-                   (std::uint32_t{p[1]} << 8) | p[0];
+  return order == ByteOrder::BigEndian ? (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
+                                             (std::uint32_t{p[2]} << 8) | p[3]
+                                       : (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) |
+                                             (std::uint32_t{p[1]} << 8) | p[0];
 }
 
 // IBM: sign, excess-64 power of 16, 24-bit fraction; exact in long double, rounded once.
 float DecodeIbm(std::uint32_t w) {
   const long double fraction = static_cast<long double>(w & 0xFFFFFF) / 16777216.0L;
-  const long double value =
-      std::ldexp(fraction, 4 * (static_cast<int>((w >> 24) & 0x7F) - 64));
+  const long double value = std::ldexp(fraction, 4 * (static_cast<int>((w >> 24) & 0x7F) - 64));
   return static_cast<float>((w >> 31) != 0 ? -value : value);
 }
 
@@ -95,16 +93,16 @@ public:
     text.resize(3200, ' ');
     for (char& c : text) {
       const auto u = static_cast<unsigned char>(c);
-      bytes_.push_back(!ebcdic ? u
-                       : c == ' ' ? 0x40
+      bytes_.push_back(!ebcdic           ? u
+                       : c == ' '        ? 0x40
                        : std::isdigit(u) ? static_cast<unsigned char>(0xF0 + (c - '0'))
                        : std::isupper(u) ? static_cast<unsigned char>(c <= 'I'   ? 0xC1 + (c - 'A')
-                                                                   : c <= 'R' ? 0xD1 + (c - 'J')
-                                                                              : 0xE2 + (c - 'S'))
-                       : c == '(' ? 0x4D
-                       : c == ')' ? 0x5D
-                       : c == ':' ? 0x7A
-                                  : 0x4B); // '.'
+                                                                      : c <= 'R' ? 0xD1 + (c - 'J')
+                                                                                 : 0xE2 + (c - 'S'))
+                       : c == '('        ? 0x4D
+                       : c == ')'        ? 0x5D
+                       : c == ':'        ? 0x7A
+                                         : 0x4B); // '.'
     }
     return *this;
   }
@@ -122,7 +120,7 @@ public:
     Put(at + 28, 2, 1);
     Put(at + 114, 2, t.HeaderCount);
     Put(at + 116, 2, 1000);
-    Put(at + 4, 4, static_cast<std::int64_t>(traces_) + 1); // sequence number in the file
+    Put(at + 4, 4, static_cast<std::int64_t>(traces_) + 1);         // sequence number in the file
     Put(at + 36, 4, 100 * static_cast<std::int64_t>(traces_) + 50); // offset
     for (const auto& [first, value] : fields) {
       Put(at + static_cast<std::size_t>(first - 1), WidthAt(first, 1), value);
@@ -182,9 +180,9 @@ RawFile Survey(ByteOrder order, int binaryCount, int headerCount, int count, int
 struct Expect {
   ByteOrder Order;
   bool Ibm;
-  std::int64_t First;             // first record in INPUT
+  std::int64_t First;               // first record in INPUT
   std::vector<std::int64_t> Stored; // samples stored per trace
-  int Count;                       // samples per output trace
+  int Count;                        // samples per output trace
   int Interval = 1000;
 };
 
@@ -265,8 +263,8 @@ ProgramRun ConvertAndAgree(const Scratch& scratch, const std::vector<std::string
   } else {
     const std::string prefix = "would refuse: ";
     EXPECT_EQ(conversion.rfind(prefix, 0), 0U) << shown.Out;
-    EXPECT_NE(run.Err.find(conversion.substr(prefix.size())), std::string::npos)
-        << run.Err << "\n" << conversion;
+    EXPECT_NE(run.Err.find(conversion.substr(prefix.size())), std::string::npos) << run.Err << "\n"
+                                                                                 << conversion;
     EXPECT_FALSE(std::filesystem::exists(scratch.File("out.sgy")));
   }
   return run;
@@ -343,18 +341,17 @@ TEST(RealFiles, VariableLengthTracesAreRefusedUnlessPadded) {
 TEST(RealFiles, Revision0CountsOfExtendedTextualHeaders) {
   struct Case {
     const char* what;
-    int count;            // bytes 3505-3506
-    int blocks;           // extended headers really written
-    bool endText;         // the last one opens with the stanza
+    int count;    // bytes 3505-3506
+    int blocks;   // extended headers really written
+    bool endText; // the last one opens with the stanza
     bool honoured;
-    const char* warning;  // when ignored
+    const char* warning; // when ignored
   };
   const Case cases[] = {
       {"counted", 2, 2, false, true, ""},
       {"-1 with the stanza", -1, 2, true, true, ""},
       {"counted but absent", 1, 0, false, false, "the bytes where they would lie are not text"},
-      {"-1 without a stanza", -1, 0, false, false,
-       "no text header with ((SEG: EndText)) follows"},
+      {"-1 without a stanza", -1, 0, false, false, "no text header with ((SEG: EndText)) follows"},
       {"more than the file holds", 9, 0, false, false,
        "the file ends before the headers it counts"},
   };
@@ -398,8 +395,7 @@ TEST(RealFiles, LittleEndianIbmConvertsOnlyOnOverwhelmingEvidence) {
   {
     SCOPED_TRACE("IBM floats written little-endian");
     const Scratch scratch;
-    Survey(ByteOrder::LittleEndian, 500, 500, 500, 30, Encoding::Ibm)
-        .Write(scratch.File("in.sgy"));
+    Survey(ByteOrder::LittleEndian, 500, 500, 500, 30, Encoding::Ibm).Write(scratch.File("in.sgy"));
     const ProgramRun run = ConvertAndAgree(scratch, {});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_NE(run.Out.find(" distinct non-zero values in 30 traces, all normalised IBM floats; "
@@ -528,18 +524,22 @@ TEST(RealFiles, OverridesAndTheirContradictions) {
       {"interval", {"--interval", "250"}, "traces of 40 samples at 250 us", true},
       {"samples that fit", {"--samples", "40"}, "; sample count from the command line", true},
       {"byte order that fits", {"--byte-order=big"}, "big-endian (command line)", true},
-      {"samples against the size", {"--samples", "39"},
+      {"samples against the size",
+       {"--samples", "39"},
        "the overrides give records of 396 bytes (39 samples of 4 bytes and a 240-byte header), "
        "but the 2000 bytes after the headers are not a whole number of them (5 records and 20 "
        "bytes)",
        false},
-      {"format against the size", {"--format", "int16"},
+      {"format against the size",
+       {"--format", "int16"},
        "the overrides give records of 320 bytes (40 samples of 2 bytes and a 240-byte header), "
        "but the 2000 bytes after the headers are not a whole number of them (6 records and 80 "
        "bytes)",
        false},
-      {"byte order against the size", {"--byte-order", "little", "--format", "1", "--interval", "1000"},
-       "the overrides give records of 41200 bytes (10240 samples of 4 bytes", false},
+      {"byte order against the size",
+       {"--byte-order", "little", "--format", "1", "--interval", "1000"},
+       "the overrides give records of 41200 bytes (10240 samples of 4 bytes",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -580,11 +580,11 @@ TEST(RealFiles, InfoNamesEachDeterminationAndWhereItCameFrom) {
   const ProgramRun run = RunProgram(scratch, {"--info", scratch.File("in.sgy")});
   EXPECT_EQ(run.Status, 0);
   for (const char* line :
-       {"kind: SEG-Y\n", "byte order: big-endian\nbyte order from: format code\n",
-        "revision: 1\n", "format: 1\nformat name: 4-byte IBM float\nformat from: binary header\n",
+       {"kind: SEG-Y\n", "byte order: big-endian\nbyte order from: format code\n", "revision: 1\n",
+        "format: 1\nformat name: 4-byte IBM float\nformat from: binary header\n",
         "samples: 75\nsamples from: binary header\n", "first trace samples: 462\n",
-        "interval us: 1000\ninterval from: binary header\n", "extended headers: 0\n",
-        "traces: 3\n", "text encoding: EBCDIC\n", "disagreeing trace headers: 3\n",
+        "interval us: 1000\ninterval from: binary header\n", "extended headers: 0\n", "traces: 3\n",
+        "text encoding: EBCDIC\n", "disagreeing trace headers: 3\n",
         "first disagreeing traces: 0, 1, 2\n",
         "conversion: would write 5220 bytes: 3 traces of 75 samples at 1000 us as PC format 1 "
         "(4-byte IEEE float)\n"}) {
