@@ -109,12 +109,19 @@ struct Run {
   [[nodiscard]] ConvertOutcome WriteFailed(const std::string& error) const {
     return Stop(ConvertStatus::Failed, "cannot write " + Output + ": " + error);
   }
-  void Progress(std::uint64_t trace, std::int64_t bytesDone, ConvertProgress& progress) const {
+  // False when the run is to stop here.
+  [[nodiscard]] bool Progress(std::uint64_t trace, std::int64_t bytesDone,
+                              ConvertProgress& progress) const {
     progress.TracesDone = trace;
     progress.BytesDone = bytesDone;
     if (Options.OnProgress) {
       Options.OnProgress(progress);
     }
+    return !Options.Cancelled || !Options.Cancelled();
+  }
+  [[nodiscard]] ConvertOutcome Cancel() const {
+    return Stop(ConvertStatus::Cancelled,
+                "the conversion of " + Input + " was cancelled; " + Output + " is left as it was");
   }
 };
 
@@ -182,7 +189,9 @@ std::optional<ConvertOutcome> ConvertFixedRecords(const Run& run) {
       }
     }
     trace += batch;
-    run.Progress(trace, first + static_cast<std::int64_t>(trace) * inRecord, progress);
+    if (!run.Progress(trace, first + static_cast<std::int64_t>(trace) * inRecord, progress)) {
+      return run.Cancel();
+    }
   }
   return std::nullopt;
 }
@@ -239,7 +248,9 @@ std::optional<ConvertOutcome> ConvertPaddedRecords(const Run& run) {
       return run.WriteFailed(error);
     }
     at += TraceHeaderSize + static_cast<std::int64_t>(bytes);
-    run.Progress(trace + 1, at, progress);
+    if (!run.Progress(trace + 1, at, progress)) {
+      return run.Cancel();
+    }
   }
   return std::nullopt;
 }
@@ -416,8 +427,19 @@ std::string SummaryLine(const std::string& input, const ConvertSummary& s) {
   return line + seconds;
 }
 
-std::vector<std::string> DeterminationWarnings(const std::string& input, const Determination& f) {
+std::vector<std::string> ConversionWarnings(const std::string& input, const ConvertSummary& s) {
   std::vector<std::string> lines;
+  if (s.IncompleteRecordBytes != 0) {
+    lines.push_back(input + " ends with an incomplete record of " +
+                    std::to_string(s.IncompleteRecordBytes) + " bytes (a whole one has " +
+                    std::to_string(s.Layout.InputRecordLength()) + "); it is left out");
+  }
+  if (s.IgnoredTrailingBytes != 0) {
+    lines.push_back("the " + std::to_string(s.IgnoredTrailingBytes) + " bytes of " + input +
+                    " after its " + std::to_string(s.Traces) +
+                    " traces (data trailer stanzas) are left out");
+  }
+  const Determination& f = s.Facts;
   if (f.Extended == ExtendedVerdict::Rev0Ignored) {
     lines.push_back(input + " says revision 0 but counts " +
                     std::to_string(f.Layout.Rev0ExtendedCount) +

@@ -29,6 +29,7 @@ struct ConvertOptions {
   bool Durable = true;          // fsync before OUTPUT gets its name; off only to measure
   std::size_t BufferBytes = std::size_t{1} << 20; // per buffer, in and out; at least one record
   std::function<void(const ConvertProgress&)> OnProgress; // after every buffer
+  std::function<bool()> Cancelled;                        // asked after every buffer
   Overrides Given;                                        // what the user says the file is
 };
 
@@ -53,6 +54,7 @@ enum class ConvertStatus {
   Converted,
   Refused, // INPUT, OUTPUT or the options do not allow a conversion
   Failed,  // reading or writing failed midway
+  Cancelled, // ConvertOptions::Cancelled said so; OUTPUT is left as it was
 };
 
 struct ConvertOutcome {
@@ -70,8 +72,9 @@ inline constexpr const char* ChangedWhileRead = "it changed while being read";
 // The one-line report of a conversion.
 [[nodiscard]] std::string SummaryLine(const std::string& input, const ConvertSummary& summary);
 
-// What the determination set aside or chose on a doubt, one line each, for standard error.
-[[nodiscard]] std::vector<std::string> DeterminationWarnings(const std::string& input,
-                                                             const Determination& facts);
+// What the conversion left out or chose on a doubt, one line each, for standard error or a
+// message box.
+[[nodiscard]] std::vector<std::string> ConversionWarnings(const std::string& input,
+                                                          const ConvertSummary& summary);
 
 } // namespace segyconv

@@ -64,21 +64,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const ConvertSummary& s = outcome.Summary;
-  if (s.IncompleteRecordBytes != 0) {
-    std::fprintf(stderr,
-                 "segy-to-pc: warning: %s ends with an incomplete record of %lld bytes (a whole "
-                 "one has %lld); it is left out\n",
-                 line.Input.c_str(), static_cast<long long>(s.IncompleteRecordBytes),
-                 static_cast<long long>(s.Layout.InputRecordLength()));
-  }
-  if (s.IgnoredTrailingBytes != 0) {
-    std::fprintf(stderr,
-                 "segy-to-pc: warning: the %lld bytes of %s after its %llu traces (data trailer "
-                 "stanzas) are left out\n",
-                 static_cast<long long>(s.IgnoredTrailingBytes), line.Input.c_str(),
-                 static_cast<unsigned long long>(s.Traces));
-  }
-  for (const std::string& warning : DeterminationWarnings(line.Input, s.Facts)) {
+  for (const std::string& warning : ConversionWarnings(line.Input, s)) {
     std::fprintf(stderr, "segy-to-pc: warning: %s\n", warning.c_str());
   }
   if (!line.Quiet) {
