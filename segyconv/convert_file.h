@@ -52,8 +52,8 @@ struct ConvertSummary {
 
 enum class ConvertStatus {
   Converted,
-  Refused, // INPUT, OUTPUT or the options do not allow a conversion
-  Failed,  // reading or writing failed midway
+  Refused,   // INPUT, OUTPUT or the options do not allow a conversion
+  Failed,    // reading or writing failed midway
   Cancelled, // ConvertOptions::Cancelled said so; OUTPUT is left as it was
 };
 

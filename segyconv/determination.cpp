@@ -508,7 +508,8 @@ DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
       if (tried.Status != DetermineStatus::Determined) {
         return Refused(tried.Facts, read.Refusal);
       }
-      tried.Facts.Layout.Evidence = OrderEvidence::FormatCode;
+      tried.Facts.Layout.Evidence =
+          overrides.Order ? OrderEvidence::Override : OrderEvidence::FormatCode;
       tried.Facts.Layout.FormatOverridden = false;
       if (!RunSampleTest(fd, tried.Facts)) {
         return Failed(tried.Facts);

@@ -16,6 +16,16 @@ LayoutOutcome Refuse(std::string message, LayoutRefusal why = LayoutRefusal::Oth
   return {std::nullopt, std::move(message), why, 0};
 }
 
+LayoutOutcome AlreadyPcFormat(std::int64_t code) {
+  LayoutOutcome pc = Refuse("it is already in PC format (little-endian, data sample format code " +
+                                std::to_string(code) +
+                                " at bytes 3225-3226, no byte-order constant at bytes "
+                                "3297-3300): Wavoscan reads it as it is",
+                            LayoutRefusal::PcFormat);
+  pc.FormatCode = code;
+  return pc;
+}
+
 // Only codes of the standard count as evidence of an order.
 bool IsStandardCode(std::int64_t code) {
   return FindSampleFormat(code) != nullptr;
@@ -56,14 +66,7 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary, const Overrides& ove
   } else if (IsStandardCode(bigCode)) {
     layout.Order = ByteOrder::BigEndian;
   } else if (IsPcFormatCode(littleCode) && !overrides.FormatCode) {
-    LayoutOutcome pc =
-        Refuse("it is already in PC format (little-endian, data sample format code " +
-                   std::to_string(littleCode) +
-                   " at bytes 3225-3226, no byte-order constant at bytes 3297-3300): Wavoscan "
-                   "reads it as it is",
-               LayoutRefusal::PcFormat);
-    pc.FormatCode = littleCode;
-    return pc;
+    return AlreadyPcFormat(littleCode);
   } else if (IsStandardCode(littleCode) || overrides.FormatCode) {
     layout.Order = ByteOrder::LittleEndian;
   } else {
@@ -73,6 +76,11 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary, const Overrides& ove
                       " little-endian, neither a format of the standard, and bytes 3297-3300 "
                       "hold no byte-order constant",
                   LayoutRefusal::ByteOrderUnknown);
+  }
+  // Saying little-endian does not say IBM: the PC format is little-endian too.
+  if (overrides.Order == ByteOrder::LittleEndian && !overrides.FormatCode &&
+      littleConstant != ByteOrderConstant && IsPcFormatCode(littleCode)) {
+    return AlreadyPcFormat(littleCode);
   }
   const ByteOrder order = layout.Order;
   const std::string orderName = ByteOrderName(order);

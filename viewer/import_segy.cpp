@@ -62,7 +62,8 @@ void ImportSegy() {
   auto progress = std::make_unique<TProgressDialog>("Converting " + input + " ...", ImportCaption);
   bool cancelled = false;
   options.OnProgress = [&](const segyconv::ConvertProgress& p) {
-    const auto permille = p.BytesTotal > 0 ? static_cast<int>(1000 * p.BytesDone / p.BytesTotal) : 0;
+    const auto permille =
+        p.BytesTotal > 0 ? static_cast<int>(1000 * p.BytesDone / p.BytesTotal) : 0;
     cancelled = !progress->Step(permille);
   };
   options.Cancelled = [&cancelled] { return cancelled; };

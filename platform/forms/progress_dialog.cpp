@@ -7,4 +7,6 @@ TProgressDialog::TProgressDialog(const std::string& text, const std::string& cap
 
 TProgressDialog::~TProgressDialog() = default;
 
-bool TProgressDialog::Step(int permille) { return window_->Step(permille); }
+bool TProgressDialog::Step(int permille) {
+  return window_->Step(permille);
+}

@@ -453,6 +453,14 @@ TEST(RealFiles, LittleEndianIbmConvertsOnlyOnOverwhelmingEvidence) {
     EXPECT_EQ(ReadBytes(scratch.File("in.sgy")), before);
   }
   {
+    SCOPED_TRACE("saying little-endian does not make IEEE data IBM");
+    const Scratch scratch;
+    Survey(ByteOrder::LittleEndian, 500, 500, 500, 4, Encoding::Ieee).Write(scratch.File("in.sgy"));
+    const ProgramRun run = ConvertAndAgree(scratch, {"--byte-order", "little"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("already in PC format"), std::string::npos) << run.Err;
+  }
+  {
     SCOPED_TRACE("the override converts what the test would not");
     const Scratch scratch;
     Survey(ByteOrder::LittleEndian, 6, 6, 6, 3, Encoding::Ibm).Write(scratch.File("in.sgy"));

@@ -15,8 +15,7 @@ using ImportTest = ViewerTest;
 
 void Put(std::vector<unsigned char>& b, std::size_t at, int width, std::uint32_t v) {
   for (int i = 0; i < width; ++i)
-    b[at + static_cast<std::size_t>(i)] =
-        static_cast<unsigned char>(v >> (8 * (width - 1 - i)));
+    b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (8 * (width - 1 - i)));
 }
 
 // An IBM float of a whole number below 2^24: exact.
@@ -51,7 +50,8 @@ std::string WriteBytes(const std::string& beside, const std::string& name,
                        const std::vector<unsigned char>& bytes) {
   const std::string path = (std::filesystem::path(beside).parent_path() / name).string();
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
