@@ -299,9 +299,10 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   case DetermineStatus::Determined:
     break;
   case DetermineStatus::Refused:
-    return refuse(determined.Reason);
+    return refuse(RefusalText(determined.Refused));
   case DetermineStatus::Failed:
-    return Stop(ConvertStatus::Failed, "cannot read " + input + ": " + determined.Reason);
+    return Stop(ConvertStatus::Failed,
+                "cannot read " + input + ": " + std::strerror(determined.Error));
   }
 
   ConvertOutcome outcome;

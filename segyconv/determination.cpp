@@ -18,25 +18,17 @@ using namespace segy_standard;
 
 namespace {
 
-// "bytes 115-116" from the standard's table.
-std::string TraceBytes(FieldSlot slot) {
-  return "bytes " + std::to_string(slot.Offset + 1) + "-" +
-         std::to_string(slot.Offset + slot.Width);
+DetermineOutcome Refused(Determination facts, RefusalFacts why) {
+  return {DetermineStatus::Refused, std::move(facts), std::move(why), 0};
 }
-std::string BinaryBytes(FieldSlot slot) {
-  const auto first = BinaryHeaderFirst + slot.Offset;
-  return "bytes " + std::to_string(first) + "-" + std::to_string(first + slot.Width - 1);
-}
-
-std::string ReadError() {
-  return std::strerror(errno);
-}
-
-DetermineOutcome Refused(Determination facts, std::string why) {
-  return {DetermineStatus::Refused, std::move(facts), std::move(why)};
+DetermineOutcome Refused(Determination facts, Refusal why) {
+  RefusalFacts refusal = RefusalOf(why, facts.Layout);
+  refusal.Size = facts.Size;
+  return Refused(std::move(facts), refusal);
 }
 DetermineOutcome Failed(Determination facts) {
-  return {DetermineStatus::Failed, std::move(facts), ReadError()};
+  const int error = errno;
+  return {DetermineStatus::Failed, std::move(facts), {}, error};
 }
 
 // The sample count of the trace header at `offset`, or -1 when it cannot be read.
@@ -73,12 +65,8 @@ Chain WalkChain(int fd, std::int64_t first, std::int64_t size, ByteOrder order, 
 }
 
 // The record step: which sample count the file size allows, given the layout's count from
-// the binary header (0: none) and the first trace's.
-struct RecordStep {
-  bool Refused = false;
-  std::string Why;
-};
-RecordStep ShapeRecords(int fd, const Overrides& overrides, Determination& d) {
+// the binary header (0: none) and the first trace's. A refusal when none will do.
+std::optional<Refusal> ShapeRecords(int fd, const Overrides& overrides, Determination& d) {
   SourceLayout& l = d.Layout;
   const std::int64_t data = d.Size - l.FirstTraceOffset;
   const auto fits = [&](int count) {
@@ -90,15 +78,7 @@ RecordStep ShapeRecords(int fd, const Overrides& overrides, Determination& d) {
   }
   if (overrides.ShapeRecords()) {
     if (!fits(l.SampleCount)) {
-      const std::int64_t record = l.InputRecordLength();
-      std::string why = "the overrides give records of " + std::to_string(record) + " bytes (" +
-                        std::to_string(l.SampleCount) + " samples of " +
-                        std::to_string(l.Format->Width) + " bytes and a " +
-                        std::to_string(TraceHeaderSize) + "-byte header), but the " +
-                        std::to_string(data) + " bytes after the headers are not a whole " +
-                        "number of them (" + std::to_string(data / record) + " records and " +
-                        std::to_string(data % record) + " bytes)";
-      return {true, why};
+      return Refusal::OverridesMisfit;
     }
     l.TrustRecordLength = true;
     return {};
@@ -120,16 +100,10 @@ RecordStep ShapeRecords(int fd, const Overrides& overrides, Determination& d) {
     d.ShortestTrace = chain.Shortest;
     d.LongestTrace = chain.Longest;
     if (!overrides.Pad) {
-      return {true, "its traces have differing lengths: samples in this trace (" +
-                        TraceBytes(trace_field::SampleCount) + ") runs from " +
-                        std::to_string(chain.Shortest) + " to " + std::to_string(chain.Longest) +
-                        ", and only these counts make the records fill the file; --pad pads "
-                        "every trace with zeros to the longest"};
+      return Refusal::VariableLength;
     }
     if (chain.Longest > MaxSampleCount) {
-      return {true, "its longest trace has " + std::to_string(chain.Longest) +
-                        " samples, above the " + std::to_string(MaxSampleCount) +
-                        " samples per trace Wavoscan reads"};
+      return Refusal::LongestTraceTooLong;
     }
     l.SampleCount = chain.Longest;
     l.Padded = true;
@@ -145,10 +119,7 @@ DetermineOutcome ReadSegyTraces(int fd, const Overrides& overrides, Determinatio
   SourceLayout& l = d.Layout;
   const std::int64_t first = l.FirstTraceOffset;
   if (d.Size < first) {
-    return Refused(d, "the file is shorter than its headers: " + std::to_string(d.Size) +
-                          " bytes, where the headers with " +
-                          std::to_string(l.ExtendedTextualHeaders) +
-                          " extended textual headers take " + std::to_string(first));
+    return Refused(d, Refusal::ShorterThanExtendedHeaders);
   }
   unsigned char firstTrace[TraceHeaderSize];
   const bool hasTrace = d.Size - first >= TraceHeaderSize;
@@ -171,7 +142,9 @@ DetermineOutcome ReadSegyTraces(int fd, const Overrides& overrides, Determinatio
   }
   const LayoutOutcome complete = CompleteFromTraceHeader(l, hasTrace ? firstTrace : nullptr);
   if (!complete.Layout) {
-    return Refused(d, complete.Refusal);
+    RefusalFacts refused = complete.Refused;
+    refused.Size = d.Size;
+    return Refused(d, refused);
   }
   l = *complete.Layout;
   if (l.CountFromTraceHeader && d.CountFrom != ValueSource::Override) {
@@ -180,8 +153,12 @@ DetermineOutcome ReadSegyTraces(int fd, const Overrides& overrides, Determinatio
   if (l.IntervalFromTraceHeader && d.IntervalFrom != ValueSource::Override) {
     d.IntervalFrom = ValueSource::FirstTraceHeader;
   }
-  if (const RecordStep step = ShapeRecords(fd, overrides, d); step.Refused) {
-    return Refused(d, step.Why);
+  if (const std::optional<Refusal> refused = ShapeRecords(fd, overrides, d)) {
+    RefusalFacts facts = RefusalOf(*refused, l);
+    facts.Size = d.Size;
+    facts.Value = d.ShortestTrace;
+    facts.Second = d.LongestTrace;
+    return Refused(d, facts);
   }
   if (!l.Padded) {
     const std::int64_t record = l.InputRecordLength();
@@ -363,15 +340,10 @@ DetermineOutcome ReadSeismicUnix(const SeismicUnixShape& shape, const std::strin
   d.Traces = shape.Traces;
   d.Text = TextEncoding::Ascii;
   if (l.SampleCount > MaxSampleCount) {
-    return Refused(d, "it is a Seismic Unix file of " + std::to_string(l.SampleCount) +
-                          " samples per trace, above the " + std::to_string(MaxSampleCount) +
-                          " Wavoscan reads");
+    return Refused(d, Refusal::SeismicUnixTooManySamples);
   }
   if (l.SampleInterval <= 0 || l.SampleInterval > MaxSampleInterval) {
-    return Refused(d, "it is a Seismic Unix file whose sample interval (" +
-                          TraceBytes(trace_field::SampleInterval) + " of the first trace) is " +
-                          std::to_string(l.SampleInterval) + " microseconds, not one from 1 to " +
-                          std::to_string(MaxSampleInterval) + "; --interval gives it");
+    return Refused(d, Refusal::SeismicUnixBadInterval);
   }
   return {DetermineStatus::Determined, std::move(d), {}};
 }
@@ -407,22 +379,16 @@ std::optional<SeismicUnixShape> SeismicUnixCandidate(const Determination& d, std
   return DetectSeismicUnix(d.Head.data(), d.Size);
 }
 
-std::string NotSeismicUnix(const Determination& d, std::int64_t got) {
-  if (got < TraceHeaderSize) {
-    return "";
+// Both readings of the first bytes as a Seismic Unix trace header, for the refusal.
+RefusalFacts NotSeismicUnix(RefusalFacts refusal, const Determination& d, std::int64_t got) {
+  refusal.Size = d.Size;
+  if (got >= TraceHeaderSize) {
+    refusal.SeismicUnixBig =
+        LoadUnsigned(d.Head.data(), trace_field::SampleCount, ByteOrder::BigEndian);
+    refusal.SeismicUnixLittle =
+        LoadUnsigned(d.Head.data(), trace_field::SampleCount, ByteOrder::LittleEndian);
   }
-  const auto count = [&](ByteOrder order) {
-    return std::to_string(LoadUnsigned(d.Head.data(), trace_field::SampleCount, order));
-  };
-  return "; nor is it a Seismic Unix file: its first " + std::to_string(TraceHeaderSize) +
-         " bytes read as a trace header give " + count(ByteOrder::BigEndian) + " big-endian and " +
-         count(ByteOrder::LittleEndian) +
-         " little-endian samples in the "
-         "trace (" +
-         TraceBytes(trace_field::SampleCount) +
-         "), and neither makes records of "
-         "4-byte samples that fill the file's " +
-         std::to_string(d.Size) + " bytes";
+  return refusal;
 }
 
 DetermineOutcome ReadSegy(int fd, const Overrides& overrides, const LayoutOutcome& read,
@@ -439,11 +405,9 @@ DetermineOutcome ReadSegy(int fd, const Overrides& overrides, const LayoutOutcom
     }
     if (end == 0) {
       const std::int64_t whole = (d.Size - FirstTraceOffset) / ExtendedTextualHeaderSize;
-      return Refused(d, "the number of extended textual headers (" +
-                            BinaryBytes(binary_field::ExtendedTextualHeaders) +
-                            ") is -1 (variable), but none of the " +
-                            std::to_string(std::min<std::int64_t>(whole, 65535)) +
-                            " that follow opens with ((SEG: EndText))");
+      RefusalFacts refused = RefusalOf(Refusal::NoEndText, l);
+      refused.Value = std::min<std::int64_t>(whole, 65535);
+      return Refused(d, refused);
     }
     l.FirstTraceOffset = end;
     l.ExtendedTextualHeaders =
@@ -477,9 +441,9 @@ DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
     if (su) {
       return ReadSeismicUnix(*su, name, overrides, d);
     }
-    return Refused(d, "the file is shorter than its headers: " + std::to_string(size) +
-                          " bytes, where the textual and binary headers alone take " +
-                          std::to_string(FirstTraceOffset) + NotSeismicUnix(d, got));
+    RefusalFacts refused;
+    refused.Why = Refusal::ShorterThanHeaders;
+    return Refused(d, NotSeismicUnix(refused, d, got));
   }
   const unsigned char* binary = d.Head.data() + TextualHeaderSize;
   const LayoutOutcome read = ReadBinaryHeader(binary, overrides);
@@ -495,44 +459,39 @@ DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
   if (su) {
     return ReadSeismicUnix(*su, name, overrides, d);
   }
-  switch (read.Why) {
-  case LayoutRefusal::PcFormat:
-    if (read.FormatCode == 1) {
-      // IBM floats written little-endian under code 1, or IEEE ones as the viewer reads
-      // them: only the samples can tell.
-      Overrides ibm = overrides;
-      ibm.Order = ByteOrder::LittleEndian;
-      ibm.FormatCode = 1;
-      const LayoutOutcome asIbm = ReadBinaryHeader(binary, ibm);
-      DetermineOutcome tried = ReadSegy(fd, overrides, asIbm, d);
-      if (tried.Status != DetermineStatus::Determined) {
-        return Refused(tried.Facts, read.Refusal);
-      }
-      tried.Facts.Layout.Evidence =
-          overrides.Order ? OrderEvidence::Override : OrderEvidence::FormatCode;
-      tried.Facts.Layout.FormatOverridden = false;
-      if (!RunSampleTest(fd, tried.Facts)) {
-        return Failed(tried.Facts);
-      }
-      if (tried.Facts.Test.Verdict == IbmVerdict::Ibm) {
-        tried.Facts.FormatFrom = FormatSource::SampleTest;
-        return tried;
-      }
-      tried.Facts.FormatFrom = FormatSource::BinaryHeader;
-      return Refused(tried.Facts, read.Refusal +
-                                      "; its samples do not show IBM floats beyond "
-                                      "doubt (" +
-                                      IbmEvidenceFigures(tried.Facts.Test) + "); " +
-                                      IbmOverrideHint);
+  if (read.Refused.Why == Refusal::PcFormat && read.Refused.Value == 1) {
+    // IBM floats written little-endian under code 1, or IEEE ones as the viewer reads
+    // them: only the samples can tell.
+    Overrides ibm = overrides;
+    ibm.Order = ByteOrder::LittleEndian;
+    ibm.FormatCode = 1;
+    const LayoutOutcome asIbm = ReadBinaryHeader(binary, ibm);
+    DetermineOutcome tried = ReadSegy(fd, overrides, asIbm, d);
+    if (tried.Status == DetermineStatus::Failed) {
+      return tried;
     }
-    return Refused(d, read.Refusal);
-  case LayoutRefusal::ByteOrderUnknown:
-    return Refused(d, read.Refusal + NotSeismicUnix(d, got));
-  case LayoutRefusal::None:
-  case LayoutRefusal::Other:
-    break;
+    if (tried.Status == DetermineStatus::Refused) {
+      return Refused(tried.Facts, read.Refused);
+    }
+    tried.Facts.Layout.Evidence =
+        overrides.Order ? OrderEvidence::Override : OrderEvidence::FormatCode;
+    tried.Facts.Layout.FormatOverridden = false;
+    if (!RunSampleTest(fd, tried.Facts)) {
+      return Failed(tried.Facts);
+    }
+    if (tried.Facts.Test.Verdict == IbmVerdict::Ibm) {
+      tried.Facts.FormatFrom = FormatSource::SampleTest;
+      return tried;
+    }
+    tried.Facts.FormatFrom = FormatSource::BinaryHeader;
+    RefusalFacts refused = read.Refused;
+    refused.Test = tried.Facts.Test;
+    return Refused(tried.Facts, refused);
   }
-  return Refused(d, read.Refusal);
+  if (read.Refused.Why == Refusal::ByteOrderUnknown) {
+    return Refused(d, NotSeismicUnix(read.Refused, d, got));
+  }
+  return Refused(d, read.Refused);
 }
 
 void NoteDisagreement(TraceCountScan& scan, std::uint64_t trace) {

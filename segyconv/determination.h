@@ -14,6 +14,8 @@
 #include "segy/segy_standard.h"
 #include "segy/textual_header.h"
 #include "segyconv/overrides.h"
+#include "segyconv/refusal.h"
+#include "segyconv/sample_test.h"
 #include "segyconv/source_layout.h"
 
 namespace segyconv {
@@ -51,16 +53,6 @@ enum class Rev0Doubt {
 // The count the binary header gives did not fill the file exactly; the first trace's did.
 enum class CountWarning { None, BinaryCountMisfits };
 
-struct SampleTest {
-  bool Ran = false;
-  std::uint64_t Traces = 0; // looked at, spread over the file
-  segy_standard::IbmEvidence Evidence;
-  segy_standard::IbmVerdict Verdict = segy_standard::IbmVerdict::Undecided;
-};
-
-inline constexpr std::uint64_t SampleTestTraces = 64;
-inline constexpr std::size_t SampleTestSamplesPerTrace = 1024;
-
 struct Determination {
   FileKind Kind = FileKind::Segy;
   std::int64_t Size = 0;
@@ -88,8 +80,9 @@ enum class DetermineStatus { Determined, Refused, Failed };
 
 struct DetermineOutcome {
   DetermineStatus Status = DetermineStatus::Failed;
-  Determination Facts; // as far as the steps got
-  std::string Reason;  // Refused or Failed: why, without the file's name
+  Determination Facts;  // as far as the steps got
+  RefusalFacts Refused; // Refused: why
+  int Error = 0;        // Failed: the errno of the read
 };
 
 // `size` is the file's size at the start; `name` goes into a Seismic Unix file's new
@@ -110,12 +103,5 @@ void NoteDisagreement(TraceCountScan& scan, std::uint64_t trace);
 [[nodiscard]] const char* ValueSourceName(ValueSource source);
 [[nodiscard]] const char* FormatSourceName(FormatSource source);
 [[nodiscard]] const char* Rev0DoubtText(Rev0Doubt doubt);
-
-// "N distinct non-zero values in T traces, U of them not normalised ...; IEEE data looks
-// like this with probability P".
-[[nodiscard]] std::string IbmEvidenceFigures(const SampleTest& test);
-
-// The message that names the override when the samples test keeps a file refused.
-inline constexpr const char* IbmOverrideHint = "--format ibm converts it as IBM floats";
 
 } // namespace segyconv

@@ -179,14 +179,15 @@ FileInfo InspectFile(const std::string& input, const Overrides& overrides) {
   in.Blocking();
   DetermineOutcome determined = Determine(in.Fd(), st.st_size, input, overrides);
   info.Facts = std::move(determined.Facts);
-  info.Reason = std::move(determined.Reason);
   switch (determined.Status) {
   case DetermineStatus::Determined:
     break;
   case DetermineStatus::Refused:
     info.Status = InfoStatus::WouldRefuse;
+    info.Reason = RefusalText(determined.Refused);
     return info;
   case DetermineStatus::Failed:
+    info.Reason = std::strerror(determined.Error);
     return info;
   }
   if (!ScanTraceCounts(in.Fd(), info.Facts, info.OtherCounts)) {

@@ -10,6 +10,7 @@
 #include "segy/byte_order.h"
 #include "segy/sample_formats.h"
 #include "segyconv/overrides.h"
+#include "segyconv/refusal.h"
 
 namespace segyconv {
 
@@ -65,20 +66,14 @@ struct SourceLayout {
   [[nodiscard]] std::int64_t OutputRecordLength() const;
 };
 
-enum class LayoutRefusal {
-  None,
-  PcFormat,         // little-endian with a code the viewer reads as it is
-  ByteOrderUnknown, // no code of the standard in either order, no constant
-  Other,
-};
-
-// The layout or the reason the file is refused.
+// The layout, or why the file is refused (Refused.Why; meaningful when Layout is empty).
 struct LayoutOutcome {
   std::optional<SourceLayout> Layout;
-  std::string Refusal;
-  LayoutRefusal Why = LayoutRefusal::None;
-  std::int64_t FormatCode = 0; // as read in the order that refused (PcFormat)
+  RefusalFacts Refused;
 };
+
+// What a refusal's message quotes of the layout read so far.
+[[nodiscard]] RefusalFacts RefusalOf(Refusal why, const SourceLayout& layout);
 
 inline constexpr int MaxSampleCount = 32767;    // the viewer's 16-bit signed count
 inline constexpr int MaxSampleInterval = 32767; // microseconds, likewise
