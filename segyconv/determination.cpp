@@ -372,7 +372,8 @@ std::optional<SeismicUnixShape> SeismicUnixCandidate(const Determination& d, std
   if (overrides.Order) {
     return withCount(*overrides.Order);
   }
-  if (overrides.SampleCount) {
+  if (overrides.SampleCount || overrides.SampleInterval) {
+    // The interval comes from the command line: the first trace need not hold one.
     const auto little = withCount(ByteOrder::LittleEndian);
     return little ? little : withCount(ByteOrder::BigEndian);
   }

@@ -499,6 +499,19 @@ TEST(RealFiles, SeismicUnixFilesInEitherOrder) {
         << text;
   }
   {
+    SCOPED_TRACE("no interval in the trace headers: --interval gives it");
+    const Scratch scratch;
+    RawFile file(ByteOrder::LittleEndian);
+    for (int t = 0; t < 5; ++t) {
+      file.Add({128, 128, Words(t, 128, Encoding::Ieee)}, {{117, 0}});
+    }
+    file.Write(scratch.File("in.sgy"));
+    const ProgramRun run = ConvertAndAgree(scratch, {"--interval", "250"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    CheckOutput(scratch.File("in.sgy"), scratch.File("out.sgy"),
+                {ByteOrder::LittleEndian, false, 0, Repeat(5, 128), 128, 250});
+  }
+  {
     SCOPED_TRACE("neither SEG-Y nor Seismic Unix");
     const Scratch scratch;
     std::vector<unsigned char> noise(5000);
@@ -599,6 +612,18 @@ TEST(RealFiles, InfoNamesEachDeterminationAndWhereItCameFrom) {
     EXPECT_NE(run.Out.find(line), std::string::npos) << line << run.Out;
   }
   EXPECT_EQ(scratch.Names(), std::vector<std::string>{"in.sgy"});
+  // One JSON object, as a JSON reader takes it, the path's quote escaped.
+  const std::string odd = scratch.File("a \"quoted\" name.sgy");
+  std::filesystem::rename(scratch.File("in.sgy"), odd);
+  const ProgramRun json = RunProgram(scratch, {"--info", "--json", odd});
+  EXPECT_EQ(json.Status, 0);
+  std::ofstream(scratch.File("info.json")) << json.Out;
+  const std::string command = "/usr/bin/python3 -c 'import json,sys; d=json.load(sys.stdin); "
+                              "print(d[\"file\"], d[\"samples\"], d[\"traces\"])' <" +
+                              Quote(scratch.File("info.json")) + " >" +
+                              Quote(scratch.File("parsed.txt"));
+  ASSERT_EQ(std::system(command.c_str()), 0) << json.Out;
+  EXPECT_EQ(ReadText(scratch.File("parsed.txt")), odd + " 75 3\n") << json.Out;
 }
 
 // A file cut short while converted, on a record boundary (where the next SEEK_DATA finds
