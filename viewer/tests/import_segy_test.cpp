@@ -86,6 +86,25 @@ TEST_F(ImportTest, ChosenFileIsConvertedBesideItselfAndOpens) {
   EXPECT_EQ(Wavoview->ImportItem->Caption(), "&Import SEG-Y...");
 }
 
+TEST_F(ImportTest, WarningsShowInABoxAndTheFileStillOpens) {
+  const std::string anchor = Write("anchor.sgy", NumberedTraces(1, 4));
+  std::vector<unsigned char> bytes = BigEndianNumberedTraces(3, 16);
+  bytes.resize(bytes.size() - 5); // the last record cut short
+  const std::string input = WriteBytes(anchor, "cut.sgy", bytes);
+  dialogs.OpenAnswers.push_back(input);
+  dialogs.SaveAnswers.push_back(ProposedImportName(input));
+
+  Wavoview->ImportItem->Click();
+  Settle();
+
+  ASSERT_EQ(dialogs.Messages.size(), 1U);
+  EXPECT_EQ(dialogs.Messages[0].Text, input +
+                                          " ends with an incomplete record of 299 bytes (a whole "
+                                          "one has 304); it is left out");
+  EXPECT_EQ(Form1->Caption(), ProposedImportName(input));
+  ExpectTrace(SeriesPoints(*Form1->Series1), TracePoints(1, 16), "trace 1 of the import");
+}
+
 TEST_F(ImportTest, RefusalIsShownInABoxAndNothingOpens) {
   // Already in PC format: segy-to-pc's refusal, word for word.
   const std::string input = Write("pc.sgy", NumberedTraces(2, 8));
@@ -130,21 +149,24 @@ TEST_F(ImportTest, CancelInEitherDialogOrDuringTheConversionLeavesNoFile) {
   EXPECT_FALSE(Form1->Visible());
 }
 
-TEST_F(ImportTest, AReadOnlyFolderProposesTheHomeFolder) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root writes into read-only folders";
+// Where the input's folder cannot take the copy (read-only, or gone), the home folder.
+TEST_F(ImportTest, AFolderThatCannotBeWrittenProposesTheHomeFolder) {
   const std::string anchor = Write("anchor.sgy", NumberedTraces(1, 4));
   const std::filesystem::path folder = std::filesystem::path(anchor).parent_path();
   const std::filesystem::path locked = folder / "locked";
   const std::filesystem::path home = folder / "home";
   std::filesystem::create_directories(locked);
   std::filesystem::create_directories(home);
-  const std::string input = WriteBytes((locked / "x").string(), "shot.segy", {});
+  const std::string readOnly = WriteBytes((locked / "x").string(), "shot.segy", {});
   ::chmod(locked.c_str(), 0555);
   const char* saved = std::getenv("HOME");
   const std::string previous = saved != nullptr ? saved : "";
   ::setenv("HOME", home.c_str(), 1);
-  EXPECT_EQ(ProposedImportName(input), (home / "shot_pc.sgy").string());
+  EXPECT_EQ(ProposedImportName((folder / "gone" / "shot.segy").string()),
+            (home / "shot_pc.sgy").string());
+  if (::geteuid() != 0) { // root writes into read-only folders
+    EXPECT_EQ(ProposedImportName(readOnly), (home / "shot_pc.sgy").string());
+  }
   ::setenv("HOME", previous.c_str(), 1);
   ::chmod(locked.c_str(), 0755);
 }
