@@ -211,6 +211,8 @@ private:
       dialog_.setWindowTitle(ToQ(caption));
       dialog_.setWindowModality(Qt::ApplicationModal);
       dialog_.setMinimumDuration(500); // short tasks never show it
+      // Wide enough for its caption in the title bar and a long path in the text.
+      dialog_.setMinimumWidth(dialog_.fontMetrics().averageCharWidth() * 48);
       dialog_.setAutoClose(false);
       dialog_.setAutoReset(false);
       dialog_.setValue(0);
