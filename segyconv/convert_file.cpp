@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "files/stop_signals.h"
 #include "segy/segy_standard.h"
 #include "segyconv/input_file.h"
 #include "segyconv/output_file.h"
@@ -94,7 +95,7 @@ struct Run {
   const ConvertOptions& Options;
   int In;
   std::int64_t Size;
-  OutputFile& Out;
+  files::StreamedFile& Out;
   ConvertSummary& Summary;
 
   [[nodiscard]] ConvertOutcome ReadFailed(std::int64_t offset) const {
@@ -106,8 +107,8 @@ struct Run {
                                            ", before the " + std::to_string(Size) +
                                            " bytes it had at the start: " + ChangedWhileRead);
   }
-  [[nodiscard]] ConvertOutcome WriteFailed(const std::string& error) const {
-    return Stop(ConvertStatus::Failed, "cannot write " + Output + ": " + error);
+  [[nodiscard]] ConvertOutcome WriteFailed(files::WriteOutcome failed) const {
+    return Stop(ConvertStatus::Failed, OutputFailure(Output, failed, OutputStage::Commit));
   }
   // False when the run is to stop here.
   [[nodiscard]] bool Progress(std::uint64_t trace, std::int64_t bytesDone,
@@ -181,11 +182,11 @@ std::optional<ConvertOutcome> ConvertFixedRecords(const Run& run) {
       }
       const std::int64_t outOffset =
           FirstTraceOffset + static_cast<std::int64_t>(trace) * outRecord;
-      if (const std::string error = run.Out.WriteAt(
+      if (const files::WriteOutcome written = run.Out.WriteAt(
               outBuffer.get(),
               static_cast<std::size_t>(batch * static_cast<std::uint64_t>(outRecord)), outOffset);
-          !error.empty()) {
-        return run.WriteFailed(error);
+          written.Status != files::WriteStatus::Written) {
+        return run.WriteFailed(written);
       }
     }
     trace += batch;
@@ -241,11 +242,11 @@ std::optional<ConvertOutcome> ConvertPaddedRecords(const Run& run) {
     }
     Tally(run.Summary, notes, trace);
     run.Summary.PaddedSamples += static_cast<std::uint64_t>(layout.SampleCount - count);
-    if (const std::string error =
+    if (const files::WriteOutcome written =
             run.Out.WriteAt(out.data(), out.size(),
                             FirstTraceOffset + static_cast<std::int64_t>(trace) * outRecord);
-        !error.empty()) {
-      return run.WriteFailed(error);
+        written.Status != files::WriteStatus::Written) {
+      return run.WriteFailed(written);
     }
     at += TraceHeaderSize + static_cast<std::int64_t>(bytes);
     if (!run.Progress(trace + 1, at, progress)) {
@@ -286,6 +287,9 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
     if (S_ISDIR(outputStat.st_mode)) {
       return Stop(ConvertStatus::Refused, output + " is a folder");
     }
+    if (!S_ISREG(outputStat.st_mode)) {
+      return Stop(ConvertStatus::Refused, NotRegularOutput(output));
+    }
   }
   // lstat: a dangling symbolic link is a name that exists too.
   if (!options.Replace && ::lstat(output.c_str(), &outputStat) == 0) {
@@ -315,17 +319,22 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   summary.IgnoredTrailingBytes = facts.IgnoredTrailingBytes;
   const SourceLayout& layout = summary.Layout;
 
-  OutputFile out;
-  if (const std::string error = out.Open(output, options.UnnamedTemporary); !error.empty()) {
-    return Stop(ConvertStatus::Refused, "cannot create " + output + ": " + error);
+  const files::RemoveTemporaryOnStop stopGuard;
+  files::StreamedFile out;
+  if (const files::WriteOutcome opened =
+          out.Open(output, OutputExistingName(options.Replace),
+                   OutputWriteOptions(options.UnnamedTemporary, options.Durable));
+      opened.Status != files::WriteStatus::Written) {
+    return Stop(ConvertStatus::Refused, OutputFailure(output, opened, OutputStage::Open));
   }
   const Run run{input, output, options, in.Fd(), size, out, summary};
 
   unsigned char outHead[FirstTraceOffset];
   summary.Text = ConvertTextualHeader(facts.Head.data(), outHead);
   ConvertBinaryHeader(layout, facts.Head.data() + TextualHeaderSize, outHead + TextualHeaderSize);
-  if (const std::string error = out.WriteAt(outHead, sizeof outHead, 0); !error.empty()) {
-    return run.WriteFailed(error);
+  if (const files::WriteOutcome written = out.WriteAt(outHead, sizeof outHead, 0);
+      written.Status != files::WriteStatus::Written) {
+    return run.WriteFailed(written);
   }
   if (std::optional<ConvertOutcome> stopped =
           layout.Padded ? ConvertPaddedRecords(run) : ConvertFixedRecords(run)) {
@@ -339,14 +348,11 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
 
   const std::int64_t outputSize =
       FirstTraceOffset + static_cast<std::int64_t>(summary.Traces) * layout.OutputRecordLength();
-  if (const std::string error = out.Commit(outputSize, options.Replace, options.Durable);
-      !error.empty()) {
-    // Without --force the name is linked in only if it is free: now it is taken.
-    if (!options.Replace && ::lstat(output.c_str(), &outputStat) == 0) {
-      return Stop(ConvertStatus::Refused,
-                  output + " appeared while converting; it is left as it is (--force replaces it)");
-    }
-    return run.WriteFailed(error);
+  if (const files::WriteOutcome committed = out.Commit(outputSize);
+      committed.Status != files::WriteStatus::Written) {
+    return Stop(committed.Status == files::WriteStatus::NameExists ? ConvertStatus::Refused
+                                                                   : ConvertStatus::Failed,
+                OutputFailure(output, committed, OutputStage::Commit));
   }
   summary.Seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
