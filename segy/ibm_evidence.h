@@ -25,9 +25,9 @@ struct IbmEvidence {
 // Convert as IBM only when IEEE data would pass with probability below this.
 inline constexpr double IbmErrorRate = 1e-9;
 inline constexpr const char* IbmErrorRateText = "1e-09";
-// The fewest distinct normalised values that bring (15/16)^N below IbmErrorRate.
+// The fewest distinct normalised values that bring (15/16)^N below IbmErrorRate:
+// ceil(ln 1e-9 / ln(15/16)) = ceil(321.1...).
 inline constexpr std::uint64_t IbmDistinctNeeded = 322;
-static_assert(IbmDistinctNeeded == 322); // ceil(ln 1e-9 / ln(15/16)) = 321.1...
 
 enum class IbmVerdict {
   Ibm,       // every distinct value normalised, and enough of them
