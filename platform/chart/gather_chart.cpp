@@ -45,41 +45,31 @@ std::int64_t TGather::TraceCount() const {
 }
 
 void TGather::SetHeading(const std::vector<std::string>& lines) {
-  if (titles_.Heading == lines)
-    return;
-  titles_.Heading = lines;
-  Changed();
+  if (StoreChanged(titles_.Heading, lines))
+    Changed();
 }
 
 void TGather::SetLook(GatherLook look) {
-  if (style_.Look == look)
-    return;
-  style_.Look = look;
-  Changed();
+  if (StoreChanged(style_.Look, look))
+    Changed();
 }
 
 void TGather::SetPalette(GatherPalette palette) {
-  if (style_.Palette == palette)
-    return;
-  style_.Palette = palette;
-  Changed();
+  if (StoreChanged(style_.Palette, palette))
+    Changed();
 }
 
 void TGather::SetScaling(GatherScaling scaling) {
-  if (style_.Scaling == scaling)
-    return;
-  style_.Scaling = scaling;
-  Changed();
+  if (StoreChanged(style_.Scaling, scaling))
+    Changed();
 }
 
 void TGather::SetGain(double gain) {
   if (!std::isfinite(gain))
     return;
   gain = std::clamp(gain, gather_style::kMinGain, gather_style::kMaxGain);
-  if (style_.Gain == gain)
-    return;
-  style_.Gain = gain;
-  Changed();
+  if (StoreChanged(style_.Gain, gain))
+    Changed();
 }
 
 void TGather::GainUp() {
@@ -91,17 +81,13 @@ void TGather::GainDown() {
 }
 
 void TGather::SetClip(double clip) {
-  if (!std::isfinite(clip) || !(clip > 0) || style_.Clip == clip)
-    return;
-  style_.Clip = clip;
-  Changed();
+  if (std::isfinite(clip) && clip > 0 && StoreChanged(style_.Clip, clip))
+    Changed();
 }
 
 void TGather::SetHighlight(std::int64_t trace) {
-  if (style_.Highlight == trace)
-    return;
-  style_.Highlight = trace;
-  Changed();
+  if (StoreChanged(style_.Highlight, trace))
+    Changed();
 }
 
 ChartRanges TGather::AutoRanges() const {
@@ -201,18 +187,13 @@ void TGather::Print() const {
 }
 
 namespace {
-constexpr int kDefaultImageWidth = 800;
-constexpr int kDefaultImageHeight = 500;
+const QSize kUnsizedImage(800, 500);
 } // namespace
 
 int TGather::ImageWidth() const {
-  if (const QWidget* w = Widget(); w && w->isVisible() && w->width() > 1)
-    return w->width();
-  return Width() > 1 && Height() > 1 ? Scale(Width()) : kDefaultImageWidth;
+  return PictureSize(*this, kUnsizedImage).width();
 }
 
 int TGather::ImageHeight() const {
-  if (const QWidget* w = Widget(); w && w->isVisible() && w->height() > 1)
-    return w->height();
-  return Width() > 1 && Height() > 1 ? Scale(Height()) : kDefaultImageHeight;
+  return PictureSize(*this, kUnsizedImage).height();
 }
