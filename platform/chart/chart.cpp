@@ -270,42 +270,26 @@ ChartRanges TChart::AutoRanges() const {
 }
 
 ChartRanges TChart::Ranges() const {
-  return zoomed_ ? zoom_ : AutoRanges();
+  return zoom_.Shown(AutoRanges());
 }
 
 void TChart::ZoomTo(const ChartRanges& ranges) {
-  // A range that cannot be mapped (empty, inverted, non-finite, too narrow) is refused.
-  if (!Mappable(ranges.X) || !Mappable(ranges.Y))
-    return;
-  if (zoomed_ && zoom_ == ranges)
-    return;
   const ChartRanges from = Ranges();
-  zoom_ = ranges;
-  zoomed_ = true;
-  RangesChanged(from, animatedZoom_);
+  if (zoom_.ZoomTo(ranges))
+    RangesChanged(from, animatedZoom_);
 }
 
 void TChart::ScrollBy(double dx, double dy) {
   const ChartRanges from = Ranges();
-  ChartRanges to = from;
-  to.X.Min += dx;
-  to.X.Max += dx;
-  to.Y.Min += dy;
-  to.Y.Max += dy;
-  if (!Mappable(to.X) || !Mappable(to.Y) || to == from)
-    return;
-  zoom_ = to;
-  zoomed_ = true;
   // Scrolling follows the mouse; animating it would lag behind the hand.
-  RangesChanged(from, false);
+  if (zoom_.ScrollBy(from, dx, dy))
+    RangesChanged(from, false);
 }
 
 void TChart::UndoZoom() {
-  if (!zoomed_)
-    return;
   const ChartRanges from = Ranges();
-  zoomed_ = false;
-  RangesChanged(from, animatedZoom_);
+  if (zoom_.Undo())
+    RangesChanged(from, animatedZoom_);
 }
 
 namespace {

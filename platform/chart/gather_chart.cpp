@@ -33,11 +33,10 @@ void TGather::SetFocus() {
 }
 
 void TGather::SetSource(GatherSource* source) {
-  if (source == source_ && !zoomed_)
-    return;
-  source_ = source;
-  zoomed_ = false;
-  Changed();
+  // A new source returns to the unzoomed view.
+  const bool unzoomed = zoom_.Undo();
+  if (StoreChanged(source_, source) || unzoomed)
+    Changed();
 }
 
 std::int64_t TGather::TraceCount() const {
@@ -103,41 +102,28 @@ ChartRanges TGather::AutoRanges() const {
 }
 
 ChartRanges TGather::Ranges() const {
-  return zoomed_ ? zoom_ : AutoRanges();
+  return zoom_.Shown(AutoRanges());
 }
 
 void TGather::ZoomTo(const ChartRanges& ranges) {
-  if (!Mappable(ranges.X) || !Mappable(ranges.Y))
-    return;
-  if (zoomed_ && zoom_ == ranges)
-    return;
-  zoom_ = ranges;
-  zoomed_ = true;
-  Changed();
+  if (zoom_.ZoomTo(ranges))
+    Changed();
 }
 
 void TGather::ScrollBy(double traces, double seconds) {
   const ChartRanges from = Ranges();
-  ChartRanges to = from;
   // Across the traces the view stays on the gather once it is narrower than the gather.
   const AxisRange all = AutoRanges().X;
   if (from.X.Span() <= all.Span()) {
     traces = std::clamp(traces, all.Min - from.X.Min, all.Max - from.X.Max);
   }
-  to.X = {from.X.Min + traces, from.X.Max + traces};
-  to.Y = {from.Y.Min + seconds, from.Y.Max + seconds};
-  if (to == from || !Mappable(to.X) || !Mappable(to.Y))
-    return;
-  zoom_ = to;
-  zoomed_ = true;
-  Changed();
+  if (zoom_.ScrollBy(from, traces, seconds))
+    Changed();
 }
 
 void TGather::UndoZoom() {
-  if (!zoomed_)
-    return;
-  zoomed_ = false;
-  Changed();
+  if (zoom_.Undo())
+    Changed();
 }
 
 GatherLayout TGather::Layout(const ChartRanges& ranges, const QRectF& area) const {
