@@ -120,18 +120,7 @@ void TGatherForm::ShowFile(const std::string& path) {
 // As designed the window stands right of the main window; on a small or scaled screen that
 // would leave part of it off the screen, so it is moved in, and shrunk if it must be.
 void TGatherForm::FitOnScreen() {
-  const std::optional<TScreenArea> screen = WorkArea();
-  if (!screen)
-    return;
-  // Room for a title bar and a frame the window manager has not added yet.
-  const int roomX = screen->Width - kFrameAllowance, roomY = screen->Height - kFrameAllowance;
-  const int width = std::min(Scale(Width()), roomX);
-  const int height = std::min(Scale(Height()), roomY);
-  const int left = std::clamp(Scale(Left()), screen->Left, screen->Left + roomX - width);
-  const int top = std::clamp(Scale(Top()), screen->Top, screen->Top + roomY - height);
-  if (left != Scale(Left()) || top != Scale(Top()) || width != Scale(Width()) ||
-      height != Scale(Height()))
-    SetBounds(Unscale(left), Unscale(top), Unscale(width), Unscale(height));
+  FitOnWorkArea(*this, kFrameAllowance);
 }
 
 void TGatherForm::FileOpened(const std::string& path) {
