@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -151,6 +152,9 @@ void TWavoview::ShowHint() {
 }
 
 void TWavoview::OpenItemClick() {
+  // Where the file in view is, however it was opened (dialog, command line, drop).
+  if (const std::string viewed = Form1->Caption(); !viewed.empty())
+    OpenDialog->SetInitialDir(std::filesystem::path(viewed).parent_path().string());
   if (!OpenDialog->Execute())
     return;
   OpenFile(OpenDialog->FileName());
