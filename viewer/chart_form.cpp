@@ -103,6 +103,9 @@ TChartForm::TChartForm(const ChartWindowTitles& titles) {
 
   PrinterSetupDialog1 = new TPrinterSetupDialog(this);
   PrinterSetupDialog1->SetName("PrinterSetupDialog1");
+  // Keys that do what the title bar's close button does: hide the window.
+  for (const char* keys : {"Ctrl+W", "Escape"})
+    AddShortCut(keys, [this] { Close(); });
 
   // What the window's constructor adds to its description.
   Label1->SetCaption("1");

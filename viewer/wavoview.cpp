@@ -68,11 +68,16 @@ struct MenuRow {
 };
 constexpr MenuRow kMenu[] = {
     {"FileMenu", &W::FileMenu, nullptr, "&File", "", "", nullptr},
-    {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "", &W::OpenItemClick},
+    {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "Ctrl+O",
+     &W::OpenItemClick},
     {"N1", &W::N1, &W::FileMenu, "-", "", "", nullptr},
     {"ExitItem", &W::ExitItem, &W::FileMenu, "E&xit", "Exit application", "Alt+X",
      &W::ExitItemClick},
     {"ViewMenu", &W::ViewMenu, nullptr, "&View", "", "", nullptr},
+    {"TraceWindowItem", &W::TraceWindowItem, &W::ViewMenu, "&Trace window",
+     "Show the trace window", "", &W::TraceWindowItemClick},
+    {"SpectrumWindowItem", &W::SpectrumWindowItem, &W::ViewMenu, "&Spectrum window",
+     "Show the spectrum window", "", &W::SpectrumWindowItemClick},
     {"GatherItem", &W::GatherItem, &W::ViewMenu, "&Gather", "All traces of the file side by side",
      "Ctrl+G", &W::GatherItemClick},
     {"Help1", &W::Help1, nullptr, "&Help", "", "", nullptr},
@@ -113,6 +118,9 @@ TWavoview::TWavoview() {
     if (row.OnClick != nullptr)
       item->OnClick = [this, handler = row.OnClick] { (this->*handler)(); };
   }
+
+  // Exit is one key away in the chart and gather windows too.
+  ExitItem->SetShortCutInEveryWindow(true);
 
   BuildControls(*this, *this, kPanels);
   SpeedPanel->SetAlign(alTop);
@@ -233,6 +241,16 @@ void TWavoview::ExitItemClick() {
 void TWavoview::GatherItemClick() {
   GatherForm->TraceSet(ParseTraceNumber(Form1->Label1->Caption()));
   GatherForm->ShowFile(Form1->Caption());
+}
+
+// A window closed by the user comes back as it was, in front: shown, and painted only if it
+// was hidden, as Show paints a hidden window.
+void TWavoview::TraceWindowItemClick() {
+  Form1->Show();
+}
+
+void TWavoview::SpectrumWindowItemClick() {
+  Form2->Show();
 }
 
 void TWavoview::About1Click() {

@@ -3,13 +3,15 @@
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
-#include <QStatusBar>
+#include <qdrawutil.h>
 #include <QToolButton>
 
 #include <algorithm>
@@ -218,9 +220,39 @@ void TSpeedButton::ApplyGlyph() {
   w->setIconSize(QSize(Scale(each), Scale(image.height())));
 }
 
+namespace {
+// The simple panel: sunken, 2 pixels in from the top and the sides, the text 3 pixels in from
+// the panel's left edge and centred in its height.
+class StatusBarWidget : public QWidget {
+public:
+  using QWidget::QWidget;
+
+  void SetText(const QString& text) {
+    text_ = text;
+    update();
+  }
+  QRect Panel() const { return rect().adjusted(2, 2, -2, 0); }
+  QRect TextArea() const { return Panel().adjusted(4, 1, -3, -1); }
+  QString Shown() const {
+    return fontMetrics().elidedText(text_, Qt::ElideRight, TextArea().width());
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    qDrawShadePanel(&p, Panel(), palette(), true, 1);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(TextArea(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Shown());
+  }
+
+private:
+  QString text_;
+};
+} // namespace
+
 TStatusBar::TStatusBar(TControl* parent) : TControl(parent) {
-  auto* w = new QStatusBar(ParentWidget());
-  w->setSizeGripEnabled(false);
+  auto* w = new StatusBarWidget(ParentWidget());
   SetBounds(0, 0, 100, 19);
   AttachWidget(w);
   SetAlign(alBottom);
@@ -228,5 +260,9 @@ TStatusBar::TStatusBar(TControl* parent) : TControl(parent) {
 
 void TStatusBar::SetSimpleText(const std::string& text) {
   simpleText_ = text;
-  static_cast<QStatusBar*>(Widget())->showMessage(QString::fromStdString(text));
+  static_cast<StatusBarWidget*>(Widget())->SetText(QString::fromStdString(text));
+}
+
+std::string TStatusBar::ShownText() const {
+  return static_cast<const StatusBarWidget*>(Widget())->Shown().toStdString();
 }

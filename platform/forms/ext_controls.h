@@ -73,7 +73,8 @@ private:
 };
 
 // A status bar along the bottom edge (alBottom, 19 high by default) showing one text across
-// its whole width: the simple panel, the only kind offered.
+// its whole width: the simple panel, the only kind offered, a sunken panel with the text
+// inside it. A text wider than the panel loses its end to "…".
 class TStatusBar : public TControl {
 public:
   explicit TStatusBar(TControl* parent);
@@ -81,6 +82,8 @@ public:
   bool SimplePanel() const { return simplePanel_; }
   const std::string& SimpleText() const { return simpleText_; }
   void SetSimpleText(const std::string& text);
+  // The text as the panel shows it at its present width, elided or whole.
+  std::string ShownText() const;
 
 private:
   bool simplePanel_ = true;
