@@ -146,12 +146,24 @@ std::unique_ptr<LoadedTrace> TChartForm::LoadForPaint(DeadTraceCheck deadCheck) 
   if (path.empty())
     return nullptr;
 
+  asked_ = {path, traceNumber};
   auto trace = std::make_unique<LoadedTrace>();
   const LoadStatus status =
       TraceLoader::Load(path, traceNumber, StartTime, EndTime, deadCheck, *trace);
   if (status != LoadStatus::Loaded) {
+    ChartKept(LoadFailureReason(status), false);
     ShowLoadFailure(status);
     return nullptr;
   }
   return trace;
+}
+
+void TChartForm::ChartKept(const std::string& reason, bool spectrum) {
+  if (shown_)
+    Chart1->SetNotice(StaleChartNotice(*shown_, asked_, spectrum, reason));
+}
+
+void TChartForm::ChartFilled() {
+  shown_ = asked_;
+  Chart1->SetNotice("");
 }

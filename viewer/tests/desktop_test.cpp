@@ -373,4 +373,29 @@ TEST_F(WavoscanDesktopTest, KeysHideTheWindowsAndTheViewMenuBringsThemBack) {
   Picture("view_menu", {Wavoview->Widget(), Form1->Widget(), Form2->Widget()});
 }
 
+// A trace that fails to load after one that did, on the screen: the kept points faded under
+// the line that says whose they are, inside the plot of both framed chart windows.
+TEST_F(WavoscanDesktopTest, KeptChartSaysWhoseItsPointsAreOnTheScreen) {
+  const std::string path = Write("line.sgy", NumberedTraces(24, 400));
+  ShowFramed(*Wavoview);
+  Wavoview->Edit1->SetText("23");
+  Open(path);
+  Set();
+  Spectrum();
+  ASSERT_TRUE(WaitForFrame(*Form1));
+  ASSERT_TRUE(WaitForFrame(*Form2));
+  Wavoview->Edit1->SetText("24");
+  Set();
+  EXPECT_EQ(TakeMessages(),
+            (std::vector<std::string>{"Reached end-of-file", "Reached end-of-file"}));
+  const std::string notice = "showing trace 23: trace 24 was not loaded (Reached end-of-file)";
+  for (TChartForm* form : {static_cast<TChartForm*>(Form1), static_cast<TChartForm*>(Form2)}) {
+    EXPECT_EQ(form->Chart1->Notice(), notice) << form->Name();
+    EXPECT_EQ(Heading(*form->Chart1), path + " Trc#24");
+  }
+  WaitUntil([] { return false; }, 300); // drawn on the screen
+  Picture("kept_trace", {Form1->Widget()});
+  Picture("kept_spectrum", {Form2->Widget()});
+}
+
 } // namespace

@@ -58,6 +58,10 @@ TEST_F(StartupTest, MainWindowHoldsTheTextsOfItsDescription) {
   EXPECT_EQ(Wavoview->N1->Caption(), "-");
   EXPECT_EQ(Wavoview->ExitItem->Caption(), "E&xit");
   EXPECT_EQ(Wavoview->ExitItem->Action()->shortcut(), QKeySequence("Alt+X"));
+  EXPECT_EQ(Wavoview->ExitItem->Action()->shortcutContext(), Qt::ApplicationShortcut);
+  EXPECT_EQ(Wavoview->OpenItem->Action()->shortcut(), QKeySequence("Ctrl+O"));
+  EXPECT_EQ(Wavoview->TraceWindowItem->Caption(), "&Trace window");
+  EXPECT_EQ(Wavoview->SpectrumWindowItem->Caption(), "&Spectrum window");
   EXPECT_EQ(Wavoview->About1->Caption(), "&About...");
 }
 
