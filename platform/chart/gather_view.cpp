@@ -34,7 +34,14 @@ void GatherView::paintEvent(QPaintEvent*) {
   drag_.DrawBand(p);
 }
 
+void GatherView::StateChanged() {
+  update();
+  if (mouse_)
+    Hover(*mouse_);
+}
+
 void GatherView::Hover(QPointF at) {
+  mouse_ = at;
   if (!gather_ || !gather_->OnHover)
     return;
   const GatherLayout l = gather_->Layout(QRectF(rect()));
@@ -45,6 +52,7 @@ void GatherView::Hover(QPointF at) {
 }
 
 void GatherView::leaveEvent(QEvent*) {
+  mouse_.reset();
   if (gather_ && gather_->OnHover)
     CallHandler([&] { gather_->OnHover(false, -1, 0); });
 }
@@ -109,6 +117,7 @@ void GatherView::wheelEvent(QWheelEvent* e) {
     return;
   // One notch is 120 eighths of a degree; touchpads send less at a time.
   const QPoint delta = e->angleDelta();
+  mouse_ = e->position();
   wheelRest_ += delta.y() != 0 ? delta.y() : delta.x();
   const double notches = std::trunc(wheelRest_ / 120.0 * 8.0) / 8.0;
   if (notches == 0)

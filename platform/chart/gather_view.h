@@ -4,7 +4,10 @@
 #include "platform/chart/gather_chart.h"
 #include "platform/chart/mouse_drag.h"
 
+#include <QPointF>
 #include <QWidget>
+
+#include <optional>
 
 class GatherView : public QWidget {
 public:
@@ -13,7 +16,9 @@ public:
 
   // The gather is going away; from now on the widget draws nothing and touches nothing.
   void Detach();
-  void StateChanged() { update(); }
+  // Redraws, and tells again what is under a mouse that stayed put while the view moved
+  // under it (keys, wheel, zoom).
+  void StateChanged();
 
   // Share of the view one wheel notch scrolls.
   static constexpr double kWheelStep = 0.1;
@@ -33,4 +38,5 @@ private:
   TGather* gather_;
   MouseDrag drag_;
   double wheelRest_ = 0; // eighths of a degree not yet scrolled
+  std::optional<QPointF> mouse_; // where the mouse is over the widget, if it is
 };
