@@ -15,9 +15,10 @@
 
 namespace {
 
-// Pictures of our own, 16 colours: normal and disabled image side by side.
-#include "viewer/resources/open_door.xpm"
-#include "viewer/resources/open_folder.xpm"
+// Pictures of our own, 16 colours, vector so that they are sharp at every scale: normal and
+// disabled image side by side.
+#include "viewer/resources/open_door_svg.h"
+#include "viewer/resources/open_folder_svg.h"
 
 using W = TWavoview;
 
@@ -130,8 +131,8 @@ TWavoview::TWavoview() {
     button->SetFlat(true);
     button->SetNumGlyphs(2);
   }
-  OpenBtn->SetGlyphXpm(open_folder);
-  ExitBtn->SetGlyphXpm(open_door);
+  OpenBtn->SetGlyphSvg(open_folder_svg);
+  ExitBtn->SetGlyphSvg(open_door_svg);
   BuildControls(*this, *this, kLabels);
   BuildControls(*this, *this, kEdits);
   BuildControls(*this, *this, kButtons);
