@@ -65,6 +65,6 @@ protected:
   void ChartFilled();
 
 private:
-  ChartShown asked_;                 // what the paint under way loads
-  std::optional<ChartShown> shown_;  // what the points belong to, once there are any
+  ChartShown asked_;                // what the paint under way loads
+  std::optional<ChartShown> shown_; // what the points belong to, once there are any
 };

@@ -63,16 +63,26 @@ const char* LoadFailureReason(LoadStatus status) {
   using namespace message_text;
   switch (status) {
   case LoadStatus::Loaded:
-  case LoadStatus::NoFile: return "";
-  case LoadStatus::OpenFailed: return OpenFailedReason;
-  case LoadStatus::HeaderReadFailed: return HeaderReadFailed;
-  case LoadStatus::ReadFailed: return ReadFailed;
-  case LoadStatus::BadFormatCode: return BadFormatCode;
-  case LoadStatus::BadSampleCount: return BadSampleCount;
-  case LoadStatus::BadSampleInterval: return BadSampleInterval;
-  case LoadStatus::BadTraceNumber: return BadTraceNumber;
-  case LoadStatus::PastEndOfFile: return PastEndOfFile;
-  case LoadStatus::DeadTrace: return DeadTrace;
+  case LoadStatus::NoFile:
+    return "";
+  case LoadStatus::OpenFailed:
+    return OpenFailedReason;
+  case LoadStatus::HeaderReadFailed:
+    return HeaderReadFailed;
+  case LoadStatus::ReadFailed:
+    return ReadFailed;
+  case LoadStatus::BadFormatCode:
+    return BadFormatCode;
+  case LoadStatus::BadSampleCount:
+    return BadSampleCount;
+  case LoadStatus::BadSampleInterval:
+    return BadSampleInterval;
+  case LoadStatus::BadTraceNumber:
+    return BadTraceNumber;
+  case LoadStatus::PastEndOfFile:
+    return PastEndOfFile;
+  case LoadStatus::DeadTrace:
+    return DeadTrace;
   }
   return "";
 }
@@ -80,12 +90,18 @@ const char* LoadFailureReason(LoadStatus status) {
 const char* SpectrumFailureReason(SpectrumOutcome outcome) {
   using namespace message_text;
   switch (outcome) {
-  case SpectrumOutcome::Computed: return "";
-  case SpectrumOutcome::NoMemory: return NoMemoryReason;
-  case SpectrumOutcome::TooLong: return SpectrumTooLong;
-  case SpectrumOutcome::BadSampleInterval: return SpectrumBadSampleInterval;
-  case SpectrumOutcome::NonFiniteSamples: return SpectrumNonFiniteSamples;
-  case SpectrumOutcome::Overflow: return SpectrumOverflow;
+  case SpectrumOutcome::Computed:
+    return "";
+  case SpectrumOutcome::NoMemory:
+    return NoMemoryReason;
+  case SpectrumOutcome::TooLong:
+    return SpectrumTooLong;
+  case SpectrumOutcome::BadSampleInterval:
+    return SpectrumBadSampleInterval;
+  case SpectrumOutcome::NonFiniteSamples:
+    return SpectrumNonFiniteSamples;
+  case SpectrumOutcome::Overflow:
+    return SpectrumOverflow;
   }
   return "";
 }

@@ -377,11 +377,10 @@ void DrawNotice(const TChart& chart, QPainter& p, const ChartLayout& l) {
   constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
   const QString text = Q(chart.Notice());
   // Measured on the device drawn on, which wraps it; a printer's text is not the screen's.
-  const QRectF need =
-      QFontMetricsF(AxisTitleFont(), p.device()).boundingRect(room, kFlags, text);
-  const QRectF box = QRectF(band.left(), band.top(), need.width() + 2 * kGap + kHeadingSlack,
-                            need.height() + 2)
-                         .intersected(band);
+  const QRectF need = QFontMetricsF(AxisTitleFont(), p.device()).boundingRect(room, kFlags, text);
+  const QRectF box =
+      QRectF(band.left(), band.top(), need.width() + 2 * kGap + kHeadingSlack, need.height() + 2)
+          .intersected(band);
   p.fillRect(box, kNoticeBackground);
   p.setFont(AxisTitleFont());
   p.setPen(kNoticeColor);

@@ -14,8 +14,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSvgRenderer>
-#include <qdrawutil.h>
 #include <QToolButton>
+#include <qdrawutil.h>
 
 #include <algorithm>
 #include <cmath>

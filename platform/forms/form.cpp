@@ -423,8 +423,8 @@ void TForm::Repaint() {
 
 void TForm::AddShortCut(const std::string& keys, std::function<void()> handler) {
   auto* action = new QAction(widget_);
-  action->setShortcut(QKeySequence::fromString(QString::fromStdString(keys),
-                                               QKeySequence::PortableText));
+  action->setShortcut(
+      QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText));
   action->setShortcutContext(Qt::WindowShortcut);
   widget_->addAction(action);
   QObject::connect(action, &QAction::triggered, action,

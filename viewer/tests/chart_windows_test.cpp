@@ -149,9 +149,9 @@ TEST_F(ChartWindowsTest, AChartKeptAfterAFailedPaintSaysWhoseItsPointsAre) {
   segy_fixture::File noInterval = NumberedTraces(2, 16);
   noInterval.IntervalUs = 0;
   segy_fixture::File special = NumberedTraces(4, 64);
-  special.Traces[1].IdCode = 2;                          // dead
-  special.Traces[2].Samples[5] = std::nanf("");          // not finite
-  special.Traces[3].Samples.assign(64, 3.0e38f);         // power beyond single precision
+  special.Traces[1].IdCode = 2;                  // dead
+  special.Traces[2].Samples[5] = std::nanf("");  // not finite
+  special.Traces[3].Samples.assign(64, 3.0e38f); // power beyond single precision
   const std::string odd = Write("odd.sgy", special);
   const std::string shortFile = (std::filesystem::path(good).parent_path() / "short.sgy").string();
   std::FILE* out = std::fopen(shortFile.c_str(), "wb");
@@ -169,20 +169,45 @@ TEST_F(ChartWindowsTest, AChartKeptAfterAFailedPaintSaysWhoseItsPointsAre) {
     std::string nwin;
     std::string notice; // over the points of trace 0 of good.sgy
   } cases[] = {
-      {Form1, good, "9", "10", std::string("showing trace 0: trace 9 was not loaded (") + mt::PastEndOfFile + ")"},
-      {Form1, good, "-1", "10", std::string("showing trace 0: trace -1 was not loaded (") + mt::BadTraceNumber + ")"},
-      {Form1, missing, "0", "10", "showing trace 0 of good.sgy: trace 0 of missing.sgy was not loaded (the file cannot be opened)"},
-      {Form1, folder, "0", "10", "showing trace 0 of good.sgy: trace 0 of " + std::filesystem::path(folder).filename().string() + " was not loaded (" + mt::ReadFailed + ")"},
-      {Form1, shortFile, "0", "10", std::string("showing trace 0 of good.sgy: trace 0 of short.sgy was not loaded (") + mt::HeaderReadFailed + ")"},
-      {Form1, Write("big.sgy", bigEndian), "0", "10", std::string("showing trace 0 of good.sgy: trace 0 of big.sgy was not loaded (") + mt::BadFormatCode + ")"},
-      {Form1, Write("nosamples.sgy", noSamples), "0", "10", std::string("showing trace 0 of good.sgy: trace 0 of nosamples.sgy was not loaded (") + mt::BadSampleCount + ")"},
-      {Form1, Write("nointerval.sgy", noInterval), "0", "10", std::string("showing trace 0 of good.sgy: trace 0 of nointerval.sgy was not loaded (") + mt::BadSampleInterval + ")"},
-      {Form2, good, "9", "10", std::string("showing trace 0: trace 9 was not loaded (") + mt::PastEndOfFile + ")"},
-      {Form2, missing, "0", "10", "showing trace 0 of good.sgy: trace 0 of missing.sgy was not loaded (the file cannot be opened)"},
-      {Form2, odd, "1", "10", std::string("showing trace 0 of good.sgy: trace 1 of odd.sgy was not loaded (") + mt::DeadTrace + ")"},
-      {Form2, good, "0", "32", std::string("showing trace 0: trace 0 gave no spectrum (") + mt::SpectrumTooLong + ")"},
-      {Form2, odd, "2", "10", std::string("showing trace 0 of good.sgy: trace 2 of odd.sgy gave no spectrum (") + mt::SpectrumNonFiniteSamples + ")"},
-      {Form2, odd, "3", "10", std::string("showing trace 0 of good.sgy: trace 3 of odd.sgy gave no spectrum (") + mt::SpectrumOverflow + ")"},
+      {Form1, good, "9", "10",
+       std::string("showing trace 0: trace 9 was not loaded (") + mt::PastEndOfFile + ")"},
+      {Form1, good, "-1", "10",
+       std::string("showing trace 0: trace -1 was not loaded (") + mt::BadTraceNumber + ")"},
+      {Form1, missing, "0", "10",
+       "showing trace 0 of good.sgy: trace 0 of missing.sgy was not loaded (the file cannot be "
+       "opened)"},
+      {Form1, folder, "0", "10",
+       "showing trace 0 of good.sgy: trace 0 of " +
+           std::filesystem::path(folder).filename().string() + " was not loaded (" +
+           mt::ReadFailed + ")"},
+      {Form1, shortFile, "0", "10",
+       std::string("showing trace 0 of good.sgy: trace 0 of short.sgy was not loaded (") +
+           mt::HeaderReadFailed + ")"},
+      {Form1, Write("big.sgy", bigEndian), "0", "10",
+       std::string("showing trace 0 of good.sgy: trace 0 of big.sgy was not loaded (") +
+           mt::BadFormatCode + ")"},
+      {Form1, Write("nosamples.sgy", noSamples), "0", "10",
+       std::string("showing trace 0 of good.sgy: trace 0 of nosamples.sgy was not loaded (") +
+           mt::BadSampleCount + ")"},
+      {Form1, Write("nointerval.sgy", noInterval), "0", "10",
+       std::string("showing trace 0 of good.sgy: trace 0 of nointerval.sgy was not loaded (") +
+           mt::BadSampleInterval + ")"},
+      {Form2, good, "9", "10",
+       std::string("showing trace 0: trace 9 was not loaded (") + mt::PastEndOfFile + ")"},
+      {Form2, missing, "0", "10",
+       "showing trace 0 of good.sgy: trace 0 of missing.sgy was not loaded (the file cannot be "
+       "opened)"},
+      {Form2, odd, "1", "10",
+       std::string("showing trace 0 of good.sgy: trace 1 of odd.sgy was not loaded (") +
+           mt::DeadTrace + ")"},
+      {Form2, good, "0", "32",
+       std::string("showing trace 0: trace 0 gave no spectrum (") + mt::SpectrumTooLong + ")"},
+      {Form2, odd, "2", "10",
+       std::string("showing trace 0 of good.sgy: trace 2 of odd.sgy gave no spectrum (") +
+           mt::SpectrumNonFiniteSamples + ")"},
+      {Form2, odd, "3", "10",
+       std::string("showing trace 0 of good.sgy: trace 3 of odd.sgy gave no spectrum (") +
+           mt::SpectrumOverflow + ")"},
   };
   // Fills both charts with trace 0 of good.sgy.
   const auto fill = [&] {
@@ -220,7 +245,8 @@ TEST_F(ChartWindowsTest, AChartKeptAfterAFailedPaintSaysWhoseItsPointsAre) {
 TEST_F(ChartWindowsTest, AChartWithoutPointsHasNoNotice) {
   Open(Write("line.sgy", NumberedTraces(1, 16))); // trace 1: past the end
   Spectrum();
-  EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"Reached end-of-file", "Reached end-of-file"}));
+  EXPECT_EQ(TakeMessages(),
+            (std::vector<std::string>{"Reached end-of-file", "Reached end-of-file"}));
   for (TChartForm* form : {static_cast<TChartForm*>(Form1), static_cast<TChartForm*>(Form2)}) {
     EXPECT_FALSE(form->Chart1->Visible());
     EXPECT_EQ(form->Chart1->Notice(), "");

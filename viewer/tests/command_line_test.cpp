@@ -110,7 +110,8 @@ TEST(ProgramTest, RefusesToStartWithoutAnyDisplay) {
 // program still starts and opens it, as it would open the open dialog's choice of it.
 TEST(ProgramTest, TellsTheShellOfAFileItCannotRead) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("wavoscan_unreadable_" + std::to_string(getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("wavoscan_unreadable_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string readable = (dir / "line.sgy").string(), locked = (dir / "locked.sgy").string();
   std::ofstream(readable) << "bytes";

@@ -269,8 +269,8 @@ TEST_F(WavoscanDesktopTest, StatusBarIsOneReadablePanelAlongTheBottom) {
   EXPECT_EQ(r.left(), 0);
   EXPECT_EQ(r.width(), win->width());
   EXPECT_EQ(r.bottom(), win->rect().bottom()) << Str(r) << " in " << Str(win->rect());
-  for (TControl* c : std::initializer_list<TControl*>{Wavoview->btnFFT, Wavoview->nwin,
-                                                      Wavoview->Label4})
+  for (TControl* c :
+       std::initializer_list<TControl*>{Wavoview->btnFFT, Wavoview->nwin, Wavoview->Label4})
     EXPECT_LT(rect(c).bottom(), r.top()) << c->Name();
 
   // The text's ink lies inside the bar, clear of its top and bottom edges.

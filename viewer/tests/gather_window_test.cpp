@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
-#include <QMimeData>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QWidget>

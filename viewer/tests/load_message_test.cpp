@@ -74,8 +74,8 @@ TEST_F(LoadMessageTest, LoadOutcomes) {
     // The notice over a kept chart gives the same cause, or words of its own where no box
     // says it.
     const char* reason = c.status == LoadStatus::OpenFailed ? message_text::OpenFailedReason
-                         : c.text == nullptr              ? ""
-                                                          : c.text;
+                         : c.text == nullptr                ? ""
+                                                            : c.text;
     EXPECT_STREQ(LoadFailureReason(c.status), reason) << static_cast<int>(c.status);
   }
   // The refusals of our own wording say what is wrong, not just that something is.

@@ -471,10 +471,10 @@ TEST_F(WavoscanDesktop, MonkeyNeverCrashesHangsOrTrapsTheUser) {
   std::mt19937 rng(20261224);
   auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   const std::vector<std::string> keys = {
-      "Return", "Escape", "Tab",  "shift+Tab", "space", "Up",  "Down", "Left", "Right",
-      "alt+f",  "alt+h",  "F10",  "BackSpace", "Delete", "1",  "0",    "minus", "period",
-      "e",      "ctrl+a", "Home", "End",       "alt+F4", "ctrl+o", "ctrl+w", "ctrl+g",
-      "alt+v",  "t",      "s",    "g",         "alt+x"};
+      "Return", "Escape", "Tab",   "shift+Tab", "space",     "Up",     "Down",   "Left",
+      "Right",  "alt+f",  "alt+h", "F10",       "BackSpace", "Delete", "1",      "0",
+      "minus",  "period", "e",     "ctrl+a",    "Home",      "End",    "alt+F4", "ctrl+o",
+      "ctrl+w", "ctrl+g", "alt+v", "t",         "s",         "g",      "alt+x"};
   const std::vector<std::string> texts = {"0",   "1",     "23",  "99999", "-4", "0.5",
                                           "1e40", "1e10", "abc", "2.9",   "",   " 7 "};
   const std::vector<std::string> paths = {shot.string(), broken.string(),

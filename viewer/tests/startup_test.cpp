@@ -2,13 +2,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
-#include <QIcon>
-#include <QImage>
 #include <QWidget>
 
 #include "viewer/tests/viewer_fixture.h"
@@ -80,7 +80,8 @@ TEST_F(StartupTest, SpeedButtonGlyphsAreSharpAtEveryScale) {
     ASSERT_EQ(one.size(), size) << button->Name();
     ASSERT_EQ(two.size(), size * 2) << button->Name();
     for (Qt::TransformationMode mode : {Qt::FastTransformation, Qt::SmoothTransformation})
-      EXPECT_NE(two, one.scaled(size * 2, Qt::IgnoreAspectRatio, mode).convertToFormat(two.format()))
+      EXPECT_NE(two,
+                one.scaled(size * 2, Qt::IgnoreAspectRatio, mode).convertToFormat(two.format()))
           << button->Name();
     // The disabled image is a picture of its own too.
     EXPECT_NE(tool->icon().pixmap(size, 2.0, QIcon::Disabled).toImage(), two) << button->Name();

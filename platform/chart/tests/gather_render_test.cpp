@@ -239,8 +239,8 @@ TEST_F(Gather, DeadTracesAreFlatAtEveryScalingAndGain) {
     silent.SetDead(3);
     for (GatherScaling scaling : {GatherScaling::EachTrace, GatherScaling::Common})
       for (int gains = 0; gains < 4; ++gains) {
-        SCOPED_TRACE(testing::Message() << samples << " samples, scaling "
-                                        << int(scaling) << ", gain steps " << gains);
+        SCOPED_TRACE(testing::Message() << samples << " samples, scaling " << int(scaling)
+                                        << ", gain steps " << gains);
         TGather a(nullptr), b(nullptr);
         for (TGather* g : {&a, &b}) {
           g->SetScaling(scaling);
