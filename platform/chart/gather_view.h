@@ -1,6 +1,7 @@
 #pragma once
 // TGather's widget: draws the gather and turns mouse, wheel and keys into its operations.
-// Its repaints are its own and never reach the paint handler of the form it sits on.
+// Its repaints are its own and never reach the paint handler of the form it sits on. The view
+// listens to the gather's OnChange; the gather knows nothing of it.
 #include "platform/chart/gather_chart.h"
 #include "platform/chart/mouse_drag.h"
 
@@ -16,9 +17,6 @@ public:
 
   // The gather is going away; from now on the widget draws nothing and touches nothing.
   void Detach();
-  // Redraws, and tells again what is under a mouse that stayed put while the view moved
-  // under it (keys, wheel, zoom).
-  void StateChanged();
 
   // Share of the view one wheel notch scrolls.
   static constexpr double kWheelStep = 0.1;
@@ -33,6 +31,9 @@ protected:
   void leaveEvent(QEvent* event) override;
 
 private:
+  // Redraws, and tells again what is under a mouse that stayed put while the view moved
+  // under it (keys, wheel, zoom).
+  void Changed(const ChartChange& change);
   void Hover(QPointF at);
 
   TGather* gather_;
