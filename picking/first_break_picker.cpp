@@ -123,7 +123,12 @@ double OnsetSnrDb(const Prepared& p, double onset, std::size_t window) {
   return 10.0 * std::log10(std::max(WindowMean(p, k, end) / p.Noise, Tiny));
 }
 
-float QualityFromDb(double db) { return static_cast<float>(std::clamp((db - 4.0) / 20.0, 0.0, 1.0)); }
+// Onsets this far above the noise stand on their own; those between the floor and this
+// need their neighbours' moveout.
+constexpr double ClearDb = 12.0;
+constexpr double FloorDb = 4.0;
+
+float QualityFromDb(double db) { return static_cast<float>(std::clamp((db - FloorDb) / (24.0 - FloorDb), 0.0, 1.0)); }
 
 // Lengths in samples, from the wavelet's period.
 struct Lengths {
@@ -202,35 +207,43 @@ double MeasurePeriod(const std::vector<Prepared>& prepared, const std::vector<Ca
   return periods[periods.size() / 2];
 }
 
-// A robust line through the neighbours' onsets (absolute times, seconds) against trace
-// number: the median of the pairwise slopes and the median intercept.
+// A robust line through the neighbours' onsets (absolute times, seconds) against their
+// distance in traces, by repeated medians (half of them may be wrong), evaluated at the
+// trace itself.
 struct Line {
   bool Valid = false;
   double Time = 0.0;    // at the trace itself
   double Spread = 0.0;  // median absolute residual of the neighbours
 };
 
-Line FitNeighbours(std::span<const std::pair<double, double>> points) {
+using Point = std::pair<double, double>;  // distance in traces, time
+
+double MedianOf(std::span<double> v) {
+  const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  if (v.size() % 2) return *mid;
+  return 0.5 * (*mid + *std::max_element(v.begin(), mid));
+}
+
+constexpr std::size_t MaxPoints = 32;
+
+Line FitNeighbours(std::span<const Point> points) {
   Line line;
-  if (points.size() < 2) return line;
-  std::array<double, 64> slopes{};
-  std::size_t ns = 0;
-  for (std::size_t i = 0; i < points.size(); ++i)
-    for (std::size_t j = i + 1; j < points.size() && ns < slopes.size(); ++j)
-      if (points[j].first != points[i].first)
-        slopes[ns++] = (points[j].second - points[i].second) / (points[j].first - points[i].first);
-  if (ns == 0) return line;
-  std::nth_element(slopes.begin(), slopes.begin() + static_cast<std::ptrdiff_t>(ns / 2), slopes.begin() + static_cast<std::ptrdiff_t>(ns));
-  const double slope = slopes[ns / 2];
-  std::array<double, 32> intercepts{};
-  const std::size_t np = std::min(points.size(), intercepts.size());
-  for (std::size_t i = 0; i < np; ++i) intercepts[i] = points[i].second - slope * points[i].first;
-  std::nth_element(intercepts.begin(), intercepts.begin() + static_cast<std::ptrdiff_t>(np / 2), intercepts.begin() + static_cast<std::ptrdiff_t>(np));
-  line.Time = intercepts[np / 2];
-  for (std::size_t i = 0; i < np; ++i)
-    intercepts[i] = std::fabs(points[i].second - slope * points[i].first - line.Time);
-  std::nth_element(intercepts.begin(), intercepts.begin() + static_cast<std::ptrdiff_t>(np / 2), intercepts.begin() + static_cast<std::ptrdiff_t>(np));
-  line.Spread = intercepts[np / 2];
+  const std::size_t n = std::min(points.size(), MaxPoints);
+  if (n < 3) return line;
+  std::array<double, MaxPoints> outer{}, inner{};
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t m = 0;
+    for (std::size_t j = 0; j < n; ++j)
+      if (j != i) inner[m++] = (points[j].second - points[i].second) / (points[j].first - points[i].first);
+    outer[i] = MedianOf({inner.data(), m});
+  }
+  const double slope = MedianOf({outer.data(), n});
+  for (std::size_t i = 0; i < n; ++i) outer[i] = points[i].second - slope * points[i].first;
+  line.Time = MedianOf({outer.data(), n});
+  for (std::size_t i = 0; i < n; ++i)
+    outer[i] = std::fabs(points[i].second - slope * points[i].first - line.Time);
+  line.Spread = MedianOf({outer.data(), n});
   line.Valid = true;
   return line;
 }
@@ -274,51 +287,62 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
     return gather.FirstSampleTime[t] + (static_cast<double>(ranges[t].First) + onset) * dt;
   };
 
-  // Coherence: each trace against lines through its neighbours on either side and across.
-  const std::size_t k = std::max<std::size_t>(settings.Neighbours, 2);
-  std::vector<Candidate> final(traces);
-  for (std::size_t t = 0; t < traces; ++t) {
-    if (!live(t)) continue;
-    std::array<std::pair<double, double>, 32> left{}, right{};
-    std::size_t nl = 0, nr = 0;
-    for (std::size_t j = t; j-- > 0 && nl < std::min<std::size_t>(k, 32) && t - j <= 3 * k;)
-      if (live(j) && cand[j].Found && cand[j].Db >= 10.0)
-        left[nl++] = {static_cast<double>(j) - static_cast<double>(t), timeOf(j, cand[j].Onset)};
-    for (std::size_t j = t + 1; j < traces && nr < std::min<std::size_t>(k, 32) && j - t <= 3 * k; ++j)
-      if (live(j) && cand[j].Found && cand[j].Db >= 10.0)
-        right[nr++] = {static_cast<double>(j) - static_cast<double>(t), timeOf(j, cand[j].Onset)};
-    std::array<std::pair<double, double>, 64> both{};
-    std::copy_n(left.begin(), nl, both.begin());
-    std::copy_n(right.begin(), nr, both.begin() + static_cast<std::ptrdiff_t>(nl));
-    const Line lines[3] = {FitNeighbours({left.data(), nl}), FitNeighbours({right.data(), nr}),
-                           FitNeighbours({both.data(), nl + nr})};
-    const double tolerance = 3.0 * dt;
-    const Candidate& c = cand[t];
-    bool agrees = false, anyLine = false;
-    double prediction = 0.0, bestMiss = std::numeric_limits<double>::infinity();
-    for (const Line& line : lines) {
-      if (!line.Valid) continue;
-      anyLine = true;
-      const double miss = c.Found ? std::fabs(timeOf(t, c.Onset) - line.Time) : 0.0;
-      if (c.Found && miss <= tolerance + 2.0 * line.Spread) agrees = true;
-      // The line that misses least is the one to search along when the trace disagrees.
-      const double score = line.Spread;
-      if (score < bestMiss) bestMiss = score, prediction = line.Time;
+  // Coherence: each trace against robust lines through its neighbours' onsets on either
+  // side (the moveout bends at the source and where a deeper refractor takes over) and
+  // across. A trace that agrees with none is searched again near the line that fits its
+  // neighbours best. Twice, the second time against the first round's picks.
+  const std::size_t k = std::clamp<std::size_t>(settings.Neighbours, 2, MaxPoints / 2);
+  std::vector<Candidate> final = cand;
+  for (int round = 0; round < 2; ++round) {
+    const std::vector<Candidate> votes = final;
+    for (std::size_t t = 0; t < traces; ++t) {
+      final[t] = {};
+      if (!live(t)) continue;
+      std::array<Point, MaxPoints> points{};
+      std::size_t nl = 0;
+      for (std::size_t j = t; j-- > 0 && nl < k && t - j <= 3 * k;)
+        if (live(j) && votes[j].Found)
+          points[nl++] = {static_cast<double>(j) - static_cast<double>(t), timeOf(j, votes[j].Onset)};
+      std::size_t nr = 0;
+      for (std::size_t j = t + 1; j < traces && nr < k && j - t <= 3 * k; ++j)
+        if (live(j) && votes[j].Found)
+          points[nl + nr++] = {static_cast<double>(j) - static_cast<double>(t), timeOf(j, votes[j].Onset)};
+      const Line lines[3] = {FitNeighbours({points.data(), nl}),
+                             FitNeighbours({points.data() + nl, nr}),
+                             FitNeighbours({points.data(), nl + nr})};
+      const Candidate& c = cand[t];
+      const auto tolerance = [&](const Line& line) { return 3.0 * dt + 3.0 * line.Spread; };
+      const auto agrees = [&](const Candidate& o) {
+        return std::any_of(std::begin(lines), std::end(lines), [&](const Line& line) {
+          return line.Valid && std::fabs(timeOf(t, o.Onset) - line.Time) <= tolerance(line);
+        });
+      };
+      if (std::none_of(std::begin(lines), std::end(lines), [](const Line& l) { return l.Valid; })) {
+        if (c.Found && c.Db >= ClearDb) final[t] = c;
+        continue;
+      }
+      // The first arrival is the earliest the neighbours vouch for: where a line runs clearly
+      // before the trace's own onset (or it has none), search again near the line only, with
+      // a lower threshold.
+      Candidate best;
+      if (c.Found && agrees(c)) best = c;
+      for (const Line& line : lines) {
+        if (!line.Valid || (best.Found && timeOf(t, best.Onset) <= line.Time + tolerance(line)))
+          continue;
+        const double centre = (line.Time - gather.FirstSampleTime[t]) / dt -
+                              static_cast<double>(ranges[t].First);
+        const double reach = std::min(tolerance(line) / dt, static_cast<double>(lengths.Period));
+        const double lo = std::max(0.0, centre - reach - static_cast<double>(lengths.Detect));
+        const double hi = std::min(static_cast<double>(prepared[t].Y.size()), centre + reach);
+        if (hi <= lo) continue;
+        const Candidate again = Detect(prepared[t], static_cast<std::size_t>(lo),
+                                       static_cast<std::size_t>(hi), lengths, 3.0);
+        if (again.Found && again.Db >= FloorDb && agrees(again) &&
+            (!best.Found || again.Onset < best.Onset))
+          best = again;
+      }
+      final[t] = best;
     }
-    if (c.Found && (agrees || (!anyLine && c.Db >= 12.0))) {
-      final[t] = c;
-      continue;
-    }
-    if (!anyLine) continue;
-    // Search again, near the prediction only, with a lower threshold: the neighbours vouch
-    // for an arrival there.
-    const double centre = (prediction - gather.FirstSampleTime[t]) / dt - static_cast<double>(ranges[t].First);
-    const double reach = static_cast<double>(lengths.Period);
-    const double lo = std::max(0.0, centre - reach);
-    const double hi = std::min(static_cast<double>(prepared[t].Y.size()), centre + reach / 2.0);
-    if (hi <= lo) continue;
-    Candidate again = Detect(prepared[t], static_cast<std::size_t>(lo), static_cast<std::size_t>(hi), lengths, 3.0);
-    if (again.Found && std::fabs(timeOf(t, again.Onset) - prediction) <= reach * dt) final[t] = again;
   }
 
   for (std::size_t t = 0; t < traces; ++t) {

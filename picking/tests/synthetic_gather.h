@@ -7,6 +7,7 @@
 // the noise RMS is the gather's SNR. Everything is drawn from one seed with a generator of
 // our own, so a gather is the same on every machine.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
