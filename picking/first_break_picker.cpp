@@ -163,6 +163,7 @@ struct Candidate {
   bool Found = false;
   double Onset = 0.0;  // samples from the range's first
   double Db = 0.0;
+  double Weight = 1.0;  // on the quality: less where the neighbours' moveout barely agrees
 };
 
 // Trigger, then AIC over a window reaching a period back from the trigger and to the end
@@ -324,8 +325,15 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
       // The first arrival is the earliest the neighbours vouch for: where a line runs clearly
       // before the trace's own onset (or it has none), search again near the line only, with
       // a lower threshold.
+      // A clear onset may also come before the lines on either side: the travel times bend
+      // down towards the source, below any line extrapolated from further out.
+      const auto clearAndEarly = [&](const Candidate& o) {
+        return o.Db >= ClearDb && std::all_of(lines, lines + 2, [&](const Line& line) {
+                 return !line.Valid || timeOf(t, o.Onset) <= line.Time + tolerance(line);
+               });
+      };
       Candidate best;
-      if (c.Found && agrees(c)) best = c;
+      if (c.Found && (agrees(c) || clearAndEarly(c))) best = c;
       for (const Line& line : lines) {
         if (!line.Valid || (best.Found && timeOf(t, best.Onset) <= line.Time + tolerance(line)))
           continue;
@@ -341,13 +349,23 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
             (!best.Found || again.Onset < best.Onset))
           best = again;
       }
+      // A clear onset that no line vouches for but lies within half a period of one is kept,
+      // weaker: an emergent arrival in noise is picked late rather than not at all.
+      if (!best.Found && c.Found && c.Db >= ClearDb &&
+          std::any_of(std::begin(lines), std::end(lines), [&](const Line& line) {
+            return line.Valid && std::fabs(timeOf(t, c.Onset) - line.Time) <=
+                                     0.5 * static_cast<double>(lengths.Period) * dt;
+          })) {
+        best = c;
+        best.Weight = 0.5;
+      }
       final[t] = best;
     }
   }
 
   for (std::size_t t = 0; t < traces; ++t) {
     if (!final[t].Found) continue;
-    const float q = QualityFromDb(final[t].Db);
+    const auto q = static_cast<float>(QualityFromDb(final[t].Db) * final[t].Weight);
     if (q < settings.MinimumQuality) continue;
     picks[t] = {true, timeOf(t, final[t].Onset), q};
   }
