@@ -38,45 +38,75 @@ Range WindowRange(const GatherData& g, std::size_t t, double start, double end) 
 
 // The trace as the picker reads it: the samples less a causal running mean, so slow noise
 // (wind, traffic, drift) does not count as energy while nothing leaks ahead of the onset;
-// and the running sums of its squares.
-struct Prepared {
-  std::vector<double> Y;       // filtered samples over the range
+// and the running sums of its squares. Both are made only as far as a search reaches (the
+// first arrival lies early in most traces), the noise level in one pass that keeps nothing.
+class Prepared {
+public:
+  void Reset(std::span<const float> x, double smoothing) {
+    x_ = x;
+    smoothing_ = smoothing;
+    Y.clear();
+    Energy.assign(1, 0.0);
+    mean_ = x.empty() ? 0.0 : x[0];
+    MeasureNoise();
+  }
+  [[nodiscard]] std::size_t Size() const { return x_.size(); }
+  // Makes Y and Energy reach sample upTo (or the end).
+  void Extend(std::size_t upTo) {
+    upTo = std::min(upTo, x_.size());
+    if (Y.size() >= upTo) return;
+    // Some way beyond, so that a search moving on costs few calls.
+    upTo = std::min(x_.size(), std::max(upTo, Y.size() + 256));
+    Y.reserve(upTo);
+    Energy.reserve(upTo + 1);
+    double mean = mean_, e = Energy.back();
+    for (std::size_t i = Y.size(); i < upTo; ++i) {
+      const double y = static_cast<double>(x_[i]) - mean;
+      mean += smoothing_ * y;
+      e += y * y;
+      Y.push_back(y);
+      Energy.push_back(e);
+    }
+    mean_ = mean;
+  }
+
+  std::vector<double> Y;       // filtered samples from the range's first
   std::vector<double> Energy;  // Energy[i] = sum of Y[0..i)^2
   double Noise = 0.0;          // mean square of the noise
-};
 
-void Prepare(std::span<const float> x, Range r, double smoothing, Prepared& p) {
-  const std::size_t n = r.Size();
-  p.Y.resize(n);
-  p.Energy.resize(n + 1);
-  double mean = n ? x[r.First] : 0.0;
-  p.Energy[0] = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double v = x[r.First + i];
-    const double y = v - mean;
-    mean += smoothing * y;
-    p.Y[i] = y;
-    p.Energy[i + 1] = p.Energy[i] + y * y;
-  }
+private:
   // The noise is the quiet end of the block energies: the first quarter of them holds only
   // noise on any trace whose arrival comes after a quarter of its window, and on the others
   // the arrivals' coda is quiet too by the end.
-  constexpr std::size_t Block = 16;
-  const std::size_t blocks = n / Block;
-  if (blocks == 0) {
-    p.Noise = n ? p.Energy[n] / static_cast<double>(n) : 0.0;
-    return;
+  void MeasureNoise() {
+    constexpr std::size_t Block = 16;
+    const std::size_t n = x_.size(), blocks = n / Block;
+    thread_local std::vector<double> e;
+    e.assign(std::max<std::size_t>(blocks, 1), 0.0);
+    double mean = mean_, total = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double y = static_cast<double>(x_[i]) - mean;
+      mean += smoothing_ * y;
+      total += y * y;
+      if (i / Block < blocks) e[i / Block] += y * y;
+    }
+    if (blocks == 0) {
+      Noise = n ? total / static_cast<double>(n) : 0.0;
+      return;
+    }
+    const std::size_t q = blocks / 4;
+    std::nth_element(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(q), e.begin() + static_cast<std::ptrdiff_t>(blocks));
+    // The lower quartile of a chi-square of 16 degrees of freedom is about 0.75 of its mean.
+    Noise = e[q] / static_cast<double>(Block) / 0.75;
   }
-  std::vector<double> e(blocks);
-  for (std::size_t b = 0; b < blocks; ++b)
-    e[b] = (p.Energy[(b + 1) * Block] - p.Energy[b * Block]) / static_cast<double>(Block);
-  const std::size_t q = blocks / 4;
-  std::nth_element(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(q), e.end());
-  // The lower quartile of a chi-square of 16 degrees of freedom is about 0.75 of its mean.
-  p.Noise = e[q] / 0.75;
-}
 
-double WindowMean(const Prepared& p, std::size_t from, std::size_t to) {
+  std::span<const float> x_;
+  double smoothing_ = 0.0;
+  double mean_ = 0.0;
+};
+
+double WindowMean(Prepared& p, std::size_t from, std::size_t to) {
+  p.Extend(to);
   return (p.Energy[to] - p.Energy[from]) / static_cast<double>(to - from);
 }
 
@@ -116,9 +146,9 @@ double AicOnset(std::span<const double> y, std::size_t first, std::size_t last) 
 
 // Mean square of the filtered trace just after the onset over the noise, in dB, and the
 // quality it gives: about 6 dB is a weak onset, 24 dB and more a clear one.
-double OnsetSnrDb(const Prepared& p, double onset, std::size_t window) {
-  const auto k = static_cast<std::size_t>(std::clamp(std::ceil(onset), 0.0, double(p.Y.size())));
-  const std::size_t end = std::min(p.Y.size(), k + window);
+double OnsetSnrDb(Prepared& p, double onset, std::size_t window) {
+  const auto k = static_cast<std::size_t>(std::clamp(std::ceil(onset), 0.0, double(p.Size())));
+  const std::size_t end = std::min(p.Size(), k + window);
   if (end <= k || p.Noise <= 0.0) return 0.0;
   return 10.0 * std::log10(std::max(WindowMean(p, k, end) / p.Noise, Tiny));
 }
@@ -149,13 +179,15 @@ Lengths LengthsFor(double period) {
 // noise, within [from, to); npos when none.
 constexpr std::size_t None = static_cast<std::size_t>(-1);
 
-std::size_t Trigger(const Prepared& p, std::size_t from, std::size_t to, const Lengths& l,
+std::size_t Trigger(Prepared& p, std::size_t from, std::size_t to, const Lengths& l,
                     double threshold) {
   if (p.Noise <= 0.0) return None;
   const double limit = threshold * p.Noise * static_cast<double>(l.Detect);
-  to = std::min(to, p.Y.size() >= l.Detect ? p.Y.size() - l.Detect + 1 : 0);
-  for (std::size_t i = from; i < to; ++i)
+  to = std::min(to, p.Size() >= l.Detect ? p.Size() - l.Detect + 1 : 0);
+  for (std::size_t i = from; i < to; ++i) {
+    if (i + l.Detect >= p.Energy.size()) p.Extend(i + l.Detect + 1);
     if (p.Energy[i + l.Detect] - p.Energy[i] > limit) return i;
+  }
   return None;
 }
 
@@ -168,13 +200,14 @@ struct Candidate {
 
 // Trigger, then AIC over a window reaching a period back from the trigger and to the end
 // of the energy that set it off.
-Candidate Detect(const Prepared& p, std::size_t from, std::size_t to, const Lengths& l,
+Candidate Detect(Prepared& p, std::size_t from, std::size_t to, const Lengths& l,
                  double threshold) {
   Candidate c;
   const std::size_t trig = Trigger(p, from, to, l, threshold);
   if (trig == None) return c;
   const std::size_t a = trig > from + l.Period ? trig - l.Period : from;
-  const std::size_t b = std::min(p.Y.size(), trig + l.Detect + l.Period / 3);
+  const std::size_t b = std::min(p.Size(), trig + l.Detect + l.Period / 3);
+  p.Extend(b);
   const double onset = AicOnset(p.Y, a, b);
   if (onset < 0.0) return c;
   c.Found = true;
@@ -185,13 +218,15 @@ Candidate Detect(const Prepared& p, std::size_t from, std::size_t to, const Leng
 
 // The period of the first arrival: twice the time from the onset to the first zero crossing
 // after the first lobe's peak, the median over the clear picks.
-double MeasurePeriod(const std::vector<Prepared>& prepared, const std::vector<Candidate>& c,
+double MeasurePeriod(std::vector<Prepared>& prepared, const std::vector<Candidate>& c,
                      double fallback) {
   std::vector<double> periods;
   for (std::size_t t = 0; t < c.size(); ++t) {
     if (!c[t].Found || c[t].Db < 12.0) continue;
-    const auto& y = prepared[t].Y;
     auto k = static_cast<std::size_t>(std::ceil(c[t].Onset));
+    // A lobe longer than this is not the first arrival's.
+    prepared[t].Extend(k + 200);
+    const auto& y = prepared[t].Y;
     if (k >= y.size()) continue;
     // The lobe's sign is that of its largest sample within a few samples.
     std::size_t peak = k;
@@ -273,12 +308,13 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
       cand[t] = {};
       if (pass == 0) ranges[t] = WindowRange(gather, t, settings.WindowStart, settings.WindowEnd);
       if (!live(t)) continue;
-      Prepare(samples(t), ranges[t], lengths.Smoothing, prepared[t]);
-      cand[t] = Detect(prepared[t], 0, prepared[t].Y.size(), lengths, Threshold);
+      prepared[t].Reset(samples(t).subspan(ranges[t].First, ranges[t].Size()), lengths.Smoothing);
+      cand[t] = Detect(prepared[t], 0, prepared[t].Size(), lengths, Threshold);
     }
     if (pass == 0) {
       const Lengths measured = LengthsFor(MeasurePeriod(prepared, cand, 24.0));
-      if (measured.Period == lengths.Period) break;
+      // Near enough to the guess, and the first pass stands.
+      if (4 * measured.Period <= 5 * lengths.Period && 5 * measured.Period >= 4 * lengths.Period) break;
       lengths = measured;
     }
   }
@@ -341,7 +377,7 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
                               static_cast<double>(ranges[t].First);
         const double reach = std::min(tolerance(line) / dt, static_cast<double>(lengths.Period));
         const double lo = std::max(0.0, centre - reach - static_cast<double>(lengths.Detect));
-        const double hi = std::min(static_cast<double>(prepared[t].Y.size()), centre + reach);
+        const double hi = std::min(static_cast<double>(prepared[t].Size()), centre + reach);
         if (hi <= lo) continue;
         const Candidate again = Detect(prepared[t], static_cast<std::size_t>(lo),
                                        static_cast<std::size_t>(hi), lengths, 3.0);
@@ -377,13 +413,13 @@ Pick SnapPick(const GatherData& gather, std::size_t trace, double time, double h
       !(halfWindow >= 0.0) || !std::isfinite(time))
     return {};
   // The noise is measured over the whole trace; the onset is sought near the click.
-  const Range whole{0, gather.SampleCount};
   const Lengths lengths = LengthsFor(24.0);
   Prepared p;
-  Prepare(std::span<const float>(gather.Samples).subspan(trace * gather.SampleCount, gather.SampleCount),
-          whole, lengths.Smoothing, p);
+  p.Reset(std::span<const float>(gather.Samples).subspan(trace * gather.SampleCount, gather.SampleCount),
+          lengths.Smoothing);
   const Range near = WindowRange(gather, trace, time - halfWindow, time + halfWindow);
   if (near.Size() < 8) return {};
+  p.Extend(near.Last);
   const double onset = AicOnset(p.Y, near.First, near.Last);
   if (onset < 0.0) return {};
   const double db = OnsetSnrDb(p, onset, lengths.Detect);
