@@ -284,6 +284,105 @@ Line FitNeighbours(std::span<const Point> points) {
   return line;
 }
 
+// Each pick moved to where the trace best matches a pilot: its neighbours' first periods,
+// stacked on their picks. The match uses the whole wavelet, not just its first samples, so it
+// finds the arrival on a trace whose first lobe drowned and whose pick landed on the next
+// one, or on an early burst of noise. A weak match leaves the pick where it is.
+void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& picks,
+                   const Lengths& l, std::size_t k) {
+  const std::size_t traces = picks.size();
+  const auto lead = static_cast<std::ptrdiff_t>(l.Period / 2);
+  const std::size_t width = 2 * l.Period;
+  const auto reach = static_cast<std::ptrdiff_t>(l.Period * 3 / 5);
+  std::vector<double> pilot(width), match(static_cast<std::size_t>(2 * reach + 1));
+  std::vector<double> shift(traces, 0.0);
+  // Where the window of a pick starts, or -1 when it does not fit in the trace.
+  const auto windowStart = [&](std::size_t t, std::ptrdiff_t by) -> std::ptrdiff_t {
+    const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(std::lround(picks[t].Onset)) - lead + by;
+    if (start < 0 || static_cast<std::size_t>(start) + width > prepared[t].Size()) return -1;
+    prepared[t].Extend(static_cast<std::size_t>(start) + width);
+    return start;
+  };
+  for (std::size_t t = 0; t < traces; ++t) {
+    if (!picks[t].Found || windowStart(t, -reach) < 0 || windowStart(t, reach) < 0) continue;
+    std::fill(pilot.begin(), pilot.end(), 0.0);
+    std::size_t used = 0;
+    for (std::size_t j = t > k ? t - k : 0; j < std::min(traces, t + k + 1); ++j) {
+      if (j == t || !picks[j].Found || prepared[j].Noise <= 0.0) continue;
+      const std::ptrdiff_t start = windowStart(j, 0);
+      if (start < 0) continue;
+      const double weight = 1.0 / std::sqrt(prepared[j].Noise);
+      for (std::size_t i = 0; i < width; ++i)
+        pilot[i] += weight * prepared[j].Y[static_cast<std::size_t>(start) + i];
+      ++used;
+    }
+    if (used < 3) continue;
+    double pilotEnergy = 0.0;
+    for (const double v : pilot) pilotEnergy += v * v;
+    if (pilotEnergy <= 0.0) continue;
+    const auto& y = prepared[t].Y;
+    std::size_t best = 0;
+    for (std::ptrdiff_t by = -reach; by <= reach; ++by) {
+      const auto start = static_cast<std::size_t>(windowStart(t, by));
+      double dot = 0.0, energy = 0.0;
+      for (std::size_t i = 0; i < width; ++i) {
+        dot += pilot[i] * y[start + i];
+        energy += y[start + i] * y[start + i];
+      }
+      const auto at = static_cast<std::size_t>(by + reach);
+      match[at] = energy > 0.0 ? dot / std::sqrt(pilotEnergy * energy) : 0.0;
+      if (match[at] > match[best]) best = at;
+    }
+    const auto here = static_cast<std::size_t>(reach);
+    // A clear match, clearly better than where the pick is.
+    if (match[best] < 0.5 || match[best] < match[here] + 0.05 || best == 0 || best + 1 == match.size())
+      continue;
+    const double left = match[best - 1], centre = match[best], right = match[best + 1];
+    const double curve = left - 2.0 * centre + right;
+    const double frac = curve < 0.0 ? std::clamp(0.5 * (left - right) / curve, -0.5, 0.5) : 0.0;
+    shift[t] = static_cast<double>(best) - static_cast<double>(reach) + frac +
+               (static_cast<double>(std::lround(picks[t].Onset)) - picks[t].Onset);
+  }
+  for (std::size_t t = 0; t < traces; ++t) picks[t].Onset += shift[t];
+}
+
+// Each pick moved by the onset of its neighbours' stack, aligned on their picks. An onset
+// that rises slowly is picked late where its first samples hide in the noise, and by as
+// much on neighbouring traces; on the stack the noise is lower, so its onset shows how much.
+void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& picks,
+                    const Lengths& l, std::size_t k) {
+  const std::size_t traces = picks.size();
+  const auto before = static_cast<std::ptrdiff_t>(l.Period);
+  const auto after = static_cast<std::ptrdiff_t>(l.Detect + l.Period / 3);
+  const auto width = static_cast<std::size_t>(before + after);
+  std::vector<double> stack(width);
+  std::vector<double> shift(traces, 0.0);
+  for (std::size_t t = 0; t < traces; ++t) {
+    if (!picks[t].Found) continue;
+    std::fill(stack.begin(), stack.end(), 0.0);
+    std::size_t used = 0;
+    for (std::size_t j = t > k ? t - k : 0; j < std::min(traces, t + k + 1); ++j) {
+      if (!picks[j].Found || prepared[j].Noise <= 0.0) continue;
+      Prepared& p = prepared[j];
+      const double start = picks[j].Onset - static_cast<double>(before);
+      if (start < 0.0 || start + static_cast<double>(width) + 1.0 > static_cast<double>(p.Size()))
+        continue;
+      p.Extend(static_cast<std::size_t>(start) + width + 2);
+      // To the nearest sample: interpolation would blur the onset ahead of itself.
+      const auto i0 = static_cast<std::size_t>(std::lround(start));
+      const double weight = 1.0 / std::sqrt(p.Noise);
+      for (std::size_t i = 0; i < width; ++i) stack[i] += weight * p.Y[i0 + i];
+      ++used;
+    }
+    if (used < 3) continue;
+    const double onset = AicOnset(stack, 0, width);
+    if (onset < 0.0) continue;
+    const double moved = onset - static_cast<double>(before);
+    if (std::fabs(moved) <= static_cast<double>(l.Period) / 4.0 && std::fabs(moved) >= 0.75) shift[t] = moved;
+  }
+  for (std::size_t t = 0; t < traces; ++t) picks[t].Onset += shift[t];
+}
+
 }  // namespace
 
 std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& settings) {
@@ -398,6 +497,11 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
       final[t] = best;
     }
   }
+
+  // The pilots twice, the second time stacked on the picks the first one mended; then the
+  // bias of the onsets, from stacks wide enough to show it.
+  for (int pass = 0; pass < 2; ++pass) AlignOnPilots(prepared, final, lengths, 2 * k);
+  RefineOnStacks(prepared, final, lengths, 8 * k);
 
   for (std::size_t t = 0; t < traces; ++t) {
     if (!final[t].Found) continue;

@@ -93,6 +93,31 @@ std::vector<GatherSpec> Geometries() {
   d.DeadTraces = {36};
   d.NoiseTraces = {3, 50};
   specs.push_back(d);
+
+  GatherSpec e;
+  e.Name = "3 layers, 64 x 4 m, source at the end, emergent wavelet";
+  e.Layers = {{600, 5}, {1600, 15}, {4000, 0}};
+  e.Traces = 64;
+  e.Spacing = 4.0;
+  e.Source = SourceAt::End;
+  e.Shape = testing::WaveletShape::Emergent;
+  e.DeadTraces = {20, 21};
+  e.NoiseTraces = {40};
+  specs.push_back(e);
+
+  GatherSpec f = e;
+  f.Name = "2 layers, 80 x 2 m, source at the start, emergent, 0.5 ms, delays differ";
+  f.Layers = {{450, 7}, {2500, 0}};
+  f.Traces = 80;
+  f.Spacing = 2.0;
+  f.Source = SourceAt::Start;
+  f.Interval = 0.0005;
+  f.Frequency = 60.0;
+  f.Samples = 700;
+  f.DelaysDiffer = true;
+  f.DeadTraces = {0, 79};
+  f.NoiseTraces = {12, 13};
+  specs.push_back(f);
   return specs;
 }
 
