@@ -205,7 +205,8 @@ Candidate Detect(Prepared& p, std::size_t from, std::size_t to, const Lengths& l
   Candidate c;
   const std::size_t trig = Trigger(p, from, to, l, threshold);
   if (trig == None) return c;
-  const std::size_t a = trig > from + l.Period ? trig - l.Period : from;
+  // The quiet part before may reach back beyond the search: it is only context.
+  const std::size_t a = trig > l.Period ? trig - l.Period : 0;
   const std::size_t b = std::min(p.Size(), trig + l.Detect + l.Period / 3);
   p.Extend(b);
   const double onset = AicOnset(p.Y, a, b);
@@ -394,7 +395,10 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
   std::vector<Range> ranges(traces);
   std::vector<Prepared> prepared(traces);
   std::vector<Candidate> cand(traces);
-  const auto live = [&](std::size_t t) { return !gather.Dead[t] && ranges[t].Size() >= 16; };
+  // The search keeps to the window; the samples before it still tell the noise and where
+  // the quiet part ends.
+  std::vector<Range> search(traces);
+  const auto live = [&](std::size_t t) { return !gather.Dead[t] && search[t].Size() >= 8; };
   const auto samples = [&](std::size_t t) {
     return std::span<const float>(gather.Samples).subspan(t * gather.SampleCount, gather.SampleCount);
   };
@@ -405,10 +409,13 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t t = 0; t < traces; ++t) {
       cand[t] = {};
-      if (pass == 0) ranges[t] = WindowRange(gather, t, settings.WindowStart, settings.WindowEnd);
+      if (pass == 0) {
+        ranges[t] = {0, gather.SampleCount};
+        search[t] = WindowRange(gather, t, settings.WindowStart, settings.WindowEnd);
+      }
       if (!live(t)) continue;
-      prepared[t].Reset(samples(t).subspan(ranges[t].First, ranges[t].Size()), lengths.Smoothing);
-      cand[t] = Detect(prepared[t], 0, prepared[t].Size(), lengths, Threshold);
+      prepared[t].Reset(samples(t), lengths.Smoothing);
+      cand[t] = Detect(prepared[t], search[t].First, search[t].Last, lengths, Threshold);
     }
     if (pass == 0) {
       const Lengths measured = LengthsFor(MeasurePeriod(prepared, cand, 24.0));
@@ -475,8 +482,9 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
         const double centre = (line.Time - gather.FirstSampleTime[t]) / dt -
                               static_cast<double>(ranges[t].First);
         const double reach = std::min(tolerance(line) / dt, static_cast<double>(lengths.Period));
-        const double lo = std::max(0.0, centre - reach - static_cast<double>(lengths.Detect));
-        const double hi = std::min(static_cast<double>(prepared[t].Size()), centre + reach);
+        const double lo = std::max(static_cast<double>(search[t].First),
+                                   centre - reach - static_cast<double>(lengths.Detect));
+        const double hi = std::min(static_cast<double>(search[t].Last), centre + reach);
         if (hi <= lo) continue;
         const Candidate again = Detect(prepared[t], static_cast<std::size_t>(lo),
                                        static_cast<std::size_t>(hi), lengths, 3.0);
@@ -506,8 +514,10 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
   for (std::size_t t = 0; t < traces; ++t) {
     if (!final[t].Found) continue;
     const auto q = static_cast<float>(QualityFromDb(final[t].Db) * final[t].Weight);
-    if (q < settings.MinimumQuality) continue;
-    picks[t] = {true, timeOf(t, final[t].Onset), q};
+    const double time = timeOf(t, final[t].Onset);
+    if (q < settings.MinimumQuality || !(time >= settings.WindowStart && time <= settings.WindowEnd))
+      continue;
+    picks[t] = {true, time, q};
   }
   return picks;
 }
