@@ -526,20 +526,28 @@ Pick SnapPick(const GatherData& gather, std::size_t trace, double time, double h
   if (!IsValid(gather) || trace >= gather.TraceCount || gather.Dead[trace] ||
       !(halfWindow >= 0.0) || !std::isfinite(time))
     return {};
-  // The noise is measured over the whole trace; the onset is sought near the click.
+  // The noise is measured over the whole trace, the onset sought near the click: the first
+  // rise of energy there, as the gather's first search finds it; else the criterion's split
+  // of the window, which no neighbour vouches for here, so it must be clear.
   const Lengths lengths = LengthsFor(24.0);
   Prepared p;
   p.Reset(std::span<const float>(gather.Samples).subspan(trace * gather.SampleCount, gather.SampleCount),
           lengths.Smoothing);
   const Range near = WindowRange(gather, trace, time - halfWindow, time + halfWindow);
   if (near.Size() < 8) return {};
-  p.Extend(near.Last);
-  const double onset = AicOnset(p.Y, near.First, near.Last);
-  if (onset < 0.0) return {};
-  const double db = OnsetSnrDb(p, onset, lengths.Detect);
-  const float q = QualityFromDb(db);
-  if (q <= 0.0f) return {};
-  return {true, gather.FirstSampleTime[trace] + onset * gather.SampleInterval, q};
+  Candidate c = Detect(p, near.First, near.Last, lengths, 5.0);
+  const auto inside = [&](double onset) {
+    return onset >= static_cast<double>(near.First) - 0.5 && onset <= static_cast<double>(near.Last);
+  };
+  if (!c.Found || !inside(c.Onset) || c.Db < FloorDb) {
+    p.Extend(near.Last);
+    c.Onset = AicOnset(p.Y, near.First, near.Last);
+    if (c.Onset < 0.0) return {};
+    c.Db = OnsetSnrDb(p, c.Onset, lengths.Detect);
+    if (c.Db < ClearDb) return {};
+  }
+  if (c.Db < FloorDb) return {};
+  return {true, gather.FirstSampleTime[trace] + c.Onset * gather.SampleInterval, QualityFromDb(c.Db)};
 }
 
 }  // namespace picking
