@@ -98,6 +98,9 @@ private:
     std::nth_element(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(q), e.begin() + static_cast<std::ptrdiff_t>(blocks));
     // The lower quartile of a chi-square of 16 degrees of freedom is about 0.75 of its mean.
     Noise = e[q] / static_cast<double>(Block) / 0.75;
+    // Recorders that mute or pad with zeros leave no noise at all: then the arrival is the
+    // first energy 100 dB below the trace's mean.
+    if (Noise <= 0.0) Noise = 1e-10 * total / static_cast<double>(n);
   }
 
   std::span<const float> x_;
