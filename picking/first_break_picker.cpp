@@ -90,6 +90,11 @@ private:
       total += y * y;
       if (i / Block < blocks) e[i / Block] += y * y;
     }
+    // A trace with an infinity or a NaN in it has no measure: it is never picked.
+    if (!std::isfinite(total)) {
+      Noise = 0.0;
+      return;
+    }
     if (blocks == 0) {
       Noise = n ? total / static_cast<double>(n) : 0.0;
       return;
@@ -537,7 +542,7 @@ Pick SnapPick(const GatherData& gather, std::size_t trace, double time, double h
   p.Reset(std::span<const float>(gather.Samples).subspan(trace * gather.SampleCount, gather.SampleCount),
           lengths.Smoothing);
   const Range near = WindowRange(gather, trace, time - halfWindow, time + halfWindow);
-  if (near.Size() < 8) return {};
+  if (near.Size() < 8 || p.Noise <= 0.0) return {};
   Candidate c = Detect(p, near.First, near.Last, lengths, 5.0);
   const auto inside = [&](double onset) {
     return onset >= static_cast<double>(near.First) - 0.5 && onset <= static_cast<double>(near.Last);
