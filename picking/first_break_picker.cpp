@@ -152,8 +152,8 @@ double AicOnset(std::span<const double> y, std::size_t first, std::size_t last) 
   return static_cast<double>(first + best) - 0.5 + frac;
 }
 
-// Mean square of the filtered trace just after the onset over the noise, in dB, and the
-// quality it gives: about 6 dB is a weak onset, 24 dB and more a clear one.
+// Mean square of the filtered trace just after the onset over the noise, in dB; the quality
+// runs from the floor (0) to 24 dB and more (1).
 double OnsetSnrDb(Prepared& p, double onset, std::size_t window) {
   const auto k = static_cast<std::size_t>(std::clamp(std::ceil(onset), 0.0, double(p.Size())));
   const std::size_t end = std::min(p.Size(), k + window);
@@ -184,7 +184,7 @@ Lengths LengthsFor(double period) {
 }
 
 // The first sample from which the energy of the next Detect samples is threshold times the
-// noise, within [from, to); npos when none.
+// noise, within [from, to); None when there is none.
 constexpr std::size_t None = static_cast<std::size_t>(-1);
 
 std::size_t Trigger(Prepared& p, std::size_t from, std::size_t to, const Lengths& l,
