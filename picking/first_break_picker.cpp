@@ -36,18 +36,18 @@ Range WindowRange(const GatherData& g, std::size_t t, double start, double end) 
   return r;
 }
 
-// The trace as the picker reads it: the samples less a causal running mean, so slow noise
-// (wind, traffic, drift) does not count as energy while nothing leaks ahead of the onset;
+// The trace as the picker reads it: the samples less a causal running mean, twice, so slow
+// noise (wind, traffic, drift) does not count as energy, not even by the lag of one running
+// mean behind it, while nothing leaks ahead of the onset;
 // and the running sums of its squares. Both are made only as far as a search reaches (the
 // first arrival lies early in most traces), the noise level in one pass that keeps nothing.
 class Prepared {
 public:
   void Reset(std::span<const float> x, double smoothing) {
     x_ = x;
-    smoothing_ = smoothing;
     Y.clear();
     Energy.assign(1, 0.0);
-    mean_ = x.empty() ? 0.0 : x[0];
+    filter_ = {smoothing, x.empty() ? 0.0 : x[0], 0.0};
     MeasureNoise();
   }
   [[nodiscard]] std::size_t Size() const { return x_.size(); }
@@ -59,15 +59,15 @@ public:
     upTo = std::min(x_.size(), std::max(upTo, Y.size() + 256));
     Y.reserve(upTo);
     Energy.reserve(upTo + 1);
-    double mean = mean_, e = Energy.back();
+    HighPass filter = filter_;
+    double e = Energy.back();
     for (std::size_t i = Y.size(); i < upTo; ++i) {
-      const double y = static_cast<double>(x_[i]) - mean;
-      mean += smoothing_ * y;
+      const double y = filter.Step(x_[i]);
       e += y * y;
       Y.push_back(y);
       Energy.push_back(e);
     }
-    mean_ = mean;
+    filter_ = filter;
   }
 
   std::vector<double> Y;       // filtered samples from the range's first
@@ -83,10 +83,10 @@ private:
     const std::size_t n = x_.size(), blocks = n / Block;
     thread_local std::vector<double> e;
     e.assign(std::max<std::size_t>(blocks, 1), 0.0);
-    double mean = mean_, total = 0.0;
+    HighPass filter = filter_;
+    double total = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-      const double y = static_cast<double>(x_[i]) - mean;
-      mean += smoothing_ * y;
+      const double y = filter.Step(x_[i]);
       total += y * y;
       if (i / Block < blocks) e[i / Block] += y * y;
     }
@@ -108,9 +108,19 @@ private:
     if (Noise <= 0.0) Noise = 1e-10 * total / static_cast<double>(n);
   }
 
+  struct HighPass {
+    double Smoothing, Mean1, Mean2;
+    double Step(float x) {
+      const double y1 = static_cast<double>(x) - Mean1;
+      Mean1 += Smoothing * y1;
+      const double y2 = y1 - Mean2;
+      Mean2 += Smoothing * y2;
+      return y2;
+    }
+  };
+
   std::span<const float> x_;
-  double smoothing_ = 0.0;
-  double mean_ = 0.0;
+  HighPass filter_{0.0, 0.0, 0.0};
 };
 
 double WindowMean(Prepared& p, std::size_t from, std::size_t to) {
@@ -413,7 +423,7 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
 
   // A first pass with a guessed period measures the real one; the second uses it.
   Lengths lengths = LengthsFor(24.0);
-  constexpr double Threshold = 5.0;
+  constexpr double Threshold = 4.0;
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t t = 0; t < traces; ++t) {
       cand[t] = {};

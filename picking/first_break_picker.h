@@ -4,10 +4,11 @@
 // FirstSampleTime); sample indices count from 0 within a trace.
 //
 // Method, over the whole gather at once (docs/ARCHITECTURE.md tells it at more length):
-//  1. Each live trace less a causal running mean (slow noise goes, nothing leaks ahead of
-//     the onset); its noise level is the quiet end (lower quartile) of its block energies.
+//  1. Each live trace less a causal running mean, twice (slow noise goes, nothing leaks
+//     ahead of the onset); its noise level is the quiet end (lower quartile) of its block
+//     energies.
 //  2. A first onset per trace: the first sample from which the energy of the next third of a
-//     period is five times the noise, refined by the Akaike information criterion (the split
+//     period is four times the noise, refined by the Akaike information criterion (the split
 //     into a quiet and a loud part of least total log-variance) in a window around it; the
 //     sub-sample time from a parabola through the criterion's minimum. The period is measured
 //     on the gather's clear first onsets.
