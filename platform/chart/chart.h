@@ -21,6 +21,7 @@
 //   own redraws never run the form's OnPaint. With no parent it is a window of its own.
 #include "platform/chart/axis_range.h"
 #include "platform/chart/chart_change.h"
+#include "platform/chart/zoom_state.h"
 #include "platform/forms/color.h"
 #include "platform/forms/control.h"
 #include "platform/forms/ext_controls.h"
@@ -195,6 +196,11 @@ public:
   void SetView3D(bool on);
   bool AnimatedZoom() const { return animatedZoom_; }
   void SetAnimatedZoom(bool on);
+  // A line written at the top of the plot (wrapped where the plot is too narrow), the series
+  // faded under it, for as long as the points shown are not the ones the heading asks for.
+  // Empty: none, the series as they are. Copies and prints carry it as the screen does.
+  const std::string& Notice() const { return notice_; }
+  void SetNotice(const std::string& notice);
 
   // The one listener of changes, set by the chart's view. A Content change is signalled once
   // and then not again until ChangeSeen() is called (the view does when it draws), so filling
@@ -215,7 +221,7 @@ public:
   // Axis ranges as shown: the zoom if there is one, otherwise automatic from the data.
   ChartRanges Ranges() const;
   ChartRanges AutoRanges() const;
-  bool Zoomed() const { return zoomed_; }
+  bool Zoomed() const { return zoom_.Zoomed(); }
   void ZoomTo(const ChartRanges& ranges);
   // Moves the shown window by the given data distances (the zoom, or the automatic one).
   void ScrollBy(double dx, double dy);
@@ -256,9 +262,9 @@ private:
   std::vector<std::unique_ptr<TChartSeries>> series_;
   bool view3D_ = false;
   bool animatedZoom_ = false;
-  bool zoomed_ = false;
   TBevelCut bevelOuter_ = bvRaised;
   TBevelCut bevelInner_ = bvNone;
-  ChartRanges zoom_;
+  ZoomState zoom_;
+  std::string notice_;
   bool contentPending_ = false;
 };
