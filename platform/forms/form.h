@@ -155,7 +155,7 @@ private:
   bool placing_ = false;
   bool userPlaced_ = false;   // moved or sized by the user since it was placed
   QRect placed_;              // the outer geometry it was put at
-  QSize lastFrame_;           // the frame's share of the outer size, once known
+  QSize lastFrame_{0, 0};     // the frame's share of the outer size, once known
   int modalResult_ = mrNone;
   QEventLoop* modalLoop_ = nullptr;
 };

@@ -72,6 +72,14 @@ std::string Str(const QRect& r) {
          "x" + std::to_string(r.height());
 }
 
+bool QtAgrees(QWidget* window) {
+  QWindow* native = window->windowHandle();
+  if (!native)
+    return false;
+  QRect server = FromDevice(window, Probe().ClientGeometry(WindowId(window)));
+  return Near(window->geometry(), server) && Near(native->geometry(), server);
+}
+
 bool WaitForFrame(QWidget* window, int timeoutMs) {
   return WaitUntil(
       [window] {
@@ -82,9 +90,15 @@ bool WaitForFrame(QWidget* window, int timeoutMs) {
         XWindow id = WindowId(window);
         if (p.WmState(id) != XWmState::Normal || !p.Viewable(id) || !p.FrameExtents(id))
           return false;
-        return Near(window->geometry(), FromDevice(window, p.ClientGeometry(id)));
+        return QtAgrees(window);
       },
       timeoutMs);
+}
+
+void DragTo(QWidget* window, const QPoint& topLeft) {
+  double k = Ratio(window);
+  auto device = [k](int v) { return static_cast<int>(std::lround(v * k)); };
+  Probe().RequestMove(WindowId(window), device(topLeft.x()), device(topLeft.y()));
 }
 
 std::string Describe(QWidget* window) {

@@ -7,6 +7,7 @@
 
 #include "platform/forms/testing/x_probe.h"
 
+#include <QPoint>
 #include <QRect>
 
 #include <functional>
@@ -26,8 +27,13 @@ XProbe& Probe();
 // Processes events until done() holds or timeoutMs passed; returns done().
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
+// Qt has caught up with the X server: the widget and its native window both place the client
+// where the server has it. Qt lags behind the window manager by the events it has not read
+// yet, and meanwhile may hold an older size in the native window alone; whatever this process
+// asks from that view (a move carries the size too) undoes what the manager did.
+bool QtAgrees(QWidget* window);
 // Waits until the window is mapped, managed in the normal state, its frame is known
-// (_NET_FRAME_EXTENTS) and Qt places the client where the window manager has it.
+// (_NET_FRAME_EXTENTS) and Qt agrees with the manager (QtAgrees).
 bool WaitForFrame(QWidget* window, int timeoutMs = 5000);
 bool WaitForFrame(TForm& form, int timeoutMs = 5000);
 // What Qt and the window manager say of the window, for failure messages.
@@ -45,6 +51,9 @@ std::string Str(const QRect& r);
 QRect ScreenArea();
 
 XWindow WindowId(QWidget* window);
+// The user drags the window by its title bar until its frame's top left corner is at topLeft
+// (device-independent pixels): the window manager moves it, the program asks nothing.
+void DragTo(QWidget* window, const QPoint& topLeft);
 // The window answers the window manager's _NET_WM_PING (this process's events run meanwhile).
 bool AnswersPing(QWidget* window, int timeoutMs = 2000);
 // The window manager's view: allowed actions, _NET_WM_STATE, iconified, transient owner.

@@ -254,4 +254,25 @@ void XProbe::RequestIconify(XWindow w) {
   xcb_flush(c_);
 }
 
+void XProbe::RequestMove(XWindow w, int x, int y) {
+  // Static gravity: the position asked for is the client's, which leaves no doubt about the
+  // frame's share of it.
+  constexpr std::uint32_t kStatic = 10;
+  constexpr std::uint32_t kXAndY = (1u << 8) | (1u << 9);
+  constexpr std::uint32_t kFromUser = 2u << 12;
+  XFrameExtents e = FrameExtents(w).value_or(XFrameExtents{});
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = w;
+  ev.type = Atom("_NET_MOVERESIZE_WINDOW");
+  ev.data.data32[0] = kStatic | kXAndY | kFromUser;
+  ev.data.data32[1] = static_cast<std::uint32_t>(x + e.left);
+  ev.data.data32[2] = static_cast<std::uint32_t>(y + e.top);
+  xcb_send_event(c_, 0, root_,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&ev));
+  xcb_flush(c_);
+}
+
 } // namespace desktop_testing

@@ -74,6 +74,9 @@ public:
   bool Ping(XWindow w, int timeoutMs, const std::function<void()>& idle = {});
   // Asks the manager to iconify the window, as a task bar or the frame's button does.
   void RequestIconify(XWindow w);
+  // Asks the manager to move the window's frame to x, y as a drag of its title bar does: the
+  // manager moves it, the client asks for nothing (_NET_MOVERESIZE_WINDOW from the user).
+  void RequestMove(XWindow w, int x, int y);
   void Flush();
 
 private:

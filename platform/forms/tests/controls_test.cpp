@@ -94,13 +94,15 @@ using Controls = FormsTest;
 
 TEST_F(Controls, GeometryIsScaledFromTheDesignDensity) {
   MainLike form;
-  form.Show();
   double f = QGuiApplication::primaryScreen()->logicalDotsPerInch() / 120.0;
   auto px = [f](int v) { return static_cast<int>(std::lround(v * f)); };
   // Edges are scaled, so a control's size may differ from its scaled size by a pixel.
   auto rect = [&](int l, int t, int w, int h) {
     return QRect(QPoint(px(l), px(t)), QPoint(px(l + w) - 1, px(t + h) - 1));
   };
+  // Before any frame is known, the window alone takes the designed outer size.
+  EXPECT_EQ(form.Widget()->size(), rect(193, 135, 359, 305).size());
+  form.Show();
   EXPECT_EQ(form.Edit1->Widget()->geometry(), rect(96, 48, 57, 28));
   // Design units stay what was set.
   EXPECT_EQ(form.Edit1->Left(), 96);

@@ -41,10 +41,12 @@ QRect Designed(const TForm& form, int left, int top, int width, int height) {
   return QRect(x, y, form.Scale(left + width) - x, form.Scale(top + height) - y);
 }
 
-// The window reaches the rectangle (to within a pixel) while events run; a loaded machine
+// The window reaches the rectangle (to within a pixel) while events run, and Qt knows it is
+// there, so that what the test does next starts from where the window is; a loaded machine
 // may take seconds to get there.
 bool Reaches(TForm& form, const QRect& expected) {
-  return WaitUntil([&] { return Near(OuterGeometry(form), expected); }, 10000);
+  return WaitUntil([&] { return Near(OuterGeometry(form), expected) && QtAgrees(form.Widget()); },
+                   10000);
 }
 
 template <int N> struct TDesigned : TForm {
@@ -105,10 +107,8 @@ TEST_F(DesktopTest, WindowMovedByTheUserStaysWhereItWasLeft) {
   ASSERT_TRUE(WaitForFrame(*Upper));
   QRect designed = Designed(*Upper, 193, 135, 359, 305);
   ASSERT_TRUE(Reaches(*Upper, designed)) << Describe(Upper->Widget());
-  // As a drag of the title bar would: the window manager moves the frame.
-  Upper->Widget()->move(designed.topLeft() + QPoint(150, 90));
-  QPoint moved = designed.topLeft() + QPoint(150, 90);
-  QRect movedRect(moved, designed.size());
+  QRect movedRect = designed.translated(150, 90);
+  DragTo(Upper->Widget(), movedRect.topLeft());
   ASSERT_TRUE(Reaches(*Upper, movedRect)) << Describe(Upper->Widget());
   Upper->Hide();
   Upper->Show();
