@@ -9,6 +9,7 @@ and list under OPTIONS exactly the options that PROGRAM --help lists.
 """
 
 import re
+import shutil
 import subprocess
 import sys
 
@@ -56,6 +57,9 @@ def man_options(lines):
 
 def main():
     program, path = sys.argv[1], sys.argv[2]
+    if shutil.which("groff") is None:
+        print("SKIPPED: groff is missing (scripts/bootstrap installs groff-base)")
+        return 77
     with open(path, encoding="utf-8") as f:
         page = f.read()
     faults = []
@@ -74,7 +78,7 @@ def main():
             faults.append(f"FILES does not name {name}")
 
     version = subprocess.run([program, "--version"], capture_output=True, text=True)
-    th = re.search(r'^\.TH .*"\S+ (\S+)"', page, re.M)
+    th = re.search(r'^\.TH \S+ \S+ \S+ "\S+ (\S+)"', page, re.M)
     if version.returncode != 0 or not th or version.stdout.split()[-1:] != [th.group(1)]:
         faults.append(f"--version says {version.stdout.strip()!r} (status "
                       f"{version.returncode}), the page's .TH {th.group(1) if th else 'nothing'}")
