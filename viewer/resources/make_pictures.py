@@ -5,7 +5,9 @@
 
 Writes open_folder.xpm and open_door.xpm (40 x 20: the normal and the disabled
 image side by side, 16 colours), wavoscan.xpm (32 x 32, 16 colours) and
-wavoscan.png, the same icon for the desktop. The committed files are its output.
+wavoscan.png, the same icon for the desktop, with wavoscan_64.png and wavoscan_128.png, its
+pixels doubled and quadrupled for software centres and large launchers. The committed files
+are its output.
 """
 
 import math
@@ -152,6 +154,10 @@ def png(rows):
             chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+def magnified(rows, factor):
+    return ["".join(c * factor for c in r) for r in rows for _ in range(factor)]
+
+
 def side_by_side(rows):
     return [a + b for a, b in zip(rows, disabled(rows))]
 
@@ -170,6 +176,9 @@ def main():
             f.write(text)
     with open(os.path.join(outdir, "wavoscan.png"), "wb") as f:
         f.write(png(icon()))
+    for factor in (2, 4):
+        with open(os.path.join(outdir, "wavoscan_%d.png" % (32 * factor)), "wb") as f:
+            f.write(png(magnified(icon(), factor)))
 
 
 if __name__ == "__main__":
