@@ -23,8 +23,7 @@ constexpr std::string_view Summary =
 
 std::string UsageText() {
   const std::string name(Profile.ProgramName);
-  return "Usage: " + name + "\n       " + name + " --help | --version\n\n" +
-         std::string(Summary) +
+  return "Usage: " + name + "\n       " + name + " --help | --version\n\n" + std::string(Summary) +
          "\n"
          "  --help     show this text and exit\n"
          "  --version  show the version and exit\n";
@@ -37,8 +36,8 @@ int main(int argc, char** argv) {
   const converter::StandardStreams streams = converter::GuardStandardStreams();
   converter::ConsoleOutput console(STDOUT_FILENO, "standard output", streams.OutputClosed);
   converter::ConsoleOutput errors(STDERR_FILENO, "standard error", streams.ErrorClosed);
-  if (argc == 2 && (std::string_view(argv[1]) == "--help" ||
-                    std::string_view(argv[1]) == "--version")) {
+  if (argc == 2 &&
+      (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
     std::string text = std::string_view(argv[1]) == "--help"
                            ? UsageText()
                            : std::string(Profile.ProgramName) + " " VELTAB_VERSION;
