@@ -2,7 +2,7 @@
 # completion_test.sh COMPLETION_DIR NAME=PROGRAM...
 # Runs each completion as bash would, on a scratch folder, against the programs built.
 set -uo pipefail
-dir=$1
+dir=$(cd "$1" && pwd)
 shift
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
