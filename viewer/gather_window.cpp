@@ -52,8 +52,8 @@ constexpr ControlRow<W, TStatusBar> kStatusBars[] = {
 };
 // clang-format on
 
-constexpr const char* kGatherHint =
-    "Use L-Mouse to Zoom; R-Mouse to Move; wheel to scroll; click a trace to Set it.";
+// Short enough for the main window's status bar, where every hint shows.
+constexpr const char* kGatherHint = "L-Mouse: Zoom, R-Mouse: Move, click: Set";
 
 } // namespace
 
@@ -91,6 +91,9 @@ TGatherForm::TGatherForm() {
 
   PrinterSetupDialog1 = new TPrinterSetupDialog(this);
   PrinterSetupDialog1->SetName("PrinterSetupDialog1");
+  // As the title bar's close button: hide the window.
+  for (const char* keys : {"Ctrl+W", "Escape"})
+    AddShortCut(keys, [this] { Close(); });
 
   rbWiggle->SetChecked(true);
   rbEachTrace->SetChecked(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -14,9 +15,10 @@
 
 namespace {
 
-// Pictures of our own, 16 colours: normal and disabled image side by side.
-#include "viewer/resources/open_door.xpm"
-#include "viewer/resources/open_folder.xpm"
+// Pictures of our own, 16 colours, vector so that they are sharp at every scale: normal and
+// disabled image side by side.
+#include "viewer/resources/open_door_svg.h"
+#include "viewer/resources/open_folder_svg.h"
 
 using W = TWavoview;
 
@@ -67,11 +69,16 @@ struct MenuRow {
 };
 constexpr MenuRow kMenu[] = {
     {"FileMenu", &W::FileMenu, nullptr, "&File", "", "", nullptr},
-    {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "", &W::OpenItemClick},
+    {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "Ctrl+O",
+     &W::OpenItemClick},
     {"N1", &W::N1, &W::FileMenu, "-", "", "", nullptr},
     {"ExitItem", &W::ExitItem, &W::FileMenu, "E&xit", "Exit application", "Alt+X",
      &W::ExitItemClick},
     {"ViewMenu", &W::ViewMenu, nullptr, "&View", "", "", nullptr},
+    {"TraceWindowItem", &W::TraceWindowItem, &W::ViewMenu, "&Trace window",
+     "Show the trace window", "", &W::TraceWindowItemClick},
+    {"SpectrumWindowItem", &W::SpectrumWindowItem, &W::ViewMenu, "&Spectrum window",
+     "Show the spectrum window", "", &W::SpectrumWindowItemClick},
     {"GatherItem", &W::GatherItem, &W::ViewMenu, "&Gather", "All traces of the file side by side",
      "Ctrl+G", &W::GatherItemClick},
     {"Help1", &W::Help1, nullptr, "&Help", "", "", nullptr},
@@ -113,6 +120,9 @@ TWavoview::TWavoview() {
       item->OnClick = [this, handler = row.OnClick] { (this->*handler)(); };
   }
 
+  // Exit is one key away in the chart and gather windows too.
+  ExitItem->SetShortCutInEveryWindow(true);
+
   BuildControls(*this, *this, kPanels);
   SpeedPanel->SetAlign(alTop);
   SpeedPanel->SetShowHint(true);
@@ -121,8 +131,8 @@ TWavoview::TWavoview() {
     button->SetFlat(true);
     button->SetNumGlyphs(2);
   }
-  OpenBtn->SetGlyphXpm(open_folder);
-  ExitBtn->SetGlyphXpm(open_door);
+  OpenBtn->SetGlyphSvg(open_folder_svg);
+  ExitBtn->SetGlyphSvg(open_door_svg);
   BuildControls(*this, *this, kLabels);
   BuildControls(*this, *this, kEdits);
   BuildControls(*this, *this, kButtons);
@@ -151,6 +161,9 @@ void TWavoview::ShowHint() {
 }
 
 void TWavoview::OpenItemClick() {
+  // Where the file in view is, however it was opened (dialog, command line, drop).
+  if (const std::string viewed = Form1->Caption(); !viewed.empty())
+    OpenDialog->SetInitialDir(std::filesystem::path(viewed).parent_path().string());
   if (!OpenDialog->Execute())
     return;
   OpenFile(OpenDialog->FileName());
@@ -229,6 +242,16 @@ void TWavoview::ExitItemClick() {
 void TWavoview::GatherItemClick() {
   GatherForm->TraceSet(ParseTraceNumber(Form1->Label1->Caption()));
   GatherForm->ShowFile(Form1->Caption());
+}
+
+// A window closed by the user comes back as it was, in front: shown, and painted only if it
+// was hidden, as Show paints a hidden window.
+void TWavoview::TraceWindowItemClick() {
+  Form1->Show();
+}
+
+void TWavoview::SpectrumWindowItemClick() {
+  Form2->Show();
 }
 
 void TWavoview::About1Click() {

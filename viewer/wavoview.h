@@ -35,6 +35,8 @@ public:
   TMenuItem* N1;
   TMenuItem* ExitItem;
   TMenuItem* ViewMenu;
+  TMenuItem* TraceWindowItem;
+  TMenuItem* SpectrumWindowItem;
   TMenuItem* GatherItem;
   TMenuItem* Help1;
   TMenuItem* About1;
@@ -49,6 +51,8 @@ public:
   void ExitItemClick();
   void About1Click();
   void GatherItemClick();
+  void TraceWindowItemClick();
+  void SpectrumWindowItemClick();
   void Edit1KeyDown(unsigned short& key);
 
   // What Open does once it has a path; the command line and dropped files come in here too.
