@@ -9,6 +9,7 @@
 #include "segy/parse_trace_number.h"
 #include "viewer/about_box.h"
 #include "viewer/gather_window.h"
+#include "viewer/import_segy.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
 #include "viewer/window_tables.h"
@@ -71,6 +72,8 @@ constexpr MenuRow kMenu[] = {
     {"FileMenu", &W::FileMenu, nullptr, "&File", "", "", nullptr},
     {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "Ctrl+O",
      &W::OpenItemClick},
+    {"ImportItem", &W::ImportItem, &W::FileMenu, "&Import SEG-Y...",
+     "Convert a standard SEG-Y file to PC format and open it", "", &W::ImportItemClick},
     {"N1", &W::N1, &W::FileMenu, "-", "", "", nullptr},
     {"ExitItem", &W::ExitItem, &W::FileMenu, "E&xit", "Exit application", "Alt+X",
      &W::ExitItemClick},
@@ -167,6 +170,10 @@ void TWavoview::OpenItemClick() {
   if (!OpenDialog->Execute())
     return;
   OpenFile(OpenDialog->FileName());
+}
+
+void TWavoview::ImportItemClick() {
+  ImportSegy();
 }
 
 void TWavoview::OpenFile(const std::string& path) {

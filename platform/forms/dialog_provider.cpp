@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
@@ -180,6 +181,58 @@ public:
     dialog.setWindowFlags(kModalBoxFlags);
     return dialog.exec() == QDialog::Accepted;
   }
+
+  bool SaveFile(const TSaveRequest& request, std::string& fileName) override {
+    KeepActiveWindow keep;
+    QFileDialog dialog(ModalOwner(), ToQ(request.Title));
+    dialog.setWindowFlags(kModalBoxFlags);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before replacing a file
+    QStringList filters;
+    for (const TFileFilter& f : ParseFilter(request.Filter))
+      filters << ToQ(QtNameFilter(f));
+    if (!filters.isEmpty()) {
+      dialog.setNameFilters(filters);
+      if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.FilterIndex - 1]);
+    }
+    if (!request.FileName.empty())
+      dialog.selectFile(ToQ(request.FileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return false;
+    fileName = dialog.selectedFiles().first().toStdString();
+    return true;
+  }
+
+  std::unique_ptr<TProgressWindow> ShowProgress(const std::string& text,
+                                                const std::string& caption) override {
+    return std::make_unique<QtProgress>(text, caption);
+  }
+
+private:
+  class QtProgress : public TProgressWindow {
+  public:
+    QtProgress(const std::string& text, const std::string& caption)
+        : dialog_(ToQ(text), QStringLiteral("Cancel"), 0, 1000, ModalOwner()) {
+      dialog_.setWindowTitle(ToQ(caption));
+      dialog_.setWindowModality(Qt::ApplicationModal);
+      dialog_.setMinimumDuration(500); // short tasks never show it
+      // Wide enough for its caption in the title bar and a long path in the text.
+      dialog_.setMinimumWidth(dialog_.fontMetrics().averageCharWidth() * 48);
+      dialog_.setAutoClose(false);
+      dialog_.setAutoReset(false);
+      dialog_.setValue(0);
+    }
+    bool Step(int permille) override {
+      dialog_.setValue(std::clamp(permille, 0, 1000));
+      QApplication::processEvents();
+      return !dialog_.wasCanceled();
+    }
+
+  private:
+    KeepActiveWindow keep_;
+    QProgressDialog dialog_;
+  };
 };
 
 QtDialogs& QtProvider() {

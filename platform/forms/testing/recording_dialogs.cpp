@@ -41,3 +41,41 @@ bool TRecordingDialogs::PrinterSetup(QPrinter& printer) {
     ConfigurePrinter(printer);
   return ok;
 }
+
+bool TRecordingDialogs::SaveFile(const TSaveRequest& request, std::string& fileName) {
+  Saves.push_back(request);
+  if (WhileModal)
+    WhileModal();
+  if (SaveAnswers.empty())
+    return false;
+  std::optional<std::string> answer = SaveAnswers.front();
+  SaveAnswers.pop_front();
+  if (!answer)
+    return false;
+  fileName = *answer;
+  return true;
+}
+
+namespace {
+class RecordingProgress : public TProgressWindow {
+public:
+  explicit RecordingProgress(TRecordingDialogs& dialogs) : dialogs_(dialogs) {}
+  bool Step(int permille) override {
+    const int index = static_cast<int>(dialogs_.ProgressSteps.size());
+    dialogs_.ProgressSteps.push_back(permille);
+    if (dialogs_.WhileProgress)
+      dialogs_.WhileProgress();
+    return dialogs_.CancelAtStep < 0 || index < dialogs_.CancelAtStep;
+  }
+
+private:
+  TRecordingDialogs& dialogs_;
+};
+} // namespace
+
+std::unique_ptr<TProgressWindow> TRecordingDialogs::ShowProgress(const std::string& text,
+                                                                 const std::string& caption) {
+  ProgressCaptions.push_back(caption);
+  (void)text;
+  return std::make_unique<RecordingProgress>(*this);
+}
