@@ -150,12 +150,12 @@ TEST(HeaderTable, BinaryFieldsAsText) {
   StoreUnsigned(binary.data() + 16, 2, ByteOrder::BigEndian, 4000);
   StoreUnsigned(binary.data() + 8, 4, ByteOrder::BigEndian, static_cast<std::uint32_t>(-5));
   StoreUnsigned(binary.data() + 72, 8, ByteOrder::BigEndian, std::bit_cast<std::uint64_t>(0.1));
-  binary[300] = 1;
+  binary[330] = 1;
   EXPECT_EQ(BinaryFieldText(field(3217, 2), binary, ByteOrder::BigEndian), "4000");
   EXPECT_EQ(BinaryFieldText(field(3209, 4), binary, ByteOrder::BigEndian), "-5");
   EXPECT_EQ(BinaryFieldText(field(3273, 8), binary, ByteOrder::BigEndian), "0.1");
   EXPECT_EQ(BinaryFieldText(field(3507, 94), binary, ByteOrder::BigEndian), "1 non-zero bytes");
-  binary[300] = 0;
+  binary[330] = 0;
   EXPECT_EQ(BinaryFieldText(field(3507, 94), binary, ByteOrder::BigEndian), "all zero");
 
   binary[300] = 2; // byte 3501: revision 2's major number, in either order
