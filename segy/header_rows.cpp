@@ -33,6 +33,24 @@ HeaderRowsStatus ReadFully(int fd, unsigned char* at, std::size_t size, std::int
 
 } // namespace
 
+HeaderRowsStatus ReadFileHeaders(const std::string& path,
+                                 std::span<unsigned char, segy_standard::FirstTraceOffset> out,
+                                 std::int64_t& fileSize) {
+  const int fd = path.find('\0') == std::string::npos
+                     ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
+                     : -1;
+  if (fd < 0) {
+    return HeaderRowsStatus::OpenFailed;
+  }
+  const HeaderRowsStatus read = ReadFully(fd, out.data(), out.size(), 0);
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  ::close(fd);
+  if (read == HeaderRowsStatus::Read) {
+    fileSize = size < 0 ? 0 : size;
+  }
+  return read;
+}
+
 TraceHeaderRows::~TraceHeaderRows() {
   Close();
 }

@@ -20,6 +20,11 @@ struct HeaderRowsLayout {
 
 enum class [[nodiscard]] HeaderRowsStatus { Read, OpenFailed, ReadFailed, PastEndOfFile };
 
+// The textual and the binary header (the first 3600 bytes) and the file's size.
+HeaderRowsStatus ReadFileHeaders(const std::string& path,
+                                 std::span<unsigned char, segy_standard::FirstTraceOffset> out,
+                                 std::int64_t& fileSize);
+
 class TraceHeaderRows {
 public:
   static constexpr std::int64_t kBlockRows = 64;
@@ -37,8 +42,8 @@ public:
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
   [[nodiscard]] const HeaderRowsLayout& Layout() const { return layout_; }
 
-  // The header of record row, read with its block when not held. Empty span when it cannot
-  // be read (the status says why: Failure()).
+  // The header of record row, read with its block when not held; valid until the next call.
+  // Empty span when it cannot be read (the status says why: Failure()).
   [[nodiscard]] std::span<const unsigned char> Row(std::int64_t row);
   [[nodiscard]] HeaderRowsStatus Failure() const { return failure_; }
 

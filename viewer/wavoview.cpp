@@ -8,6 +8,7 @@
 #include "segy/parse_trace_number.h"
 #include "viewer/about_box.h"
 #include "viewer/gather_window.h"
+#include "viewer/headers_window.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
 #include "viewer/window_tables.h"
@@ -68,12 +69,18 @@ struct MenuRow {
 constexpr MenuRow kMenu[] = {
     {"FileMenu", &W::FileMenu, nullptr, "&File", "", "", nullptr},
     {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "", &W::OpenItemClick},
+    {"ExportMenu", &W::ExportMenu, &W::FileMenu, "&Export", "", "", nullptr},
+    {"ExportHeadersItem", &W::ExportHeadersItem, &W::ExportMenu, "Trace &headers as CSV...",
+     "Every trace's header, the columns the headers window shows", "",
+     &W::ExportHeadersItemClick},
     {"N1", &W::N1, &W::FileMenu, "-", "", "", nullptr},
     {"ExitItem", &W::ExitItem, &W::FileMenu, "E&xit", "Exit application", "Alt+X",
      &W::ExitItemClick},
     {"ViewMenu", &W::ViewMenu, nullptr, "&View", "", "", nullptr},
     {"GatherItem", &W::GatherItem, &W::ViewMenu, "&Gather", "All traces of the file side by side",
      "Ctrl+G", &W::GatherItemClick},
+    {"HeadersItem", &W::HeadersItem, &W::ViewMenu, "&Headers",
+     "The file's textual, binary and trace headers", "Ctrl+H", &W::HeadersItemClick},
     {"Help1", &W::Help1, nullptr, "&Help", "", "", nullptr},
     {"About1", &W::About1, &W::Help1, "&About...", "", "", &W::About1Click},
 };
@@ -164,6 +171,8 @@ void TWavoview::OpenFile(const std::string& path) {
   Form1->Show();
   if (GatherForm != nullptr)
     GatherForm->FileOpened(path);
+  if (HeadersForm != nullptr)
+    HeadersForm->FileOpened(path);
 }
 
 void TWavoview::btSetClick() {
@@ -229,6 +238,14 @@ void TWavoview::ExitItemClick() {
 void TWavoview::GatherItemClick() {
   GatherForm->TraceSet(ParseTraceNumber(Form1->Label1->Caption()));
   GatherForm->ShowFile(Form1->Caption());
+}
+
+void TWavoview::HeadersItemClick() {
+  HeadersForm->ShowFile(Form1->Caption());
+}
+
+void TWavoview::ExportHeadersItemClick() {
+  HeadersForm->ExportTraceHeaders();
 }
 
 void TWavoview::About1Click() {

@@ -36,6 +36,9 @@ public:
   TMenuItem* ExitItem;
   TMenuItem* ViewMenu;
   TMenuItem* GatherItem;
+  TMenuItem* HeadersItem;
+  TMenuItem* ExportMenu;
+  TMenuItem* ExportHeadersItem;
   TMenuItem* Help1;
   TMenuItem* About1;
 
@@ -49,6 +52,8 @@ public:
   void ExitItemClick();
   void About1Click();
   void GatherItemClick();
+  void HeadersItemClick();
+  void ExportHeadersItemClick();
   void Edit1KeyDown(unsigned short& key);
 
   // What Open does once it has a path; the command line and dropped files come in here too.

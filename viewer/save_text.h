@@ -1,0 +1,21 @@
+#pragma once
+// Saving an export: the user names the file in a save dialog, the text is made only then and
+// written completely or not at all; a failure is told in a message box with its reason.
+
+#include <functional>
+#include <string>
+
+namespace save_text {
+
+inline constexpr const char* CsvFilter = "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*";
+inline constexpr const char* WriteFailedText = "The file could not be written: ";
+
+// True when the file was written; false on Cancel or on a failure (already shown).
+bool SaveAs(const std::string& suggestedName,
+            const std::function<std::string()>& makeText);
+
+// Writes bytes to path completely or not at all, replacing a file of that name; 0 or the
+// errno of the failing step.
+[[nodiscard]] int WriteWhole(const std::string& path, const std::string& bytes);
+
+} // namespace save_text
