@@ -102,12 +102,16 @@ THeadersForm::THeadersForm() {
   BinaryGrid = new TVirtualGrid(BinaryPanel);
   BinaryGrid->SetName("BinaryGrid");
   BinaryGrid->SetAlign(alClient);
-  BinaryGrid->SetColumns({{"Bytes", "", true}, {"Field", "", true}, {"Value", "", true}});
+  BinaryGrid->SetColumns({{"Bytes", "", true, 90, true},
+                          {"Field", "", true, 360, true},
+                          {"Value", "", true, 120, false},
+                          {"Viewer reads", "", true, 260, true}});
   BinaryGrid->OnCellText = [this](std::int64_t row, int column) -> std::string {
     const auto& field = *binaryFields_.at(static_cast<std::size_t>(row));
     switch (column) {
     case 0: return std::to_string(field.First) + "-" + std::to_string(field.First + field.Width - 1);
     case 1: return field.Name;
+    case 3: return ViewerReading(field.First);
     default:
       return header_table::BinaryFieldText(
           field, std::span<const unsigned char, 400>(head_.data() + 3200, 400), kOrder);
@@ -221,6 +225,23 @@ void THeadersForm::FillText() {
   }
   TextMemo->SetText(text);
   TextMemo->SetHint(std::string("Textual header, ") + TextEncodingName(encoding));
+}
+
+std::string THeadersForm::ViewerReading(int first) const {
+  if (status_ != LoadStatus::Loaded)
+    return {};
+  std::string text;
+  switch (first) {
+  case 3217:
+    header_table::AppendNumber(layout_.SampleInterval, text);
+    return text + " s between samples";
+  case 3221:
+    return std::to_string(layout_.SampleCount) + " samples a trace";
+  case 3225:
+    return FormatName(layout_.FormatCode) + " samples";
+  default:
+    return {};
+  }
 }
 
 void THeadersForm::FillBinary() {
@@ -355,6 +376,7 @@ void THeadersForm::PlotField(int column) {
   Chart1->LeftAxis.Title.SetCaption(c.Field->Name);
   Series1->SetXY(std::move(x), std::move(y));
   Chart1->UndoZoom();
+  Chart1->SetVisible(true);
 }
 
 void THeadersForm::ShowPage(int page) {

@@ -76,6 +76,8 @@ private:
   void ShowPage(int page);
   void FillText();
   void FillBinary();
+  // What the viewer makes of a binary-header field it reads ("" for the others).
+  std::string ViewerReading(int first) const;
   void FillTraces();
   std::string GridCellText(std::int64_t row, int column);
   std::string GridCellHint(std::int64_t row, int column);

@@ -214,6 +214,8 @@ TEST_F(HeadersWindowTest, TextInEitherEncodingAndTheBinaryHeaderWithTheViewersRe
   EXPECT_EQ(binary.OnCellText(7, 0), "3221-3222");
   EXPECT_EQ(binary.OnCellText(7, 1), "samples per data trace");
   EXPECT_EQ(binary.OnCellText(7, 2), "64");
+  EXPECT_EQ(binary.OnCellText(7, 3), "64 samples a trace");
+  EXPECT_EQ(binary.OnCellText(5, 3), "0.001 s between samples");
   const std::string summary = HeadersForm->Summary->Text();
   EXPECT_NE(summary.find("Samples per trace: 64"), std::string::npos) << summary;
   EXPECT_NE(summary.find("Sample interval: 0.001 s"), std::string::npos) << summary;
@@ -354,6 +356,7 @@ TEST_F(HeadersWindowTest, PlotsAFieldAgainstTraceNumber) {
   EXPECT_EQ(SeriesPoints(*HeadersForm->Series1),
             (Points{{0, 123.45}, {1, 123460}, {2, 123.47}, {3, 123480}, {4, 123.49}}));
   EXPECT_EQ(HeadersForm->Chart1->LeftAxis.Title.Caption(), "source X");
+  EXPECT_TRUE(HeadersForm->Chart1->Visible());
 }
 
 TEST_F(HeadersWindowTest, AFileTheViewerRefusesStillShowsItsHeaders) {
