@@ -1,60 +1,45 @@
 #include "viewer/save_text.h"
 
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "files/whole_file.h"
 #include "platform/forms/forms.h"
 #include "viewer/load_message.h"
 
 namespace save_text {
 
-// A temporary in the same folder, synced, renamed over the name, the folder synced.
-int WriteWhole(const std::string& path, const std::string& bytes) {
-  const std::filesystem::path target(path);
-  const std::filesystem::path folder =
-      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0)
-    return errno;
-  int error = 0;
-  for (std::size_t done = 0; done < bytes.size() && error == 0;) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno != EINTR)
-      error = errno;
-    else if (n > 0)
-      done += static_cast<std::size_t>(n);
+namespace {
+
+// Why the file is not there, in the user's words; nullptr when it is.
+const char* Reason(files::WriteStatus status) {
+  using files::WriteStatus;
+  switch (status) {
+  case WriteStatus::Written:
+    return nullptr;
+  case WriteStatus::NameExists:
+    return "a file of that name exists";
+  case WriteStatus::NotRegularFile:
+    return "the name is a folder or a device, not a file";
+  case WriteStatus::ReadOnlyFile:
+    return "the file of that name is read-only";
+  case WriteStatus::CreateFailed:
+    return "the folder does not take a new file";
+  case WriteStatus::WriteFailed:
+    return "writing failed";
+  case WriteStatus::SyncFailed:
+    return "the data could not be stored safely";
+  case WriteStatus::LinkFailed:
+  case WriteStatus::ReplaceFailed:
+    return "the file could not be given its name";
+  case WriteStatus::FolderSyncFailed:
+    return FolderNotSynced;
   }
-  // A new file gets the mode the user's umask gives, as any program's file does.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (error == 0 && ::fchmod(fd, 0666 & ~mask) != 0)
-    error = errno;
-  if (error == 0 && ::fsync(fd) != 0)
-    error = errno;
-  if (::close(fd) != 0 && error == 0)
-    error = errno;
-  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
-    error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
-  return 0;
+  return "writing failed";
 }
 
-bool SaveAs(const std::string& suggestedName,
-            const std::function<std::string()>& makeText) {
+} // namespace
+
+bool SaveAs(const std::string& suggestedName, const std::function<std::string()>& makeText) {
   TSaveDialog dialog(nullptr);
   dialog.SetFilter(CsvFilter);
   dialog.SetDefaultExt("csv");
@@ -62,11 +47,14 @@ bool SaveAs(const std::string& suggestedName,
   if (!dialog.Execute())
     return false;
   const std::string text = makeText();
-  if (const int error = WriteWhole(dialog.FileName(), text); error != 0) {
-    Application->MessageBox(std::string(WriteFailedText) + dialog.FileName() + ": " +
-                                std::strerror(error),
-                            MessageBoxCaption, MB_OK | MB_ICONERROR);
-    return false;
+  const files::WriteOutcome outcome =
+      files::WriteFileWhole(dialog.FileName(), text, files::ExistingName::Replace);
+  if (const char* reason = Reason(outcome.Status); reason != nullptr) {
+    std::string message = std::string(WriteFailedText) + dialog.FileName() + ": " + reason;
+    if (outcome.Error != 0)
+      message += std::string(" (") + std::strerror(outcome.Error) + ")";
+    Application->MessageBox(message, MessageBoxCaption, MB_OK | MB_ICONERROR);
+    return outcome.Status == files::WriteStatus::FolderSyncFailed;
   }
   return true;
 }

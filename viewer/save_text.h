@@ -9,13 +9,13 @@ namespace save_text {
 
 inline constexpr const char* CsvFilter = "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*";
 inline constexpr const char* WriteFailedText = "The file could not be written: ";
+// The one failure after which the file is there.
+inline constexpr const char* FolderNotSynced =
+    "the file is written, but its folder could not be synced; it may not survive a power cut";
 
 // True when the file was written; false on Cancel or on a failure (already shown).
 bool SaveAs(const std::string& suggestedName,
             const std::function<std::string()>& makeText);
 
-// Writes bytes to path completely or not at all, replacing a file of that name; 0 or the
-// errno of the failing step.
-[[nodiscard]] int WriteWhole(const std::string& path, const std::string& bytes);
 
 } // namespace save_text

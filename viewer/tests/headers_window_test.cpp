@@ -20,6 +20,7 @@
 #include "viewer/csv_export.h"
 #include "viewer/gather_window.h"
 #include "viewer/load_message.h"
+#include "viewer/save_text.h"
 #include "viewer/headers_window.h"
 #include "viewer/tests/gather_sparse_file.h"
 #include "viewer/tests/viewer_fixture.h"
@@ -282,6 +283,14 @@ TEST_F(HeadersWindowTest, TraceHeadersCsvHoldsTheColumnsShownToTheBit) {
   dialogs.SaveAnswers.push_back(std::nullopt);
   Wavoview->ExportHeadersItem->Click();
   EXPECT_FALSE(std::filesystem::exists(csvPath));
+  // A folder that is not there: the reason in a box, nothing written.
+  const std::string nowhere = (std::filesystem::path(path).parent_path() / "no" / "h.csv").string();
+  dialogs.SaveAnswers.push_back(nowhere);
+  Wavoview->ExportHeadersItem->Click();
+  const auto messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind(std::string(save_text::WriteFailedText) + nowhere + ": ", 0), 0u)
+      << messages[0];
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()),
                           std::filesystem::directory_iterator{}),
             1) << "no temporary left behind";
