@@ -4,6 +4,7 @@
 
 #include "files/whole_file.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/save_dialog.h"
 #include "viewer/load_message.h"
 
 namespace save_text {
@@ -42,7 +43,7 @@ const char* Reason(files::WriteStatus status) {
 bool SaveAs(const std::string& suggestedName, const std::function<std::string()>& makeText) {
   TSaveDialog dialog(nullptr);
   dialog.SetFilter(CsvFilter);
-  dialog.SetDefaultExt("csv");
+  dialog.SetTitle(SaveTitle);
   dialog.SetFileName(suggestedName);
   if (!dialog.Execute())
     return false;

@@ -7,6 +7,7 @@
 
 namespace save_text {
 
+inline constexpr const char* SaveTitle = "Export as CSV";
 inline constexpr const char* CsvFilter = "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*";
 inline constexpr const char* WriteFailedText = "The file could not be written: ";
 // The one failure after which the file is there.

@@ -168,15 +168,19 @@ public:
     return true;
   }
 
+  bool PrinterSetup(QPrinter& printer) override {
+    KeepActiveWindow keep;
+    QPrintDialog dialog(&printer, ModalOwner());
+    dialog.setWindowFlags(kModalBoxFlags);
+    return dialog.exec() == QDialog::Accepted;
+  }
+
   bool SaveFile(const TSaveRequest& request, std::string& fileName) override {
     KeepActiveWindow keep;
-    QFileDialog dialog(ModalOwner());
+    QFileDialog dialog(ModalOwner(), ToQ(request.Title));
     dialog.setWindowFlags(kModalBoxFlags);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!request.DefaultExt.empty())
-      dialog.setDefaultSuffix(ToQ(request.DefaultExt));
+    dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before replacing a file
     QStringList filters;
     for (const TFileFilter& f : ParseFilter(request.Filter))
       filters << ToQ(QtNameFilter(f));
@@ -191,13 +195,6 @@ public:
       return false;
     fileName = dialog.selectedFiles().first().toStdString();
     return true;
-  }
-
-  bool PrinterSetup(QPrinter& printer) override {
-    KeepActiveWindow keep;
-    QPrintDialog dialog(&printer, ModalOwner());
-    dialog.setWindowFlags(kModalBoxFlags);
-    return dialog.exec() == QDialog::Accepted;
   }
 };
 
