@@ -1,6 +1,9 @@
 // The headers window as the main window drives it, and every CSV export read back to the bits.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPrinter>
 #include <QFont>
 #include <QFontInfo>
 #include <QWidget>
@@ -366,6 +369,26 @@ TEST_F(HeadersWindowTest, PlotsAFieldAgainstTraceNumber) {
             (Points{{0, 123.45}, {1, 123460}, {2, 123.47}, {3, 123480}, {4, 123.49}}));
   EXPECT_EQ(HeadersForm->Chart1->LeftAxis.Title.Caption(), "source X");
   EXPECT_TRUE(HeadersForm->Chart1->Visible());
+
+  // Another field through the list, as the user picks it; then a copy and a print.
+  HeadersForm->FieldBox->SetItemIndex(GridColumnOf(37) - 1);
+  HeadersForm->FieldBoxChange();
+  EXPECT_EQ(HeadersForm->Series1->YValues(), (std::vector<double>{500, 400, 300, 200, 100}));
+  QApplication::clipboard()->clear();
+  HeadersForm->btCopy->Click();
+  ASSERT_NE(QApplication::clipboard()->mimeData(), nullptr);
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"));
+  const std::filesystem::path pdf = std::filesystem::temp_directory_path() /
+                                    ("wavoscan_headers_" + std::to_string(::getpid()) + ".pdf");
+  dialogs.ConfigurePrinter = [&pdf](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+  };
+  dialogs.PrinterSetupAnswers = {true};
+  HeadersForm->btPrint->Click();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+  std::filesystem::remove(pdf);
 }
 
 TEST_F(HeadersWindowTest, AFileTheViewerRefusesStillShowsItsHeaders) {
