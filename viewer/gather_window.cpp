@@ -62,8 +62,8 @@ constexpr std::int64_t kMaxExportSamples = 20'000'000;
 constexpr const char* kTooManySamples =
     "Too many samples in view for one CSV file; zoom in to fewer traces or a shorter time";
 
-constexpr const char* kGatherHint =
-    "Use L-Mouse to Zoom; R-Mouse to Move; wheel to scroll; click a trace to Set it.";
+// Short enough for the main window's status bar, where every hint shows.
+constexpr const char* kGatherHint = "L-Mouse: Zoom, R-Mouse: Move, click: Set";
 
 } // namespace
 
@@ -101,6 +101,9 @@ TGatherForm::TGatherForm() {
 
   PrinterSetupDialog1 = new TPrinterSetupDialog(this);
   PrinterSetupDialog1->SetName("PrinterSetupDialog1");
+  // As the title bar's close button: hide the window.
+  for (const char* keys : {"Ctrl+W", "Escape"})
+    AddShortCut(keys, [this] { Close(); });
 
   rbWiggle->SetChecked(true);
   rbEachTrace->SetChecked(true);

@@ -42,9 +42,8 @@ constexpr ControlRow<W, TStatusBar> kStatusBars[] = {
 };
 // clang-format on
 
-constexpr const char* kTracesHint =
-    "Click a title to sort; right-click the titles to choose columns; select a row to Set "
-    "its trace.";
+// Short enough for the main window's status bar, where every hint shows.
+constexpr const char* kTracesHint = "Title: sort, right-click titles: columns, row: Set";
 
 // The columns shown until the user chooses: where the trace lies and when it starts.
 constexpr int kShownFirst[] = {9, 13, 29, 37, 41, 45, 69, 71, 73, 77, 81, 85, 109, 115, 117};

@@ -35,6 +35,8 @@ public:
   TMenuItem* N1;
   TMenuItem* ExitItem;
   TMenuItem* ViewMenu;
+  TMenuItem* TraceWindowItem;
+  TMenuItem* SpectrumWindowItem;
   TMenuItem* GatherItem;
   TMenuItem* HeadersItem;
   TMenuItem* ExportMenu;
@@ -52,6 +54,8 @@ public:
   void ExitItemClick();
   void About1Click();
   void GatherItemClick();
+  void TraceWindowItemClick();
+  void SpectrumWindowItemClick();
   void HeadersItemClick();
   void ExportHeadersItemClick();
   void Edit1KeyDown(unsigned short& key);

@@ -5,7 +5,10 @@
 #include "platform/chart/gather_chart.h"
 #include "platform/chart/mouse_drag.h"
 
+#include <QPointF>
 #include <QWidget>
+
+#include <optional>
 
 class GatherView : public QWidget {
 public:
@@ -30,10 +33,13 @@ protected:
 private:
   auto Drag();
   void Clicked(QPoint at);
+  // Redraws, and tells again what is under a mouse that stayed put while the view moved
+  // under it (keys, wheel, zoom).
   void Changed(const ChartChange& change);
   void Hover(QPointF at);
 
   TGather* gather_;
   MouseDrag drag_;
   double wheelRest_ = 0; // eighths of a degree not yet scrolled
+  std::optional<QPointF> mouse_; // where the mouse is over the widget, if it is
 };
