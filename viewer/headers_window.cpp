@@ -152,6 +152,9 @@ THeadersForm::THeadersForm() {
 
   PrinterSetupDialog1 = new TPrinterSetupDialog(this);
   PrinterSetupDialog1->SetName("PrinterSetupDialog1");
+  // Keys that do what the title bar's close button does, as in the other windows.
+  for (const char* keys : {"Ctrl+W", "Escape"})
+    AddShortCut(keys, [this] { Close(); });
 
   ShowPage(TracesPage);
 }
