@@ -178,6 +178,32 @@ LoadStatus TraceFile::ReadTraces(std::int64_t first, std::int64_t count,
   return LoadStatus::Loaded;
 }
 
+LoadStatus TraceFile::ReadTraceHeaderBytes(std::int64_t first, std::int64_t count,
+                                           std::span<unsigned char> bytes) const {
+  if (count < 0) {
+    return LoadStatus::PastEndOfFile;
+  }
+  const auto records = static_cast<std::size_t>(count);
+  if (bytes.size() / TraceHeaderSize < records) {
+    throw std::invalid_argument("TraceFile::ReadTraceHeaderBytes: the output span is too short");
+  }
+  if (fd_ < 0) {
+    return LoadStatus::ReadFailed;
+  }
+  if (first < 0 || first > layout_.TraceCount || count > layout_.TraceCount - first) {
+    return LoadStatus::PastEndOfFile;
+  }
+  for (std::size_t k = 0; k < records; ++k) {
+    const std::int64_t offset = RecordOffset(layout_, first + static_cast<std::int64_t>(k));
+    if (const LoadStatus read =
+            ReadStatus(ReadAt(fd_, bytes.data() + k * TraceHeaderSize, TraceHeaderSize, offset));
+        read != LoadStatus::Loaded) {
+      return read;
+    }
+  }
+  return LoadStatus::Loaded;
+}
+
 LoadStatus TraceFile::ReadTrace(std::int64_t traceNumber, DeadTraceCheck check,
                                 TraceHeaderValues& header, std::span<float> samples) const {
   if (fd_ < 0) {

@@ -45,6 +45,13 @@ public:
   [[nodiscard]] LoadStatus ReadTrace(std::int64_t traceNumber, DeadTraceCheck check,
                                      TraceHeaderValues& header, std::span<float> samples) const;
 
+  // The 240 header bytes of count consecutive records from first, as they lie in the file,
+  // into bytes[k * TraceHeaderSize ...] (at least count * TraceHeaderSize long,
+  // std::invalid_argument otherwise), for fields the decoding above leaves alone.
+  // PastEndOfFile if any record is not wholly inside the file, ReadFailed as above.
+  [[nodiscard]] LoadStatus ReadTraceHeaderBytes(std::int64_t first, std::int64_t count,
+                                                std::span<unsigned char> bytes) const;
+
 private:
   int fd_ = -1;
   TraceFileLayout layout_;

@@ -10,6 +10,7 @@
 #include "viewer/about_box.h"
 #include "viewer/gather_window.h"
 #include "viewer/headers_window.h"
+#include "viewer/import_segy.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
 #include "viewer/window_tables.h"
@@ -72,6 +73,8 @@ constexpr MenuRow kMenu[] = {
     {"FileMenu", &W::FileMenu, nullptr, "&File", "", "", nullptr},
     {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "Ctrl+O",
      &W::OpenItemClick},
+    {"ImportItem", &W::ImportItem, &W::FileMenu, "&Import SEG-Y...",
+     "Convert a standard SEG-Y file to PC format and open it", "", &W::ImportItemClick},
     {"ExportMenu", &W::ExportMenu, &W::FileMenu, "&Export", "", "", nullptr},
     {"ExportHeadersItem", &W::ExportHeadersItem, &W::ExportMenu, "Trace &headers as CSV...",
      "Trace headers to a CSV file", "",
@@ -174,6 +177,10 @@ void TWavoview::OpenItemClick() {
   if (!OpenDialog->Execute())
     return;
   OpenFile(OpenDialog->FileName());
+}
+
+void TWavoview::ImportItemClick() {
+  ImportSegy();
 }
 
 void TWavoview::OpenFile(const std::string& path) {

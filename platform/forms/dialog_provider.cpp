@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
@@ -202,6 +203,36 @@ public:
     fileName = dialog.selectedFiles().first().toStdString();
     return true;
   }
+
+  std::unique_ptr<TProgressWindow> ShowProgress(const std::string& text,
+                                                const std::string& caption) override {
+    return std::make_unique<QtProgress>(text, caption);
+  }
+
+private:
+  class QtProgress : public TProgressWindow {
+  public:
+    QtProgress(const std::string& text, const std::string& caption)
+        : dialog_(ToQ(text), QStringLiteral("Cancel"), 0, 1000, ModalOwner()) {
+      dialog_.setWindowTitle(ToQ(caption));
+      dialog_.setWindowModality(Qt::ApplicationModal);
+      dialog_.setMinimumDuration(500); // short tasks never show it
+      // Wide enough for its caption in the title bar and a long path in the text.
+      dialog_.setMinimumWidth(dialog_.fontMetrics().averageCharWidth() * 48);
+      dialog_.setAutoClose(false);
+      dialog_.setAutoReset(false);
+      dialog_.setValue(0);
+    }
+    bool Step(int permille) override {
+      dialog_.setValue(std::clamp(permille, 0, 1000));
+      QApplication::processEvents();
+      return !dialog_.wasCanceled();
+    }
+
+  private:
+    KeepActiveWindow keep_;
+    QProgressDialog dialog_;
+  };
 };
 
 QtDialogs& QtProvider() {

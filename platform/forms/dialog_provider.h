@@ -3,6 +3,7 @@
 // install a recorder (testing/recording_dialogs.h), so no test waits on a real modal dialog.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,15 @@ struct TSaveRequest {
   std::string FileName; // the name proposed, with its folder
 };
 
+// A modal window that shows how far a long task is and lets the user cancel it. It appears
+// only when the task takes a while, and closes when destroyed.
+class TProgressWindow {
+public:
+  virtual ~TProgressWindow() = default;
+  // permille: 0 ... 1000. Keeps the windows answering; false once the user cancelled.
+  [[nodiscard]] virtual bool Step(int permille) = 0;
+};
+
 class TDialogProvider {
 public:
   virtual ~TDialogProvider() = default;
@@ -46,6 +56,8 @@ public:
   virtual bool PrinterSetup(QPrinter& printer) = 0;
   // On OK: true, with the chosen name; a name that exists has been confirmed for replacing.
   virtual bool SaveFile(const TSaveRequest& request, std::string& fileName) = 0;
+  virtual std::unique_ptr<TProgressWindow> ShowProgress(const std::string& text,
+                                                        const std::string& caption) = 0;
 };
 
 // The provider in use: the one installed last, or the Qt one.

@@ -1,0 +1,75 @@
+#pragma once
+// The automatic first-break picker: one shot gather in, one pick a trace out. No Qt, no
+// files, no output. Times are seconds, absolute (a trace's first sample lies at its
+// FirstSampleTime); sample indices count from 0 within a trace.
+//
+// Method, over the whole gather at once (docs/ARCHITECTURE.md tells it at more length):
+//  1. Each live trace less a causal running mean, twice (slow noise goes, nothing leaks
+//     ahead of the onset); its noise level is the quiet end (lower quartile) of its block
+//     energies.
+//  2. A first onset per trace: the first sample from which the energy of the next third of a
+//     period is four times the noise, refined by the Akaike information criterion (the split
+//     into a quiet and a loud part of least total log-variance) in a window around it; the
+//     sub-sample time from a parabola through the criterion's minimum. The period is measured
+//     on the gather's clear first onsets.
+//  3. Coherence: robust lines (repeated medians) through the neighbours' onsets on either
+//     side and across predict each trace's time; an onset no line vouches for is sought again
+//     near the lines with a lower threshold, and the earliest vouched-for onset wins.
+//  4. Each pick is matched against a pilot stacked from its neighbours on their picks (the
+//     whole first wavelet, not just its first samples), then moved by the onset of a wide
+//     stack when that shows the picks all late, as a slowly rising onset makes them.
+//  5. Quality from the energy just after the onset over the noise; a trace without a clear
+//     onset that its neighbours support stays unpicked. Dead traces are never picked and
+//     never vote.
+
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+namespace picking {
+
+// One shot gather as the picker sees it: trace t's samples are
+// Samples[t*SampleCount .. (t+1)*SampleCount), all traces of one length.
+struct GatherData {
+  std::size_t TraceCount = 0;
+  std::size_t SampleCount = 0;
+  double SampleInterval = 0.0;          // seconds
+  std::vector<double> FirstSampleTime;  // seconds, one per trace (delays differ)
+  std::vector<float> Samples;
+  std::vector<bool> Dead;               // trace id code 2, one per trace
+};
+
+struct PickerSettings {
+  // Search window, seconds (absolute times); the default searches the whole trace.
+  double WindowStart = -std::numeric_limits<double>::infinity();
+  double WindowEnd = std::numeric_limits<double>::infinity();
+  // Traces on each side that vote on a trace's moveout; its pilot stacks twice as many, the
+  // stack that measures the onsets' bias eight times as many.
+  std::size_t Neighbours = 4;
+  // Picks below this quality are dropped too (the trace is left unpicked); the picker's own
+  // refusals come first.
+  float MinimumQuality = 0.0f;
+};
+
+struct Pick {
+  bool Picked = false;
+  double Time = 0.0;     // seconds, sub-sample
+  float Quality = 0.0f;  // 0 (weak) .. 1 (clear)
+  bool operator==(const Pick&) const = default;
+};
+
+// One pick per trace (TraceCount of them). A gather whose vectors do not match its counts,
+// or with no positive finite sample interval, gives no picks (all unpicked).
+[[nodiscard]] std::vector<Pick> PickGather(const GatherData& gather,
+                                           const PickerSettings& settings);
+
+// The onset the picker finds on one trace within [time - halfWindow, time + halfWindow]
+// (a click snapped to the arrival); Picked = false when there is no clear onset there, the
+// trace is dead or out of range.
+[[nodiscard]] Pick SnapPick(const GatherData& gather, std::size_t trace, double time,
+                            double halfWindow);
+
+// The quality below which a pick is drawn as weak (hollow).
+inline constexpr float WeakPickQuality = 0.5f;
+
+}  // namespace picking
