@@ -48,6 +48,13 @@ public:
   TGather* Gather1;
   TStatusBar* StatusBar;
   TPrinterSetupDialog* PrinterSetupDialog1;
+  TMainMenu* ExportBar;
+  TMenuItem* ExportMenu;
+  TMenuItem* TracesItem;
+
+  // Export > Traces in view as CSV: a time column, then one column a trace in view.
+  void TracesItemClick();
+  std::string TracesInViewCsv();
 
   void LookClick();
   void ScalingClick();

@@ -8,6 +8,7 @@
 #include "platform/forms/application.h"
 #include "viewer/about_box.h"
 #include "viewer/gather_window.h"
+#include "viewer/headers_window.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
 #include "viewer/version.h"
@@ -32,7 +33,8 @@ void CreateHiddenForms() {
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
   Application->CreateForm(GatherForm);
-  for (TForm* form : std::initializer_list<TForm*>{AboutBox, Form1, Form2, GatherForm})
+  Application->CreateForm(HeadersForm);
+  for (TForm* form : std::initializer_list<TForm*>{AboutBox, Form1, Form2, GatherForm, HeadersForm})
     form->OnDropFiles = OpenDroppedFiles;
 }
 

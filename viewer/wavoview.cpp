@@ -9,6 +9,7 @@
 #include "segy/parse_trace_number.h"
 #include "viewer/about_box.h"
 #include "viewer/gather_window.h"
+#include "viewer/headers_window.h"
 #include "viewer/import_segy.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
@@ -74,6 +75,10 @@ constexpr MenuRow kMenu[] = {
      &W::OpenItemClick},
     {"ImportItem", &W::ImportItem, &W::FileMenu, "&Import SEG-Y...",
      "Convert a standard SEG-Y file to PC format and open it", "", &W::ImportItemClick},
+    {"ExportMenu", &W::ExportMenu, &W::FileMenu, "&Export", "", "", nullptr},
+    {"ExportHeadersItem", &W::ExportHeadersItem, &W::ExportMenu, "Trace &headers as CSV...",
+     "Trace headers to a CSV file", "",
+     &W::ExportHeadersItemClick},
     {"N1", &W::N1, &W::FileMenu, "-", "", "", nullptr},
     {"ExitItem", &W::ExitItem, &W::FileMenu, "E&xit", "Exit application", "Alt+X",
      &W::ExitItemClick},
@@ -84,6 +89,8 @@ constexpr MenuRow kMenu[] = {
      "Show the spectrum window", "", &W::SpectrumWindowItemClick},
     {"GatherItem", &W::GatherItem, &W::ViewMenu, "&Gather", "All traces of the file side by side",
      "Ctrl+G", &W::GatherItemClick},
+    {"HeadersItem", &W::HeadersItem, &W::ViewMenu, "&Headers",
+     "The file's textual, binary and trace headers", "Ctrl+H", &W::HeadersItemClick},
     {"Help1", &W::Help1, nullptr, "&Help", "", "", nullptr},
     {"About1", &W::About1, &W::Help1, "&About...", "", "", &W::About1Click},
 };
@@ -184,6 +191,8 @@ void TWavoview::OpenFile(const std::string& path) {
   Form1->Show();
   if (GatherForm != nullptr)
     GatherForm->FileOpened(path);
+  if (HeadersForm != nullptr)
+    HeadersForm->FileOpened(path);
 }
 
 void TWavoview::btSetClick() {
@@ -249,6 +258,14 @@ void TWavoview::ExitItemClick() {
 void TWavoview::GatherItemClick() {
   GatherForm->TraceSet(ParseTraceNumber(Form1->Label1->Caption()));
   GatherForm->ShowFile(Form1->Caption());
+}
+
+void TWavoview::HeadersItemClick() {
+  HeadersForm->ShowFile(Form1->Caption());
+}
+
+void TWavoview::ExportHeadersItemClick() {
+  HeadersForm->ExportTraceHeaders();
 }
 
 // A window closed by the user comes back as it was, in front: shown, and painted only if it

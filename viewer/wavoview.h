@@ -39,6 +39,9 @@ public:
   TMenuItem* TraceWindowItem;
   TMenuItem* SpectrumWindowItem;
   TMenuItem* GatherItem;
+  TMenuItem* HeadersItem;
+  TMenuItem* ExportMenu;
+  TMenuItem* ExportHeadersItem;
   TMenuItem* Help1;
   TMenuItem* About1;
 
@@ -55,6 +58,8 @@ public:
   void GatherItemClick();
   void TraceWindowItemClick();
   void SpectrumWindowItemClick();
+  void HeadersItemClick();
+  void ExportHeadersItemClick();
   void Edit1KeyDown(unsigned short& key);
 
   // What Open does once it has a path; the command line and dropped files come in here too.
