@@ -27,6 +27,7 @@ cases=(
   "segy-to-pc -|~-V"
   "segy-to-pc -- -|-odd.sgy"
   "segy-to-pc --byte-order |big little"
+  "segy-to-pc --headers |picks.csv plain sub"
   "Wavoscan |-odd.sgy line.sgy plain SHOT.SEGY sub"
   "Wavoscan --|~--version"
   "Wavoscan --h|--help"
