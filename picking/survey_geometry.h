@@ -1,0 +1,42 @@
+#pragma once
+// Where each trace's source and receiver lie along the line, from the trace headers.
+// Metres; positions along one line (x only). Offset is receiver minus source, signed.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace picking {
+
+struct TraceGeometry {
+  double SourceX = 0.0;
+  double ReceiverX = 0.0;
+  double Offset = 0.0;
+  bool operator==(const TraceGeometry&) const = default;
+};
+
+enum class GeometrySource {
+  Coordinates,  // group X and source X with the coordinate scalar
+  Offsets,      // all coordinates zero: receiver = offset, source = 0
+  Spacing,      // offsets zero too: receiver = trace number (from 0) x spacing, source = 0
+};
+
+// The header fields the geometry is made of, as they lie in the trace header.
+struct TraceHeaderGeometryFields {
+  std::int16_t CoordinateScalar = 0;  // bytes 71-72: > 0 multiplier, < 0 divisor, 0 as 1
+  std::int32_t SourceX = 0;           // bytes 73-76
+  std::int32_t GroupX = 0;            // bytes 81-84
+  std::int32_t Offset = 0;            // bytes 37-40 (not scaled)
+};
+
+// One geometry a trace. The choice is made for the whole gather: coordinates when any trace
+// has a non-zero source or group X, else offsets when any trace has a non-zero offset, else
+// the spacing. used (when given) says which.
+[[nodiscard]] std::vector<TraceGeometry> GatherGeometry(
+    std::span<const TraceHeaderGeometryFields> headers, double spacing,
+    GeometrySource* used = nullptr);
+
+// A header coordinate with the scalar applied.
+[[nodiscard]] double ScaledCoordinate(std::int32_t value, std::int16_t scalar);
+
+}  // namespace picking
