@@ -168,6 +168,31 @@ public:
     return true;
   }
 
+  bool SaveFile(const TSaveRequest& request, std::string& fileName) override {
+    KeepActiveWindow keep;
+    QFileDialog dialog(ModalOwner());
+    dialog.setWindowFlags(kModalBoxFlags);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.DefaultExt.empty())
+      dialog.setDefaultSuffix(ToQ(request.DefaultExt));
+    QStringList filters;
+    for (const TFileFilter& f : ParseFilter(request.Filter))
+      filters << ToQ(QtNameFilter(f));
+    if (!filters.isEmpty()) {
+      dialog.setNameFilters(filters);
+      if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.FilterIndex - 1]);
+    }
+    if (!request.FileName.empty())
+      dialog.selectFile(ToQ(request.FileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return false;
+    fileName = dialog.selectedFiles().first().toStdString();
+    return true;
+  }
+
   bool PrinterSetup(QPrinter& printer) override {
     KeepActiveWindow keep;
     QPrintDialog dialog(&printer, ModalOwner());

@@ -27,6 +27,13 @@ struct TOpenRequest {
   std::string FileName;  // initial name, may be empty
 };
 
+struct TSaveRequest {
+  std::string Filter;     // as given to TSaveDialog
+  int FilterIndex = 1;    // counted from 1
+  std::string FileName;   // initial name, may be empty
+  std::string DefaultExt; // added to a name typed without one ("csv")
+};
+
 class TDialogProvider {
 public:
   virtual ~TDialogProvider() = default;
@@ -36,6 +43,13 @@ public:
   virtual bool OpenFile(const TOpenRequest& request, std::string& fileName, int& filterIndex) = 0;
   // On OK: true, with printer set up as the user chose.
   virtual bool PrinterSetup(QPrinter& printer) = 0;
+  // On OK: true, with the chosen name (the user has agreed to replace a file of that name).
+  // Providers that know no save dialog answer Cancel.
+  virtual bool SaveFile(const TSaveRequest& request, std::string& fileName) {
+    (void)request;
+    (void)fileName;
+    return false;
+  }
 };
 
 // The provider in use: the one installed last, or the Qt one.

@@ -41,3 +41,17 @@ bool TRecordingDialogs::PrinterSetup(QPrinter& printer) {
     ConfigurePrinter(printer);
   return ok;
 }
+
+bool TRecordingDialogs::SaveFile(const TSaveRequest& request, std::string& fileName) {
+  Saves.push_back(request);
+  if (WhileModal)
+    WhileModal();
+  if (SaveAnswers.empty())
+    return false;
+  std::optional<std::string> answer = SaveAnswers.front();
+  SaveAnswers.pop_front();
+  if (!answer)
+    return false;
+  fileName = *answer;
+  return true;
+}

@@ -40,8 +40,11 @@ public:
   // Runs on the printer the set-up dialog was given, when it answers OK.
   std::function<void(QPrinter&)> ConfigurePrinter;
   std::function<void()> WhileModal;
+  std::vector<TSaveRequest> Saves;
+  std::deque<std::optional<std::string>> SaveAnswers; // a name means OK, nullopt Cancel
 
   int MessageBox(const std::string& text, const std::string& caption, int flags) override;
   bool OpenFile(const TOpenRequest& request, std::string& fileName, int& filterIndex) override;
   bool PrinterSetup(QPrinter& printer) override;
+  bool SaveFile(const TSaveRequest& request, std::string& fileName) override;
 };
