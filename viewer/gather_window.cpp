@@ -9,6 +9,7 @@
 #include <string>
 
 #include "viewer/load_message.h"
+#include "viewer/pick_file_commands.h"
 #include "viewer/wavoview.h"
 #include "viewer/window_tables.h"
 
@@ -93,6 +94,11 @@ TGatherForm::TGatherForm() {
 
   PrinterSetupDialog1 = new TPrinterSetupDialog(this);
   PrinterSetupDialog1->SetName("PrinterSetupDialog1");
+  SavePicksDialog = new TSaveDialog(this);
+  SavePicksDialog->SetName("SavePicksDialog");
+  OpenPicksDialog = new TOpenDialog(this);
+  OpenPicksDialog->SetName("OpenPicksDialog");
+  OnCloseQuery = [this] { return MayLeavePicks(); };
 
   rbWiggle->SetChecked(true);
   rbEachTrace->SetChecked(true);
@@ -237,4 +243,16 @@ void TGatherForm::ShowMouse(bool inside, std::int64_t trace, double seconds) {
   std::snprintf(text, sizeof text, "Trace # %lld   Time %.4f s", static_cast<long long>(trace),
                 seconds);
   StatusBar->SetSimpleText(text);
+}
+
+void TGatherForm::SavePicks() {
+  (void)::SavePicks(session_, *SavePicksDialog);
+}
+
+void TGatherForm::OpenPicks() {
+  ::OpenPicks(session_, *OpenPicksDialog);
+}
+
+bool TGatherForm::MayLeavePicks() {
+  return ::MayLeavePicks(session_, *SavePicksDialog);
 }

@@ -12,6 +12,7 @@
 #include "platform/chart/gather_chart.h"
 #include "platform/forms/forms.h"
 #include "viewer/gather_cache.h"
+#include "viewer/pick_session.h"
 
 class TGatherForm : public TForm {
 public:
@@ -28,6 +29,13 @@ public:
   void TraceSet(std::int64_t trace);
   const std::string& FilePath() const { return shownPath_; }
   GatherCache& Cache() { return cache_; }
+  // Every shot picked since the program started.
+  PickSession& Session() { return session_; }
+
+  // File > Save picks... and Open picks...; the question before unsaved picks are left.
+  void SavePicks();
+  void OpenPicks();
+  bool MayLeavePicks();
 
   void FormPaint();
 
@@ -48,6 +56,8 @@ public:
   TGather* Gather1;
   TStatusBar* StatusBar;
   TPrinterSetupDialog* PrinterSetupDialog1;
+  TSaveDialog* SavePicksDialog;
+  TOpenDialog* OpenPicksDialog;
 
   void LookClick();
   void ScalingClick();
@@ -65,6 +75,7 @@ private:
   void ShowMouse(bool inside, std::int64_t trace, double seconds);
 
   GatherCache cache_;
+  PickSession session_;
   std::string requestedPath_; // what View > Gather asked for
   std::string shownPath_;     // what is open (or was refused)
   bool openPending_ = false;

@@ -14,6 +14,7 @@
 #include "viewer/gather_window.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
+#include "viewer/travel_time_window.h"
 #include "viewer/version.h"
 #include "viewer/wavoview.h"
 
@@ -36,7 +37,10 @@ void CreateHiddenForms() {
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
   Application->CreateForm(GatherForm);
-  for (TForm* form : std::initializer_list<TForm*>{AboutBox, Form1, Form2, GatherForm})
+  Application->CreateForm(TravelTimeForm);
+  TravelTimeForm->SetSession(&GatherForm->Session());
+  for (TForm* form :
+       std::initializer_list<TForm*>{AboutBox, Form1, Form2, GatherForm, TravelTimeForm})
     form->OnDropFiles = OpenDroppedFiles;
 }
 

@@ -10,6 +10,7 @@
 #include "viewer/gather_window.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
+#include "viewer/travel_time_window.h"
 #include "viewer/window_tables.h"
 
 namespace {
@@ -68,12 +69,18 @@ struct MenuRow {
 constexpr MenuRow kMenu[] = {
     {"FileMenu", &W::FileMenu, nullptr, "&File", "", "", nullptr},
     {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "", &W::OpenItemClick},
+    {"SavePicksItem", &W::SavePicksItem, &W::FileMenu, "&Save picks...",
+     "Save the picks of every shot (CSV or .sgt)", "Ctrl+S", &W::SavePicksItemClick},
+    {"OpenPicksItem", &W::OpenPicksItem, &W::FileMenu, "Open &picks...",
+     "Read picks saved before (CSV or .sgt)", "", &W::OpenPicksItemClick},
     {"N1", &W::N1, &W::FileMenu, "-", "", "", nullptr},
     {"ExitItem", &W::ExitItem, &W::FileMenu, "E&xit", "Exit application", "Alt+X",
      &W::ExitItemClick},
     {"ViewMenu", &W::ViewMenu, nullptr, "&View", "", "", nullptr},
     {"GatherItem", &W::GatherItem, &W::ViewMenu, "&Gather", "All traces of the file side by side",
      "Ctrl+G", &W::GatherItemClick},
+    {"TravelTimesItem", &W::TravelTimesItem, &W::ViewMenu, "&Travel times",
+     "The picks of every shot against receiver position", "Ctrl+T", &W::TravelTimesItemClick},
     {"Help1", &W::Help1, nullptr, "&Help", "", "", nullptr},
     {"About1", &W::About1, &W::Help1, "&About...", "", "", &W::About1Click},
 };
@@ -131,6 +138,7 @@ TWavoview::TWavoview() {
   StatusBar->SetAlign(alBottom);
   StatusBar->SetSimplePanel(true);
 
+  OnCloseQuery = [this] { return FormCloseQuery(); };
   OpenDialog = new TOpenDialog(this);
   OpenDialog->SetName("OpenDialog");
   OpenDialog->SetFilter("All Files (*.*)|*.*|Segy Files (*.Sgy)|*.Sgy");
@@ -229,6 +237,22 @@ void TWavoview::ExitItemClick() {
 void TWavoview::GatherItemClick() {
   GatherForm->TraceSet(ParseTraceNumber(Form1->Label1->Caption()));
   GatherForm->ShowFile(Form1->Caption());
+}
+
+void TWavoview::SavePicksItemClick() {
+  GatherForm->SavePicks();
+}
+
+void TWavoview::OpenPicksItemClick() {
+  GatherForm->OpenPicks();
+}
+
+void TWavoview::TravelTimesItemClick() {
+  TravelTimeForm->ShowWindow();
+}
+
+bool TWavoview::FormCloseQuery() {
+  return GatherForm == nullptr || GatherForm->MayLeavePicks();
 }
 
 void TWavoview::About1Click() {

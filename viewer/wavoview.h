@@ -32,10 +32,13 @@ public:
   TMainMenu* SDIAppMenu;
   TMenuItem* FileMenu;
   TMenuItem* OpenItem;
+  TMenuItem* SavePicksItem;
+  TMenuItem* OpenPicksItem;
   TMenuItem* N1;
   TMenuItem* ExitItem;
   TMenuItem* ViewMenu;
   TMenuItem* GatherItem;
+  TMenuItem* TravelTimesItem;
   TMenuItem* Help1;
   TMenuItem* About1;
 
@@ -49,6 +52,11 @@ public:
   void ExitItemClick();
   void About1Click();
   void GatherItemClick();
+  void SavePicksItemClick();
+  void OpenPicksItemClick();
+  void TravelTimesItemClick();
+  // Closing the program with unsaved picks asks first.
+  bool FormCloseQuery();
   void Edit1KeyDown(unsigned short& key);
 
   // What Open does once it has a path; the command line and dropped files come in here too.

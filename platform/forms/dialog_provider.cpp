@@ -135,6 +135,13 @@ public:
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQ(text));
     box.setIcon((flags & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon);
+    if ((flags & 0xF) == MB_YESNOCANCEL) {
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Yes);
+      box.setEscapeButton(QMessageBox::Cancel);
+      const int answer = box.exec();
+      return answer == QMessageBox::Yes ? IDYES : answer == QMessageBox::No ? IDNO : IDCANCEL;
+    }
     if ((flags & 0xF) == MB_OKCANCEL)
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     else
