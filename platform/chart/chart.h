@@ -20,6 +20,7 @@
 //   placed, aligned, shown and hinted like any control, hidden until SetVisible(true). Its
 //   own redraws never run the form's OnPaint. With no parent it is a window of its own.
 #include "platform/chart/axis_range.h"
+#include "platform/chart/chart_change.h"
 #include "platform/forms/color.h"
 #include "platform/forms/control.h"
 #include "platform/forms/ext_controls.h"
@@ -34,18 +35,6 @@ class QPrinter;
 inline constexpr TColor clTeeColor = 0x80000000;
 
 class TChart;
-
-// What a listener of the chart is told.
-struct ChartChange {
-  enum class Kind {
-    Content, // anything drawn changed: redraw
-    Ranges,  // the ranges shown changed, from From; Animate says whether to move gradually
-    Gone,    // the chart is being destroyed: let go of it
-  };
-  Kind What = Kind::Content;
-  ChartRanges From;
-  bool Animate = false;
-};
 
 // A list of text lines whose edits redraw the chart that owns it.
 class TChartStrings {

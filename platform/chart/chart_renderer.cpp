@@ -1,5 +1,7 @@
 #include "platform/chart/chart_renderer.h"
 
+#include "platform/chart/axis_layout.h"
+#include "platform/chart/chart_look.h"
 #include "platform/chart/polyline.h"
 #include "platform/chart/visible_runs.h"
 
@@ -16,36 +18,19 @@
 
 namespace {
 
-constexpr double kMargin = 8;
-constexpr double kTickLength = 4;
-constexpr double kGap = 3;
+using chart_look::AxisTitleFont;
+using chart_look::kGap;
+using chart_look::kMargin;
+using chart_look::kTickLength;
+using chart_look::LabelFont;
+using chart_look::TitleFont;
+
 // Room kept free beside an elided heading for rounding of text widths.
 constexpr double kHeadingSlack = 2;
-const QColor kPanelColor(240, 240, 240); // button face, when the gradient is off
 const QColor kGradientTop(255, 255, 255);
 const QColor kGradientBottom(196, 206, 222);
-const QColor kTitleColor(0, 0, 128);
 const QColor kGridColor(160, 160, 160);
 const QColor kWallColor(226, 226, 226, 200);
-
-QFont Font(int pixels, bool bold = false) {
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setPixelSize(pixels);
-  f.setBold(bold);
-  return f;
-}
-const QFont& TitleFont() {
-  static const QFont f = Font(14, true);
-  return f;
-}
-const QFont& LabelFont() {
-  static const QFont f = Font(11);
-  return f;
-}
-const QFont& AxisTitleFont() {
-  static const QFont f = Font(12);
-  return f;
-}
 
 QColor ToQColor(TColor c) {
   return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
@@ -53,13 +38,6 @@ QColor ToQColor(TColor c) {
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
-}
-
-double MaxLabelWidth(const TickSet& ticks, const QFontMetricsF& fm) {
-  double w = 0;
-  for (double v : ticks.Values)
-    w = std::max(w, fm.horizontalAdvance(Q(FormatTick(v, ticks))));
-  return w;
 }
 
 } // namespace
@@ -89,11 +67,9 @@ ChartLayout LayoutChart(const TChart& chart, const ChartRanges& ranges, const QR
     bottom -= axisTitle.height() + kGap;
   bottom = std::max(bottom, top + 1);
 
-  l.YTicks = MakeTicks(ranges.Y, std::max(1, int((bottom - top) / (label.height() * 2.2))));
-
-  double left = area.left() + kMargin + MaxLabelWidth(l.YTicks, label) + kTickLength + kGap;
-  if (!chart.LeftAxis.Title.Caption().empty())
-    left += axisTitle.height() + kGap;
+  l.YTicks = axis_layout::VerticalTicks(ranges.Y, top, bottom, label);
+  const double left = axis_layout::PlotLeft(
+      area.left(), l.YTicks, !chart.LeftAxis.Title.Caption().empty(), label, axisTitle);
 
   double right = area.right() - kMargin - depth;
   if (chart.Legend.Visible()) {
@@ -102,15 +78,7 @@ ChartLayout LayoutChart(const TChart& chart, const ChartRanges& ranges, const QR
       legend = std::max(legend, label.horizontalAdvance(Q(chart.GetSeries(i)->Title())));
     right -= legend + 40;
   }
-
-  // The widest x label decides how many fit; estimate, then settle on the real labels.
-  auto xTicksFor = [&](double width, double labelWidth) {
-    return MakeTicks(ranges.X, std::max(1, int(width / (labelWidth + 24))));
-  };
-  l.XTicks = xTicksFor(std::max(1.0, right - left), 60);
-  right -= MaxLabelWidth(l.XTicks, label) / 2;
-  right = std::max(right, left + 1);
-  l.XTicks = xTicksFor(right - left, MaxLabelWidth(l.XTicks, label));
+  l.XTicks = axis_layout::FitHorizontalTicks(MakeTicks, ranges.X, left, right, 60, label);
 
   l.Plot = QRectF(QPointF(left, top), QPointF(right, bottom));
   l.X = ScaleMap(ranges.X, left, right);
@@ -142,7 +110,7 @@ void DrawBackground(const TChart& chart, QPainter& p, const QRectF& area) {
     g.setColorAt(1, kGradientBottom);
     p.fillRect(area, g);
   } else {
-    p.fillRect(area, kPanelColor);
+    p.fillRect(area, chart_look::kPanel);
   }
   DrawBevel(p, area.adjusted(0.5, 0.5, -0.5, -0.5), chart.BevelOuter());
   const double inset = chart.BevelOuter() == bvNone ? 0.5 : 1.5;
@@ -155,7 +123,7 @@ void DrawTitle(const TChart& chart, QPainter& p, const ChartLayout& l) {
   // screen's.
   const QFontMetricsF device(TitleFont(), p.device());
   p.setFont(TitleFont());
-  p.setPen(kTitleColor);
+  p.setPen(chart_look::kTitle);
   const QRectF band = HeadingBand(l.Area);
   const double room = band.width() - kHeadingSlack;
   double y = l.Area.top() + kMargin;
@@ -213,13 +181,7 @@ void DrawAxes(const TChart& chart, QPainter& p, const ChartLayout& l) {
   p.drawLine(f.bottomLeft(), f.bottomRight());
 
   p.setFont(LabelFont());
-  for (double v : l.YTicks.Values) {
-    const double y = l.Y.ToPixel(v);
-    p.drawLine(QPointF(f.left() - kTickLength, y), QPointF(f.left(), y));
-    const QRectF box(l.Area.left(), y - fm.height() / 2,
-                     f.left() - kTickLength - kGap - l.Area.left(), fm.height());
-    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, Q(FormatTick(v, l.YTicks)));
-  }
+  axis_layout::DrawVerticalTicks(p, l.Area, f, l.Y, l.YTicks, fm);
   for (double v : l.XTicks.Values) {
     const double x = l.X.ToPixel(v);
     p.drawLine(QPointF(x, f.bottom()), QPointF(x, f.bottom() + kTickLength));

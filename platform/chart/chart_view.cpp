@@ -109,6 +109,26 @@ void ChartView::ReportLine(QPointF at, bool finished) {
   CallHandler([&] { chart_->OnLineDrag(line, finished); });
 }
 
+namespace {
+// The gesture zooms and scrolls the chart, measured on its layout in this widget.
+class ChartDrag final : public MouseDrag::Target {
+public:
+  ChartDrag(ChartView& view, TChart& chart) : view_(view), chart_(chart) {}
+  ChartRanges Ranges() const override { return chart_.Ranges(); }
+  MouseDrag::PlotMap MapFor(const ChartRanges& ranges) const override {
+    const ChartLayout l = LayoutChart(chart_, ranges, QRectF(view_.rect()));
+    return {l.Plot, l.X, l.Y};
+  }
+  void ScrollBy(double dx, double dy) override { chart_.ScrollBy(dx, dy); }
+  void ZoomTo(const ChartRanges& ranges) override { chart_.ZoomTo(ranges); }
+  void BandChanged() override { view_.update(); }
+
+private:
+  ChartView& view_;
+  TChart& chart_;
+};
+} // namespace
+
 void ChartView::mousePressEvent(QMouseEvent* e) {
   if (!chart_ || drag_.Running() != MouseDrag::Kind::None || lineDrag_)
     return;
@@ -131,17 +151,10 @@ void ChartView::mouseMoveEvent(QMouseEvent* e) {
       ReportLine(e->position(), false);
     return;
   }
-  if (!chart_ || drag_.Running() == MouseDrag::Kind::None)
+  if (!chart_)
     return;
-  drag_.MoveTo(e->position().toPoint());
-  if (drag_.Running() == MouseDrag::Kind::Zoom) {
-    update();
-    return;
-  }
-  const ChartLayout l = LayoutChart(*chart_, drag_.PressRanges(), QRectF(rect()));
-  const MouseDrag::Shift by =
-      drag_.ScrollToFollow(chart_->Ranges(), l.X.DataPerPixel(), l.Y.DataPerPixel());
-  chart_->ScrollBy(by.X, by.Y);
+  ChartDrag target(*this, *chart_);
+  drag_.Move(e->position().toPoint(), target);
 }
 
 void ChartView::mouseReleaseEvent(QMouseEvent* e) {
@@ -153,26 +166,8 @@ void ChartView::mouseReleaseEvent(QMouseEvent* e) {
       ReportLine(e->position(), true);
     return;
   }
-  if (!chart_ || !drag_.EndsWith(e->button()))
+  if (!chart_)
     return;
-  if (drag_.Running() == MouseDrag::Kind::Scroll) {
-    mouseMoveEvent(e);
-    drag_.Stop();
-    return;
-  }
-  drag_.Stop();
-  drag_.MoveTo(e->position().toPoint());
-  const QRectF band = drag_.Band();
-  update();
-  if (band.width() < MouseDrag::kMinZoom || band.height() < MouseDrag::kMinZoom)
-    return;
-  const ChartLayout l = LayoutChart(*chart_, drag_.PressRanges(), QRectF(rect()));
-  // Only the part of the rectangle over the plot counts.
-  const QRectF inPlot = band.intersected(l.Plot);
-  if (inPlot.width() < 1 || inPlot.height() < 1)
-    return;
-  ChartRanges to;
-  to.X = {l.X.ToData(inPlot.left()), l.X.ToData(inPlot.right())};
-  to.Y = {l.Y.ToData(inPlot.bottom()), l.Y.ToData(inPlot.top())};
-  chart_->ZoomTo(to);
+  ChartDrag target(*this, *chart_);
+  drag_.Release(e->button(), e->position().toPoint(), target);
 }

@@ -2,37 +2,39 @@
 
 #include "platform/chart/chart_export.h"
 #include "platform/chart/gather_renderer.h"
-#include "platform/chart/gather_view.h"
 #include "platform/forms/dialogs.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 
-TGather::TGather(TControl* parent) : TControl(parent) {
-  view_ = new GatherView(*this, ParentWidget());
-  AttachWidget(view_);
-}
-
+// The constructor, which gives the gather its widget, is in gather_view.cpp.
 TGather::~TGather() {
-  if (view_)
-    view_->Detach();
+  // The layer deletes the widget after this body has run; it must not draw from us by then.
+  if (OnChange) {
+    const auto listener = std::move(OnChange);
+    OnChange = nullptr;
+    listener({ChartChange::Kind::Gone, {}, false});
+  }
 }
 
 void TGather::Changed() {
-  if (view_)
-    view_->StateChanged();
+  if (OnChange)
+    OnChange({ChartChange::Kind::Content, {}, false});
 }
 
 void TGather::SetFocus() {
-  if (view_)
-    view_->setFocus(Qt::OtherFocusReason);
+  if (QWidget* w = Widget())
+    w->setFocus(Qt::OtherFocusReason);
 }
 
 void TGather::SetSource(GatherSource* source) {
+  if (source == source_ && !zoomed_)
+    return;
   source_ = source;
   zoomed_ = false;
   Changed();
@@ -43,21 +45,29 @@ std::int64_t TGather::TraceCount() const {
 }
 
 void TGather::SetHeading(const std::vector<std::string>& lines) {
+  if (titles_.Heading == lines)
+    return;
   titles_.Heading = lines;
   Changed();
 }
 
 void TGather::SetLook(GatherLook look) {
+  if (style_.Look == look)
+    return;
   style_.Look = look;
   Changed();
 }
 
 void TGather::SetPalette(GatherPalette palette) {
+  if (style_.Palette == palette)
+    return;
   style_.Palette = palette;
   Changed();
 }
 
 void TGather::SetScaling(GatherScaling scaling) {
+  if (style_.Scaling == scaling)
+    return;
   style_.Scaling = scaling;
   Changed();
 }
@@ -65,7 +75,10 @@ void TGather::SetScaling(GatherScaling scaling) {
 void TGather::SetGain(double gain) {
   if (!std::isfinite(gain))
     return;
-  style_.Gain = std::clamp(gain, gather_style::kMinGain, gather_style::kMaxGain);
+  gain = std::clamp(gain, gather_style::kMinGain, gather_style::kMaxGain);
+  if (style_.Gain == gain)
+    return;
+  style_.Gain = gain;
   Changed();
 }
 
@@ -78,13 +91,15 @@ void TGather::GainDown() {
 }
 
 void TGather::SetClip(double clip) {
-  if (std::isfinite(clip) && clip > 0) {
-    style_.Clip = clip;
-    Changed();
-  }
+  if (!std::isfinite(clip) || !(clip > 0) || style_.Clip == clip)
+    return;
+  style_.Clip = clip;
+  Changed();
 }
 
 void TGather::SetHighlight(std::int64_t trace) {
+  if (style_.Highlight == trace)
+    return;
   style_.Highlight = trace;
   Changed();
 }
@@ -107,6 +122,8 @@ ChartRanges TGather::Ranges() const {
 
 void TGather::ZoomTo(const ChartRanges& ranges) {
   if (!Mappable(ranges.X) || !Mappable(ranges.Y))
+    return;
+  if (zoomed_ && zoom_ == ranges)
     return;
   zoom_ = ranges;
   zoomed_ = true;
@@ -189,13 +206,13 @@ constexpr int kDefaultImageHeight = 500;
 } // namespace
 
 int TGather::ImageWidth() const {
-  if (view_ && view_->isVisible() && view_->width() > 1)
-    return view_->width();
+  if (const QWidget* w = Widget(); w && w->isVisible() && w->width() > 1)
+    return w->width();
   return Width() > 1 && Height() > 1 ? Scale(Width()) : kDefaultImageWidth;
 }
 
 int TGather::ImageHeight() const {
-  if (view_ && view_->isVisible() && view_->height() > 1)
-    return view_->height();
+  if (const QWidget* w = Widget(); w && w->isVisible() && w->height() > 1)
+    return w->height();
   return Width() > 1 && Height() > 1 ? Scale(Height()) : kDefaultImageHeight;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // TGather: a control that shows many traces side by side, as wiggles or as an image.
 //
-// State lives here (heading, style, zoom, the source); drawing is RenderGather's, reached
-// through Render, which the screen, the clipboard copies and print all use. Setters store
-// and ask for a redraw.
+// State lives here (heading, style, zoom, the source) and knows nothing of what shows it; its
+// view listens to OnChange, as the chart's does. A setter that changes a value signals
+// Content; one that leaves it as it was signals nothing. Drawing is RenderGather's, reached
+// through Render, which the screen, the clipboard copies and print all use.
 //
 // Mouse on the widget: left drag zooms into a rectangle, right drag moves, the wheel scrolls
 // through the traces, a left click without a drag picks a trace (OnTraceClick), and every
@@ -11,6 +12,7 @@
 // Right scroll a tenth of the view, Page Up and Page Down a whole view, Home and End go to
 // the ends.
 #include "platform/chart/axis_range.h"
+#include "platform/chart/chart_change.h"
 #include "platform/chart/chart_export.h"
 #include "platform/chart/gather_layout.h"
 #include "platform/chart/gather_source.h"
@@ -29,7 +31,6 @@
 class QPainter;
 class QPrinter;
 class QRectF;
-class GatherView;
 
 class TGather : public TControl {
 public:
@@ -90,8 +91,12 @@ public:
   // The user changed the style from the widget (the gain keys).
   std::function<void()> OnStyleChanged;
 
+  // The one listener of changes, set by the gather's view: Content for any change, Gone
+  // when the gather is destroyed. Whoever sets another listener passes every change on to
+  // the one it replaces.
+  std::function<void(const ChartChange&)> OnChange;
+
 private:
-  friend class GatherView;
   void Changed();
   DrawPicture Picture() const;
 
@@ -100,5 +105,4 @@ private:
   GatherStyle style_;
   bool zoomed_ = false;
   ChartRanges zoom_;
-  GatherView* view_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "platform/chart/gather_layout.h"
 
-#include "platform/chart/gather_style.h"
+#include "platform/chart/axis_layout.h"
+#include "platform/chart/chart_look.h"
 
 #include <QFontMetricsF>
 
@@ -9,16 +10,9 @@
 
 namespace {
 
-constexpr double kMargin = 8;
-constexpr double kTickLength = 4;
-constexpr double kGap = 3;
-
-double MaxLabelWidth(const TickSet& ticks, const QFontMetricsF& fm) {
-  double w = 0;
-  for (double v : ticks.Values)
-    w = std::max(w, fm.horizontalAdvance(QString::fromStdString(FormatTick(v, ticks))));
-  return w;
-}
+using chart_look::kGap;
+using chart_look::kMargin;
+using chart_look::kTickLength;
 
 // Trace numbers are whole: zoomed in closer than one trace a tick, tick every trace.
 TickSet TraceTicks(const AxisRange& range, int maxTicks) {
@@ -38,8 +32,8 @@ GatherLayout LayoutGather(const GatherTitles& titles, const ChartRanges& ranges,
                           const QRectF& area) {
   GatherLayout l;
   l.Area = area;
-  const QFontMetricsF title(gather_style::TitleFont()), label(gather_style::LabelFont()),
-      axisTitle(gather_style::AxisTitleFont());
+  const QFontMetricsF title(chart_look::TitleFont()), label(chart_look::LabelFont()),
+      axisTitle(chart_look::AxisTitleFont());
 
   double top = area.top() + kMargin;
   if (!titles.Heading.empty())
@@ -49,19 +43,11 @@ GatherLayout LayoutGather(const GatherTitles& titles, const ChartRanges& ranges,
   top += label.height() + kTickLength + kGap;
   const double bottom = std::max(area.bottom() - kMargin, top + 1);
 
-  l.TimeTicks = MakeTicks(ranges.Y, std::max(1, int((bottom - top) / (label.height() * 2.2))));
-  double left = area.left() + kMargin + MaxLabelWidth(l.TimeTicks, label) + kTickLength + kGap;
-  if (!titles.TimeAxis.empty())
-    left += axisTitle.height() + kGap;
-
+  l.TimeTicks = axis_layout::VerticalTicks(ranges.Y, top, bottom, label);
+  const double left =
+      axis_layout::PlotLeft(area.left(), l.TimeTicks, !titles.TimeAxis.empty(), label, axisTitle);
   double right = area.right() - kMargin;
-  auto traceTicksFor = [&](double width, double labelWidth) {
-    return TraceTicks(ranges.X, std::max(1, int(width / (labelWidth + 24))));
-  };
-  l.TraceTicks = traceTicksFor(std::max(1.0, right - left), 40);
-  right -= MaxLabelWidth(l.TraceTicks, label) / 2;
-  right = std::max(right, left + 1);
-  l.TraceTicks = traceTicksFor(right - left, MaxLabelWidth(l.TraceTicks, label));
+  l.TraceTicks = axis_layout::FitHorizontalTicks(TraceTicks, ranges.X, left, right, 40, label);
 
   l.Plot = QRectF(QPointF(left, top), QPointF(right, bottom));
   l.X = ScaleMap(ranges.X, left, right);

@@ -1,5 +1,8 @@
 #include "platform/chart/gather_renderer.h"
 
+#include "platform/chart/axis_layout.h"
+#include "platform/chart/chart_look.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
@@ -12,9 +15,9 @@
 
 namespace {
 
-constexpr double kTickLength = 4;
-constexpr double kGap = 3;
-constexpr double kMargin = 8;
+using chart_look::kGap;
+using chart_look::kMargin;
+using chart_look::kTickLength;
 // Below this spacing antialiasing only blurs the wiggles and costs time.
 constexpr double kAntialiasSpacing = 6;
 // Pictures for print are made at most at this many device pixels a logical one.
@@ -322,7 +325,7 @@ void DrawFrameAndAxes(QPainter& p, const GatherLayout& l, const GatherTitles& ti
   p.setBrush(Qt::NoBrush);
   p.drawRect(f);
 
-  const QFont labelFont = gather_style::LabelFont();
+  const QFont labelFont = chart_look::LabelFont();
   const QFontMetricsF fm(labelFont);
   p.setFont(labelFont);
   for (double v : l.TraceTicks.Values) {
@@ -334,19 +337,12 @@ void DrawFrameAndAxes(QPainter& p, const GatherLayout& l, const GatherTitles& ti
         QRectF(x - w / 2 - 2, f.top() - kTickLength - kGap - fm.height(), w + 4, fm.height()),
         Qt::AlignCenter, text);
   }
-  for (double v : l.TimeTicks.Values) {
-    const double y = l.Y.ToPixel(v);
-    p.drawLine(QPointF(f.left() - kTickLength, y), QPointF(f.left(), y));
-    const QString text = QString::fromStdString(FormatTick(v, l.TimeTicks));
-    p.drawText(QRectF(l.Area.left(), y - fm.height() / 2,
-                      f.left() - kTickLength - kGap - l.Area.left(), fm.height()),
-               Qt::AlignRight | Qt::AlignVCenter, text);
-  }
+  axis_layout::DrawVerticalTicks(p, l.Area, f, l.Y, l.TimeTicks, fm);
 
-  const QFont axisFont = gather_style::AxisTitleFont();
+  const QFont axisFont = chart_look::AxisTitleFont();
   const QFontMetricsF am(axisFont);
   p.setFont(axisFont);
-  const QFontMetricsF tm(gather_style::TitleFont());
+  const QFontMetricsF tm(chart_look::TitleFont());
   double top = l.Area.top() + kMargin;
   if (!titles.Heading.empty())
     top += double(titles.Heading.size()) * tm.lineSpacing() + kGap;
@@ -364,8 +360,8 @@ void DrawFrameAndAxes(QPainter& p, const GatherLayout& l, const GatherTitles& ti
   }
 
   if (!titles.Heading.empty()) {
-    p.setFont(gather_style::TitleFont());
-    p.setPen(gather_style::kTitle);
+    p.setFont(chart_look::TitleFont());
+    p.setPen(chart_look::kTitle);
     double y = l.Area.top() + kMargin;
     for (const std::string& line : titles.Heading) {
       p.drawText(QRectF(l.Area.left(), y, l.Area.width(), tm.lineSpacing()), Qt::AlignCenter,
@@ -452,7 +448,7 @@ void RenderGather(QPainter& p, const GatherLayout& l, const GatherPlan& plan,
                   const GatherTitles& titles, const GatherStyle& style, double dt,
                   std::span<const GatherTrace> traces) {
   p.save();
-  p.fillRect(l.Area, gather_style::kPanel);
+  p.fillRect(l.Area, chart_look::kPanel);
   p.fillRect(l.Plot, gather_style::kPlotBackground);
   const std::int64_t traceCount = plan.TraceCount;
 

@@ -4,29 +4,12 @@
 #include <cmath>
 
 namespace {
-QFont Font(int pixels, bool bold = false) {
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setPixelSize(pixels);
-  f.setBold(bold);
-  return f;
-}
-
 int Channel(double v) {
   return std::clamp(int(std::lround(v)), 0, 255);
 }
 } // namespace
 
 namespace gather_style {
-
-QFont TitleFont() {
-  return Font(14, true);
-}
-QFont LabelFont() {
-  return Font(11);
-}
-QFont AxisTitleFont() {
-  return Font(12);
-}
 
 QRgb PaletteColor(GatherPalette palette, double value) {
   const double v = std::isfinite(value) ? std::clamp(value, -1.0, 1.0) : 0.0;

@@ -1,13 +1,12 @@
 #pragma once
 // How a gather is drawn: the look, the scaling, the gain and clip, the trace picked out, and
-// the colours and fonts the gather's renderer uses.
+// the colours of the traces; the rest of the look (margins, fonts) is chart_look.h's.
 //
 // Amplitudes are drawn in trace spacings: a sample of value a is a * Scale * Gain spacings
 // away from its trace's axis, where Scale is 1 / (the trace's own peak) or 1 / (the largest
 // peak of the traces in view). Clip bounds that distance, so a strong trace stops at
 // Clip spacings instead of painting over its neighbours; the image look saturates there.
 #include <QColor>
-#include <QFont>
 
 #include <cstdint>
 
@@ -38,12 +37,6 @@ inline const QColor kDeadStripeB{238, 238, 238};
 inline const QColor kHighlight{0, 160, 0};
 inline const QColor kHighlightBand{205, 240, 205};
 inline const QColor kPlotBackground{255, 255, 255};
-inline const QColor kPanel{240, 240, 240};
-inline const QColor kTitle{0, 0, 128};
-
-QFont TitleFont();
-QFont LabelFont();
-QFont AxisTitleFont();
 
 // Colour of a value already in clip units (-1 .. 1, clamped beyond): grey runs from white
 // (-1) to black (+1), as the filled lobes of the wiggles are black; red-white-blue puts

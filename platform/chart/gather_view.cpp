@@ -14,16 +14,31 @@ GatherView::GatherView(TGather& gather, QWidget* parent) : QWidget(parent), gath
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  gather.OnChange = [this](const ChartChange& change) { Changed(change); };
 }
 
 GatherView::~GatherView() {
-  if (gather_ && gather_->view_ == this)
-    gather_->view_ = nullptr;
+  // Should Qt delete this widget with a parent before the gather goes, the gather must not
+  // call into it.
+  if (gather_)
+    gather_->OnChange = nullptr;
+}
+
+// The gather as a control shows itself in this view.
+TGather::TGather(TControl* parent) : TControl(parent) {
+  AttachWidget(new GatherView(*this, ParentWidget()));
 }
 
 void GatherView::Detach() {
   gather_ = nullptr;
   drag_.Stop();
+}
+
+void GatherView::Changed(const ChartChange& change) {
+  if (change.What == ChartChange::Kind::Gone)
+    Detach();
+  else
+    update();
 }
 
 void GatherView::paintEvent(QPaintEvent*) {
@@ -49,6 +64,33 @@ void GatherView::leaveEvent(QEvent*) {
     CallHandler([&] { gather_->OnHover(false, -1, 0); });
 }
 
+namespace {
+// The gesture zooms and scrolls the gather, measured on its layout in this widget; a click on
+// the plot picks the trace under it.
+class GatherDrag final : public MouseDrag::Target {
+public:
+  GatherDrag(GatherView& view, TGather& gather) : view_(view), gather_(gather) {}
+  ChartRanges Ranges() const override { return gather_.Ranges(); }
+  MouseDrag::PlotMap MapFor(const ChartRanges& ranges) const override {
+    const GatherLayout l = gather_.Layout(ranges, QRectF(view_.rect()));
+    return {l.Plot, l.X, l.Y};
+  }
+  void ScrollBy(double dx, double dy) override { gather_.ScrollBy(dx, dy); }
+  void ZoomTo(const ChartRanges& ranges) override { gather_.ZoomTo(ranges); }
+  void BandChanged() override { view_.update(); }
+  void Clicked(QPoint at) override {
+    const GatherLayout l = gather_.Layout(QRectF(view_.rect()));
+    const std::int64_t trace = TraceAtPixel(l, at.x(), gather_.TraceCount());
+    if (trace >= 0 && l.Plot.contains(QPointF(at)) && gather_.OnTraceClick)
+      CallHandler([&] { gather_.OnTraceClick(trace); });
+  }
+
+private:
+  GatherView& view_;
+  TGather& gather_;
+};
+} // namespace
+
 void GatherView::mousePressEvent(QMouseEvent* e) {
   if (!gather_ || drag_.Running() != MouseDrag::Kind::None)
     return;
@@ -60,48 +102,18 @@ void GatherView::mouseMoveEvent(QMouseEvent* e) {
   if (!gather_)
     return;
   Hover(e->position());
-  if (drag_.Running() == MouseDrag::Kind::None)
-    return;
-  drag_.MoveTo(e->position().toPoint());
-  if (drag_.Running() == MouseDrag::Kind::Zoom) {
-    update();
-    return;
-  }
-  const GatherLayout l = gather_->Layout(drag_.PressRanges(), QRectF(rect()));
-  const MouseDrag::Shift by =
-      drag_.ScrollToFollow(gather_->Ranges(), l.X.DataPerPixel(), l.Y.DataPerPixel());
-  gather_->ScrollBy(by.X, by.Y);
+  GatherDrag target(*this, *gather_);
+  drag_.Move(e->position().toPoint(), target);
 }
 
 void GatherView::mouseReleaseEvent(QMouseEvent* e) {
-  if (!gather_ || !drag_.EndsWith(e->button()))
+  if (!gather_)
     return;
-  if (drag_.Running() == MouseDrag::Kind::Scroll) {
-    mouseMoveEvent(e);
-    drag_.Stop();
-    return;
-  }
-  drag_.Stop();
-  drag_.MoveTo(e->position().toPoint());
-  update();
-  const QRectF band = drag_.Band();
-  const QPoint pressedAt = drag_.PressedAt();
-  const GatherLayout l = gather_->Layout(QRectF(rect()));
-  if (band.width() < MouseDrag::kMinZoom && band.height() < MouseDrag::kMinZoom) {
-    const std::int64_t trace = TraceAtPixel(l, pressedAt.x(), gather_->TraceCount());
-    if (trace >= 0 && l.Plot.contains(QPointF(pressedAt)) && gather_->OnTraceClick)
-      CallHandler([&] { gather_->OnTraceClick(trace); });
-    return;
-  }
-  if (band.width() < MouseDrag::kMinZoom || band.height() < MouseDrag::kMinZoom)
-    return;
-  const QRectF inPlot = band.intersected(l.Plot);
-  if (inPlot.width() < 1 || inPlot.height() < 1)
-    return;
-  ChartRanges to;
-  to.X = {l.X.ToData(inPlot.left()), l.X.ToData(inPlot.right())};
-  to.Y = {l.Y.ToData(inPlot.top()), l.Y.ToData(inPlot.bottom())};
-  gather_->ZoomTo(to);
+  // The scroll's last step is a move, which tells what is under the mouse.
+  if (drag_.Running() == MouseDrag::Kind::Scroll && drag_.EndsWith(e->button()))
+    Hover(e->position());
+  GatherDrag target(*this, *gather_);
+  drag_.Release(e->button(), e->position().toPoint(), target);
 }
 
 void GatherView::wheelEvent(QWheelEvent* e) {

@@ -1,6 +1,7 @@
 #pragma once
 // TGather's widget: draws the gather and turns mouse, wheel and keys into its operations.
-// Its repaints are its own and never reach the paint handler of the form it sits on.
+// Its repaints are its own and never reach the paint handler of the form it sits on. The view
+// listens to the gather's OnChange; the gather knows nothing of it.
 #include "platform/chart/gather_chart.h"
 #include "platform/chart/mouse_drag.h"
 
@@ -13,7 +14,6 @@ public:
 
   // The gather is going away; from now on the widget draws nothing and touches nothing.
   void Detach();
-  void StateChanged() { update(); }
 
   // Share of the view one wheel notch scrolls.
   static constexpr double kWheelStep = 0.1;
@@ -28,6 +28,7 @@ protected:
   void leaveEvent(QEvent* event) override;
 
 private:
+  void Changed(const ChartChange& change);
   void Hover(QPointF at);
 
   TGather* gather_;

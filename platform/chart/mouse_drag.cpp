@@ -24,11 +24,49 @@ QRectF MouseDrag::Band() const {
                 QPointF(std::max(pressedAt_.x(), at_.x()), std::max(pressedAt_.y(), at_.y())));
 }
 
-MouseDrag::Shift MouseDrag::ScrollToFollow(const ChartRanges& now, double xPerPixel,
-                                           double yPerPixel) const {
-  const double dx = (at_.x() - pressedAt_.x()) * xPerPixel;
-  const double dy = (at_.y() - pressedAt_.y()) * yPerPixel;
-  return {pressRanges_.X.Min - dx - now.X.Min, pressRanges_.Y.Min - dy - now.Y.Min};
+void MouseDrag::Move(QPoint at, Target& target) {
+  if (kind_ == Kind::None)
+    return;
+  at_ = at;
+  if (kind_ == Kind::Zoom) {
+    target.BandChanged();
+    return;
+  }
+  const PlotMap press = target.MapFor(pressRanges_);
+  const double dx = (at_.x() - pressedAt_.x()) * press.X.DataPerPixel();
+  const double dy = (at_.y() - pressedAt_.y()) * press.Y.DataPerPixel();
+  const ChartRanges now = target.Ranges();
+  target.ScrollBy(pressRanges_.X.Min - dx - now.X.Min, pressRanges_.Y.Min - dy - now.Y.Min);
+}
+
+void MouseDrag::Release(Qt::MouseButton button, QPoint at, Target& target) {
+  if (!EndsWith(button))
+    return;
+  if (kind_ == Kind::Scroll) {
+    Move(at, target);
+    Stop();
+    return;
+  }
+  Stop();
+  at_ = at;
+  target.BandChanged();
+  const QRectF band = Band();
+  const bool narrow = band.width() < kMinZoom, low = band.height() < kMinZoom;
+  if (narrow && low) {
+    target.Clicked(pressedAt_);
+    return;
+  }
+  if (narrow || low)
+    return;
+  // Mapped on what is shown at the release, which the rectangle was drawn over.
+  const PlotMap map = target.MapFor(target.Ranges());
+  const QRectF inPlot = band.intersected(map.Plot);
+  if (inPlot.width() < 1 || inPlot.height() < 1)
+    return;
+  // Either axis may grow either way on the screen.
+  const auto [x0, x1] = std::minmax({map.X.ToData(inPlot.left()), map.X.ToData(inPlot.right())});
+  const auto [y0, y1] = std::minmax({map.Y.ToData(inPlot.top()), map.Y.ToData(inPlot.bottom())});
+  target.ZoomTo({{x0, x1}, {y0, y1}});
 }
 
 void MouseDrag::DrawBand(QPainter& painter) const {

@@ -1,10 +1,11 @@
 #pragma once
 // The mouse gesture the chart and the gather share: the left button drags a rectangle to zoom
-// into, the right button moves the data with the mouse. It keeps where the drag began and the
-// ranges at that moment; each view turns it into zooms and scrolls through its own layout.
-// Points are the widget's logical pixels.
+// into, the right button moves the data with the mouse, a left press and release without a
+// drag is a click. It keeps where the drag began and the ranges at that moment, and acts on
+// a view's state through the view's Target. Points are the widget's logical pixels.
 
 #include "platform/chart/axis_range.h"
+#include "platform/chart/scale_map.h"
 
 #include <QPoint>
 #include <QRectF>
@@ -17,25 +18,41 @@ public:
   // Drags shorter than this are clicks, not zoom rectangles.
   static constexpr int kMinZoom = 4;
 
+  // Where a view puts its plot for some ranges.
+  struct PlotMap {
+    QRectF Plot;
+    ScaleMap X, Y;
+  };
+  // What the gesture acts on: a view's state, seen through its layout.
+  class Target {
+  public:
+    virtual ChartRanges Ranges() const = 0;
+    virtual PlotMap MapFor(const ChartRanges& ranges) const = 0;
+    virtual void ScrollBy(double dx, double dy) = 0;
+    virtual void ZoomTo(const ChartRanges& ranges) = 0;
+    // The zoom rectangle moved or went: repaint.
+    virtual void BandChanged() = 0;
+    virtual void Clicked(QPoint) {}
+
+  protected:
+    ~Target() = default;
+  };
+
   Kind Running() const { return kind_; }
   // Starts a zoom (left button) or a scroll (right button); other buttons start nothing.
   void Press(Qt::MouseButton button, QPoint at, const ChartRanges& ranges);
-  void MoveTo(QPoint at) { at_ = at; }
+  // A scroll keeps the data under the mouse at the press under it: measured on the press's
+  // layout, that holds however far the drag goes.
+  void Move(QPoint at, Target& target);
+  // Ends the drag that runs when it is this button's: a zoom to the part of the rectangle
+  // over the plot, a click, or the scroll's last step.
+  void Release(Qt::MouseButton button, QPoint at, Target& target);
   // Whether releasing this button ends the drag that runs: only its own button does.
   bool EndsWith(Qt::MouseButton button) const;
   void Stop() { kind_ = Kind::None; }
 
-  QPoint PressedAt() const { return pressedAt_; }
-  const ChartRanges& PressRanges() const { return pressRanges_; }
   // The rectangle from the press to the mouse.
   QRectF Band() const;
-  // What to scroll by (data units) so that the data under the mouse at the press is under
-  // it again, given the press's data units per pixel: measured on the press's layout, it
-  // holds however far the drag goes.
-  struct Shift {
-    double X, Y;
-  };
-  Shift ScrollToFollow(const ChartRanges& now, double xPerPixel, double yPerPixel) const;
   // The dashed zoom rectangle, while a zoom runs.
   void DrawBand(QPainter& painter) const;
 

@@ -14,7 +14,9 @@
 #include <algorithm>
 
 namespace {
-QString ToQ(const std::string& s) { return QString::fromStdString(s); }
+QString ToQ(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 // Labels show no mnemonic underline; "&&" is a literal ampersand, a single '&' disappears.
 QString LabelText(const std::string& caption) {
@@ -89,14 +91,18 @@ void TLabel::SetBounds(int left, int top, int width, int height) {
   TControl::SetBounds(left, top, width, height);
 }
 
-void TLabel::Fit() { SetBounds(Left(), Top(), Width(), Height()); }
+void TLabel::Fit() {
+  SetBounds(Left(), Top(), Width(), Height());
+}
 
 TEdit::TEdit(TControl* parent) : TControl(parent) {
   auto* w = new QLineEdit(ParentWidget());
   AttachWidget(w);
 }
 
-std::string TEdit::Text() const { return static_cast<QLineEdit*>(Widget())->text().toStdString(); }
+std::string TEdit::Text() const {
+  return static_cast<QLineEdit*>(Widget())->text().toStdString();
+}
 
 void TEdit::SetText(const std::string& text) {
   static_cast<QLineEdit*>(Widget())->setText(ToQ(text));
@@ -142,53 +148,46 @@ void TButton::Click() {
   TControl::Click();
 }
 
-TCheckBox::TCheckBox(TControl* parent) : TControl(parent) {
-  auto* w = new QCheckBox(ParentWidget());
-  QObject::connect(w, &QCheckBox::clicked, w, [this] { TControl::Click(); });
+TButtonControl::TButtonControl(TControl* parent, Indicator indicator)
+    : TControl(parent), kind_(indicator) {
+  // Qt makes radio buttons with the same parent widget exclusive: one group per parent.
+  QAbstractButton* w = indicator == Indicator::Check
+                           ? static_cast<QAbstractButton*>(new QCheckBox(ParentWidget()))
+                           : new QRadioButton(ParentWidget());
+  QObject::connect(w, &QAbstractButton::clicked, w, [this] { TControl::Click(); });
   AttachWidget(w);
 }
 
-void TCheckBox::SetCaption(const std::string& caption) {
+void TButtonControl::SetCaption(const std::string& caption) {
   caption_ = caption;
-  static_cast<QCheckBox*>(Widget())->setText(ToQ(caption));
+  static_cast<QAbstractButton*>(Widget())->setText(ToQ(caption));
 }
 
-bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(Widget())->isChecked(); }
-
-void TCheckBox::SetChecked(bool checked) { static_cast<QCheckBox*>(Widget())->setChecked(checked); }
-
-void TCheckBox::WidgetPlaced() {
-  FitIndicator(Widget(), "QCheckBox", QStyle::PM_IndicatorHeight, std::max(1, Scale(1)),
-               indicator_);
+bool TButtonControl::Checked() const {
+  return static_cast<QAbstractButton*>(Widget())->isChecked();
 }
+
+void TButtonControl::SetChecked(bool checked) {
+  static_cast<QAbstractButton*>(Widget())->setChecked(checked);
+}
+
+void TButtonControl::WidgetPlaced() {
+  if (kind_ == Indicator::Check)
+    FitIndicator(Widget(), "QCheckBox", QStyle::PM_IndicatorHeight, std::max(1, Scale(1)),
+                 indicator_);
+  else
+    FitIndicator(Widget(), "QRadioButton", QStyle::PM_ExclusiveIndicatorHeight,
+                 std::max(1, Scale(1)), indicator_);
+}
+
+TCheckBox::TCheckBox(TControl* parent) : TButtonControl(parent, Indicator::Check) {}
 
 void TCheckBox::Click() {
   SetChecked(!Checked());
   TControl::Click();
 }
 
-TRadioButton::TRadioButton(TControl* parent) : TControl(parent) {
-  // Qt makes radio buttons with the same parent widget exclusive: one group per parent.
-  auto* w = new QRadioButton(ParentWidget());
-  QObject::connect(w, &QRadioButton::clicked, w, [this] { TControl::Click(); });
-  AttachWidget(w);
-}
-
-void TRadioButton::SetCaption(const std::string& caption) {
-  caption_ = caption;
-  static_cast<QRadioButton*>(Widget())->setText(ToQ(caption));
-}
-
-bool TRadioButton::Checked() const { return static_cast<QRadioButton*>(Widget())->isChecked(); }
-
-void TRadioButton::SetChecked(bool checked) {
-  static_cast<QRadioButton*>(Widget())->setChecked(checked);
-}
-
-void TRadioButton::WidgetPlaced() {
-  FitIndicator(Widget(), "QRadioButton", QStyle::PM_ExclusiveIndicatorHeight,
-               std::max(1, Scale(1)), indicator_);
-}
+TRadioButton::TRadioButton(TControl* parent) : TButtonControl(parent, Indicator::Radio) {}
 
 void TRadioButton::Click() {
   SetChecked(true);

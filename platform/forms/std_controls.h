@@ -69,41 +69,38 @@ private:
   int modalResult_ = 0;
 };
 
-// Check boxes and radio buttons keep their indicator off their top and bottom rows: window
-// tables stack them at a pitch one unit less than their height, and Qt would let the upper
-// of two overlapping widgets blank the lower one's rows it covers.
-class TCheckBox : public TControl {
+// What a check box and a radio button share: a caption, a checked state, and an indicator
+// kept off their top and bottom rows: window tables stack them at a pitch one unit less than
+// their height, and Qt would let the upper of two overlapping widgets blank the lower one's
+// rows it covers.
+class TButtonControl : public TControl {
 public:
-  explicit TCheckBox(TControl* parent);
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   bool Checked() const;
   void SetChecked(bool checked);
-  // Toggles the box and runs OnClick, as a user's click does.
-  void Click();
 
 protected:
+  enum class Indicator { Check, Radio };
+  TButtonControl(TControl* parent, Indicator indicator);
   void WidgetPlaced() override;
 
 private:
+  Indicator kind_;
   std::string caption_;
   int indicator_ = 0;
 };
 
-class TRadioButton : public TControl {
+class TCheckBox : public TButtonControl {
+public:
+  explicit TCheckBox(TControl* parent);
+  // Toggles the box and runs OnClick, as a user's click does.
+  void Click();
+};
+
+class TRadioButton : public TButtonControl {
 public:
   explicit TRadioButton(TControl* parent);
-  const std::string& Caption() const { return caption_; }
-  void SetCaption(const std::string& caption);
-  bool Checked() const;
-  void SetChecked(bool checked);
   // Selects the button and runs OnClick, as a user's click does.
   void Click();
-
-protected:
-  void WidgetPlaced() override;
-
-private:
-  std::string caption_;
-  int indicator_ = 0;
 };

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -146,6 +147,38 @@ TEST_F(GatherWidget, MovesReportTraceAndTimeUnderTheMouse) {
   EXPECT_EQ(seen[0].trace, 23);
   EXPECT_NEAR(seen[0].seconds, 0.04, 1e-9);
   EXPECT_FALSE(seen[1].inside);
+}
+
+// As the chart's: the view hears of every change, and of nothing when a setter keeps a value.
+TEST_F(GatherWidget, SettersSignalChangesAndNothingWhenTheyKeepAValue) {
+  int heard = 0;
+  gather.OnChange = [&, view = gather.OnChange](const ChartChange& change) {
+    ++heard;
+    view(change);
+  };
+  FlatSource other(7);
+  const std::vector<std::function<void()>> setters = {
+      [&] { gather.SetSource(&other); },
+      [&] { gather.SetHeading({"a.sgy"}); },
+      [&] { gather.SetLook(GatherLook::Image); },
+      [&] { gather.SetPalette(GatherPalette::RedWhiteBlue); },
+      [&] { gather.SetScaling(GatherScaling::Common); },
+      [&] { gather.SetGain(4.0); },
+      [&] { gather.SetGain(1e9); }, // clamped: the largest gain, then the same again
+      [&] { gather.SetClip(0.5); },
+      [&] { gather.SetHighlight(3); },
+      [&] {
+        gather.ZoomTo({{0.5, 4.5}, {0, 0.05}});
+      },
+      [&] { gather.UndoZoom(); },
+  };
+  for (std::size_t i = 0; i < setters.size(); ++i) {
+    heard = 0;
+    setters[i]();
+    EXPECT_EQ(heard, 1) << "setter " << i << " changed the state";
+    setters[i]();
+    EXPECT_EQ(heard, 1) << "setter " << i << " again changed nothing";
+  }
 }
 
 } // namespace
