@@ -1,140 +1,431 @@
 #include "picking/first_break_picker.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 namespace picking {
 namespace {
 
+constexpr double Tiny = 1e-300;
+
 bool IsValid(const GatherData& g) {
   return std::isfinite(g.SampleInterval) && g.SampleInterval > 0.0 &&
          g.FirstSampleTime.size() == g.TraceCount && g.Dead.size() == g.TraceCount &&
-         g.Samples.size() == g.TraceCount * g.SampleCount;
+         g.Samples.size() / std::max<std::size_t>(g.SampleCount, 1) == g.TraceCount &&
+         g.Samples.size() == g.TraceCount * g.SampleCount &&
+         std::all_of(g.FirstSampleTime.begin(), g.FirstSampleTime.end(),
+                     [](double t) { return std::isfinite(t); });
 }
 
-std::span<const float> TraceSamples(const GatherData& g, std::size_t t) {
-  return std::span<const float>(g.Samples).subspan(t * g.SampleCount, g.SampleCount);
-}
-
-// Sample index range [first, last) of a trace inside [start, end] seconds.
+// Sample index range [First, Last) of a trace inside [start, end] seconds.
 struct Range {
   std::size_t First = 0, Last = 0;
+  [[nodiscard]] std::size_t Size() const { return Last - First; }
 };
+
 Range WindowRange(const GatherData& g, std::size_t t, double start, double end) {
   const double t0 = g.FirstSampleTime[t];
   const double n = static_cast<double>(g.SampleCount);
-  const double a = std::clamp(std::ceil((start - t0) / g.SampleInterval), 0.0, n);
-  const double b = std::clamp(std::floor((end - t0) / g.SampleInterval) + 1.0, 0.0, n);
+  const double a = std::isnan(start) ? 0.0 : std::clamp(std::ceil((start - t0) / g.SampleInterval), 0.0, n);
+  const double b = std::isnan(end) ? n : std::clamp(std::floor((end - t0) / g.SampleInterval) + 1.0, 0.0, n);
   Range r{static_cast<std::size_t>(a), static_cast<std::size_t>(b)};
-  if (r.Last < r.First) r.Last = r.First;
+  r.Last = std::max(r.Last, r.First);
   return r;
 }
 
-// AIC onset in [first, last): index of least k log var(x[first..k)) + (n-k) log var(x[k..last)),
-// with its sub-sample offset from a parabola through the minimum.
-double AicOnset(std::span<const float> x, std::size_t first, std::size_t last) {
+// The trace as the picker reads it: the samples less a causal running mean, so slow noise
+// (wind, traffic, drift) does not count as energy while nothing leaks ahead of the onset;
+// and the running sums of its squares. Both are made only as far as a search reaches (the
+// first arrival lies early in most traces), the noise level in one pass that keeps nothing.
+class Prepared {
+public:
+  void Reset(std::span<const float> x, double smoothing) {
+    x_ = x;
+    smoothing_ = smoothing;
+    Y.clear();
+    Energy.assign(1, 0.0);
+    mean_ = x.empty() ? 0.0 : x[0];
+    MeasureNoise();
+  }
+  [[nodiscard]] std::size_t Size() const { return x_.size(); }
+  // Makes Y and Energy reach sample upTo (or the end).
+  void Extend(std::size_t upTo) {
+    upTo = std::min(upTo, x_.size());
+    if (Y.size() >= upTo) return;
+    // Some way beyond, so that a search moving on costs few calls.
+    upTo = std::min(x_.size(), std::max(upTo, Y.size() + 256));
+    Y.reserve(upTo);
+    Energy.reserve(upTo + 1);
+    double mean = mean_, e = Energy.back();
+    for (std::size_t i = Y.size(); i < upTo; ++i) {
+      const double y = static_cast<double>(x_[i]) - mean;
+      mean += smoothing_ * y;
+      e += y * y;
+      Y.push_back(y);
+      Energy.push_back(e);
+    }
+    mean_ = mean;
+  }
+
+  std::vector<double> Y;       // filtered samples from the range's first
+  std::vector<double> Energy;  // Energy[i] = sum of Y[0..i)^2
+  double Noise = 0.0;          // mean square of the noise
+
+private:
+  // The noise is the quiet end of the block energies: the first quarter of them holds only
+  // noise on any trace whose arrival comes after a quarter of its window, and on the others
+  // the arrivals' coda is quiet too by the end.
+  void MeasureNoise() {
+    constexpr std::size_t Block = 16;
+    const std::size_t n = x_.size(), blocks = n / Block;
+    thread_local std::vector<double> e;
+    e.assign(std::max<std::size_t>(blocks, 1), 0.0);
+    double mean = mean_, total = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double y = static_cast<double>(x_[i]) - mean;
+      mean += smoothing_ * y;
+      total += y * y;
+      if (i / Block < blocks) e[i / Block] += y * y;
+    }
+    if (blocks == 0) {
+      Noise = n ? total / static_cast<double>(n) : 0.0;
+      return;
+    }
+    const std::size_t q = blocks / 4;
+    std::nth_element(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(q), e.begin() + static_cast<std::ptrdiff_t>(blocks));
+    // The lower quartile of a chi-square of 16 degrees of freedom is about 0.75 of its mean.
+    Noise = e[q] / static_cast<double>(Block) / 0.75;
+  }
+
+  std::span<const float> x_;
+  double smoothing_ = 0.0;
+  double mean_ = 0.0;
+};
+
+double WindowMean(Prepared& p, std::size_t from, std::size_t to) {
+  p.Extend(to);
+  return (p.Energy[to] - p.Energy[from]) / static_cast<double>(to - from);
+}
+
+// AIC onset in [first, last) of the filtered trace: the split into a quiet and a loud part
+// of least k log var(head) + (n - k) log var(tail). The first sample of the tail is the first
+// one after the onset, so the onset lies half a sample before it on average; the parabola
+// through the criterion's minimum moves it by its shape.
+double AicOnset(std::span<const double> y, std::size_t first, std::size_t last) {
   const std::size_t n = last - first;
   if (n < 8) return -1.0;
-  std::vector<double> s(n + 1, 0.0), s2(n + 1, 0.0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double v = x[first + i];
-    s[i + 1] = s[i] + v;
-    s2[i + 1] = s2[i] + v * v;
-  }
-  std::vector<double> aic(n, std::numeric_limits<double>::infinity());
-  const double tiny = 1e-30;
-  for (std::size_t k = 2; k + 2 <= n; ++k) {
-    const double k1 = static_cast<double>(k), k2 = static_cast<double>(n - k);
-    const double v1 = std::max((s2[k] - s[k] * s[k] / k1) / k1, tiny);
-    const double a = s[n] - s[k], b = s2[n] - s2[k];
-    const double v2 = std::max((b - a * a / k2) / k2, tiny);
-    aic[k] = k1 * std::log(v1) + k2 * std::log(v2);
-  }
+  double total = 0.0, total2 = 0.0;
+  for (std::size_t i = first; i < last; ++i) total += y[i], total2 += y[i] * y[i];
+  thread_local std::vector<double> aic;
+  aic.assign(n, std::numeric_limits<double>::infinity());
+  double s = 0.0, s2 = 0.0;
   std::size_t best = 2;
-  for (std::size_t k = 2; k + 2 <= n; ++k)
+  for (std::size_t k = 1; k + 2 <= n; ++k) {
+    const double v = y[first + k - 1];
+    s += v;
+    s2 += v * v;
+    if (k < 2) continue;
+    const double k1 = static_cast<double>(k), k2 = static_cast<double>(n - k);
+    const double v1 = std::max((s2 - s * s / k1) / k1, Tiny);
+    const double a = total - s, b = total2 - s2;
+    const double v2 = std::max((b - a * a / k2) / k2, Tiny);
+    aic[k] = k1 * std::log(v1) + k2 * std::log(v2);
     if (aic[k] < aic[best]) best = k;
+  }
   double frac = 0.0;
   if (best > 2 && best + 3 <= n) {
     const double l = aic[best - 1], c = aic[best], r = aic[best + 1];
     const double d = l - 2.0 * c + r;
     if (d > 0.0) frac = std::clamp(0.5 * (l - r) / d, -0.5, 0.5);
   }
-  return static_cast<double>(first + best) + frac;
+  return static_cast<double>(first + best) - 0.5 + frac;
 }
 
-// Energy of the window after i over the window before it, and the quality it gives.
-float OnsetQuality(std::span<const float> x, std::size_t onset, std::size_t window) {
-  double before = 0.0, after = 0.0;
-  std::size_t nb = 0, na = 0;
-  for (std::size_t i = onset >= window ? onset - window : 0; i < onset; ++i, ++nb)
-    before += double(x[i]) * x[i];
-  for (std::size_t i = onset; i < std::min(x.size(), onset + window); ++i, ++na)
-    after += double(x[i]) * x[i];
-  if (nb == 0 || na == 0) return 0.0f;
-  const double ratio = (after / double(na)) / std::max(before / double(nb), 1e-30);
-  // 10 dB of energy ratio is a weak onset, 30 dB a clear one.
-  const double db = 10.0 * std::log10(std::max(ratio, 1e-30));
-  return static_cast<float>(std::clamp((db - 6.0) / 24.0, 0.0, 1.0));
+// Mean square of the filtered trace just after the onset over the noise, in dB, and the
+// quality it gives: about 6 dB is a weak onset, 24 dB and more a clear one.
+double OnsetSnrDb(Prepared& p, double onset, std::size_t window) {
+  const auto k = static_cast<std::size_t>(std::clamp(std::ceil(onset), 0.0, double(p.Size())));
+  const std::size_t end = std::min(p.Size(), k + window);
+  if (end <= k || p.Noise <= 0.0) return 0.0;
+  return 10.0 * std::log10(std::max(WindowMean(p, k, end) / p.Noise, Tiny));
 }
 
-Pick PickInRange(const GatherData& g, std::size_t t, Range r) {
-  const auto x = TraceSamples(g, t);
-  Pick p;
-  if (r.Last - r.First < 16) return p;
-  // STA/LTA trigger, then AIC around it.
-  const std::size_t sta = 10, lta = 100;
-  std::vector<double> e(x.size() + 1, 0.0);
-  for (std::size_t i = 0; i < x.size(); ++i) e[i + 1] = e[i] + double(x[i]) * x[i];
-  double bestRatio = 0.0;
-  std::size_t trigger = r.First;
-  for (std::size_t i = r.First + std::min(lta, (r.Last - r.First) / 4); i + sta <= r.Last; ++i) {
-    const std::size_t l0 = i >= lta ? i - lta : r.First;
-    const double ltaV = (e[i] - e[l0]) / double(i - l0);
-    const double staV = (e[i + sta] - e[i]) / double(sta);
-    const double ratio = staV / std::max(ltaV, 1e-30);
-    if (ratio > bestRatio) {
-      bestRatio = ratio;
-      trigger = i;
-    }
+// Onsets this far above the noise stand on their own; those between the floor and this
+// need their neighbours' moveout.
+constexpr double ClearDb = 12.0;
+constexpr double FloorDb = 4.0;
+
+float QualityFromDb(double db) { return static_cast<float>(std::clamp((db - FloorDb) / (24.0 - FloorDb), 0.0, 1.0)); }
+
+// Lengths in samples, from the wavelet's period.
+struct Lengths {
+  std::size_t Detect = 8;   // forward energy window of the trigger
+  std::size_t Period = 24;
+  double Smoothing = 1.0 / 48.0;
+};
+
+Lengths LengthsFor(double period) {
+  Lengths l;
+  l.Period = static_cast<std::size_t>(std::clamp(std::lround(period), 6l, 400l));
+  l.Detect = std::max<std::size_t>(3, l.Period / 3);
+  l.Smoothing = 1.0 / (2.0 * static_cast<double>(l.Period));
+  return l;
+}
+
+// The first sample from which the energy of the next Detect samples is threshold times the
+// noise, within [from, to); npos when none.
+constexpr std::size_t None = static_cast<std::size_t>(-1);
+
+std::size_t Trigger(Prepared& p, std::size_t from, std::size_t to, const Lengths& l,
+                    double threshold) {
+  if (p.Noise <= 0.0) return None;
+  const double limit = threshold * p.Noise * static_cast<double>(l.Detect);
+  to = std::min(to, p.Size() >= l.Detect ? p.Size() - l.Detect + 1 : 0);
+  for (std::size_t i = from; i < to; ++i) {
+    if (i + l.Detect >= p.Energy.size()) p.Extend(i + l.Detect + 1);
+    if (p.Energy[i + l.Detect] - p.Energy[i] > limit) return i;
   }
-  const std::size_t half = 50;
-  const std::size_t a = std::max(r.First, trigger >= half ? trigger - half : 0);
-  const std::size_t b = std::min(r.Last, trigger + half);
-  const double onset = AicOnset(x, a, b);
-  if (onset < 0.0) return p;
-  p.Quality = OnsetQuality(x, static_cast<std::size_t>(std::lround(onset)), sta * 2);
-  p.Time = g.FirstSampleTime[t] + onset * g.SampleInterval;
-  p.Picked = true;
-  return p;
+  return None;
+}
+
+struct Candidate {
+  bool Found = false;
+  double Onset = 0.0;  // samples from the range's first
+  double Db = 0.0;
+  double Weight = 1.0;  // on the quality: less where the neighbours' moveout barely agrees
+};
+
+// Trigger, then AIC over a window reaching a period back from the trigger and to the end
+// of the energy that set it off.
+Candidate Detect(Prepared& p, std::size_t from, std::size_t to, const Lengths& l,
+                 double threshold) {
+  Candidate c;
+  const std::size_t trig = Trigger(p, from, to, l, threshold);
+  if (trig == None) return c;
+  const std::size_t a = trig > from + l.Period ? trig - l.Period : from;
+  const std::size_t b = std::min(p.Size(), trig + l.Detect + l.Period / 3);
+  p.Extend(b);
+  const double onset = AicOnset(p.Y, a, b);
+  if (onset < 0.0) return c;
+  c.Found = true;
+  c.Onset = onset;
+  c.Db = OnsetSnrDb(p, onset, l.Detect);
+  return c;
+}
+
+// The period of the first arrival: twice the time from the onset to the first zero crossing
+// after the first lobe's peak, the median over the clear picks.
+double MeasurePeriod(std::vector<Prepared>& prepared, const std::vector<Candidate>& c,
+                     double fallback) {
+  std::vector<double> periods;
+  for (std::size_t t = 0; t < c.size(); ++t) {
+    if (!c[t].Found || c[t].Db < 12.0) continue;
+    auto k = static_cast<std::size_t>(std::ceil(c[t].Onset));
+    // A lobe longer than this is not the first arrival's.
+    prepared[t].Extend(k + 200);
+    const auto& y = prepared[t].Y;
+    if (k >= y.size()) continue;
+    // The lobe's sign is that of its largest sample within a few samples.
+    std::size_t peak = k;
+    for (std::size_t i = k; i < std::min(y.size(), k + 8); ++i)
+      if (std::fabs(y[i]) > std::fabs(y[peak])) peak = i;
+    const bool positive = y[peak] > 0.0;
+    std::size_t z = peak;
+    while (z < y.size() && (y[z] > 0.0) == positive) ++z;
+    if (z < y.size()) periods.push_back(2.0 * (static_cast<double>(z) - c[t].Onset));
+  }
+  if (periods.size() < 3) return fallback;
+  std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2),
+                   periods.end());
+  return periods[periods.size() / 2];
+}
+
+// A robust line through the neighbours' onsets (absolute times, seconds) against their
+// distance in traces, by repeated medians (half of them may be wrong), evaluated at the
+// trace itself.
+struct Line {
+  bool Valid = false;
+  double Time = 0.0;    // at the trace itself
+  double Spread = 0.0;  // median absolute residual of the neighbours
+};
+
+using Point = std::pair<double, double>;  // distance in traces, time
+
+double MedianOf(std::span<double> v) {
+  const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  if (v.size() % 2) return *mid;
+  return 0.5 * (*mid + *std::max_element(v.begin(), mid));
+}
+
+constexpr std::size_t MaxPoints = 32;
+
+Line FitNeighbours(std::span<const Point> points) {
+  Line line;
+  const std::size_t n = std::min(points.size(), MaxPoints);
+  if (n < 3) return line;
+  std::array<double, MaxPoints> outer{}, inner{};
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t m = 0;
+    for (std::size_t j = 0; j < n; ++j)
+      if (j != i) inner[m++] = (points[j].second - points[i].second) / (points[j].first - points[i].first);
+    outer[i] = MedianOf({inner.data(), m});
+  }
+  const double slope = MedianOf({outer.data(), n});
+  for (std::size_t i = 0; i < n; ++i) outer[i] = points[i].second - slope * points[i].first;
+  line.Time = MedianOf({outer.data(), n});
+  for (std::size_t i = 0; i < n; ++i)
+    outer[i] = std::fabs(points[i].second - slope * points[i].first - line.Time);
+  line.Spread = MedianOf({outer.data(), n});
+  line.Valid = true;
+  return line;
 }
 
 }  // namespace
 
 std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& settings) {
-  std::vector<Pick> picks(gather.TraceCount);
+  const std::size_t traces = gather.TraceCount;
+  std::vector<Pick> picks(traces);
   if (!IsValid(gather)) return picks;
-  for (std::size_t t = 0; t < gather.TraceCount; ++t) {
-    if (gather.Dead[t]) continue;
-    Pick p = PickInRange(gather, t, WindowRange(gather, t, settings.WindowStart, settings.WindowEnd));
-    if (p.Picked && p.Quality >= settings.MinimumQuality) picks[t] = p;
+  const double dt = gather.SampleInterval;
+
+  std::vector<Range> ranges(traces);
+  std::vector<Prepared> prepared(traces);
+  std::vector<Candidate> cand(traces);
+  const auto live = [&](std::size_t t) { return !gather.Dead[t] && ranges[t].Size() >= 16; };
+  const auto samples = [&](std::size_t t) {
+    return std::span<const float>(gather.Samples).subspan(t * gather.SampleCount, gather.SampleCount);
+  };
+
+  // A first pass with a guessed period measures the real one; the second uses it.
+  Lengths lengths = LengthsFor(24.0);
+  constexpr double Threshold = 5.0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t t = 0; t < traces; ++t) {
+      cand[t] = {};
+      if (pass == 0) ranges[t] = WindowRange(gather, t, settings.WindowStart, settings.WindowEnd);
+      if (!live(t)) continue;
+      prepared[t].Reset(samples(t).subspan(ranges[t].First, ranges[t].Size()), lengths.Smoothing);
+      cand[t] = Detect(prepared[t], 0, prepared[t].Size(), lengths, Threshold);
+    }
+    if (pass == 0) {
+      const Lengths measured = LengthsFor(MeasurePeriod(prepared, cand, 24.0));
+      // Near enough to the guess, and the first pass stands.
+      if (4 * measured.Period <= 5 * lengths.Period && 5 * measured.Period >= 4 * lengths.Period) break;
+      lengths = measured;
+    }
+  }
+
+  // Absolute onset times of the candidates.
+  const auto timeOf = [&](std::size_t t, double onset) {
+    return gather.FirstSampleTime[t] + (static_cast<double>(ranges[t].First) + onset) * dt;
+  };
+
+  // Coherence: each trace against robust lines through its neighbours' onsets on either
+  // side (the moveout bends at the source and where a deeper refractor takes over) and
+  // across. A trace that agrees with none is searched again near the line that fits its
+  // neighbours best. Twice, the second time against the first round's picks.
+  const std::size_t k = std::clamp<std::size_t>(settings.Neighbours, 2, MaxPoints / 2);
+  std::vector<Candidate> final = cand;
+  for (int round = 0; round < 2; ++round) {
+    const std::vector<Candidate> votes = final;
+    for (std::size_t t = 0; t < traces; ++t) {
+      final[t] = {};
+      if (!live(t)) continue;
+      std::array<Point, MaxPoints> points{};
+      std::size_t nl = 0;
+      for (std::size_t j = t; j-- > 0 && nl < k && t - j <= 3 * k;)
+        if (live(j) && votes[j].Found)
+          points[nl++] = {static_cast<double>(j) - static_cast<double>(t), timeOf(j, votes[j].Onset)};
+      std::size_t nr = 0;
+      for (std::size_t j = t + 1; j < traces && nr < k && j - t <= 3 * k; ++j)
+        if (live(j) && votes[j].Found)
+          points[nl + nr++] = {static_cast<double>(j) - static_cast<double>(t), timeOf(j, votes[j].Onset)};
+      const Line lines[3] = {FitNeighbours({points.data(), nl}),
+                             FitNeighbours({points.data() + nl, nr}),
+                             FitNeighbours({points.data(), nl + nr})};
+      const Candidate& c = cand[t];
+      const auto tolerance = [&](const Line& line) { return 3.0 * dt + 3.0 * line.Spread; };
+      const auto agrees = [&](const Candidate& o) {
+        return std::any_of(std::begin(lines), std::end(lines), [&](const Line& line) {
+          return line.Valid && std::fabs(timeOf(t, o.Onset) - line.Time) <= tolerance(line);
+        });
+      };
+      if (std::none_of(std::begin(lines), std::end(lines), [](const Line& l) { return l.Valid; })) {
+        if (c.Found && c.Db >= ClearDb) final[t] = c;
+        continue;
+      }
+      // The first arrival is the earliest the neighbours vouch for: where a line runs clearly
+      // before the trace's own onset (or it has none), search again near the line only, with
+      // a lower threshold.
+      // A clear onset may also come before the lines on either side: the travel times bend
+      // down towards the source, below any line extrapolated from further out.
+      const auto clearAndEarly = [&](const Candidate& o) {
+        return o.Db >= ClearDb && std::all_of(lines, lines + 2, [&](const Line& line) {
+                 return !line.Valid || timeOf(t, o.Onset) <= line.Time + tolerance(line);
+               });
+      };
+      Candidate best;
+      if (c.Found && (agrees(c) || clearAndEarly(c))) best = c;
+      for (const Line& line : lines) {
+        if (!line.Valid || (best.Found && timeOf(t, best.Onset) <= line.Time + tolerance(line)))
+          continue;
+        const double centre = (line.Time - gather.FirstSampleTime[t]) / dt -
+                              static_cast<double>(ranges[t].First);
+        const double reach = std::min(tolerance(line) / dt, static_cast<double>(lengths.Period));
+        const double lo = std::max(0.0, centre - reach - static_cast<double>(lengths.Detect));
+        const double hi = std::min(static_cast<double>(prepared[t].Size()), centre + reach);
+        if (hi <= lo) continue;
+        const Candidate again = Detect(prepared[t], static_cast<std::size_t>(lo),
+                                       static_cast<std::size_t>(hi), lengths, 3.0);
+        if (again.Found && again.Db >= FloorDb && agrees(again) &&
+            (!best.Found || again.Onset < best.Onset))
+          best = again;
+      }
+      // A clear onset that no line vouches for but lies within half a period of one is kept,
+      // weaker: an emergent arrival in noise is picked late rather than not at all.
+      if (!best.Found && c.Found && c.Db >= ClearDb &&
+          std::any_of(std::begin(lines), std::end(lines), [&](const Line& line) {
+            return line.Valid && std::fabs(timeOf(t, c.Onset) - line.Time) <=
+                                     0.5 * static_cast<double>(lengths.Period) * dt;
+          })) {
+        best = c;
+        best.Weight = 0.5;
+      }
+      final[t] = best;
+    }
+  }
+
+  for (std::size_t t = 0; t < traces; ++t) {
+    if (!final[t].Found) continue;
+    const auto q = static_cast<float>(QualityFromDb(final[t].Db) * final[t].Weight);
+    if (q < settings.MinimumQuality) continue;
+    picks[t] = {true, timeOf(t, final[t].Onset), q};
   }
   return picks;
 }
 
 Pick SnapPick(const GatherData& gather, std::size_t trace, double time, double halfWindow) {
   if (!IsValid(gather) || trace >= gather.TraceCount || gather.Dead[trace] ||
-      !(halfWindow >= 0.0))
+      !(halfWindow >= 0.0) || !std::isfinite(time))
     return {};
-  const Range r = WindowRange(gather, trace, time - halfWindow, time + halfWindow);
-  const double onset = AicOnset(TraceSamples(gather, trace), r.First, r.Last);
+  // The noise is measured over the whole trace; the onset is sought near the click.
+  const Lengths lengths = LengthsFor(24.0);
+  Prepared p;
+  p.Reset(std::span<const float>(gather.Samples).subspan(trace * gather.SampleCount, gather.SampleCount),
+          lengths.Smoothing);
+  const Range near = WindowRange(gather, trace, time - halfWindow, time + halfWindow);
+  if (near.Size() < 8) return {};
+  p.Extend(near.Last);
+  const double onset = AicOnset(p.Y, near.First, near.Last);
   if (onset < 0.0) return {};
-  Pick p;
-  p.Quality = OnsetQuality(TraceSamples(gather, trace), static_cast<std::size_t>(std::lround(onset)), 20);
-  if (p.Quality <= 0.0f) return {};
-  p.Picked = true;
-  p.Time = gather.FirstSampleTime[trace] + onset * gather.SampleInterval;
-  return p;
+  const double db = OnsetSnrDb(p, onset, lengths.Detect);
+  const float q = QualityFromDb(db);
+  if (q <= 0.0f) return {};
+  return {true, gather.FirstSampleTime[trace] + onset * gather.SampleInterval, q};
 }
 
 }  // namespace picking

@@ -44,7 +44,7 @@ struct PickerSettings {
   // search.
   std::size_t Neighbours = 4;
   // Picks below this quality are dropped (the trace is left unpicked).
-  float MinimumQuality = 0.15f;
+  float MinimumQuality = 0.0f;
 };
 
 struct Pick {

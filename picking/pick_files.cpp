@@ -205,7 +205,7 @@ PickFileOutcome ReadPicksCsv(std::string_view text, std::vector<ShotPicks>& out)
   for (;;) {
     const CsvScan scan = NextCsvRecord(text, pos, line, record);
     if (scan == CsvScan::End) break;
-    if (scan == CsvScan::BadQuote) return Fail(PickFileStatus::BadSyntax, line);
+    if (scan == CsvScan::BadQuote) return Fail(PickFileStatus::BadSyntax, record.Line);
     if (record.Blank) continue;
     if (!header) {
       std::string joined;

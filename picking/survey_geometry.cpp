@@ -1,8 +1,56 @@
 #include "picking/survey_geometry.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "segy/segy_layout.h"
 
 namespace picking {
+
+namespace {
+
+// Trace header fields of the geometry, byte offsets from the header's start.
+enum GeometryField : std::size_t {
+  OffsetField = 36,             // 32-bit
+  ReceiverElevationField = 40,  // 32-bit
+  ElevationScalarField = 68,    // 16-bit
+  CoordinateScalarField = 70,   // 16-bit
+  SourceXField = 72,            // 32-bit
+  GroupXField = 80,             // 32-bit
+};
+static_assert(GroupXField + 4 <= segy_layout::TraceHeaderSize);
+
+template <typename T>
+T ReadLittle(TraceHeaderBytes bytes, std::size_t at) {
+  unsigned char raw[sizeof(T)];
+  std::memcpy(raw, bytes.data() + at, sizeof(T));
+  std::uint32_t v = 0;
+  for (std::size_t i = sizeof(T); i-- > 0;) v = (v << 8) | raw[i];
+  return static_cast<T>(v);
+}
+
+}  // namespace
+
+TraceHeaderGeometryFields DecodeGeometryFields(TraceHeaderBytes bytes) {
+  TraceHeaderGeometryFields f;
+  f.CoordinateScalar = ReadLittle<std::int16_t>(bytes, CoordinateScalarField);
+  f.SourceX = ReadLittle<std::int32_t>(bytes, SourceXField);
+  f.GroupX = ReadLittle<std::int32_t>(bytes, GroupXField);
+  f.Offset = ReadLittle<std::int32_t>(bytes, OffsetField);
+  f.ElevationScalar = ReadLittle<std::int16_t>(bytes, ElevationScalarField);
+  f.ReceiverElevation = ReadLittle<std::int32_t>(bytes, ReceiverElevationField);
+  return f;
+}
+
+std::vector<double> GatherElevations(std::span<const TraceHeaderGeometryFields> headers) {
+  std::vector<double> z;
+  if (std::none_of(headers.begin(), headers.end(),
+                   [](const auto& h) { return h.ReceiverElevation != 0; }))
+    return z;
+  z.reserve(headers.size());
+  for (const auto& h : headers) z.push_back(ScaledCoordinate(h.ReceiverElevation, h.ElevationScalar));
+  return z;
+}
 
 double ScaledCoordinate(std::int32_t value, std::int16_t scalar) {
   if (scalar > 0) return static_cast<double>(value) * scalar;

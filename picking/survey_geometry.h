@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "segy/trace_decoding.h"
+
 namespace picking {
 
 struct TraceGeometry {
@@ -27,7 +29,12 @@ struct TraceHeaderGeometryFields {
   std::int32_t SourceX = 0;           // bytes 73-76
   std::int32_t GroupX = 0;            // bytes 81-84
   std::int32_t Offset = 0;            // bytes 37-40 (not scaled)
+  std::int16_t ElevationScalar = 0;   // bytes 69-70, as the coordinate scalar
+  std::int32_t ReceiverElevation = 0; // bytes 41-44
 };
+
+// The fields above from a trace header as it lies in a PC-format file (little-endian).
+[[nodiscard]] TraceHeaderGeometryFields DecodeGeometryFields(TraceHeaderBytes bytes);
 
 // One geometry a trace. The choice is made for the whole gather: coordinates when any trace
 // has a non-zero source or group X, else offsets when any trace has a non-zero offset, else
@@ -35,6 +42,11 @@ struct TraceHeaderGeometryFields {
 [[nodiscard]] std::vector<TraceGeometry> GatherGeometry(
     std::span<const TraceHeaderGeometryFields> headers, double spacing,
     GeometrySource* used = nullptr);
+
+// The receivers' elevations (metres, with the elevation scalar), or none when every trace's
+// is zero: a header that says nothing about heights.
+[[nodiscard]] std::vector<double> GatherElevations(
+    std::span<const TraceHeaderGeometryFields> headers);
 
 // A header coordinate with the scalar applied.
 [[nodiscard]] double ScaledCoordinate(std::int32_t value, std::int16_t scalar);

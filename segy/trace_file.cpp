@@ -11,7 +11,6 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
 using namespace segy_layout;
 
@@ -185,8 +184,7 @@ LoadStatus TraceFile::ReadTraceHeaderBytes(std::int64_t first, std::int64_t coun
     return LoadStatus::PastEndOfFile;
   }
   const auto records = static_cast<std::size_t>(count);
-  constexpr auto HeaderBytes = static_cast<std::size_t>(TraceHeaderSize);
-  if (bytes.size() / HeaderBytes < records) {
+  if (bytes.size() / TraceHeaderSize < records) {
     throw std::invalid_argument("TraceFile::ReadTraceHeaderBytes: the output span is too short");
   }
   if (fd_ < 0) {
@@ -195,26 +193,13 @@ LoadStatus TraceFile::ReadTraceHeaderBytes(std::int64_t first, std::int64_t coun
   if (first < 0 || first > layout_.TraceCount || count > layout_.TraceCount - first) {
     return LoadStatus::PastEndOfFile;
   }
-  // One gathered read for a run of headers: each record's header into its slot, the samples
-  // between them into one scratch buffer that is overwritten.
-  const auto sampleBytes = static_cast<std::size_t>(layout_.RecordLength) - HeaderBytes;
-  std::vector<unsigned char> skip(sampleBytes);
-  constexpr std::size_t RunRecords = 256; // well inside IOV_MAX
-  std::vector<iovec> parts;
-  for (std::size_t done = 0; done < records;) {
-    const std::size_t n = std::min(RunRecords, records - done);
-    parts.clear();
-    for (std::size_t k = 0; k < n; ++k) {
-      parts.push_back({bytes.data() + (done + k) * HeaderBytes, HeaderBytes});
-      if (k + 1 < n && sampleBytes > 0) {
-        parts.push_back({skip.data(), sampleBytes});
-      }
-    }
-    const std::int64_t offset = RecordOffset(layout_, first + static_cast<std::int64_t>(done));
-    if (const LoadStatus read = ReadStatus(ReadAt(fd_, parts, offset)); read != LoadStatus::Loaded) {
+  for (std::size_t k = 0; k < records; ++k) {
+    const std::int64_t offset = RecordOffset(layout_, first + static_cast<std::int64_t>(k));
+    if (const LoadStatus read =
+            ReadStatus(ReadAt(fd_, bytes.data() + k * TraceHeaderSize, TraceHeaderSize, offset));
+        read != LoadStatus::Loaded) {
       return read;
     }
-    done += n;
   }
   return LoadStatus::Loaded;
 }

@@ -38,19 +38,19 @@ public:
                                       std::span<TraceHeaderValues> headers,
                                       std::span<float> samples) const;
 
-  // The raw 240-byte headers of count consecutive records from first, one after another in
-  // bytes (at least count * 240 long, std::invalid_argument otherwise), for fields the
-  // decoding above leaves out. Outcomes as ReadTraces gives them; nothing written on
-  // PastEndOfFile.
-  [[nodiscard]] LoadStatus ReadTraceHeaderBytes(std::int64_t first, std::int64_t count,
-                                                std::span<unsigned char> bytes) const;
-
   // One record for the loader, its samples read straight into samples (at least
   // SampleCount long, std::invalid_argument otherwise). PastEndOfFile, ReadFailed, DeadTrace (only
   // when the check refuses it) or Loaded, in that order; header and samples are written only on
   // Loaded, unless the file shrinks or fails while it is being read.
   [[nodiscard]] LoadStatus ReadTrace(std::int64_t traceNumber, DeadTraceCheck check,
                                      TraceHeaderValues& header, std::span<float> samples) const;
+
+  // The 240 header bytes of count consecutive records from first, as they lie in the file,
+  // into bytes[k * TraceHeaderSize ...] (at least count * TraceHeaderSize long,
+  // std::invalid_argument otherwise), for fields the decoding above leaves alone.
+  // PastEndOfFile if any record is not wholly inside the file, ReadFailed as above.
+  [[nodiscard]] LoadStatus ReadTraceHeaderBytes(std::int64_t first, std::int64_t count,
+                                                std::span<unsigned char> bytes) const;
 
 private:
   int fd_ = -1;

@@ -21,6 +21,6 @@ inline constexpr std::size_t kMaxPickedGatherBytes = std::size_t{512} << 20;
 [[nodiscard]] LoadStatus ReadPickerGather(const TraceFile& file, std::int64_t first,
                                           std::int64_t count, picking::GatherData& out);
 
-// Bytes 37-40, 71-72, 73-76 and 81-84 of every trace header of the open file.
+// The geometry fields (picking/survey_geometry.h) of every trace header of the open file.
 [[nodiscard]] LoadStatus ReadGeometryFields(const TraceFile& file,
                                             std::vector<picking::TraceHeaderGeometryFields>& out);

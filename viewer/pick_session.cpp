@@ -62,6 +62,10 @@ std::vector<picking::ShotPicks> PickSession::ForSaving() const {
     shot.Geometry = Geometry(*s);
     shot.Geometry.resize(s->Edits.TraceCount(), picking::TraceGeometry{0, 0, 0});
     shot.Picks = s->Edits.Picks();
+    if (!s->Fields.empty())
+      shot.ReceiverZ = picking::GatherElevations(s->Fields);
+    if (!shot.ReceiverZ.empty())
+      shot.ReceiverZ.resize(shot.Picks.size(), 0.0);
     out.push_back(std::move(shot));
   }
   return out;

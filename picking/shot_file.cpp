@@ -1,0 +1,84 @@
+#include "picking/shot_file.h"
+
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+
+#include "segy/segy_layout.h"
+#include "segy/trace_file.h"
+
+namespace picking {
+namespace {
+
+ShotFileStatus FromLoad(LoadStatus s) {
+  switch (s) {
+  case LoadStatus::Loaded:
+    return ShotFileStatus::Read;
+  case LoadStatus::NoFile:
+  case LoadStatus::OpenFailed:
+    return ShotFileStatus::OpenFailed;
+  case LoadStatus::HeaderReadFailed:
+    return ShotFileStatus::HeaderReadFailed;
+  case LoadStatus::BadFormatCode:
+    return ShotFileStatus::BadFormatCode;
+  case LoadStatus::BadSampleCount:
+    return ShotFileStatus::BadSampleCount;
+  case LoadStatus::BadSampleInterval:
+    return ShotFileStatus::BadSampleInterval;
+  case LoadStatus::ReadFailed:
+  case LoadStatus::BadTraceNumber:
+  case LoadStatus::PastEndOfFile:  // the file shrank while it was read
+  case LoadStatus::DeadTrace:
+    return ShotFileStatus::ReadFailed;
+  }
+  return ShotFileStatus::ReadFailed;
+}
+
+}  // namespace
+
+ShotFileOutcome ReadShotFile(const std::string& path, ShotFile& out) {
+  TraceFile file;
+  errno = 0;
+  if (const LoadStatus opened = file.Open(path); opened != LoadStatus::Loaded) {
+    const int error = errno;
+    return {FromLoad(opened), opened == LoadStatus::OpenFailed || opened == LoadStatus::ReadFailed ? error : 0};
+  }
+  const TraceFileLayout& layout = file.Layout();
+  if (layout.TraceCount <= 0) return {ShotFileStatus::NoTraces, 0};
+  const auto traces = static_cast<std::size_t>(layout.TraceCount);
+  const auto samples = static_cast<std::size_t>(layout.SampleCount);
+  ShotFile shot;
+  std::vector<TraceHeaderValues> headers;
+  std::vector<unsigned char> headerBytes;
+  try {
+    shot.Gather.Samples.resize(traces * samples);
+    headers.resize(traces);
+    headerBytes.resize(traces * segy_layout::TraceHeaderSize);
+  } catch (const std::bad_alloc&) {
+    return {ShotFileStatus::TooLarge, 0};
+  } catch (const std::length_error&) {
+    return {ShotFileStatus::TooLarge, 0};
+  }
+  errno = 0;
+  LoadStatus read = file.ReadTraces(0, layout.TraceCount, headers, shot.Gather.Samples);
+  if (read == LoadStatus::Loaded) read = file.ReadTraceHeaderBytes(0, layout.TraceCount, headerBytes);
+  if (read != LoadStatus::Loaded) return {FromLoad(read), errno};
+
+  GatherData& g = shot.Gather;
+  g.TraceCount = traces;
+  g.SampleCount = samples;
+  g.SampleInterval = layout.SampleInterval;
+  g.FirstSampleTime.resize(traces);
+  g.Dead.resize(traces);
+  shot.Headers.resize(traces);
+  for (std::size_t t = 0; t < traces; ++t) {
+    g.FirstSampleTime[t] = headers[t].FirstSampleTime;
+    g.Dead[t] = IsDeadTrace(headers[t].TraceIdCode);
+    shot.Headers[t] = DecodeGeometryFields(
+        TraceHeaderBytes(headerBytes.data() + t * segy_layout::TraceHeaderSize, segy_layout::TraceHeaderSize));
+  }
+  out = std::move(shot);
+  return {};
+}
+
+}  // namespace picking

@@ -1,0 +1,234 @@
+// first-breaks as a program, on shot files written here.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "picking/pick_files.h"
+#include "picking/shot_file.h"
+#include "picking/tests/shot_file_writer.h"
+#include "picking/tests/synthetic_gather.h"
+
+namespace picking {
+namespace {
+
+using testing::Scratch;
+
+struct ProgramRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// stdoutTo: where standard output goes (a file of the scratch folder by default).
+ProgramRun RunProgram(const Scratch& scratch, const std::vector<std::string>& arguments,
+               const std::string& stdoutTo = "") {
+  std::string command = "exec " + Quote(FIRST_BREAKS);
+  for (const std::string& a : arguments) command += " " + Quote(a);
+  const std::string out = stdoutTo.empty() ? scratch.File(".stdout") : stdoutTo;
+  const std::string err = scratch.File(".stderr");
+  command = "sh -c " + Quote(command) + " </dev/null >" + Quote(out) + " 2>" + Quote(err);
+  ProgramRun run;
+  const int status = std::system(command.c_str());
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (stdoutTo.empty()) {
+    run.Out = testing::ReadText(out);
+    std::filesystem::remove(out);
+  }
+  run.Err = testing::ReadText(err);
+  std::filesystem::remove(err);
+  return run;
+}
+
+testing::SyntheticGather Shot(testing::SourceAt at, std::uint64_t seed) {
+  testing::GatherSpec spec;
+  spec.Layers = {{400, 6}, {1800, 0}};
+  spec.Traces = 24;
+  spec.Spacing = 2.0;
+  spec.Source = at;
+  spec.Samples = 600;
+  spec.Snr = 8.0;
+  spec.DelaysDiffer = true;
+  spec.DeadTraces = {7};
+  spec.NoiseTraces = {15};
+  spec.Seed = seed;
+  return testing::MakeGather(spec);
+}
+
+// Coordinates in decimetres: the source at 11.5 m, receivers every 2 m from 100 m.
+testing::ShotHeaders Coordinates(std::size_t traces) {
+  testing::ShotHeaders h;
+  for (std::size_t t = 0; t < traces; ++t) {
+    h.SourceX.push_back(115);
+    h.GroupX.push_back(static_cast<std::int32_t>(1000 + 20 * t));
+  }
+  return h;
+}
+
+TEST(FirstBreaks, WritesTheLibrarysPicksForEveryFile) {
+  const Scratch scratch;
+  const std::string a = scratch.File("shot 1.sgy"), b = scratch.File("shot,2.sgy");
+  const auto gatherA = Shot(testing::SourceAt::Start, 3);
+  const auto gatherB = Shot(testing::SourceAt::End, 4);
+  testing::WriteBytes(a, testing::ShotFileBytes(gatherA.Data, Coordinates(24)));
+  testing::ShotHeaders offsets;  // offsets only, with elevations
+  for (std::int32_t t = 0; t < 24; ++t) {
+    offsets.Offset.push_back(-50 + 2 * t);
+    offsets.Elevation.push_back(300 + t);
+  }
+  testing::WriteBytes(b, testing::ShotFileBytes(gatherB.Data, offsets));
+
+  const ProgramRun csv = RunProgram(scratch, {a, b, "-o", scratch.File("picks.csv")});
+  ASSERT_EQ(csv.Status, 0) << csv.Err;
+  EXPECT_EQ(csv.Err, "");
+  EXPECT_NE(csv.Out.find("first-breaks: wrote " + scratch.File("picks.csv") + " (2 shots, "),
+            std::string::npos)
+      << csv.Out;
+  std::vector<ShotPicks> shots;
+  ASSERT_EQ(ReadPicksCsv(testing::ReadText(scratch.File("picks.csv")), shots), PickFileOutcome{});
+  ASSERT_EQ(shots.size(), 2u);
+
+  // The library over the same file, as the window's Auto runs it.
+  for (std::size_t k = 0; k < 2; ++k) {
+    ShotFile file;
+    ASSERT_EQ(ReadShotFile(k == 0 ? a : b, file).Status, ShotFileStatus::Read);
+    EXPECT_EQ(shots[k].File, k == 0 ? a : b);
+    EXPECT_EQ(shots[k].Picks, PickGather(file.Gather, PickerSettings{}));
+    EXPECT_FALSE(shots[k].Picks[7].Picked) << "dead";
+    EXPECT_GE(std::count_if(shots[k].Picks.begin(), shots[k].Picks.end(),
+                            [](const Pick& p) { return p.Picked; }),
+              20);
+  }
+  EXPECT_EQ(shots[0].Geometry[3], (TraceGeometry{11.5, 106, 94.5}));
+  EXPECT_EQ(shots[1].Geometry[3], (TraceGeometry{0, -44, -44}));
+
+  // The same picks as unified data, with the elevations the second file has.
+  ASSERT_EQ(RunProgram(scratch, {"-q", a, b, "-o", scratch.File("picks.SGT")}).Status, 0);
+  std::vector<ShotPicks> sgt;
+  ASSERT_EQ(ReadPicksSgt(testing::ReadText(scratch.File("picks.SGT")), sgt), PickFileOutcome{});
+  std::vector<double> written, read;
+  for (const auto& s : shots)
+    for (const Pick& p : s.Picks)
+      if (p.Picked) written.push_back(p.Time);
+  for (const auto& s : sgt)
+    for (const Pick& p : s.Picks) read.push_back(p.Time);
+  std::sort(written.begin(), written.end());
+  std::sort(read.begin(), read.end());
+  EXPECT_EQ(read, written);
+}
+
+TEST(FirstBreaks, WindowAndSpacing) {
+  const Scratch scratch;
+  const std::string shot = scratch.File("bare.sgy");
+  const auto gather = Shot(testing::SourceAt::Middle, 5);
+  testing::WriteBytes(shot, testing::ShotFileBytes(gather.Data, testing::ShotHeaders{}));
+
+  const ProgramRun refused = RunProgram(scratch, {shot, "-o", scratch.File("p.csv")});
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_NE(refused.Err.find(shot + ": has no source or receiver positions"), std::string::npos)
+      << refused.Err;
+
+  ASSERT_EQ(RunProgram(scratch, {"--spacing", "2.5", "--window=0.01:0.03", shot, "-o",
+                          scratch.File("p.csv")}).Status, 0);
+  std::vector<ShotPicks> shots;
+  ASSERT_EQ(ReadPicksCsv(testing::ReadText(scratch.File("p.csv")), shots), PickFileOutcome{});
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].Geometry[4], (TraceGeometry{0, 10, 10}));
+  std::size_t picked = 0;
+  for (std::size_t t = 0; t < shots[0].Picks.size(); ++t) {
+    const Pick& p = shots[0].Picks[t];
+    if (!p.Picked) continue;
+    ++picked;
+    EXPECT_GE(p.Time, 0.01);
+    EXPECT_LE(p.Time, 0.03);
+  }
+  EXPECT_GT(picked, 0u);
+}
+
+TEST(FirstBreaks, RefusesAFileAndWritesNothing) {
+  const Scratch scratch;
+  const std::string good = scratch.File("good.sgy");
+  const auto gather = Shot(testing::SourceAt::Start, 6);
+  testing::WriteBytes(good, testing::ShotFileBytes(gather.Data, Coordinates(24)));
+  auto badFormat = testing::ShotFileBytes(gather.Data, Coordinates(24));
+  badFormat[3200 + 24] = 5;
+  testing::WriteBytes(scratch.File("format.sgy"), badFormat);
+  testing::WriteBytes(scratch.File("short.sgy"), std::vector<unsigned char>(1000, ' '));
+  auto headersOnly = badFormat;
+  headersOnly.resize(3600 + 100);
+  headersOnly[3200 + 24] = 1;
+  testing::WriteBytes(scratch.File("empty.sgy"), headersOnly);
+  const std::string output = scratch.File("picks.sgt");
+  testing::WriteBytes(output, {'o', 'l', 'd'});
+
+  struct Case {
+    std::string File, Why;
+  } const cases[] = {
+      {scratch.File("missing.sgy"), "cannot be opened: No such file or directory"},
+      {scratch.File("short.sgy"), "is shorter than the 3600 bytes"},
+      {scratch.File("format.sgy"), "is not in the PC format"},
+      {scratch.File("empty.sgy"), "holds no whole trace"},
+      {scratch.File(""), "cannot be read: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunProgram(scratch, {good, c.File, "-o", output});
+    EXPECT_EQ(run.Status, 1) << c.File;
+    EXPECT_NE(run.Err.find("first-breaks: " + c.File + ": " + c.Why), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(testing::ReadText(output), "old");
+  }
+  auto names = scratch.Names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"empty.sgy", "format.sgy", "good.sgy", "picks.sgt",
+                                             "short.sgy"}))
+      << "no temporary left";
+}
+
+TEST(FirstBreaks, UsageHelpVersionAndAFailingStandardOutput) {
+  const Scratch scratch;
+  const std::string shot = scratch.File("s.sgy");
+  testing::WriteBytes(shot, testing::ShotFileBytes(Shot(testing::SourceAt::Start, 7).Data,
+                                                   Coordinates(24)));
+  const std::vector<std::vector<std::string>> usage = {
+      {},
+      {shot},
+      {"-o", scratch.File("p.csv")},
+      {shot, "-o", scratch.File("p.txt")},
+      {shot, "-o"},
+      {shot, "-o", "a.csv", "-o", "b.csv"},
+      {shot, "-o", "p.csv", "--window", "0.2"},
+      {shot, "-o", "p.csv", "--window", "0.2:0.1"},
+      {shot, "-o", "p.csv", "--window", "0:nan"},
+      {shot, "-o", "p.csv", "--spacing", "0"},
+      {shot, "-o", "p.csv", "--spacing=-1"},
+      {shot, "-o", "p.csv", "--frobnicate"},
+  };
+  for (const auto& arguments : usage) {
+    const ProgramRun run = RunProgram(scratch, arguments);
+    EXPECT_EQ(run.Status, 2) << (arguments.empty() ? "" : arguments.back());
+    EXPECT_NE(run.Err.find("Usage: first-breaks"), std::string::npos);
+  }
+  const ProgramRun help = RunProgram(scratch, {"--help"});
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_TRUE(help.Out.starts_with("Usage: first-breaks [options] FILE... -o PICKS.csv|PICKS.sgt"));
+  EXPECT_EQ(RunProgram(scratch, {"-V"}).Out, "first-breaks 1.0.0.0\n");
+
+  EXPECT_EQ(RunProgram(scratch, {"--version"}, "/dev/full").Status, 1);
+  const ProgramRun full = RunProgram(scratch, {shot, "-o", scratch.File("p.csv")}, "/dev/full");
+  EXPECT_EQ(full.Status, 1);
+  EXPECT_NE(full.Err.find("standard output cannot be written"), std::string::npos) << full.Err;
+  EXPECT_EQ(RunProgram(scratch, {"-q", shot, "-o", scratch.File("p.csv")}, "/dev/full").Status, 0)
+      << "quiet writes nothing there";
+}
+
+}  // namespace
+}  // namespace picking

@@ -1,0 +1,135 @@
+// The picker against known onsets on generated gathers, beside the textbook picker.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "picking/first_break_picker.h"
+#include "picking/tests/synthetic_gather.h"
+#include "picking/tests/textbook_picker.h"
+
+namespace picking {
+namespace {
+
+using testing::GatherSpec;
+using testing::SourceAt;
+
+struct Figures {
+  double Median = 0.0;     // |error| in samples over live traces with an arrival, unpicked = inf
+  double Within5 = 0.0;    // share of those within 5 samples
+  int DeadPicked = 0;
+  int NoisePicked = 0;
+};
+
+Figures Measure(const testing::SyntheticGather& g, const std::vector<Pick>& picks) {
+  Figures f;
+  std::vector<double> errors;
+  for (std::size_t t = 0; t < g.Data.TraceCount; ++t) {
+    if (g.Data.Dead[t]) {
+      f.DeadPicked += picks[t].Picked;
+      continue;
+    }
+    if (g.NoiseOnly[t]) {
+      f.NoisePicked += picks[t].Picked;
+      continue;
+    }
+    errors.push_back(picks[t].Picked
+                         ? std::fabs(picks[t].Time - g.Onset[t]) / g.Data.SampleInterval
+                         : std::numeric_limits<double>::infinity());
+  }
+  std::sort(errors.begin(), errors.end());
+  const std::size_t n = errors.size();
+  f.Median = n % 2 ? errors[n / 2] : 0.5 * (errors[n / 2 - 1] + errors[n / 2]);
+  f.Within5 = static_cast<double>(std::count_if(errors.begin(), errors.end(),
+                                                [](double e) { return e <= 5.0; })) /
+              static_cast<double>(n);
+  return f;
+}
+
+std::vector<GatherSpec> Geometries() {
+  std::vector<GatherSpec> specs;
+  GatherSpec a;
+  a.Name = "2 layers, 48 x 2 m, source at the start";
+  a.Layers = {{400, 6}, {1800, 0}};
+  a.DeadTraces = {5, 31};
+  a.NoiseTraces = {17};
+  specs.push_back(a);
+
+  GatherSpec b;
+  b.Name = "3 layers, 96 x 1 m, source at the end";
+  b.Layers = {{300, 3}, {1200, 10}, {3000, 0}};
+  b.Traces = 96;
+  b.Spacing = 1.0;
+  b.Source = SourceAt::End;
+  b.DeadTraces = {0, 60};
+  b.NoiseTraces = {33, 34};
+  specs.push_back(b);
+
+  GatherSpec c;
+  c.Name = "3 layers, 120 x 2.5 m, source in the middle, 0.5 ms, delays differ";
+  c.Layers = {{500, 4}, {1500, 12}, {3500, 0}};
+  c.Traces = 120;
+  c.Spacing = 2.5;
+  c.Source = SourceAt::Middle;
+  c.Samples = 800;
+  c.Interval = 0.0005;
+  c.Frequency = 80.0;
+  c.DelaysDiffer = true;
+  c.DeadTraces = {59, 100};
+  c.NoiseTraces = {10, 90};
+  specs.push_back(c);
+
+  GatherSpec d;
+  d.Name = "2 layers, 72 x 3 m, source in the middle, strong low-frequency noise";
+  d.Layers = {{350, 8}, {2200, 0}};
+  d.Traces = 72;
+  d.Spacing = 3.0;
+  d.Source = SourceAt::Middle;
+  d.Samples = 1200;
+  d.LowFrequencyShare = 0.6;
+  d.DeadTraces = {36};
+  d.NoiseTraces = {3, 50};
+  specs.push_back(d);
+  return specs;
+}
+
+TEST(PickerAccuracy, BeatsTheTextbookPickerAndMeetsTheGoals) {
+  const double snrs[] = {30.0, 10.0, 4.0, 3.0};
+  std::printf("%-70s %5s | %8s %8s | %8s %8s | dead noise\n", "gather", "SNR", "median",
+              "<=5", "peer med", "peer<=5");
+  std::uint64_t seed = 20;
+  for (const GatherSpec& base : Geometries()) {
+    for (const double snr : snrs) {
+      GatherSpec spec = base;
+      spec.Snr = snr;
+      spec.Seed = ++seed;
+      const auto gather = testing::MakeGather(spec);
+      const Figures ours = Measure(gather, PickGather(gather.Data, PickerSettings{}));
+      testing::TextbookSettings peerSettings;
+      peerSettings.Sta = static_cast<std::size_t>(
+          std::lround(1.0 / (spec.Frequency * spec.Interval)));
+      peerSettings.Lta = 10 * peerSettings.Sta;
+      const Figures peer = Measure(gather, testing::TextbookPicks(gather.Data, peerSettings));
+      std::printf("%-70s %5.1f | %8.2f %7.1f%% | %8.2f %7.1f%% | %4d %5d\n", spec.Name.c_str(),
+                  snr, ours.Median, 100.0 * ours.Within5, peer.Median, 100.0 * peer.Within5,
+                  ours.DeadPicked, ours.NoisePicked);
+      SCOPED_TRACE(spec.Name + " at SNR " + std::to_string(snr));
+      EXPECT_LE(ours.Median, peer.Median);
+      EXPECT_GE(ours.Within5, peer.Within5);
+      EXPECT_EQ(ours.DeadPicked, 0);
+      EXPECT_LE(ours.NoisePicked, 1);
+      if (snr >= 10.0) {
+        EXPECT_LE(ours.Median, 1.0);
+        EXPECT_GE(ours.Within5, 0.95);
+      } else {
+        EXPECT_GE(ours.Within5, 0.80);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace picking
