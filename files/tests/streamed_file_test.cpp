@@ -1,0 +1,59 @@
+#include "files/streamed_file.h"
+
+#include "files/tests/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace files {
+namespace {
+
+using testing::ScratchFolder;
+
+TEST(StreamedFile, KeepsHolesAndTakesTheFinalLength) {
+  constexpr std::int64_t Far = std::int64_t{1} << 32; // past 4 GiB
+  for (const TemporaryKind kind : {TemporaryKind::UnnamedWhereAvailable, TemporaryKind::Named}) {
+    ScratchFolder folder;
+    StreamedFile file;
+    WriteOptions options;
+    options.Temporary = kind;
+    ASSERT_EQ(file.Open(folder / "out", ExistingName::Refuse, options).Status,
+              WriteStatus::Written);
+    EXPECT_EQ(file.Unnamed(), kind == TemporaryKind::UnnamedWhereAvailable);
+    ASSERT_EQ(file.WriteAt("head", 4, 0).Status, WriteStatus::Written);
+    ASSERT_EQ(file.WriteAt("far", 3, Far).Status, WriteStatus::Written);
+    EXPECT_FALSE(std::filesystem::exists(folder / "out")); // not before the commit
+    ASSERT_EQ(file.Commit(Far + 4096).Status, WriteStatus::Written);
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "out").c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, Far + 4096);
+    EXPECT_LT(info.st_blocks * 512, 1 << 20); // the holes stay holes
+    std::ifstream in(folder / "out", std::ios::binary);
+    char head[4] = {};
+    char far[3] = {};
+    in.read(head, sizeof head).seekg(Far).read(far, sizeof far);
+    EXPECT_EQ(std::string(head, 4), "head");
+    EXPECT_EQ(std::string(far, 3), "far");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out"});
+  }
+}
+
+TEST(StreamedFile, AFileNeverCommittedLeavesNothing) {
+  for (const TemporaryKind kind : {TemporaryKind::UnnamedWhereAvailable, TemporaryKind::Named}) {
+    ScratchFolder folder;
+    {
+      StreamedFile file;
+      WriteOptions options;
+      options.Temporary = kind;
+      ASSERT_EQ(file.Open(folder / "out", ExistingName::Replace, options).Status,
+                WriteStatus::Written);
+      ASSERT_EQ(file.WriteAt("data", 4, 0).Status, WriteStatus::Written);
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+  }
+}
+
+} // namespace
+} // namespace files

@@ -1,0 +1,24 @@
+#include "files/whole_file.h"
+
+#include "files/streamed_file.h"
+
+namespace files {
+
+WriteOutcome WriteFileWhole(const std::filesystem::path& path, std::string_view bytes,
+                            ExistingName existing) {
+  return WriteFileWhole(path, bytes, existing, WriteOptions{});
+}
+
+WriteOutcome WriteFileWhole(const std::filesystem::path& path, std::string_view bytes,
+                            ExistingName existing, const WriteOptions& options) {
+  StreamedFile file;
+  if (const WriteOutcome opened = file.Open(path, existing, options);
+      opened.Status != WriteStatus::Written)
+    return opened;
+  if (const WriteOutcome written = file.WriteAt(bytes.data(), bytes.size(), 0);
+      written.Status != WriteStatus::Written)
+    return written;
+  return file.Commit(static_cast<std::int64_t>(bytes.size()));
+}
+
+} // namespace files
