@@ -1,9 +1,5 @@
 #include "viewer/pick_file_commands.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -12,50 +8,22 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/whole_file.h"
 #include "viewer/pick_message.h"
 
 namespace {
 
-// 0 when the whole text is in the file, else the errno of the failing step. Until the kit's
-// write-whole-file module is in, the same steps: a temporary in the folder, data sync, rename,
-// folder sync; no temporary left behind.
+// 0 when the whole text is in the file, else the errno the failure is told by; the file is
+// replaced whole or left as it was. A folder that could not be synced is a failure too: the
+// name may not survive a power cut, so the picks stay unsaved.
 int WriteWholeText(const std::string& path, const std::string& text) {
-  const std::filesystem::path target(path);
-  const std::filesystem::path folder =
-      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string temp = (folder / ".picks-XXXXXX").string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0)
-    return errno;
-  int error = 0;
-  for (std::size_t done = 0; done < text.size() && error == 0;) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno != EINTR)
-      error = errno;
-    else if (n > 0)
-      done += static_cast<std::size_t>(n);
-  }
-  // mkstemp makes the file private; a saved file gets the mode any new file would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (error == 0 && ::fchmod(fd, 0666 & ~mask) != 0)
-    error = errno;
-  if (error == 0 && ::fsync(fd) != 0)
-    error = errno;
-  if (::close(fd) != 0 && error == 0)
-    error = errno;
-  if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0)
-    error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return 0;
+  const files::WriteOutcome outcome =
+      files::WriteFileWhole(path, text, files::ExistingName::Replace);
+  if (outcome.Status == files::WriteStatus::Written)
+    return 0;
+  if (outcome.Error != 0)
+    return outcome.Error;
+  return outcome.Status == files::WriteStatus::ReadOnlyFile ? EACCES : EIO;
 }
 
 bool Near(double a, double b) {

@@ -366,6 +366,16 @@ TEST_F(PicksWindowTest, PicksSaveAsCsvOrSgtAndOpenBackUndoably) {
   EXPECT_EQ(messages[0], bad + ", line 2: " + pick_text::BadNumber);
   EXPECT_EQ(messages[1].rfind(pick_text::ReadFailed, 0), 0u) << messages[1];
   EXPECT_TRUE(Picks()[6].Picked);
+
+  // A name that cannot take the file: told, and the picks stay unsaved.
+  GatherForm->PickAt(9, 0.2, true);
+  dialogs.SaveAnswers = {Folder()};
+  Wavoview->SavePicksItem->Click();
+  const std::vector<std::string> failed = TakeMessages();
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].rfind(std::string(pick_text::WriteFailed) + Folder() + ": ", 0), 0u)
+      << failed[0];
+  EXPECT_TRUE(GatherForm->Session().Modified());
 }
 
 TEST_F(PicksWindowTest, ClosingWithUnsavedPicksAsksFirst) {
