@@ -17,42 +17,13 @@
 #include "viewer/gather_picking.h"
 #include "viewer/gather_window.h"
 #include "viewer/pick_message.h"
+#include "viewer/tests/pick_fixture.h"
 #include "viewer/tests/viewer_fixture.h"
 #include "viewer/travel_time_window.h"
 
 namespace {
 
-constexpr int kTraces = 12;
-constexpr int kSamples = 400; // 1 ms apart
-
-// The first break of trace t, in seconds.
-double Onset(int t) {
-  return 0.050 + 0.010 * t;
-}
-
-// A causal wavelet at each trace's onset over faint deterministic noise; receivers every 5 m
-// (group X in decimetres, scalar -10), the source at 0.
-segy_fixture::File Shot() {
-  segy_fixture::File f;
-  f.SampleCount = kSamples;
-  unsigned noise = 12345;
-  for (int t = 0; t < kTraces; ++t) {
-    segy_fixture::Trace tr;
-    tr.Samples.resize(kSamples);
-    tr.CoordinateScalar = -10;
-    tr.GroupX = 50 * t;
-    tr.Offset = 5 * t;
-    for (int i = 0; i < kSamples; ++i) {
-      noise = noise * 1103515245u + 12345u;
-      const double n = (double((noise >> 16) & 0x7FFF) / 32767.0 - 0.5) * 0.2;
-      const double s = i * 0.001 - Onset(t);
-      const double w = s >= 0 ? 100 * std::sin(2 * M_PI * 40 * s) * std::exp(-s / 0.02) : 0;
-      tr.Samples[std::size_t(i)] = float(n + w);
-    }
-    f.Traces.push_back(tr);
-  }
-  return f;
-}
+using namespace pick_fixture;
 
 class PicksWindowTest : public ViewerTest {
 protected:
