@@ -56,6 +56,18 @@ std::optional<double> ParseNumber(std::string_view s) {
   return v;
 }
 
+// Read as a float, so that the shortest form written reads back to the same value.
+std::optional<float> ParseQuality(std::string_view s) {
+  s = Trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  float v = 0.0f;
+  if (s.empty() || s.front() == '+') return std::nullopt;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !(v >= 0.0f && v <= 1.0f))
+    return std::nullopt;
+  return v;
+}
+
 std::optional<std::size_t> ParseIndex(std::string_view s) {
   s = Trim(s);
   std::uint64_t v = 0;
@@ -234,11 +246,11 @@ PickFileOutcome ReadPicksCsv(std::string_view text, std::vector<ShotPicks>& out)
       row.P.Time = *tv;
       row.P.Quality = 1.0f;  // a pick made by hand elsewhere is as clear as it gets
       if (!quality.empty()) {
-        const auto q = ParseNumber(quality);
-        if (!q || *q < 0.0 || *q > 1.0) return Fail(PickFileStatus::BadNumber, record.Line);
-        row.P.Quality = static_cast<float>(*q);
+        const auto q = ParseQuality(quality);
+        if (!q) return Fail(PickFileStatus::BadNumber, record.Line);
+        row.P.Quality = *q;
       }
-    } else if (!quality.empty() && !ParseNumber(quality)) {
+    } else if (!quality.empty() && !ParseQuality(quality)) {
       return Fail(PickFileStatus::BadNumber, record.Line);
     }
     const std::string& name = record.Fields[0];
@@ -312,22 +324,33 @@ std::string WritePicksSgt(std::span<const ShotPicks> shots) {
     }
     out += '\n';
   }
-  std::size_t data = 0;
-  for (const ShotPicks& shot : shots)
-    for (std::size_t t = 0; t < std::min(shot.Geometry.size(), shot.Picks.size()); ++t)
-      data += shot.Picks[t].Picked ? 1u : 0u;
-  AppendNumber(out, data);
-  out += " # data\n#s g t\n";
+  // Rows of shots from one position go together, as a reader makes one shot of them.
+  struct Row {
+    std::size_t Source, Receiver;
+    double Time;
+  };
+  std::vector<Row> rows;
+  std::vector<std::size_t> rank(xs.size(), SIZE_MAX);
+  std::size_t ranked = 0;
   for (const ShotPicks& shot : shots)
     for (std::size_t t = 0; t < std::min(shot.Geometry.size(), shot.Picks.size()); ++t) {
       if (!shot.Picks[t].Picked) continue;
-      AppendNumber(out, sensor(shot.Geometry[t].SourceX) + 1);
-      out += ' ';
-      AppendNumber(out, sensor(shot.Geometry[t].ReceiverX) + 1);
-      out += ' ';
-      AppendNumber(out, shot.Picks[t].Time);
-      out += '\n';
+      const std::size_t s = sensor(shot.Geometry[t].SourceX);
+      if (rank[s] == SIZE_MAX) rank[s] = ranked++;
+      rows.push_back({s, sensor(shot.Geometry[t].ReceiverX), shot.Picks[t].Time});
     }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&rank](const Row& a, const Row& b) { return rank[a.Source] < rank[b.Source]; });
+  AppendNumber(out, rows.size());
+  out += " # data\n#s g t\n";
+  for (const Row& r : rows) {
+    AppendNumber(out, r.Source + 1);
+    out += ' ';
+    AppendNumber(out, r.Receiver + 1);
+    out += ' ';
+    AppendNumber(out, r.Time);
+    out += '\n';
+  }
   return out;
 }
 
@@ -404,11 +427,9 @@ PickFileOutcome ReadPicksSgt(std::string_view text, std::vector<ShotPicks>& out)
 
   std::vector<ShotPicks> shots;
   std::vector<std::size_t> shotOf(x.size(), SIZE_MAX);
-  std::vector<bool> used(x.size(), false);
-  for (const auto& r : rows) used[r.first] = true;
-  for (std::size_t s = 0; s < x.size(); ++s)
-    if (used[s]) {
-      shotOf[s] = shots.size();
+  for (const auto& r : rows)
+    if (shotOf[r.first] == SIZE_MAX) {
+      shotOf[r.first] = shots.size();
       shots.emplace_back();
     }
   for (std::size_t k = 0; k < rows.size(); ++k) {

@@ -59,7 +59,8 @@ struct PickFileOutcome {
 // must hold each trace from 0 to the highest exactly once.
 [[nodiscard]] PickFileOutcome ReadPicksCsv(std::string_view text, std::vector<ShotPicks>& out);
 
-// One shot for each source sensor, in sensor order, its traces in the order of the rows; no
+// One shot for each source sensor, in the order the rows first name them, its traces in the
+// order of the rows (so what WritePicksSgt wrote reads back in its order); no
 // file names (File is empty) and quality 1, since the format carries neither.
 [[nodiscard]] PickFileOutcome ReadPicksSgt(std::string_view text, std::vector<ShotPicks>& out);
 
