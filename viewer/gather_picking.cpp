@@ -22,7 +22,8 @@ LoadStatus ReadPickerGather(const TraceFile& file, std::int64_t first, std::int6
   g.SampleInterval = layout.SampleInterval;
   g.Samples.resize(n * samples);
   std::vector<TraceHeaderValues> headers(n);
-  if (const LoadStatus s = file.ReadTraces(first, count, headers, g.Samples); s != LoadStatus::Loaded)
+  if (const LoadStatus s = file.ReadTraces(first, count, headers, g.Samples);
+      s != LoadStatus::Loaded)
     return s;
   g.FirstSampleTime.reserve(n);
   g.Dead.reserve(n);
@@ -43,7 +44,8 @@ LoadStatus ReadGeometryFields(const TraceFile& file,
     return s;
   std::vector<picking::TraceHeaderGeometryFields> fields(n);
   for (std::size_t t = 0; t < n; ++t)
-    fields[t] = picking::DecodeGeometryFields(TraceHeaderBytes(bytes.data() + t * kHeaderBytes, kHeaderBytes));
+    fields[t] = picking::DecodeGeometryFields(
+        TraceHeaderBytes(bytes.data() + t * kHeaderBytes, kHeaderBytes));
   out = std::move(fields);
   return LoadStatus::Loaded;
 }

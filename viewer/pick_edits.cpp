@@ -40,7 +40,8 @@ bool PickEdits::SetMany(std::span<const Change> changes) {
     if (trace >= picks_.size())
       continue;
     // A trace named twice ends with its last pick, and undo returns it to its first.
-    auto same = std::find_if(step.begin(), step.end(), [&](const Edit& e) { return e.Trace == trace; });
+    auto same =
+        std::find_if(step.begin(), step.end(), [&](const Edit& e) { return e.Trace == trace; });
     if (same != step.end())
       same->After = Normal(pick);
     else

@@ -23,10 +23,10 @@ struct TravelTimeLine {
 struct LineReading {
   bool HasVelocity = false; // false for a level line (no time difference)
   double Velocity = 0;
-  bool HasShot = false;     // false when there are no shots, or the line has no width
+  bool HasShot = false; // false when there are no shots, or the line has no width
   std::size_t Shot = 0;
   double SourceX = 0;
-  double Intercept = 0;     // the line's time at the shot's source
+  double Intercept = 0; // the line's time at the shot's source
 };
 
 [[nodiscard]] LineReading ReadTravelTimeLine(const TravelTimeLine& line,

@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
       }
     }
   if (a < picks.size() && b < picks.size())
-    TravelTimeForm->DragLine({geometry[a].ReceiverX, picks[a].Time, geometry[b].ReceiverX,
-                              picks[b].Time});
+    TravelTimeForm->DragLine(
+        {geometry[a].ReceiverX, picks[a].Time, geometry[b].ReceiverX, picks[b].Time});
   Settle(300);
   ok = Save(*TravelTimeForm, prefix + "_travel_times.png") && ok;
   std::printf("%s\n", TravelTimeForm->StatusBar->SimpleText().c_str());

@@ -42,8 +42,8 @@ protected:
   void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button,
              Qt::KeyboardModifiers mods = Qt::NoModifier) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-    QMouseEvent e(type, at, view_->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
-                  held, mods);
+    QMouseEvent e(type, at, view_->mapToGlobal(at),
+                  type == QEvent::MouseMove ? Qt::NoButton : button, held, mods);
     QApplication::sendEvent(view_, &e);
   }
   void Click(QPointF at, Qt::MouseButton button = Qt::LeftButton,
@@ -193,10 +193,10 @@ TEST_F(PicksWindowTest, TravelTimesPlaceReceiversFromCoordinatesOffsetsOrTheSpac
     double Receiver1;                     // where trace 1 lands with spacing 2.5
   };
   const Case cases[] = {
-      {"coords.sgy", 100, 3, 4, 0, 400},   // multiplier
+      {"coords.sgy", 100, 3, 4, 0, 400}, // multiplier
       {"divided.sgy", -100, 250, 750, 0, 7.5},
-      {"offsets.sgy", 0, 0, 0, -30, -30},  // source at 0, receiver at the offset
-      {"nothing.sgy", 0, 0, 0, 0, 2.5},    // trace number x spacing
+      {"offsets.sgy", 0, 0, 0, -30, -30}, // source at 0, receiver at the offset
+      {"nothing.sgy", 0, 0, 0, 0, 2.5},   // trace number x spacing
   };
   TravelTimeForm->SpacingEdit->SetText("2.5");
   TravelTimeForm->btSpacing->Click();
@@ -220,7 +220,8 @@ TEST_F(PicksWindowTest, TravelTimesPlaceReceiversFromCoordinatesOffsetsOrTheSpac
     ASSERT_EQ(s->Count(), kTraces);
     bool found = false;
     for (int k = 0; k < s->Count(); ++k)
-      found = found || (s->XValues()[std::size_t(k)] == c.Receiver1 && s->YValues()[std::size_t(k)] == 0.06);
+      found = found ||
+              (s->XValues()[std::size_t(k)] == c.Receiver1 && s->YValues()[std::size_t(k)] == 0.06);
     EXPECT_TRUE(found) << c.Name;
   }
   // A spacing that is no number is refused with the layer's message; 0 changes nothing.
@@ -248,10 +249,9 @@ TEST_F(PicksWindowTest, LineDraggedOverThePicksReadsVelocityAndIntercept) {
   for (QEvent::Type type :
        {QEvent::MouseButtonPress, QEvent::MouseMove, QEvent::MouseButtonRelease}) {
     const QPointF at = type == QEvent::MouseButtonPress ? from : to;
-    QMouseEvent e(type, at, chart->mapToGlobal(at),
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                  Qt::NoModifier);
+    QMouseEvent e(
+        type, at, chart->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(chart, &e);
   }
   EXPECT_FALSE(TravelTimeForm->Chart1->Zoomed()) << "the left drag draws, it does not zoom";
