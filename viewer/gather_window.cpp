@@ -10,8 +10,8 @@
 
 #include "viewer/gather_picking.h"
 #include "viewer/load_message.h"
-#include "viewer/pick_message.h"
 #include "viewer/pick_file_commands.h"
+#include "viewer/pick_message.h"
 #include "viewer/wavoview.h"
 #include "viewer/window_tables.h"
 
@@ -372,7 +372,8 @@ void TGatherForm::PickAt(std::int64_t trace, double seconds, bool exact) {
 void TGatherForm::PickAlong(const GatherLine& line, bool exact) {
   const std::int64_t count = cache_.TraceCount();
   const double lo = std::max(0.0, std::ceil(std::min(line.Trace0, line.Trace1) - 0.5));
-  const double hi = std::min(double(count - 1), std::floor(std::max(line.Trace0, line.Trace1) + 0.5));
+  const double hi =
+      std::min(double(count - 1), std::floor(std::max(line.Trace0, line.Trace1) + 0.5));
   if (!(lo <= hi))
     return;
   std::vector<std::pair<std::int64_t, double>> at;
@@ -464,7 +465,8 @@ void TGatherForm::ShowPicks() {
     const std::vector<picking::Pick>& picks = shot->Edits.Picks();
     for (std::size_t t = 0; t < picks.size(); ++t)
       if (picks[t].Picked)
-        marks.push_back({std::int64_t(t), picks[t].Time, picks[t].Quality < picking::WeakPickQuality});
+        marks.push_back(
+            {std::int64_t(t), picks[t].Time, picks[t].Quality < picking::WeakPickQuality});
   }
   Gather1->SetMarks(std::move(marks));
   btUndo->SetEnabled(shot != nullptr && shot->Edits.CanUndo());

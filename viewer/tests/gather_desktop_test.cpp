@@ -142,11 +142,11 @@ TEST_F(GatherDesktopTest, PicksWithARealClickAndDrag) {
 
   QStringList drag{"mousemove"};
   drag << ScreenPoint(view, QPointF(l.X.ToPixel(5.8), l.Y.ToPixel(Onset(6) + 0.004)));
-  drag << "mousedown" << "1" << "mousemove";
+  drag << QStringList{"mousedown", "1", "mousemove"};
   drag << ScreenPoint(view, QPointF(l.X.ToPixel(7.5), l.Y.ToPixel(Onset(7) + 0.009)));
   drag << "mousemove";
   drag << ScreenPoint(view, QPointF(l.X.ToPixel(9.2), l.Y.ToPixel(Onset(9) + 0.006)));
-  drag << "mouseup" << "1";
+  drag << QStringList{"mouseup", "1"};
   ASSERT_TRUE(Xdotool(drag));
   ASSERT_TRUE(WaitUntil([&] { return picks()[9].Picked; }));
   for (int t = 6; t <= 9; ++t)

@@ -349,9 +349,9 @@ TEST_F(Gather, MarksShowOnTheirTraceAndTimeFilledOrHollowInEveryLook) {
     GatherLook Look;
     GatherPalette Palette;
   };
-  for (const Case c : {Case{GatherLook::Wiggle, GatherPalette::Grey},
-                       Case{GatherLook::Image, GatherPalette::Grey},
-                       Case{GatherLook::Image, GatherPalette::RedWhiteBlue}}) {
+  for (const Case c :
+       {Case{GatherLook::Wiggle, GatherPalette::Grey}, Case{GatherLook::Image, GatherPalette::Grey},
+        Case{GatherLook::Image, GatherPalette::RedWhiteBlue}}) {
     gather.SetLook(c.Look);
     gather.SetPalette(c.Palette);
     const QImage img = Image();
