@@ -3,6 +3,9 @@
 // read back and asked about before a window closes. Offscreen; the mouse and keys are Qt
 // events sent to the gather's widget.
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPrinter>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -268,6 +271,25 @@ TEST_F(PicksWindowTest, LineDraggedOverThePicksReadsVelocityAndIntercept) {
   EXPECT_NE(TravelTimeForm->StatusBar->SimpleText().find("500 m/s"), std::string::npos);
   ASSERT_NE(TravelTimeForm->LineSeries(), nullptr);
   EXPECT_EQ(TravelTimeForm->LineSeries()->Count(), 2);
+
+  // Copy and print as in the chart windows, the line with the picks.
+  QApplication::clipboard()->clear();
+  TravelTimeForm->Button2->Click();
+  const QMimeData* vector = QApplication::clipboard()->mimeData();
+  ASSERT_NE(vector, nullptr);
+  EXPECT_TRUE(vector->hasFormat("image/svg+xml"));
+  TravelTimeForm->RadioButton2->Click();
+  TravelTimeForm->Button2->Click();
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
+  const std::string pdf = Folder() + "/travel_times.pdf";
+  dialogs.ConfigurePrinter = [&pdf](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+  };
+  dialogs.PrinterSetupAnswers = {true};
+  TravelTimeForm->btPrint->Click();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
 }
 
 TEST_F(PicksWindowTest, PicksSaveAsCsvOrSgtAndOpenBackUndoably) {
