@@ -1,8 +1,5 @@
 #include "viewer/gather_window.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +10,7 @@
 #include "viewer/pick_file_commands.h"
 #include "viewer/pick_message.h"
 #include "viewer/wavoview.h"
+#include "viewer/window_placement.h"
 #include "viewer/window_tables.h"
 
 namespace {
@@ -149,20 +147,9 @@ void TGatherForm::ShowFile(const std::string& path) {
 }
 
 // As designed the window stands right of the main window; on a small or scaled screen that
-// would leave part of it off the screen, so it is moved in, and shrunk if it must be.
+// would leave part of it off the screen.
 void TGatherForm::FitOnScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr)
-    return;
-  // Room for a title bar and a frame the window manager has not added yet.
-  const QRect area = screen->availableGeometry().adjusted(0, 0, -kFrameAllowance, -kFrameAllowance);
-  const int width = std::min(Scale(Width()), area.width());
-  const int height = std::min(Scale(Height()), area.height());
-  const int left = std::clamp(Scale(Left()), area.left(), area.right() + 1 - width);
-  const int top = std::clamp(Scale(Top()), area.top(), area.bottom() + 1 - height);
-  if (left != Scale(Left()) || top != Scale(Top()) || width != Scale(Width()) ||
-      height != Scale(Height()))
-    SetBounds(Unscale(left), Unscale(top), Unscale(width), Unscale(height));
+  ::FitOnScreen(*this);
 }
 
 void TGatherForm::FileOpened(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "viewer/window_placement.h"
 #include "viewer/window_tables.h"
 
 namespace {
@@ -84,7 +85,8 @@ TTravelTimeForm::TTravelTimeForm() {
   SetPixelsPerInch(120);
   SetFont({"MS Sans Serif", 13});
   SetCaption("Travel times");
-  SetBounds(160, 200, 648, 480);
+  // Below the gather window, clear of the designed windows.
+  SetBounds(1195, 720, 648, 480);
   SetShowHint(true);
   SetVisible(false);
 
@@ -138,6 +140,10 @@ void TTravelTimeForm::SetSession(PickSession* session) {
 }
 
 void TTravelTimeForm::ShowWindow() {
+  if (!placed_) {
+    placed_ = true;
+    FitOnScreen(*this);
+  }
   Refresh();
   Show();
 }

@@ -21,6 +21,7 @@ public:
 
   // The session to show (not owned; nullptr shows nothing). It is followed until replaced.
   void SetSession(PickSession* session);
+  // Shows the window, the first time fitted onto the screen.
   void ShowWindow();
 
   TPanel* Panel1;
@@ -65,6 +66,7 @@ private:
   bool hasLine_ = false;
   TravelTimeLine line_;
   LineReading reading_;
+  bool placed_ = false;
 };
 
 extern TTravelTimeForm* TravelTimeForm;

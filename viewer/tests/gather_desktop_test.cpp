@@ -9,7 +9,9 @@
 #include <QWidget>
 
 #include "platform/forms/testing/desktop.h"
+#include "platform/chart/chart_renderer.h"
 #include "viewer/gather_window.h"
+#include "viewer/travel_time_window.h"
 #include "viewer/tests/pick_fixture.h"
 #include "viewer/tests/viewer_fixture.h"
 
@@ -157,6 +159,28 @@ TEST_F(GatherDesktopTest, PicksWithARealClickAndDrag) {
   ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
   EXPECT_TRUE(WaitUntil([&] { return !picks()[9].Picked; }));
   EXPECT_TRUE(picks()[3].Picked) << "one step undone: the drag";
+  ASSERT_TRUE(Xdotool({"key", "ctrl+shift+z"}));
+  EXPECT_TRUE(WaitUntil([&] { return picks()[9].Picked; }));
+
+  // The travel times: on the screen beside the other windows, and a line dragged for real.
+  Wavoview->TravelTimesItem->Click();
+  ASSERT_TRUE(WaitForFrame(*TravelTimeForm));
+  const QRect travel = OuterGeometry(*TravelTimeForm);
+  EXPECT_TRUE(ScreenArea().contains(travel));
+  EXPECT_FALSE(travel.intersects(OuterGeometry(*GatherForm)));
+  EXPECT_FALSE(travel.intersects(OuterGeometry(*Wavoview)));
+  QWidget* chart = TravelTimeForm->Chart1->Widget();
+  const ChartLayout c =
+      LayoutChart(*TravelTimeForm->Chart1, TravelTimeForm->Chart1->Ranges(), QRectF(chart->rect()));
+  QStringList line{"mousemove"};
+  line << ScreenPoint(chart, QPointF(c.X.ToPixel(30), c.Y.ToPixel(picks()[6].Time)));
+  line << QStringList{"mousedown", "1", "mousemove"};
+  line << ScreenPoint(chart, QPointF(c.X.ToPixel(45), c.Y.ToPixel(picks()[9].Time)));
+  line << QStringList{"mouseup", "1"};
+  ASSERT_TRUE(Xdotool(line));
+  ASSERT_TRUE(WaitUntil([] { return TravelTimeForm->Reading().HasVelocity; }));
+  EXPECT_NEAR(TravelTimeForm->Reading().Velocity, 500, 50) << "5 m a trace, 10 ms a trace";
+  ScreenshotIfAsked("travel_times");
   EXPECT_TRUE(TakeMessages().empty());
 }
 

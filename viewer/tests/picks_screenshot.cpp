@@ -3,9 +3,15 @@
 // picks of the first file, and saves both windows.
 //
 //   picks_screenshot OUT_PREFIX FILE.sgy...   -> OUT_PREFIX_gather.png, OUT_PREFIX_travel_times.png
+//
+// With a window manager running it also closes the gather window with the picks unsaved and
+// saves the screen with the question up (OUT_PREFIX_unsaved.png), then answers Cancel.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -82,5 +88,16 @@ int main(int argc, char** argv) {
   Settle(300);
   ok = Save(*TravelTimeForm, prefix + "_travel_times.png") && ok;
   std::printf("%s\n", TravelTimeForm->StatusBar->SimpleText().c_str());
+
+  if (qgetenv("QT_QPA_PLATFORM") == "xcb") {
+    QTimer::singleShot(700, [&] {
+      if (QScreen* screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).save(QString::fromStdString(prefix + "_unsaved.png"));
+      if (QWidget* box = QApplication::activeModalWidget())
+        box->close();
+    });
+    GatherForm->Close();
+    ok = GatherForm->Visible() && ok; // Cancel keeps it
+  }
   return ok ? 0 : 1;
 }
