@@ -2,24 +2,20 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace converter {
 namespace {
 
-constexpr std::array<int, 3> StopSignals = {SIGINT, SIGTERM, SIGHUP};
+using files::StopSignals;
 constexpr std::array<int, 2> IgnoredSignals = {SIGXFSZ, SIGPIPE};
 static_assert(StopSignals.size() + IgnoredSignals.size() == GuardedSignalCount);
 
-volatile std::sig_atomic_t temporaryNoted = 0;
-volatile std::sig_atomic_t outputStored = 0;
-char temporaryPath[PATH_MAX];
 // "<program>: stopped by " and the two endings, composed before any handler can run.
 char reportStart[256];
 char reportUntouched[256];
@@ -57,26 +53,18 @@ const char* SignalName(int signal) {
     return "SIGTERM";
   case SIGHUP:
     return "SIGHUP";
+  case SIGQUIT:
+    return "SIGQUIT";
   }
   return "a signal";
 }
 
 extern "C" void OnStop(int signal) {
-  if (temporaryNoted)
-    ::unlink(temporaryPath);
+  files::RemovePendingTemporary();
   WriteAll(reportStart);
   WriteAll(SignalName(signal));
-  WriteAll(outputStored ? reportStored : reportUntouched);
-  // Die of the signal itself, so that the shell sees how the run ended.
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  ::sigaction(signal, &fallback, nullptr);
-  ::raise(signal);
-  sigset_t just;
-  sigemptyset(&just);
-  sigaddset(&just, signal);
-  ::sigprocmask(SIG_UNBLOCK, &just, nullptr);
-  ::_exit(128 + signal);
+  WriteAll(files::WriteCommitted() ? reportStored : reportUntouched);
+  files::DieOfSignal(signal);
 }
 
 } // namespace
@@ -85,8 +73,8 @@ InterruptGuard::InterruptGuard(std::string_view programName, std::string_view ou
   Compose(reportStart, {programName, ": stopped by "});
   Compose(reportUntouched, {"; \"", outputName, "\" is left as it was\n"});
   Compose(reportStored, {" after \"", outputName, "\" was written completely\n"});
-  temporaryNoted = 0;
-  outputStored = 0;
+  files::ForgetPendingTemporary();
+  files::NoteWriteStarted();
 
   struct sigaction stop {};
   stop.sa_handler = OnStop;
@@ -115,32 +103,7 @@ InterruptGuard::~InterruptGuard() {
 }
 
 void NoteNamedTemporary(const std::string& path) noexcept {
-  temporaryNoted = 0;
-  if (path.size() >= sizeof temporaryPath)
-    return; // the next run's clean-up removes it
-  std::memcpy(temporaryPath, path.c_str(), path.size() + 1);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  temporaryNoted = 1;
-}
-
-void ForgetNamedTemporary() noexcept {
-  temporaryNoted = 0;
-}
-
-void NoteOutputStored() noexcept {
-  outputStored = 1;
-}
-
-StopSignalsHeld::StopSignalsHeld() noexcept {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int signal : StopSignals)
-    sigaddset(&held, signal);
-  ::sigprocmask(SIG_BLOCK, &held, &earlier_);
-}
-
-StopSignalsHeld::~StopSignalsHeld() {
-  ::sigprocmask(SIG_SETMASK, &earlier_, nullptr);
+  files::NotePendingTemporary(AT_FDCWD, path.c_str());
 }
 
 } // namespace converter

@@ -1,13 +1,15 @@
 // What a stop from outside does to a run.
 //
-// While an InterruptGuard lives, SIGINT, SIGTERM and SIGHUP (unless ignored when the program
-// started) end the program at once: the handler removes the named temporary file of a store
-// in progress (the only file a run can leave), writes one line to standard error saying
-// whether the output file was left as it was or written completely, and lets the signal end
-// the process. SIGXFSZ and SIGPIPE are ignored, so that a file-size limit or a closed pipe
-// fails a write and gets its own report. Everything the handler reads is noted beforehand in
-// static storage.
+// While an InterruptGuard lives, the stop signals of files/stop_signals.h (unless ignored
+// when the program started) end the program at once: the handler removes the named temporary
+// file of a store in progress (the only file a run can leave), writes one line to standard
+// error saying whether the output file was left as it was or written completely, and lets
+// the signal end the process. SIGXFSZ and SIGPIPE are ignored, so that a file-size limit or a
+// closed pipe fails a write and gets its own report. Everything the handler reads is noted
+// beforehand in static storage.
 #pragma once
+
+#include "files/stop_signals.h"
 
 #include <csignal>
 #include <cstddef>
@@ -16,7 +18,7 @@
 
 namespace converter {
 
-inline constexpr std::size_t GuardedSignalCount = 5;
+inline constexpr std::size_t GuardedSignalCount = files::StopSignals.size() + 2;
 
 class InterruptGuard {
 public:
@@ -29,23 +31,7 @@ private:
   struct sigaction earlier_[GuardedSignalCount];
 };
 
-// The handler removes this file if the program is stopped before ForgetNamedTemporary.
+// The handler removes this file if the program is stopped before the store forgets it.
 void NoteNamedTemporary(const std::string& path) noexcept;
-void ForgetNamedTemporary() noexcept;
-// From here on a stop reports the output file as written completely.
-void NoteOutputStored() noexcept;
-
-// Holds the stop signals back for its lifetime, so that a stop lands either before the
-// output file changes or after the change is complete and noted.
-class StopSignalsHeld {
-public:
-  StopSignalsHeld() noexcept;
-  ~StopSignalsHeld();
-  StopSignalsHeld(const StopSignalsHeld&) = delete;
-  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
-private:
-  sigset_t earlier_;
-};
 
 } // namespace converter

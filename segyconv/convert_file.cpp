@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "files/stop_signals.h"
 #include "segy/segy_standard.h"
 #include "segyconv/output_file.h"
 #include "segyconv/record_conversion.h"
@@ -127,6 +128,9 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
     if (S_ISDIR(outputStat.st_mode)) {
       return Stop(ConvertStatus::Refused, output + " is a folder");
     }
+    if (!S_ISREG(outputStat.st_mode)) {
+      return Stop(ConvertStatus::Refused, NotRegularOutput(output));
+    }
   }
   // lstat: a dangling symbolic link is a name that exists too.
   if (!options.Replace && ::lstat(output.c_str(), &outputStat) == 0) {
@@ -202,19 +206,24 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
     traces = layout.TraceLimit;
   }
 
-  OutputFile out;
-  if (const std::string error = out.Open(output, options.UnnamedTemporary); !error.empty()) {
-    return Stop(ConvertStatus::Refused, "cannot create " + output + ": " + error);
+  const files::RemoveTemporaryOnStop stopGuard;
+  files::StreamedFile out;
+  if (const files::WriteOutcome opened =
+          out.Open(output, OutputExistingName(options.Replace),
+                   OutputWriteOptions(options.UnnamedTemporary, options.Durable));
+      opened.Status != files::WriteStatus::Written) {
+    return Stop(ConvertStatus::Refused, OutputFailure(output, opened, OutputStage::Open));
   }
-  const auto writeFailed = [&output](const std::string& error) {
-    return Stop(ConvertStatus::Failed, "cannot write " + output + ": " + error);
+  const auto writeFailed = [&output](files::WriteOutcome failed) {
+    return Stop(ConvertStatus::Failed, OutputFailure(output, failed, OutputStage::Commit));
   };
 
   unsigned char outHead[FirstTraceOffset];
   summary.Text = ConvertTextualHeader(head, outHead);
   ConvertBinaryHeader(layout, binary, outHead + TextualHeaderSize);
-  if (const std::string error = out.WriteAt(outHead, sizeof outHead, 0); !error.empty()) {
-    return writeFailed(error);
+  if (const files::WriteOutcome written = out.WriteAt(outHead, sizeof outHead, 0);
+      written.Status != files::WriteStatus::Written) {
+    return writeFailed(written);
   }
 
   const std::uint64_t perBuffer = std::max<std::uint64_t>(
@@ -267,11 +276,11 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
       }
       const std::int64_t outOffset =
           FirstTraceOffset + static_cast<std::int64_t>(trace) * outRecord;
-      if (const std::string error = out.WriteAt(
+      if (const files::WriteOutcome written = out.WriteAt(
               outBuffer.get(),
               static_cast<std::size_t>(batch * static_cast<std::uint64_t>(outRecord)), outOffset);
-          !error.empty()) {
-        return writeFailed(error);
+          written.Status != files::WriteStatus::Written) {
+        return writeFailed(written);
       }
     }
     trace += batch;
@@ -284,13 +293,11 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   summary.Traces = traces;
 
   const std::int64_t outputSize = FirstTraceOffset + static_cast<std::int64_t>(traces) * outRecord;
-  if (const std::string error = out.Commit(outputSize, options.Replace, options.Durable);
-      !error.empty()) {
-    if (error == std::strerror(EEXIST)) {
-      return Stop(ConvertStatus::Refused,
-                  output + " appeared while converting; it is left as it is (--force replaces it)");
-    }
-    return writeFailed(error);
+  if (const files::WriteOutcome committed = out.Commit(outputSize);
+      committed.Status != files::WriteStatus::Written) {
+    return Stop(committed.Status == files::WriteStatus::NameExists ? ConvertStatus::Refused
+                                                                   : ConvertStatus::Failed,
+                OutputFailure(output, committed, OutputStage::Commit));
   }
   summary.Seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -1,7 +1,7 @@
 #pragma once
 // One conversion of a standard SEG-Y file to PC format, streamed record by record through
 // buffers of a fixed size, so memory stays bounded whatever the file's size. INPUT is only
-// read. OUTPUT appears complete or not at all (OutputFile).
+// read. OUTPUT appears complete or not at all (output_file.h).
 
 #include <cstdint>
 #include <functional>

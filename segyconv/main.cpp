@@ -1,10 +1,13 @@
 // segy-to-pc: a standard SEG-Y file to the PC format Wavoscan reads.
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,16 +18,51 @@
 
 using namespace segyconv;
 
+namespace {
+
+// A closed standard stream gets a read-only /dev/null: no file the run opens can take its
+// number (and receive its text), and writing to it still fails.
+void OccupyClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (null >= 0 && null != fd) {
+        ::dup2(null, fd);
+        ::close(null);
+      }
+    }
+  }
+}
+
+// Standard output written and flushed; else reported, with what became of OUTPUT when there
+// is one, and the run fails.
+int FinishStandardOutput(const std::string* output) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+    return 0;
+  }
+  const int error = errno;
+  std::fprintf(stderr, "segy-to-pc: cannot write to standard output: %s%s%s%s\n",
+               std::strerror(error), output != nullptr ? "; " : "",
+               output != nullptr ? output->c_str() : "",
+               output != nullptr ? " was written completely" : "");
+  return 1;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+  OccupyClosedStandardStreams();
+  // A closed pipe fails the write and is reported, rather than killing the run.
+  std::signal(SIGPIPE, SIG_IGN);
   const CommandLine line =
       ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (line.Do) {
   case CommandLine::Action::Help:
     std::fputs(UsageText, stdout);
-    return 0;
+    return FinishStandardOutput(nullptr);
   case CommandLine::Action::Version:
     std::puts("segy-to-pc " SEGYCONV_VERSION);
-    return 0;
+    return FinishStandardOutput(nullptr);
   case CommandLine::Action::UsageError:
     std::fprintf(stderr, "segy-to-pc: %s\n%s", line.Error.c_str(), UsageText);
     return 2;
@@ -70,5 +108,5 @@ int main(int argc, char** argv) {
   if (!line.Quiet) {
     std::printf("segy-to-pc: %s\n", SummaryLine(line.Input, s).c_str());
   }
-  return 0;
+  return FinishStandardOutput(&line.Output);
 }

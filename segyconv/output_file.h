@@ -1,40 +1,29 @@
 #pragma once
-// A file that appears under its name only when it is complete. It is written as an unnamed
-// file in the target's folder (O_TMPFILE) and linked in at the end, or, where the file
-// system cannot do that, as a hidden temporary that is removed on every failure and on the
-// usual terminating signals. Either way, a failed or interrupted run leaves nothing behind.
+// OUTPUT is written through the files module (files/streamed_file.h): it appears under its
+// name only complete, a failed or stopped run leaves nothing behind, and the folder is synced
+// after the name changes. Here are segy-to-pc's rules for it and its words for what can go
+// wrong; the conversion decides which failures are refusals.
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
+
+#include "files/streamed_file.h"
 
 namespace segyconv {
 
-class OutputFile {
-public:
-  OutputFile() = default;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile(); // discards an uncommitted file
+// --force replaces a read-only file too, as it says; never a folder, device, FIFO or socket.
+[[nodiscard]] files::WriteOptions OutputWriteOptions(bool unnamedTemporary, bool durable);
+[[nodiscard]] files::ExistingName OutputExistingName(bool replace);
 
-  // Empty on success, else the reason (errno text). Without `unnamed` the named temporary is
-  // used even where the file system offers unnamed files.
-  [[nodiscard]] std::string Open(const std::string& target, bool unnamed = true);
-  [[nodiscard]] std::string WriteAt(const unsigned char* data, std::size_t size,
-                                    std::int64_t offset);
-  // Sets the final length (a hole at the end stays a hole), makes the data durable and
-  // gives the file its name: a new name only unless `replace`.
-  [[nodiscard]] std::string Commit(std::int64_t size, bool replace, bool durable = true);
-
-  [[nodiscard]] bool Unnamed() const { return temporary_.empty(); }
-
-private:
-  void Discard();
-
-  std::string target_;
-  std::string folder_;
-  std::string temporary_; // empty for an unnamed file
-  int fd_ = -1;
+enum class OutputStage {
+  Open,   // before any work
+  Commit, // after the conversion
 };
+
+// The message for a failed Open, WriteAt or Commit of `output`.
+[[nodiscard]] std::string OutputFailure(const std::string& output, files::WriteOutcome outcome,
+                                        OutputStage stage);
+
+// The refusal of an OUTPUT that exists and is not a regular file.
+[[nodiscard]] std::string NotRegularOutput(const std::string& output);
 
 } // namespace segyconv

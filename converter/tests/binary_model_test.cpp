@@ -5,6 +5,8 @@
 
 #include "converter/tests/scratch_folder.h"
 
+#include "files/call_hook.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -296,6 +298,44 @@ TEST(StoreFileWhole, ReadOnlyFileIsNotReplaced) {
                                                      std::filesystem::perms::owner_write);
   StoreFileWhole(folder.Path(), "v.bin", bytes, OutputOpenMode::CreateOrReplace);
   EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
+}
+
+// After a power cut a "v.bin" reported as written must still be there: the folder is synced
+// after the name changes, and a failure of that sync is reported.
+TEST(StoreFileWhole, SyncsTheFolderAfterTheNameChangesAndReportsItsFailure) {
+  const std::vector<unsigned char> bytes = {1, 2, 3, 4};
+  for (const UnnamedTemporary unnamed : BothWays)
+    for (OutputOpenMode mode : {OutputOpenMode::CreateOrReplace, OutputOpenMode::CreateNewOnly}) {
+      ScratchFolder folder;
+      std::vector<files::FileCall> calls;
+      {
+        const files::ScopedCallHook trace([&calls](files::FileCall call) {
+          calls.push_back(call);
+          return 0;
+        });
+        StoreFileWhole(folder.Path(), "v.bin", bytes, mode, unnamed);
+      }
+      ASSERT_GE(calls.size(), 2u);
+      EXPECT_EQ(calls.back(), files::FileCall::SyncFolder);
+      const auto named = std::find_if(calls.begin(), calls.end(), [](files::FileCall call) {
+        return call == files::FileCall::Rename || call == files::FileCall::Link;
+      });
+      EXPECT_LT(named - calls.begin(), static_cast<std::ptrdiff_t>(calls.size()) - 1);
+
+      std::filesystem::remove(folder / "v.bin");
+      const files::ScopedCallHook failing(
+          [](files::FileCall call) { return call == files::FileCall::SyncFolder ? EIO : 0; });
+      try {
+        StoreFileWhole(folder.Path(), "v.bin", bytes, mode, unnamed);
+        ADD_FAILURE() << "a failed folder sync was not reported";
+      } catch (const ConverterError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot sync the folder of \"v.bin\": Input/output error; \"v.bin\" is in "
+                  "place, but its name may not survive a power cut");
+      }
+      EXPECT_EQ(folder.Read("v.bin"), std::string("\1\2\3\4"));
+      EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.bin"});
+    }
 }
 
 } // namespace

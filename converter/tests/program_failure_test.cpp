@@ -170,6 +170,23 @@ TEST(Veltab, ReadOnlyOutputIsNotReplaced) {
   }
 }
 
+// A "v.bin" that is a FIFO (or a device) is never swapped for a regular file.
+TEST(Veltab, OutputThatIsNoRegularFileIsLeftAsItIs) {
+  for (const Program& program : Programs) {
+    ScratchFolder folder;
+    folder.Write("v.in", LargestModelText(2));
+    ASSERT_EQ(::mkfifo((folder / "v.bin").c_str(), 0644), 0);
+    const ProgramRun run = RunIn(folder, program.Path, "0\n");
+    EXPECT_EQ(run.Status, 1) << program.Path;
+    EXPECT_TRUE(Contains(run.Err, program.Replaces
+                                      ? "cannot replace \"v.bin\": it is not a regular file"
+                                      : "a file of that name exists already"))
+        << run.Err;
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "v.bin")) << program.Path;
+    EXPECT_EQ(folder.Names(), InputAndOutput);
+  }
+}
+
 TEST(Console, OutputThatCannotBeWrittenFailsTheRun) {
   const std::pair<const char*, testing::ChildSetup> outputs[] = {
       {"/dev/full",

@@ -12,14 +12,20 @@ namespace {
 
 using testing::ScratchFolder;
 
+constexpr TemporaryKind Kinds[] = {TemporaryKind::UnnamedWhereAvailable, TemporaryKind::Named};
+
+WriteOptions With(TemporaryKind kind) {
+  WriteOptions options;
+  options.Temporary = kind;
+  return options;
+}
+
 TEST(StreamedFile, KeepsHolesAndTakesTheFinalLength) {
   constexpr std::int64_t Far = std::int64_t{1} << 32; // past 4 GiB
-  for (const TemporaryKind kind : {TemporaryKind::UnnamedWhereAvailable, TemporaryKind::Named}) {
+  for (const TemporaryKind kind : Kinds) {
     ScratchFolder folder;
     StreamedFile file;
-    WriteOptions options;
-    options.Temporary = kind;
-    ASSERT_EQ(file.Open(folder / "out", ExistingName::Refuse, options).Status,
+    ASSERT_EQ(file.Open(folder / "out", ExistingName::Refuse, With(kind)).Status,
               WriteStatus::Written);
     EXPECT_EQ(file.Unnamed(), kind == TemporaryKind::UnnamedWhereAvailable);
     ASSERT_EQ(file.WriteAt("head", 4, 0).Status, WriteStatus::Written);
@@ -41,13 +47,11 @@ TEST(StreamedFile, KeepsHolesAndTakesTheFinalLength) {
 }
 
 TEST(StreamedFile, AFileNeverCommittedLeavesNothing) {
-  for (const TemporaryKind kind : {TemporaryKind::UnnamedWhereAvailable, TemporaryKind::Named}) {
+  for (const TemporaryKind kind : Kinds) {
     ScratchFolder folder;
     {
       StreamedFile file;
-      WriteOptions options;
-      options.Temporary = kind;
-      ASSERT_EQ(file.Open(folder / "out", ExistingName::Replace, options).Status,
+      ASSERT_EQ(file.Open(folder / "out", ExistingName::Replace, With(kind)).Status,
                 WriteStatus::Written);
       ASSERT_EQ(file.WriteAt("data", 4, 0).Status, WriteStatus::Written);
     }

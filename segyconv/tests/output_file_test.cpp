@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <vector>
 
+#include "files/call_hook.h"
 #include "segyconv/convert_file.h"
+#include "segyconv/output_file.h"
 #include "segyconv/tests/standard_file.h"
 
 namespace {
@@ -111,6 +114,82 @@ TEST(OutputFile, AnInputThatShrinksWhileReadLeavesNoOutput) {
             std::string::npos)
       << outcome.Message;
   EXPECT_EQ(scratch.Names(), std::vector<std::string>{"in.sgy"});
+}
+
+TEST(OutputFile, ANameProblemShowsBeforeTheWorkAndTheLongestNamesWork) {
+  const Scratch scratch;
+  WriteInput(scratch.File("in.sgy"), 3);
+  ConvertOptions options;
+  options.Replace = true;
+  int calls = 0;
+  options.OnProgress = [&calls](const ConvertProgress&) { ++calls; };
+  const std::string longest = scratch.File(std::string(255, 'n'));
+  for (const bool unnamed : {true, false}) {
+    options.UnnamedTemporary = unnamed;
+    std::ofstream(longest) << "old";
+    const ConvertOutcome outcome = ConvertFile(scratch.File("in.sgy"), longest, options);
+    ASSERT_EQ(outcome.Status, ConvertStatus::Converted) << outcome.Message;
+    EXPECT_EQ(ReadBytes(longest).size(), 3600U + 3 * 4240);
+    EXPECT_EQ(scratch.Names().size(), 2U);
+  }
+  calls = 0;
+  const ConvertOutcome tooLong = ConvertFile(scratch.File("in.sgy"), longest + "n", options);
+  EXPECT_EQ(tooLong.Status, ConvertStatus::Refused);
+  EXPECT_EQ(tooLong.Message, "cannot create " + longest + "n: File name too long");
+  EXPECT_EQ(calls, 0) << "refused only after converting";
+}
+
+// A stop at `call` of the write: whatever it hits, OUTPUT is the old or the new file and no
+// temporary is left.
+TEST(OutputFile, AStopAnywhereInTheCommitLeavesTheOldOrTheNewOutputOnly) {
+  struct Case {
+    bool unnamed;
+    files::FileCall call;
+    std::size_t size; // of OUTPUT afterwards
+  };
+  const Case cases[] = {
+      {false, files::FileCall::CreateTemporary, 3},
+      {true, files::FileCall::Link, 3600 + 3 * 4240}, // before the rename of the hidden copy
+      {true, files::FileCall::Rename, 3600 + 3 * 4240},
+      {false, files::FileCall::Rename, 3600 + 3 * 4240},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.call));
+    const Scratch scratch;
+    WriteInput(scratch.File("in.sgy"), 3);
+    std::ofstream(scratch.File("out.sgy")) << "old";
+    const int status = InChild([&] {
+      const files::ScopedCallHook hook([&c](files::FileCall call) {
+        if (call == c.call) {
+          std::raise(SIGTERM);
+        }
+        return 0;
+      });
+      ConvertOptions options;
+      options.Replace = true;
+      options.UnnamedTemporary = c.unnamed;
+      (void)ConvertFile(scratch.File("in.sgy"), scratch.File("out.sgy"), options);
+      return 3;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(ReadBytes(scratch.File("out.sgy")).size(), c.size);
+    EXPECT_EQ(scratch.Names().size(), 2U);
+  }
+}
+
+TEST(OutputFile, AFailedFolderSyncIsAFailureWithOutputInPlace) {
+  const Scratch scratch;
+  WriteInput(scratch.File("in.sgy"), 3);
+  const files::ScopedCallHook hook(
+      [](files::FileCall call) { return call == files::FileCall::SyncFolder ? EIO : 0; });
+  const ConvertOutcome outcome =
+      ConvertFile(scratch.File("in.sgy"), scratch.File("out.sgy"), ConvertOptions{});
+  EXPECT_EQ(outcome.Status, ConvertStatus::Failed);
+  const std::string out = scratch.File("out.sgy");
+  EXPECT_EQ(outcome.Message, "cannot sync the folder of " + out + ": Input/output error; " + out +
+                                 " is in place, but its name may not survive a power cut");
+  EXPECT_EQ(ReadBytes(out).size(), 3600U + 3 * 4240);
 }
 
 } // namespace

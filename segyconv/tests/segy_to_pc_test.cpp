@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -15,9 +17,11 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "segy/trace_loader.h"
+#include "segyconv/output_file.h"
 #include "segyconv/tests/standard_file.h"
 
 namespace {
@@ -326,6 +330,93 @@ TEST(SegyToPc, AnExistingOutputIsReplacedOnlyWithForce) {
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("link.sgy exists already"), std::string::npos) << run.Err;
   EXPECT_TRUE(std::filesystem::is_symlink(scratch.File("link.sgy")));
+}
+
+TEST(SegyToPc, AnOutputThatIsNoRegularFileIsNeverReplaced) {
+  const Scratch scratch;
+  WriteSmallFile(scratch.File("in.sgy"), IbmOne);
+  ASSERT_EQ(::mkfifo(scratch.File("fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/null", scratch.File("null"));
+  for (const char* name : {"fifo", "null"}) {
+    for (const bool force : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (force ? " --force" : ""));
+      std::vector<std::string> arguments = {scratch.File("in.sgy"), scratch.File(name)};
+      if (force) {
+        arguments.insert(arguments.begin(), "--force");
+      }
+      const ProgramRun run = RunProgram(scratch, arguments);
+      EXPECT_EQ(run.Status, 1);
+      EXPECT_EQ(run.Err, "segy-to-pc: " + segyconv::NotRegularOutput(scratch.File(name)) + "\n");
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(scratch.File("fifo")));
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch.File("null")));
+  EXPECT_EQ(scratch.Names().size(), 3U);
+}
+
+// Runs segy-to-pc with standard output set up by `setup` in the child; status and stderr.
+ProgramRun RunWithOutput(const std::vector<std::string>& arguments,
+                         const std::function<void()>& setup) {
+  int errors[2];
+  EXPECT_EQ(::pipe(errors), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(errors[1], 2);
+    ::close(errors[0]);
+    ::close(errors[1]);
+    setup();
+    std::vector<char*> argv = {const_cast<char*>(SEGY_TO_PC)};
+    for (const std::string& a : arguments) {
+      argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(SEGY_TO_PC, argv.data());
+    ::_exit(127);
+  }
+  ::close(errors[1]);
+  ProgramRun run;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) {
+    run.Err.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(errors[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+TEST(SegyToPc, StandardOutputThatCannotBeWrittenFailsTheRun) {
+  const std::pair<const char*, std::function<void()>> outputs[] = {
+      {"No space left on device",
+       [] {
+         const int full = ::open("/dev/full", O_WRONLY);
+         ::dup2(full, 1);
+       }},
+      {"Bad file descriptor", [] { ::close(1); }},
+      {"Broken pipe", [] {
+         int pipe[2];
+         (void)::pipe(pipe);
+         ::dup2(pipe[1], 1);
+         ::close(pipe[0]);
+         ::signal(SIGPIPE, SIG_DFL);
+       }},
+  };
+  const Scratch scratch;
+  WriteSmallFile(scratch.File("in.sgy"), IbmOne);
+  const std::string out = scratch.File("out.sgy");
+  for (const auto& [reason, setup] : outputs) {
+    SCOPED_TRACE(reason);
+    const ProgramRun run = RunWithOutput({"-f", scratch.File("in.sgy"), out}, setup);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, std::string("segy-to-pc: cannot write to standard output: ") + reason +
+                           "; " + out + " was written completely\n");
+    EXPECT_EQ(Load(out, 0)->Samples[0], 1.0F);
+    EXPECT_EQ(scratch.Names().size(), 2U);
+    const ProgramRun help = RunWithOutput({"--help"}, setup);
+    EXPECT_EQ(help.Status, 1);
+    EXPECT_EQ(help.Err, std::string("segy-to-pc: cannot write to standard output: ") + reason + "\n");
+  }
 }
 
 TEST(SegyToPc, TheInputIsNeverTheOutputThroughAnyName) {
