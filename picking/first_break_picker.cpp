@@ -205,7 +205,8 @@ Candidate Detect(Prepared& p, std::size_t from, std::size_t to, const Lengths& l
   Candidate c;
   const std::size_t trig = Trigger(p, from, to, l, threshold);
   if (trig == None) return c;
-  const std::size_t a = trig > from + l.Period ? trig - l.Period : from;
+  // The quiet part before may reach back beyond the search: it is only context.
+  const std::size_t a = trig > l.Period ? trig - l.Period : 0;
   const std::size_t b = std::min(p.Size(), trig + l.Detect + l.Period / 3);
   p.Extend(b);
   const double onset = AicOnset(p.Y, a, b);
@@ -284,6 +285,105 @@ Line FitNeighbours(std::span<const Point> points) {
   return line;
 }
 
+// Each pick moved to where the trace best matches a pilot: its neighbours' first periods,
+// stacked on their picks. The match uses the whole wavelet, not just its first samples, so it
+// finds the arrival on a trace whose first lobe drowned and whose pick landed on the next
+// one, or on an early burst of noise. A weak match leaves the pick where it is.
+void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& picks,
+                   const Lengths& l, std::size_t k) {
+  const std::size_t traces = picks.size();
+  const auto lead = static_cast<std::ptrdiff_t>(l.Period / 2);
+  const std::size_t width = 2 * l.Period;
+  const auto reach = static_cast<std::ptrdiff_t>(l.Period * 3 / 5);
+  std::vector<double> pilot(width), match(static_cast<std::size_t>(2 * reach + 1));
+  std::vector<double> shift(traces, 0.0);
+  // Where the window of a pick starts, or -1 when it does not fit in the trace.
+  const auto windowStart = [&](std::size_t t, std::ptrdiff_t by) -> std::ptrdiff_t {
+    const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(std::lround(picks[t].Onset)) - lead + by;
+    if (start < 0 || static_cast<std::size_t>(start) + width > prepared[t].Size()) return -1;
+    prepared[t].Extend(static_cast<std::size_t>(start) + width);
+    return start;
+  };
+  for (std::size_t t = 0; t < traces; ++t) {
+    if (!picks[t].Found || windowStart(t, -reach) < 0 || windowStart(t, reach) < 0) continue;
+    std::fill(pilot.begin(), pilot.end(), 0.0);
+    std::size_t used = 0;
+    for (std::size_t j = t > k ? t - k : 0; j < std::min(traces, t + k + 1); ++j) {
+      if (j == t || !picks[j].Found || prepared[j].Noise <= 0.0) continue;
+      const std::ptrdiff_t start = windowStart(j, 0);
+      if (start < 0) continue;
+      const double weight = 1.0 / std::sqrt(prepared[j].Noise);
+      for (std::size_t i = 0; i < width; ++i)
+        pilot[i] += weight * prepared[j].Y[static_cast<std::size_t>(start) + i];
+      ++used;
+    }
+    if (used < 3) continue;
+    double pilotEnergy = 0.0;
+    for (const double v : pilot) pilotEnergy += v * v;
+    if (pilotEnergy <= 0.0) continue;
+    const auto& y = prepared[t].Y;
+    std::size_t best = 0;
+    for (std::ptrdiff_t by = -reach; by <= reach; ++by) {
+      const auto start = static_cast<std::size_t>(windowStart(t, by));
+      double dot = 0.0, energy = 0.0;
+      for (std::size_t i = 0; i < width; ++i) {
+        dot += pilot[i] * y[start + i];
+        energy += y[start + i] * y[start + i];
+      }
+      const auto at = static_cast<std::size_t>(by + reach);
+      match[at] = energy > 0.0 ? dot / std::sqrt(pilotEnergy * energy) : 0.0;
+      if (match[at] > match[best]) best = at;
+    }
+    const auto here = static_cast<std::size_t>(reach);
+    // A clear match, clearly better than where the pick is.
+    if (match[best] < 0.5 || match[best] < match[here] + 0.05 || best == 0 || best + 1 == match.size())
+      continue;
+    const double left = match[best - 1], centre = match[best], right = match[best + 1];
+    const double curve = left - 2.0 * centre + right;
+    const double frac = curve < 0.0 ? std::clamp(0.5 * (left - right) / curve, -0.5, 0.5) : 0.0;
+    shift[t] = static_cast<double>(best) - static_cast<double>(reach) + frac +
+               (static_cast<double>(std::lround(picks[t].Onset)) - picks[t].Onset);
+  }
+  for (std::size_t t = 0; t < traces; ++t) picks[t].Onset += shift[t];
+}
+
+// Each pick moved by the onset of its neighbours' stack, aligned on their picks. An onset
+// that rises slowly is picked late where its first samples hide in the noise, and by as
+// much on neighbouring traces; on the stack the noise is lower, so its onset shows how much.
+void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& picks,
+                    const Lengths& l, std::size_t k) {
+  const std::size_t traces = picks.size();
+  const auto before = static_cast<std::ptrdiff_t>(l.Period);
+  const auto after = static_cast<std::ptrdiff_t>(l.Detect + l.Period / 3);
+  const auto width = static_cast<std::size_t>(before + after);
+  std::vector<double> stack(width);
+  std::vector<double> shift(traces, 0.0);
+  for (std::size_t t = 0; t < traces; ++t) {
+    if (!picks[t].Found) continue;
+    std::fill(stack.begin(), stack.end(), 0.0);
+    std::size_t used = 0;
+    for (std::size_t j = t > k ? t - k : 0; j < std::min(traces, t + k + 1); ++j) {
+      if (!picks[j].Found || prepared[j].Noise <= 0.0) continue;
+      Prepared& p = prepared[j];
+      const double start = picks[j].Onset - static_cast<double>(before);
+      if (start < 0.0 || start + static_cast<double>(width) + 1.0 > static_cast<double>(p.Size()))
+        continue;
+      p.Extend(static_cast<std::size_t>(start) + width + 2);
+      // To the nearest sample: interpolation would blur the onset ahead of itself.
+      const auto i0 = static_cast<std::size_t>(std::lround(start));
+      const double weight = 1.0 / std::sqrt(p.Noise);
+      for (std::size_t i = 0; i < width; ++i) stack[i] += weight * p.Y[i0 + i];
+      ++used;
+    }
+    if (used < 3) continue;
+    const double onset = AicOnset(stack, 0, width);
+    if (onset < 0.0) continue;
+    const double moved = onset - static_cast<double>(before);
+    if (std::fabs(moved) <= static_cast<double>(l.Period) / 4.0 && std::fabs(moved) >= 0.75) shift[t] = moved;
+  }
+  for (std::size_t t = 0; t < traces; ++t) picks[t].Onset += shift[t];
+}
+
 }  // namespace
 
 std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& settings) {
@@ -295,7 +395,10 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
   std::vector<Range> ranges(traces);
   std::vector<Prepared> prepared(traces);
   std::vector<Candidate> cand(traces);
-  const auto live = [&](std::size_t t) { return !gather.Dead[t] && ranges[t].Size() >= 16; };
+  // The search keeps to the window; the samples before it still tell the noise and where
+  // the quiet part ends.
+  std::vector<Range> search(traces);
+  const auto live = [&](std::size_t t) { return !gather.Dead[t] && search[t].Size() >= 8; };
   const auto samples = [&](std::size_t t) {
     return std::span<const float>(gather.Samples).subspan(t * gather.SampleCount, gather.SampleCount);
   };
@@ -306,10 +409,13 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t t = 0; t < traces; ++t) {
       cand[t] = {};
-      if (pass == 0) ranges[t] = WindowRange(gather, t, settings.WindowStart, settings.WindowEnd);
+      if (pass == 0) {
+        ranges[t] = {0, gather.SampleCount};
+        search[t] = WindowRange(gather, t, settings.WindowStart, settings.WindowEnd);
+      }
       if (!live(t)) continue;
-      prepared[t].Reset(samples(t).subspan(ranges[t].First, ranges[t].Size()), lengths.Smoothing);
-      cand[t] = Detect(prepared[t], 0, prepared[t].Size(), lengths, Threshold);
+      prepared[t].Reset(samples(t), lengths.Smoothing);
+      cand[t] = Detect(prepared[t], search[t].First, search[t].Last, lengths, Threshold);
     }
     if (pass == 0) {
       const Lengths measured = LengthsFor(MeasurePeriod(prepared, cand, 24.0));
@@ -376,8 +482,9 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
         const double centre = (line.Time - gather.FirstSampleTime[t]) / dt -
                               static_cast<double>(ranges[t].First);
         const double reach = std::min(tolerance(line) / dt, static_cast<double>(lengths.Period));
-        const double lo = std::max(0.0, centre - reach - static_cast<double>(lengths.Detect));
-        const double hi = std::min(static_cast<double>(prepared[t].Size()), centre + reach);
+        const double lo = std::max(static_cast<double>(search[t].First),
+                                   centre - reach - static_cast<double>(lengths.Detect));
+        const double hi = std::min(static_cast<double>(search[t].Last), centre + reach);
         if (hi <= lo) continue;
         const Candidate again = Detect(prepared[t], static_cast<std::size_t>(lo),
                                        static_cast<std::size_t>(hi), lengths, 3.0);
@@ -399,11 +506,18 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
     }
   }
 
+  // The pilots twice, the second time stacked on the picks the first one mended; then the
+  // bias of the onsets, from stacks wide enough to show it.
+  for (int pass = 0; pass < 2; ++pass) AlignOnPilots(prepared, final, lengths, 2 * k);
+  RefineOnStacks(prepared, final, lengths, 8 * k);
+
   for (std::size_t t = 0; t < traces; ++t) {
     if (!final[t].Found) continue;
     const auto q = static_cast<float>(QualityFromDb(final[t].Db) * final[t].Weight);
-    if (q < settings.MinimumQuality) continue;
-    picks[t] = {true, timeOf(t, final[t].Onset), q};
+    const double time = timeOf(t, final[t].Onset);
+    if (q < settings.MinimumQuality || !(time >= settings.WindowStart && time <= settings.WindowEnd))
+      continue;
+    picks[t] = {true, time, q};
   }
   return picks;
 }
@@ -412,20 +526,28 @@ Pick SnapPick(const GatherData& gather, std::size_t trace, double time, double h
   if (!IsValid(gather) || trace >= gather.TraceCount || gather.Dead[trace] ||
       !(halfWindow >= 0.0) || !std::isfinite(time))
     return {};
-  // The noise is measured over the whole trace; the onset is sought near the click.
+  // The noise is measured over the whole trace, the onset sought near the click: the first
+  // rise of energy there, as the gather's first search finds it; else the criterion's split
+  // of the window, which no neighbour vouches for here, so it must be clear.
   const Lengths lengths = LengthsFor(24.0);
   Prepared p;
   p.Reset(std::span<const float>(gather.Samples).subspan(trace * gather.SampleCount, gather.SampleCount),
           lengths.Smoothing);
   const Range near = WindowRange(gather, trace, time - halfWindow, time + halfWindow);
   if (near.Size() < 8) return {};
-  p.Extend(near.Last);
-  const double onset = AicOnset(p.Y, near.First, near.Last);
-  if (onset < 0.0) return {};
-  const double db = OnsetSnrDb(p, onset, lengths.Detect);
-  const float q = QualityFromDb(db);
-  if (q <= 0.0f) return {};
-  return {true, gather.FirstSampleTime[trace] + onset * gather.SampleInterval, q};
+  Candidate c = Detect(p, near.First, near.Last, lengths, 5.0);
+  const auto inside = [&](double onset) {
+    return onset >= static_cast<double>(near.First) - 0.5 && onset <= static_cast<double>(near.Last);
+  };
+  if (!c.Found || !inside(c.Onset) || c.Db < FloorDb) {
+    p.Extend(near.Last);
+    c.Onset = AicOnset(p.Y, near.First, near.Last);
+    if (c.Onset < 0.0) return {};
+    c.Db = OnsetSnrDb(p, c.Onset, lengths.Detect);
+    if (c.Db < ClearDb) return {};
+  }
+  if (c.Db < FloorDb) return {};
+  return {true, gather.FirstSampleTime[trace] + c.Onset * gather.SampleInterval, QualityFromDb(c.Db)};
 }
 
 }  // namespace picking

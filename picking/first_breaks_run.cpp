@@ -14,6 +14,29 @@ std::string SystemText(int error) { return error != 0 ? std::strerror(error) : "
 
 }  // namespace
 
+std::string SaveFailureText(const std::string& path, const files::WriteOutcome& outcome) {
+  switch (outcome.Status) {
+  case files::WriteStatus::Written:
+    return path + " was written";
+  case files::WriteStatus::NameExists:
+    return path + " exists";
+  case files::WriteStatus::NotRegularFile:
+    return path + " is not a regular file; nothing written";
+  case files::WriteStatus::ReadOnlyFile:
+    return path + " is read-only; nothing written";
+  case files::WriteStatus::CreateFailed:
+  case files::WriteStatus::WriteFailed:
+  case files::WriteStatus::SyncFailed:
+  case files::WriteStatus::LinkFailed:
+  case files::WriteStatus::ReplaceFailed:
+    return path + " cannot be written: " + SystemText(outcome.Error) + "; nothing written";
+  case files::WriteStatus::FolderSyncFailed:
+    return path + " is written, but its folder could not be synced (" +
+           SystemText(outcome.Error) + "), so it may not survive a power cut";
+  }
+  return path + " cannot be written";
+}
+
 bool WriteConsole(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
@@ -106,9 +129,9 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
   }
   const std::string text =
       line.Format == PicksFormat::Csv ? WritePicksCsv(shots) : WritePicksSgt(shots);
-  if (const SaveOutcome saved = SavePicksFile(line.Output, text); !saved.Saved) {
-    (void)WriteConsole(streams.Err, "first-breaks: " + line.Output + " cannot be written: " +
-                                        SystemText(saved.Error) + "\n");
+  if (const files::WriteOutcome saved = SavePicksFile(line.Output, text);
+      saved.Status != files::WriteStatus::Written) {
+    (void)WriteConsole(streams.Err, "first-breaks: " + SaveFailureText(line.Output, saved) + "\n");
     return 1;
   }
   if (!line.Quiet) {

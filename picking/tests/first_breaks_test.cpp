@@ -186,6 +186,20 @@ TEST(FirstBreaks, RefusesAFileAndWritesNothing) {
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(testing::ReadText(output), "old");
   }
+  // An output that cannot take the picks.
+  std::filesystem::create_directory(scratch.File("folder.csv"));
+  const ProgramRun folder = RunProgram(scratch, {good, "-o", scratch.File("folder.csv")});
+  EXPECT_EQ(folder.Status, 1);
+  EXPECT_NE(folder.Err.find(scratch.File("folder.csv") + " is not a regular file"), std::string::npos)
+      << folder.Err;
+  std::filesystem::permissions(output, std::filesystem::perms::owner_read);
+  const ProgramRun readOnly = RunProgram(scratch, {good, "-o", output});
+  EXPECT_EQ(readOnly.Status, 1);
+  EXPECT_NE(readOnly.Err.find(output + " is read-only; nothing written"), std::string::npos)
+      << readOnly.Err;
+  EXPECT_EQ(testing::ReadText(output), "old");
+  std::filesystem::remove(scratch.File("folder.csv"));
+
   auto names = scratch.Names();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"empty.sgy", "format.sgy", "good.sgy", "picks.sgt",

@@ -93,6 +93,31 @@ std::vector<GatherSpec> Geometries() {
   d.DeadTraces = {36};
   d.NoiseTraces = {3, 50};
   specs.push_back(d);
+
+  GatherSpec e;
+  e.Name = "3 layers, 64 x 4 m, source at the end, emergent wavelet";
+  e.Layers = {{600, 5}, {1600, 15}, {4000, 0}};
+  e.Traces = 64;
+  e.Spacing = 4.0;
+  e.Source = SourceAt::End;
+  e.Shape = testing::WaveletShape::Emergent;
+  e.DeadTraces = {20, 21};
+  e.NoiseTraces = {40};
+  specs.push_back(e);
+
+  GatherSpec f = e;
+  f.Name = "2 layers, 80 x 2 m, source at the start, emergent, 0.5 ms, delays differ";
+  f.Layers = {{450, 7}, {2500, 0}};
+  f.Traces = 80;
+  f.Spacing = 2.0;
+  f.Source = SourceAt::Start;
+  f.Interval = 0.0005;
+  f.Frequency = 60.0;
+  f.Samples = 700;
+  f.DelaysDiffer = true;
+  f.DeadTraces = {0, 79};
+  f.NoiseTraces = {12, 13};
+  specs.push_back(f);
   return specs;
 }
 
@@ -129,6 +154,42 @@ TEST(PickerAccuracy, BeatsTheTextbookPickerAndMeetsTheGoals) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace picking
+
+namespace picking {
+namespace {
+
+TEST(SnapPick, SnapsAClickToTheOnsetNearItAndNothingElse) {
+  testing::GatherSpec spec;
+  spec.Layers = {{400, 6}, {1800, 0}};
+  spec.Snr = 10.0;
+  spec.DeadTraces = {5};
+  spec.NoiseTraces = {17};
+  spec.Seed = 99;
+  const auto g = testing::MakeGather(spec);
+  const double dt = spec.Interval;
+  std::size_t near = 0;
+  for (std::size_t t = 0; t < spec.Traces; ++t) {
+    if (g.Data.Dead[t] || g.NoiseOnly[t]) continue;
+    // Clicked a little late, on the rising first lobe, and a little early.
+    for (const double by : {4.0, -3.0}) {
+      const Pick p = SnapPick(g.Data, t, g.Onset[t] + by * dt, 10.0 * dt);
+      ASSERT_TRUE(p.Picked) << t;
+      near += std::fabs(p.Time - g.Onset[t]) <= 1.5 * dt;
+    }
+    // In the noise well before the arrival.
+    if (g.Onset[t] - 60.0 * dt > g.Data.FirstSampleTime[t] + 20.0 * dt) {
+      EXPECT_FALSE(SnapPick(g.Data, t, g.Onset[t] - 40.0 * dt, 10.0 * dt).Picked) << t;
+    }
+  }
+  EXPECT_GE(near, 2 * 44 * 9 / 10) << "nine in ten within a sample and a half";
+  EXPECT_FALSE(SnapPick(g.Data, 5, g.Onset[5], 10.0 * dt).Picked) << "dead";
+  EXPECT_FALSE(SnapPick(g.Data, 17, g.Onset[17], 10.0 * dt).Picked) << "noise only";
+  EXPECT_FALSE(SnapPick(g.Data, spec.Traces, 0.01, 0.005).Picked) << "no such trace";
+  EXPECT_FALSE(SnapPick(g.Data, 3, std::nan(""), 0.005).Picked);
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ struct Layer {
 
 enum class SourceAt { Start, Middle, End };
 
+// Sharp: a damped sine, full slope at the onset. Emergent: it rises from zero slope, as a
+// band-limited arrival does, so its first samples hide in the noise.
+enum class WaveletShape { Sharp, Emergent };
+
 struct GatherSpec {
   std::string Name;
   std::vector<Layer> Layers;
@@ -67,6 +71,7 @@ struct GatherSpec {
   double Delay = -0.01;             // first sample time, s (a pre-trigger)
   bool DelaysDiffer = false;        // every trace its own first sample time
   double Frequency = 160.0;         // Hz, the wavelet's
+  WaveletShape Shape = WaveletShape::Sharp;
   double Snr = 10.0;
   double LowFrequencyShare = 0.3;   // of the noise power
   std::vector<std::size_t> DeadTraces;
@@ -81,14 +86,17 @@ struct SyntheticGather {
 };
 
 // Causal: zero before the onset, rising from zero, peak near a quarter period.
-inline double Wavelet(double tau, double f) {
+inline double Wavelet(double tau, double f, WaveletShape shape = WaveletShape::Sharp) {
   if (tau <= 0.0) return 0.0;
-  return std::sin(2.0 * std::numbers::pi * f * tau) * std::exp(-2.5 * f * tau);
+  const double s = std::sin(2.0 * std::numbers::pi * f * tau);
+  return shape == WaveletShape::Sharp ? s * std::exp(-2.5 * f * tau)
+                                      : s * f * tau * std::exp(-3.0 * f * tau);
 }
 
-inline double WaveletPeak(double f) {
+inline double WaveletPeak(double f, WaveletShape shape) {
   double peak = 0.0;
-  for (int i = 1; i < 2000; ++i) peak = std::max(peak, std::fabs(Wavelet(i / (2000.0 * f), f)));
+  for (int i = 1; i < 2000; ++i)
+    peak = std::max(peak, std::fabs(Wavelet(i / (2000.0 * f), f, shape)));
   return peak;
 }
 
@@ -129,7 +137,7 @@ inline SyntheticGather MakeGather(const GatherSpec& spec) {
                          : spec.Source == SourceAt::Middle ? 0.5 * length + 0.25 * spec.Spacing
                                                            : length + 0.5 * spec.Spacing;
   const double f = spec.Frequency;
-  const double peak = WaveletPeak(f);
+  const double peak = WaveletPeak(f, spec.Shape);
   const double v1 = spec.Layers[0].Velocity;
   const double h1 = spec.Layers[0].Thickness;
   // Low-frequency noise: a few slow sines per trace, random in frequency and phase.
@@ -151,9 +159,9 @@ inline SyntheticGather MakeGather(const GatherSpec& spec) {
       const double time = d.FirstSampleTime[t] + static_cast<double>(i) * spec.Interval;
       double s = 0.0;
       if (!noiseOnly) {
-        s += amplitude / peak * Wavelet(time - onset, f);
-        s += 1.2 * amplitude / peak * Wavelet(time - reflection, f);
-        s += 3.0 * amplitude / peak * Wavelet(time - groundRoll - 0.002, 0.3 * f);
+        s += amplitude / peak * Wavelet(time - onset, f, spec.Shape);
+        s += 1.2 * amplitude / peak * Wavelet(time - reflection, f, spec.Shape);
+        s += 3.0 * amplitude / peak * Wavelet(time - groundRoll - 0.002, 0.3 * f, spec.Shape);
       }
       trace[i] = s;
     }
