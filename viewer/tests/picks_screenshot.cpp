@@ -63,6 +63,10 @@ int main(int argc, char** argv) {
     GatherForm->btAuto->Click();
     Settle(200);
   }
+  // The first breaks come early: the top of the gather, all traces.
+  const double traces = double(GatherForm->Gather1->TraceCount());
+  GatherForm->Gather1->ZoomTo({{-0.5, traces - 0.5}, {0, 0.3}});
+  Settle(200);
   bool ok = Save(*GatherForm, prefix + "_gather.png");
 
   Wavoview->TravelTimesItem->Click();
