@@ -348,6 +348,17 @@ TEST_F(PicksWindowTest, PicksSaveAsCsvOrSgtAndOpenBackUndoably) {
   EXPECT_TRUE(Picks()[6].Picked);
   EXPECT_FALSE(Picks()[9].Picked);
 
+  // A .sgt shot from elsewhere becomes a shot of its own, named after the file.
+  const std::string other = Folder() + "/other.sgt";
+  std::ofstream(other) << "2\n100 0\n105 0\n1\n1 2 0.05\n";
+  dialogs.OpenAnswers = {other};
+  Wavoview->OpenPicksItem->Click();
+  ASSERT_EQ(GatherForm->Session().Shots().size(), 2u);
+  const PickedShot& own = *GatherForm->Session().Shots().back();
+  EXPECT_EQ(own.File, "other.sgt shot 1 (source at 100 m)");
+  EXPECT_EQ(GatherForm->Session().Geometry(own).at(0).ReceiverX, 105);
+  EXPECT_TRUE(Picks()[6].Picked) << "the shown shot keeps its picks";
+
   // A file that is not a picks file changes nothing and says where.
   const std::string bad = Folder() + "/bad.csv";
   std::ofstream(bad) << picking::PicksCsvHeader << "\nshot.sgy,0,0,0,0,abc,1\n";
