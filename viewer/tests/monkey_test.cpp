@@ -372,7 +372,7 @@ TEST_F(WavoscanDesktop, MonkeyNeverCrashesHangsOrTrapsTheUser) {
   const std::vector<std::string> keys = {
       "Return", "Escape", "Tab",  "shift+Tab", "space", "Up",  "Down", "Left", "Right",
       "alt+f",  "alt+h",  "F10",  "BackSpace", "Delete", "1",  "0",    "minus", "period",
-      "e",      "ctrl+a", "Home", "End",       "alt+F4"};
+      "e",      "ctrl+a", "Home", "End",       "alt+F4", "p",  "ctrl+z", "ctrl+shift+z"};
   const std::vector<std::string> texts = {"0",   "1",     "23",  "99999", "-4", "0.5",
                                           "1e40", "1e10", "abc", "2.9",   "",   " 7 "};
   const std::vector<std::string> paths = {shot.string(), broken.string(),
