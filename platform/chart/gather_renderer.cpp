@@ -463,7 +463,10 @@ void DrawMarks(QPainter& p, const GatherLayout& l, const GatherPlan& plan,
   const QPen rim(gather_style::kMarkRim, 1.5);
   const QPen ring(gather_style::kMark, 2.0);
   for (const GatherMark& m : marks) {
-    if (m.Trace < 0 || m.Trace >= plan.TraceCount || !std::isfinite(m.Time))
+    // Where traces share a column only the drawn ones carry their marks, so the cost stays
+    // with the columns.
+    if (m.Trace < 0 || m.Trace >= plan.TraceCount || !std::isfinite(m.Time) ||
+        m.Trace % std::max<std::int64_t>(plan.Stride, 1) != 0)
       continue;
     const QPointF at(l.X.ToPixel(double(m.Trace)), l.Y.ToPixel(m.Time));
     if (!room.contains(at))

@@ -29,7 +29,7 @@ struct GatherTrace {
 };
 
 // A mark on a trace at a time (a first-break pick): drawn over the traces in both looks,
-// filled when strong, hollow when weak.
+// filled when strong, hollow when weak; only on the traces a plan draws.
 struct GatherMark {
   std::int64_t Trace = 0;
   double Time = 0; // seconds

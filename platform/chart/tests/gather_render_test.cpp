@@ -376,6 +376,19 @@ TEST_F(Gather, MarksShowOnTheirTraceAndTimeFilledOrHollowInEveryLook) {
   EXPECT_TRUE(svg.contains("#ffdd00")) << "the marks' colour";
   gather.SetMarks({});
   EXPECT_FALSE(gather.RenderSvg(kSize).contains("#ffdd00"));
+
+  // Traces sharing columns: only the drawn ones (multiples of the stride) carry marks.
+  MemorySource many(4000, 20, 0.001);
+  gather.SetSource(&many);
+  std::vector<GatherMark> odd;
+  for (std::int64_t t = 1; t < 4000; t += 2)
+    odd.push_back({t, 0.01, false});
+  gather.SetMarks(odd);
+  ASSERT_GT(PlanGather(Layout(), 4000, 1.0).Stride, 1);
+  EXPECT_FALSE(gather.RenderSvg(kSize).contains("#ffdd00"));
+  odd.push_back({2048, 0.01, false});
+  gather.SetMarks(odd);
+  EXPECT_TRUE(gather.RenderSvg(kSize).contains("#ffdd00"));
 }
 
 } // namespace
