@@ -11,13 +11,18 @@
 #include "segy/segy_layout.h"
 
 // What the binary header says about every record of the file.
-struct TraceFileLayout {
+struct RecordFormat {
   std::int32_t SampleCount = 0;  // 1 ... 32767 once decoded
   double SampleInterval = 0.0;   // > 0 once decoded
   std::int16_t FormatCode = 0;   // 0 ... 4 once decoded
   bool TwoByteSamples = false;   // format code 3: 16-bit integer samples
   std::int32_t RecordLength = 0; // trace header plus samples
-  std::int64_t TraceCount = 0;   // whole records in the file
+  bool operator==(const RecordFormat&) const = default;
+};
+
+// The records' format and how many whole records the file holds.
+struct TraceFileLayout : RecordFormat {
+  std::int64_t TraceCount = 0;
   bool operator==(const TraceFileLayout&) const = default;
 };
 

@@ -22,15 +22,8 @@ LoadStatus TraceLoader::Load(const std::string& path, std::int32_t traceNumber, 
   }
   const SampleIndexRange range = SampleRange(startTime, endTime, header.FirstSampleTime,
                                              layout.SampleInterval, layout.SampleCount);
-  trace.SampleCount = layout.SampleCount;
-  trace.SampleInterval = layout.SampleInterval;
-  trace.FormatCode = layout.FormatCode;
-  trace.TwoByteSamples = layout.TwoByteSamples;
-  trace.RecordLength = layout.RecordLength;
-  trace.TraceIdCode = header.TraceIdCode;
-  trace.DelayTime = header.DelayTime;
-  trace.ExtraDelay = header.ExtraDelay;
-  trace.FirstSampleTime = header.FirstSampleTime;
+  static_cast<RecordFormat&>(trace) = layout;
+  static_cast<TraceHeaderValues&>(trace) = header;
   trace.FirstIndex = range.FirstIndex;
   trace.LastIndex = range.LastIndex;
   return LoadStatus::Loaded;

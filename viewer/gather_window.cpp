@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/forms/screen.h"
 #include "viewer/gather_picking.h"
 #include "viewer/load_message.h"
 #include "viewer/pick_file_commands.h"
 #include "viewer/pick_message.h"
 #include "viewer/wavoview.h"
-#include "viewer/window_placement.h"
 #include "viewer/window_tables.h"
 
 namespace {
@@ -147,9 +147,9 @@ void TGatherForm::ShowFile(const std::string& path) {
 }
 
 // As designed the window stands right of the main window; on a small or scaled screen that
-// would leave part of it off the screen.
+// would leave part of it off the screen, so it is moved in, and shrunk if it must be.
 void TGatherForm::FitOnScreen() {
-  ::FitOnScreen(*this);
+  FitOnWorkArea(*this, kFrameAllowance);
 }
 
 void TGatherForm::FileOpened(const std::string& path) {

@@ -123,6 +123,7 @@ private:
   bool quietOpen_ = false; // the pending open leaves refusals to the trace window
   bool failureShown_ = false;
   bool placed_ = false;
+  static constexpr int kFrameAllowance = 32; // screen pixels
 };
 
 extern TGatherForm* GatherForm;

@@ -1,14 +1,10 @@
 #include "viewer/startup.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QTimer>
-#include <QWidget>
-
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "platform/forms/after_first_paint.h"
 #include "platform/forms/application.h"
 #include "viewer/about_box.h"
 #include "viewer/gather_window.h"
@@ -47,51 +43,11 @@ void CreateHiddenForms() {
 // The hidden windows (the three, then the gather window) are not needed for the main
 // window's first paint, which is what the user waits for. They are made, in their order,
 // right after that paint, or before the first input if any comes sooner, so that no handler
-// ever runs without them.
-class HiddenFormsLater : public QObject {
-public:
-  HiddenFormsLater() { QCoreApplication::instance()->installEventFilter(this); }
-  ~HiddenFormsLater() override { Done(); }
-
-  // Nothing once the forms are gone: the program is ending.
-  void Create() {
-    if (Wavoview != nullptr && Done())
-      CreateHiddenForms();
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-    case QEvent::Paint:
-      if (Wavoview != nullptr && watched == Wavoview->Widget())
-        QTimer::singleShot(0, this, [this] { Create(); });
-      break;
-    case QEvent::KeyPress:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::DragEnter:
-    case QEvent::Drop:
-    case QEvent::Close:
-      Create();
-      break;
-    default: break;
-    }
-    return false;
-  }
-
-private:
-  // True the first time only.
-  bool Done() {
-    if (done_)
-      return false;
-    done_ = true;
-    QCoreApplication::instance()->removeEventFilter(this);
-    return true;
-  }
-  bool done_ = false;
-};
+// ever runs without them; nothing once the forms are gone: the program is ending.
+void CreateHiddenFormsIfRunning() {
+  if (Wavoview != nullptr)
+    CreateHiddenForms();
+}
 } // namespace
 
 void CreateWavoscanForms() {
@@ -102,9 +58,9 @@ void CreateWavoscanForms() {
 int RunWavoscan(const std::string& file) {
   TApplication application;
   Application->Initialize();
-  QCoreApplication::setApplicationVersion(WavoscanVersion);
+  Application->SetVersion(WavoscanVersion);
   CreateMainForm();
-  HiddenFormsLater hidden;
+  TAfterFirstPaint hidden(*Wavoview, CreateHiddenFormsIfRunning);
   if (!file.empty()) {
     // The path the open dialog would give: absolute, but not resolved, as typed.
     std::error_code error;
@@ -113,8 +69,8 @@ int RunWavoscan(const std::string& file) {
       path = file;
     // Once the loop runs, so that the main window is up and the trace window comes in front
     // of it, as after File > Open.
-    QTimer::singleShot(0, [&hidden, path = path.string()] {
-      hidden.Create();
+    PostCall([&hidden, path = path.string()] {
+      hidden.Run();
       CallHandler([&path] { Wavoview->OpenFile(path); });
     });
   }

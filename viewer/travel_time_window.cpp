@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "viewer/window_placement.h"
+#include "platform/forms/screen.h"
 #include "viewer/window_tables.h"
 
 namespace {
@@ -142,7 +142,7 @@ void TTravelTimeForm::SetSession(PickSession* session) {
 void TTravelTimeForm::ShowWindow() {
   if (!placed_) {
     placed_ = true;
-    FitOnScreen(*this);
+    FitOnWorkArea(*this, kFrameAllowance);
   }
   Refresh();
   Show();

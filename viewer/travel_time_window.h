@@ -67,6 +67,7 @@ private:
   TravelTimeLine line_;
   LineReading reading_;
   bool placed_ = false;
+  static constexpr int kFrameAllowance = 32; // screen pixels
 };
 
 extern TTravelTimeForm* TravelTimeForm;

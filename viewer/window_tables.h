@@ -51,10 +51,7 @@ inline void SetText(TEdit& c, const char* text) {
 inline void SetText(TButton& c, const char* text) {
   c.SetCaption(text);
 }
-inline void SetText(TCheckBox& c, const char* text) {
-  c.SetCaption(text);
-}
-inline void SetText(TRadioButton& c, const char* text) {
+inline void SetText(TButtonControl& c, const char* text) {
   c.SetCaption(text);
 }
 inline void SetText(TSpeedButton& c, const char* text) {

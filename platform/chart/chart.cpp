@@ -1,5 +1,7 @@
 #include "platform/chart/chart.h"
 
+#include "platform/chart/chart_export.h"
+
 #include <QWidget>
 
 #include <algorithm>
@@ -38,24 +40,18 @@ void TChartStrings::Add(const std::string& line) {
 }
 
 void TChartAxisTitle::SetCaption(const std::string& caption) {
-  if (caption_ == caption)
-    return;
-  caption_ = caption;
-  owner_.Changed();
+  if (StoreChanged(caption_, caption))
+    owner_.Changed();
 }
 
 void TChartSwitch::SetVisible(bool visible) {
-  if (visible_ == visible)
-    return;
-  visible_ = visible;
-  owner_.Changed();
+  if (StoreChanged(visible_, visible))
+    owner_.Changed();
 }
 
 void TChartWall::SetBrushStyle(TBrushStyle style) {
-  if (brush_ == style)
-    return;
-  brush_ = style;
-  owner_.Changed();
+  if (StoreChanged(brush_, style))
+    owner_.Changed();
 }
 
 void TChartSeries::Changed() {
@@ -64,17 +60,13 @@ void TChartSeries::Changed() {
 }
 
 void TChartSeries::SetTitle(const std::string& title) {
-  if (title_ == title)
-    return;
-  title_ = title;
-  Changed();
+  if (StoreChanged(title_, title))
+    Changed();
 }
 
 void TChartSeries::SetSeriesColor(TColor color) {
-  if (color_ == color)
-    return;
-  color_ = color;
-  Changed();
+  if (StoreChanged(color_, color))
+    Changed();
 }
 
 void TChartSeries::Clear() {
@@ -197,17 +189,13 @@ const DataExtent& TChartSeries::Extent() const {
 }
 
 void TLineSeries::SetPointerVisible(bool visible) {
-  if (pointer_ == visible)
-    return;
-  pointer_ = visible;
-  Changed();
+  if (StoreChanged(pointer_, visible))
+    Changed();
 }
 
 void TLineSeries::SetMarksVisible(bool visible) {
-  if (marks_ == visible)
-    return;
-  marks_ = visible;
-  Changed();
+  if (StoreChanged(marks_, visible))
+    Changed();
 }
 
 // The constructor, which gives the chart its widget, is in chart_view.cpp.
@@ -221,17 +209,13 @@ TChart::~TChart() {
 }
 
 void TChart::SetBevelOuter(TBevelCut cut) {
-  if (bevelOuter_ == cut)
-    return;
-  bevelOuter_ = cut;
-  Changed();
+  if (StoreChanged(bevelOuter_, cut))
+    Changed();
 }
 
 void TChart::SetBevelInner(TBevelCut cut) {
-  if (bevelInner_ == cut)
-    return;
-  bevelInner_ = cut;
-  Changed();
+  if (StoreChanged(bevelInner_, cut))
+    Changed();
 }
 
 void TChart::Changed() {
@@ -247,10 +231,8 @@ void TChart::RangesChanged(const ChartRanges& from, bool animate) {
 }
 
 void TChart::SetView3D(bool on) {
-  if (view3D_ == on)
-    return;
-  view3D_ = on;
-  Changed();
+  if (StoreChanged(view3D_, on))
+    Changed();
 }
 
 void TChart::SetAnimatedZoom(bool on) {
@@ -288,59 +270,36 @@ ChartRanges TChart::AutoRanges() const {
 }
 
 ChartRanges TChart::Ranges() const {
-  return zoomed_ ? zoom_ : AutoRanges();
+  return zoom_.Shown(AutoRanges());
 }
 
 void TChart::ZoomTo(const ChartRanges& ranges) {
-  // A range that cannot be mapped (empty, inverted, non-finite, too narrow) is refused.
-  if (!Mappable(ranges.X) || !Mappable(ranges.Y))
-    return;
-  if (zoomed_ && zoom_ == ranges)
-    return;
   const ChartRanges from = Ranges();
-  zoom_ = ranges;
-  zoomed_ = true;
-  RangesChanged(from, animatedZoom_);
+  if (zoom_.ZoomTo(ranges))
+    RangesChanged(from, animatedZoom_);
 }
 
 void TChart::ScrollBy(double dx, double dy) {
   const ChartRanges from = Ranges();
-  ChartRanges to = from;
-  to.X.Min += dx;
-  to.X.Max += dx;
-  to.Y.Min += dy;
-  to.Y.Max += dy;
-  if (!Mappable(to.X) || !Mappable(to.Y) || to == from)
-    return;
-  zoom_ = to;
-  zoomed_ = true;
   // Scrolling follows the mouse; animating it would lag behind the hand.
-  RangesChanged(from, false);
+  if (zoom_.ScrollBy(from, dx, dy))
+    RangesChanged(from, false);
 }
 
 void TChart::UndoZoom() {
-  if (!zoomed_)
-    return;
   const ChartRanges from = Ranges();
-  zoomed_ = false;
-  RangesChanged(from, animatedZoom_);
+  if (zoom_.Undo())
+    RangesChanged(from, animatedZoom_);
 }
 
 namespace {
-constexpr int kDefaultImageWidth = 640;
-constexpr int kDefaultImageHeight = 400;
+const QSize kUnsizedImage(640, 400);
 } // namespace
 
-// On screen: the size shown. Hidden (nothing loaded yet): the size the chart was given, as
-// it would be shown; a hidden widget's own size is whatever Qt left it at.
 int TChart::ImageWidth() const {
-  if (const QWidget* w = Widget(); w && w->isVisible() && w->width() > 1)
-    return w->width();
-  return Width() > 1 && Height() > 1 ? Scale(Width()) : kDefaultImageWidth;
+  return PictureSize(*this, kUnsizedImage).width();
 }
 
 int TChart::ImageHeight() const {
-  if (const QWidget* w = Widget(); w && w->isVisible() && w->height() > 1)
-    return w->height();
-  return Width() > 1 && Height() > 1 ? Scale(Height()) : kDefaultImageHeight;
+  return PictureSize(*this, kUnsizedImage).height();
 }

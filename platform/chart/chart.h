@@ -21,6 +21,7 @@
 //   own redraws never run the form's OnPaint. With no parent it is a window of its own.
 #include "platform/chart/axis_range.h"
 #include "platform/chart/chart_change.h"
+#include "platform/chart/zoom_state.h"
 #include "platform/forms/color.h"
 #include "platform/forms/control.h"
 #include "platform/forms/ext_controls.h"
@@ -225,7 +226,7 @@ public:
   // Axis ranges as shown: the zoom if there is one, otherwise automatic from the data.
   ChartRanges Ranges() const;
   ChartRanges AutoRanges() const;
-  bool Zoomed() const { return zoomed_; }
+  bool Zoomed() const { return zoom_.Zoomed(); }
   void ZoomTo(const ChartRanges& ranges);
   // Moves the shown window by the given data distances (the zoom, or the automatic one).
   void ScrollBy(double dx, double dy);
@@ -266,9 +267,8 @@ private:
   std::vector<std::unique_ptr<TChartSeries>> series_;
   bool view3D_ = false;
   bool animatedZoom_ = false;
-  bool zoomed_ = false;
   TBevelCut bevelOuter_ = bvRaised;
   TBevelCut bevelInner_ = bvNone;
-  ChartRanges zoom_;
+  ZoomState zoom_;
   bool contentPending_ = false;
 };

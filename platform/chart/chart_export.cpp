@@ -120,3 +120,15 @@ bool TChart::Print(QPrinter& printer) {
 void TChart::Print() {
   Print(::Printer());
 }
+
+QSize PictureSize(const TControl& control, QSize unsized) {
+  const QWidget* w = control.Widget();
+  const bool given = control.Width() > 1 && control.Height() > 1;
+  const int width = w && w->isVisible() && w->width() > 1 ? w->width()
+                    : given                                ? control.Scale(control.Width())
+                                                           : unsized.width();
+  const int height = w && w->isVisible() && w->height() > 1 ? w->height()
+                     : given                                 ? control.Scale(control.Height())
+                                                             : unsized.height();
+  return {width, height};
+}

@@ -34,6 +34,10 @@ QMimeData* MakePictureMimeData(const DrawPicture& draw, QSize size, bool vector,
                                const QString& title, qreal devicePixelRatio = 1);
 // Prints the picture laid out at `logical` size; false when the printer cannot be opened.
 bool PrintPicture(const DrawPicture& draw, QPrinter& printer, QSizeF logical);
+// The size a control's copies and prints are laid out at: the size on screen, or for a hidden
+// control the size it was given, as it would be shown (unsized when it has none); a hidden
+// widget's own size is whatever Qt left it at.
+QSize PictureSize(const TControl& control, QSize unsized);
 
 // `size` is in logical pixels; the image has devicePixelRatio times as many, for HiDPI.
 QImage RenderChartImage(const TChart& chart, QSize size, qreal devicePixelRatio = 1);

@@ -109,25 +109,13 @@ void ChartView::ReportLine(QPointF at, bool finished) {
   CallHandler([&] { chart_->OnLineDrag(line, finished); });
 }
 
-namespace {
 // The gesture zooms and scrolls the chart, measured on its layout in this widget.
-class ChartDrag final : public MouseDrag::Target {
-public:
-  ChartDrag(ChartView& view, TChart& chart) : view_(view), chart_(chart) {}
-  ChartRanges Ranges() const override { return chart_.Ranges(); }
-  MouseDrag::PlotMap MapFor(const ChartRanges& ranges) const override {
-    const ChartLayout l = LayoutChart(chart_, ranges, QRectF(view_.rect()));
-    return {l.Plot, l.X, l.Y};
-  }
-  void ScrollBy(double dx, double dy) override { chart_.ScrollBy(dx, dy); }
-  void ZoomTo(const ChartRanges& ranges) override { chart_.ZoomTo(ranges); }
-  void BandChanged() override { view_.update(); }
-
-private:
-  ChartView& view_;
-  TChart& chart_;
-};
-} // namespace
+auto ChartView::Drag() {
+  return ViewDrag(*this, *chart_, [this](const ChartRanges& ranges) {
+    const ChartLayout l = LayoutChart(*chart_, ranges, QRectF(rect()));
+    return MouseDrag::PlotMap{l.Plot, l.X, l.Y};
+  });
+}
 
 void ChartView::mousePressEvent(QMouseEvent* e) {
   if (!chart_ || drag_.Running() != MouseDrag::Kind::None || lineDrag_)
@@ -153,7 +141,7 @@ void ChartView::mouseMoveEvent(QMouseEvent* e) {
   }
   if (!chart_)
     return;
-  ChartDrag target(*this, *chart_);
+  auto target = Drag();
   drag_.Move(e->position().toPoint(), target);
 }
 
@@ -168,6 +156,6 @@ void ChartView::mouseReleaseEvent(QMouseEvent* e) {
   }
   if (!chart_)
     return;
-  ChartDrag target(*this, *chart_);
+  auto target = Drag();
   drag_.Release(e->button(), e->position().toPoint(), target);
 }

@@ -35,6 +35,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+  auto Drag();
   void Changed(const ChartChange& change);
   void RangesChanged(const ChartRanges& from, bool animate);
   void Step();

@@ -33,11 +33,10 @@ void TGather::SetFocus() {
 }
 
 void TGather::SetSource(GatherSource* source) {
-  if (source == source_ && !zoomed_)
-    return;
-  source_ = source;
-  zoomed_ = false;
-  Changed();
+  // A new source returns to the unzoomed view.
+  const bool unzoomed = zoom_.Undo();
+  if (StoreChanged(source_, source) || unzoomed)
+    Changed();
 }
 
 std::int64_t TGather::TraceCount() const {
@@ -45,41 +44,31 @@ std::int64_t TGather::TraceCount() const {
 }
 
 void TGather::SetHeading(const std::vector<std::string>& lines) {
-  if (titles_.Heading == lines)
-    return;
-  titles_.Heading = lines;
-  Changed();
+  if (StoreChanged(titles_.Heading, lines))
+    Changed();
 }
 
 void TGather::SetLook(GatherLook look) {
-  if (style_.Look == look)
-    return;
-  style_.Look = look;
-  Changed();
+  if (StoreChanged(style_.Look, look))
+    Changed();
 }
 
 void TGather::SetPalette(GatherPalette palette) {
-  if (style_.Palette == palette)
-    return;
-  style_.Palette = palette;
-  Changed();
+  if (StoreChanged(style_.Palette, palette))
+    Changed();
 }
 
 void TGather::SetScaling(GatherScaling scaling) {
-  if (style_.Scaling == scaling)
-    return;
-  style_.Scaling = scaling;
-  Changed();
+  if (StoreChanged(style_.Scaling, scaling))
+    Changed();
 }
 
 void TGather::SetGain(double gain) {
   if (!std::isfinite(gain))
     return;
   gain = std::clamp(gain, gather_style::kMinGain, gather_style::kMaxGain);
-  if (style_.Gain == gain)
-    return;
-  style_.Gain = gain;
-  Changed();
+  if (StoreChanged(style_.Gain, gain))
+    Changed();
 }
 
 void TGather::GainUp() {
@@ -91,17 +80,13 @@ void TGather::GainDown() {
 }
 
 void TGather::SetClip(double clip) {
-  if (!std::isfinite(clip) || !(clip > 0) || style_.Clip == clip)
-    return;
-  style_.Clip = clip;
-  Changed();
+  if (std::isfinite(clip) && clip > 0 && StoreChanged(style_.Clip, clip))
+    Changed();
 }
 
 void TGather::SetHighlight(std::int64_t trace) {
-  if (style_.Highlight == trace)
-    return;
-  style_.Highlight = trace;
-  Changed();
+  if (StoreChanged(style_.Highlight, trace))
+    Changed();
 }
 
 void TGather::SetMarks(std::vector<GatherMark> marks) {
@@ -129,41 +114,28 @@ ChartRanges TGather::AutoRanges() const {
 }
 
 ChartRanges TGather::Ranges() const {
-  return zoomed_ ? zoom_ : AutoRanges();
+  return zoom_.Shown(AutoRanges());
 }
 
 void TGather::ZoomTo(const ChartRanges& ranges) {
-  if (!Mappable(ranges.X) || !Mappable(ranges.Y))
-    return;
-  if (zoomed_ && zoom_ == ranges)
-    return;
-  zoom_ = ranges;
-  zoomed_ = true;
-  Changed();
+  if (zoom_.ZoomTo(ranges))
+    Changed();
 }
 
 void TGather::ScrollBy(double traces, double seconds) {
   const ChartRanges from = Ranges();
-  ChartRanges to = from;
   // Across the traces the view stays on the gather once it is narrower than the gather.
   const AxisRange all = AutoRanges().X;
   if (from.X.Span() <= all.Span()) {
     traces = std::clamp(traces, all.Min - from.X.Min, all.Max - from.X.Max);
   }
-  to.X = {from.X.Min + traces, from.X.Max + traces};
-  to.Y = {from.Y.Min + seconds, from.Y.Max + seconds};
-  if (to == from || !Mappable(to.X) || !Mappable(to.Y))
-    return;
-  zoom_ = to;
-  zoomed_ = true;
-  Changed();
+  if (zoom_.ScrollBy(from, traces, seconds))
+    Changed();
 }
 
 void TGather::UndoZoom() {
-  if (!zoomed_)
-    return;
-  zoomed_ = false;
-  Changed();
+  if (zoom_.Undo())
+    Changed();
 }
 
 GatherLayout TGather::Layout(const ChartRanges& ranges, const QRectF& area) const {
@@ -213,18 +185,13 @@ void TGather::Print() const {
 }
 
 namespace {
-constexpr int kDefaultImageWidth = 800;
-constexpr int kDefaultImageHeight = 500;
+const QSize kUnsizedImage(800, 500);
 } // namespace
 
 int TGather::ImageWidth() const {
-  if (const QWidget* w = Widget(); w && w->isVisible() && w->width() > 1)
-    return w->width();
-  return Width() > 1 && Height() > 1 ? Scale(Width()) : kDefaultImageWidth;
+  return PictureSize(*this, kUnsizedImage).width();
 }
 
 int TGather::ImageHeight() const {
-  if (const QWidget* w = Widget(); w && w->isVisible() && w->height() > 1)
-    return w->height();
-  return Width() > 1 && Height() > 1 ? Scale(Height()) : kDefaultImageHeight;
+  return PictureSize(*this, kUnsizedImage).height();
 }

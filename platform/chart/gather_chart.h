@@ -24,6 +24,7 @@
 #include "platform/chart/gather_layout.h"
 #include "platform/chart/gather_source.h"
 #include "platform/chart/gather_style.h"
+#include "platform/chart/zoom_state.h"
 #include "platform/forms/control.h"
 
 #include <QByteArray>
@@ -80,7 +81,7 @@ public:
 
   ChartRanges Ranges() const;
   ChartRanges AutoRanges() const;
-  bool Zoomed() const { return zoomed_; }
+  bool Zoomed() const { return zoom_.Zoomed(); }
   void ZoomTo(const ChartRanges& ranges);
   // Moves the view by data distances; across the traces it stops at the gather's ends.
   void ScrollBy(double traces, double seconds);
@@ -126,8 +127,7 @@ private:
   GatherSource* source_ = nullptr;
   GatherTitles titles_;
   GatherStyle style_;
-  bool zoomed_ = false;
-  ChartRanges zoom_;
+  ZoomState zoom_;
   std::vector<GatherMark> marks_;
   bool pickMode_ = false;
 };

@@ -96,32 +96,21 @@ void GatherView::EndPickDrag(QPointF at, bool exact) {
     CallHandler([&] { gather_->OnPickDrag(line, exact); });
 }
 
-namespace {
-// The gesture zooms and scrolls the gather, measured on its layout in this widget; a click on
-// the plot picks the trace under it.
-class GatherDrag final : public MouseDrag::Target {
-public:
-  GatherDrag(GatherView& view, TGather& gather) : view_(view), gather_(gather) {}
-  ChartRanges Ranges() const override { return gather_.Ranges(); }
-  MouseDrag::PlotMap MapFor(const ChartRanges& ranges) const override {
-    const GatherLayout l = gather_.Layout(ranges, QRectF(view_.rect()));
-    return {l.Plot, l.X, l.Y};
-  }
-  void ScrollBy(double dx, double dy) override { gather_.ScrollBy(dx, dy); }
-  void ZoomTo(const ChartRanges& ranges) override { gather_.ZoomTo(ranges); }
-  void BandChanged() override { view_.update(); }
-  void Clicked(QPoint at) override {
-    const GatherLayout l = gather_.Layout(QRectF(view_.rect()));
-    const std::int64_t trace = TraceAtPixel(l, at.x(), gather_.TraceCount());
-    if (trace >= 0 && l.Plot.contains(QPointF(at)) && gather_.OnTraceClick)
-      CallHandler([&] { gather_.OnTraceClick(trace); });
-  }
+// The gesture zooms and scrolls the gather, measured on its layout in this widget.
+auto GatherView::Drag() {
+  return ViewDrag(*this, *gather_, [this](const ChartRanges& ranges) {
+    const GatherLayout l = gather_->Layout(ranges, QRectF(rect()));
+    return MouseDrag::PlotMap{l.Plot, l.X, l.Y};
+  });
+}
 
-private:
-  GatherView& view_;
-  TGather& gather_;
-};
-} // namespace
+// A click on the plot picks the trace under it.
+void GatherView::Clicked(QPoint at) {
+  const GatherLayout l = gather_->Layout(QRectF(rect()));
+  const std::int64_t trace = TraceAtPixel(l, at.x(), gather_->TraceCount());
+  if (trace >= 0 && l.Plot.contains(QPointF(at)) && gather_->OnTraceClick)
+    CallHandler([&] { gather_->OnTraceClick(trace); });
+}
 
 void GatherView::mousePressEvent(QMouseEvent* e) {
   if (!gather_ || drag_.Running() != MouseDrag::Kind::None || pickDrag_)
@@ -149,7 +138,7 @@ void GatherView::mouseMoveEvent(QMouseEvent* e) {
     update();
     return;
   }
-  GatherDrag target(*this, *gather_);
+  auto target = Drag();
   drag_.Move(e->position().toPoint(), target);
 }
 
@@ -173,8 +162,9 @@ void GatherView::mouseReleaseEvent(QMouseEvent* e) {
   // The scroll's last step is a move, which tells what is under the mouse.
   if (drag_.Running() == MouseDrag::Kind::Scroll && drag_.EndsWith(e->button()))
     Hover(e->position());
-  GatherDrag target(*this, *gather_);
-  drag_.Release(e->button(), e->position().toPoint(), target);
+  auto target = Drag();
+  if (drag_.Release(e->button(), e->position().toPoint(), target))
+    Clicked(drag_.PressedAt());
 }
 
 void GatherView::wheelEvent(QWheelEvent* e) {

@@ -28,6 +28,8 @@ protected:
   void leaveEvent(QEvent* event) override;
 
 private:
+  auto Drag();
+  void Clicked(QPoint at);
   void Changed(const ChartChange& change);
   void Hover(QPointF at);
   void EndPickDrag(QPointF at, bool exact);

@@ -39,34 +39,33 @@ void MouseDrag::Move(QPoint at, Target& target) {
   target.ScrollBy(pressRanges_.X.Min - dx - now.X.Min, pressRanges_.Y.Min - dy - now.Y.Min);
 }
 
-void MouseDrag::Release(Qt::MouseButton button, QPoint at, Target& target) {
+bool MouseDrag::Release(Qt::MouseButton button, QPoint at, Target& target) {
   if (!EndsWith(button))
-    return;
+    return false;
   if (kind_ == Kind::Scroll) {
     Move(at, target);
     Stop();
-    return;
+    return false;
   }
   Stop();
   at_ = at;
   target.BandChanged();
   const QRectF band = Band();
   const bool narrow = band.width() < kMinZoom, low = band.height() < kMinZoom;
-  if (narrow && low) {
-    target.Clicked(pressedAt_);
-    return;
-  }
+  if (narrow && low)
+    return true;
   if (narrow || low)
-    return;
+    return false;
   // Mapped on what is shown at the release, which the rectangle was drawn over.
   const PlotMap map = target.MapFor(target.Ranges());
   const QRectF inPlot = band.intersected(map.Plot);
   if (inPlot.width() < 1 || inPlot.height() < 1)
-    return;
+    return false;
   // Either axis may grow either way on the screen.
   const auto [x0, x1] = std::minmax({map.X.ToData(inPlot.left()), map.X.ToData(inPlot.right())});
   const auto [y0, y1] = std::minmax({map.Y.ToData(inPlot.top()), map.Y.ToData(inPlot.bottom())});
   target.ZoomTo({{x0, x1}, {y0, y1}});
+  return false;
 }
 
 void MouseDrag::DrawBand(QPainter& painter) const {

@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QRectF>
+#include <QWidget>
 
 class QPainter;
 
@@ -32,7 +33,6 @@ public:
     virtual void ZoomTo(const ChartRanges& ranges) = 0;
     // The zoom rectangle moved or went: repaint.
     virtual void BandChanged() = 0;
-    virtual void Clicked(QPoint) {}
 
   protected:
     ~Target() = default;
@@ -45,12 +45,14 @@ public:
   // layout, that holds however far the drag goes.
   void Move(QPoint at, Target& target);
   // Ends the drag that runs when it is this button's: a zoom to the part of the rectangle
-  // over the plot, a click, or the scroll's last step.
-  void Release(Qt::MouseButton button, QPoint at, Target& target);
+  // over the plot, or the scroll's last step. True when it was a click: a left press and
+  // release without a drag, at PressedAt().
+  bool Release(Qt::MouseButton button, QPoint at, Target& target);
   // Whether releasing this button ends the drag that runs: only its own button does.
   bool EndsWith(Qt::MouseButton button) const;
   void Stop() { kind_ = Kind::None; }
 
+  QPoint PressedAt() const { return pressedAt_; }
   // The rectangle from the press to the mouse.
   QRectF Band() const;
   // The dashed zoom rectangle, while a zoom runs.
@@ -60,4 +62,21 @@ private:
   Kind kind_ = Kind::None;
   QPoint pressedAt_, at_;
   ChartRanges pressRanges_;
+};
+
+// The Target of a view's widget showing a state (a chart, a gather) with Ranges, ScrollBy and
+// ZoomTo; map(ranges) gives the plot in the widget for those ranges.
+template <class State, class Map> class ViewDrag final : public MouseDrag::Target {
+public:
+  ViewDrag(QWidget& view, State& state, Map map) : view_(view), state_(state), map_(map) {}
+  ChartRanges Ranges() const override { return state_.Ranges(); }
+  MouseDrag::PlotMap MapFor(const ChartRanges& ranges) const override { return map_(ranges); }
+  void ScrollBy(double dx, double dy) override { state_.ScrollBy(dx, dy); }
+  void ZoomTo(const ChartRanges& ranges) override { state_.ZoomTo(ranges); }
+  void BandChanged() override { view_.update(); }
+
+private:
+  QWidget& view_;
+  State& state_;
+  Map map_;
 };

@@ -166,6 +166,14 @@ void TApplication::SetIcon(const char* const* xpm) {
   QApplication::setWindowIcon(QIcon(QPixmap(xpm)));
 }
 
+void TApplication::SetVersion(const std::string& version) {
+  QCoreApplication::setApplicationVersion(QString::fromStdString(version));
+}
+
+void PostCall(std::function<void()> call) {
+  QTimer::singleShot(0, QCoreApplication::instance(), std::move(call));
+}
+
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
   return Dialogs().MessageBox(text, caption, flags);
 }

@@ -63,6 +63,8 @@ public:
 
   // The icon of the application and of all its windows, from an XPM in the program's source.
   void SetIcon(const char* const* xpm);
+  // The version the program states (its --version, its about box).
+  void SetVersion(const std::string& version);
 
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().form; }
   const std::string& Title() const { return title_; }
@@ -113,3 +115,5 @@ extern TApplication* Application;
 void CallHandler(const std::function<void()>& handler, TForm* form = nullptr);
 // The form of the innermost handler running now, or nullptr.
 TForm* HandlerForm();
+// Runs call from the event loop, once the events waiting now have been handled.
+void PostCall(std::function<void()> call);

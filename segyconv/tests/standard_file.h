@@ -155,12 +155,20 @@ inline std::string Quote(const std::string& s) {
 inline ProgramRun RunProgram(const Scratch& scratch, const std::vector<std::string>& arguments,
                              const std::string& prefix = "") {
   std::string command = prefix + "exec " + Quote(SEGY_TO_PC);
+  // Appended piece by piece: g++ 12 at -O2 reports `"literal" + std::string` as a
+  // -Wrestrict overlap it cannot have.
   for (const std::string& a : arguments) {
-    command += " " + Quote(a);
+    command += ' ';
+    command += Quote(a);
   }
   const std::string out = scratch.File(".stdout");
   const std::string err = scratch.File(".stderr");
-  command = "sh -c " + Quote(command) + " </dev/null >" + Quote(out) + " 2>" + Quote(err);
+  command = std::string("sh -c ")
+                .append(Quote(command))
+                .append(" </dev/null >")
+                .append(Quote(out))
+                .append(" 2>")
+                .append(Quote(err));
   ProgramRun run;
   const int status = std::system(command.c_str());
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -40,7 +40,7 @@ TEST(CommandLineTest, ParsesFilesOptionsAndMistakes) {
     const CommandLine line = ParseCommandLine(c.args);
     std::string shown;
     for (std::string_view a : c.args)
-      shown += "[" + std::string(a) + "]";
+      shown.append("[").append(a).append("]"); // not "[" + ...: g++ 12's -Wrestrict at -O2
     EXPECT_EQ(line.What, c.what) << shown;
     if (c.what == Action::Run) {
       EXPECT_EQ(line.File, c.file) << shown;
