@@ -103,6 +103,9 @@ TChartForm::TChartForm(const ChartWindowTitles& titles) {
 
   PrinterSetupDialog1 = new TPrinterSetupDialog(this);
   PrinterSetupDialog1->SetName("PrinterSetupDialog1");
+  // Keys that do what the title bar's close button does: hide the window.
+  for (const char* keys : {"Ctrl+W", "Escape"})
+    AddShortCut(keys, [this] { Close(); });
 
   // What the window's constructor adds to its description.
   Label1->SetCaption("1");
@@ -143,12 +146,24 @@ std::unique_ptr<LoadedTrace> TChartForm::LoadForPaint(DeadTraceCheck deadCheck) 
   if (path.empty())
     return nullptr;
 
+  asked_ = {path, traceNumber};
   auto trace = std::make_unique<LoadedTrace>();
   const LoadStatus status =
       TraceLoader::Load(path, traceNumber, StartTime, EndTime, deadCheck, *trace);
   if (status != LoadStatus::Loaded) {
+    ChartKept(LoadFailureReason(status), false);
     ShowLoadFailure(status);
     return nullptr;
   }
   return trace;
+}
+
+void TChartForm::ChartKept(const std::string& reason, bool spectrum) {
+  if (shown_)
+    Chart1->SetNotice(StaleChartNotice(*shown_, asked_, spectrum, reason));
+}
+
+void TChartForm::ChartFilled() {
+  shown_ = asked_;
+  Chart1->SetNotice("");
 }

@@ -5,11 +5,14 @@
 // derives from it and adds only its own fields, texts and paint handler.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/chart/chart.h"
 #include "platform/forms/forms.h"
 #include "segy/loaded_trace.h"
 #include "segy/trace_decoding.h"
+#include "viewer/load_message.h"
 
 // The texts that tell the two chart windows apart.
 struct ChartWindowTitles {
@@ -51,5 +54,17 @@ protected:
   // empty caption, the load of the time window, and the message of a failed load. Returns
   // the trace when it loaded, else null. Each paint gets its own trace: a message box runs
   // a nested loop in which the window can be painted again.
+  // A failed load also marks the chart it leaves as it was (see ChartKept).
   std::unique_ptr<LoadedTrace> LoadForPaint(DeadTraceCheck deadCheck);
+
+  // The chart kept its points after this paint failed: they are drawn faded, under one line
+  // that names the trace they belong to and the one asked for, with the cause. Set before
+  // any message box, whose nested loop may paint again and fill the chart.
+  void ChartKept(const std::string& reason, bool spectrum);
+  // This paint filled the chart: the points are what the paint asked for, the line goes.
+  void ChartFilled();
+
+private:
+  ChartShown asked_;                // what the paint under way loads
+  std::optional<ChartShown> shown_; // what the points belong to, once there are any
 };

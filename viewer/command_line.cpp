@@ -1,6 +1,12 @@
 #include "viewer/command_line.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   CommandLine line;
@@ -61,4 +67,19 @@ bool DisplayNamed() {
       return true;
   }
   return false;
+}
+
+std::string UnreadableFileReport(const std::string& file) {
+  // Non-blocking, so that a FIFO does not hold the start-up.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
+      error = EISDIR;
+    ::close(fd);
+  }
+  if (error == 0)
+    return {};
+  return "Wavoscan: " + file + ": " + std::strerror(error) + "\n";
 }

@@ -20,6 +20,11 @@ struct CommandLine {
 // What --help prints.
 [[nodiscard]] std::string UsageText();
 
+// A FILE that cannot be read (missing, a folder, no permission): the line the shell gets on
+// standard error, "Wavoscan: FILE: No such file or directory\n"; empty when it can be read.
+// The file is opened all the same, as the open dialog's choice of it would be.
+[[nodiscard]] std::string UnreadableFileReport(const std::string& file);
+
 // Exit status for a command line that could not be used.
 inline constexpr int UsageExitStatus = 2;
 

@@ -65,11 +65,9 @@ constexpr ControlRow<W, TStatusBar> kStatusBars[] = {
 };
 // clang-format on
 
-constexpr const char* kGatherHint =
-    "Use L-Mouse to Zoom; R-Mouse to Move; wheel to scroll; click a trace to Set it.";
-constexpr const char* kPicksHint =
-    "Click to pick (Shift: exactly there); drag across traces; R-click or Delete removes; "
-    "Ctrl+L-Mouse to Zoom; R-Mouse to Move.";
+// Short enough for the main window's status bar, where every hint shows.
+constexpr const char* kGatherHint = "L-Mouse: Zoom, R-Mouse: Move, click: Set";
+constexpr const char* kPicksHint = "Click: pick (Shift: exact), drag: along, R-click: remove";
 
 } // namespace
 
@@ -120,6 +118,9 @@ TGatherForm::TGatherForm() {
   OpenPicksDialog = new TOpenDialog(this);
   OpenPicksDialog->SetName("OpenPicksDialog");
   OnCloseQuery = [this] { return MayLeavePicks(); };
+  // As the title bar's close button: hide the window.
+  for (const char* keys : {"Ctrl+W", "Escape"})
+    AddShortCut(keys, [this] { Close(); });
 
   rbWiggle->SetChecked(true);
   rbEachTrace->SetChecked(true);

@@ -1,6 +1,7 @@
 #include "viewer/load_message.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/forms/application.h"
 
@@ -56,4 +57,64 @@ void ShowSpectrumFailure(SpectrumOutcome outcome) {
   case SpectrumOutcome::Overflow:
     return Show(SpectrumOverflow);
   }
+}
+
+const char* LoadFailureReason(LoadStatus status) {
+  using namespace message_text;
+  switch (status) {
+  case LoadStatus::Loaded:
+  case LoadStatus::NoFile:
+    return "";
+  case LoadStatus::OpenFailed:
+    return OpenFailedReason;
+  case LoadStatus::HeaderReadFailed:
+    return HeaderReadFailed;
+  case LoadStatus::ReadFailed:
+    return ReadFailed;
+  case LoadStatus::BadFormatCode:
+    return BadFormatCode;
+  case LoadStatus::BadSampleCount:
+    return BadSampleCount;
+  case LoadStatus::BadSampleInterval:
+    return BadSampleInterval;
+  case LoadStatus::BadTraceNumber:
+    return BadTraceNumber;
+  case LoadStatus::PastEndOfFile:
+    return PastEndOfFile;
+  case LoadStatus::DeadTrace:
+    return DeadTrace;
+  }
+  return "";
+}
+
+const char* SpectrumFailureReason(SpectrumOutcome outcome) {
+  using namespace message_text;
+  switch (outcome) {
+  case SpectrumOutcome::Computed:
+    return "";
+  case SpectrumOutcome::NoMemory:
+    return NoMemoryReason;
+  case SpectrumOutcome::TooLong:
+    return SpectrumTooLong;
+  case SpectrumOutcome::BadSampleInterval:
+    return SpectrumBadSampleInterval;
+  case SpectrumOutcome::NonFiniteSamples:
+    return SpectrumNonFiniteSamples;
+  case SpectrumOutcome::Overflow:
+    return SpectrumOverflow;
+  }
+  return "";
+}
+
+std::string StaleChartNotice(const ChartShown& shown, const ChartShown& asked, bool spectrum,
+                             const std::string& reason) {
+  const bool sameFile = shown.Path == asked.Path;
+  const auto name = [sameFile](const ChartShown& c) {
+    std::string text = "trace " + std::to_string(c.Trace);
+    if (!sameFile)
+      text += " of " + std::filesystem::path(c.Path).filename().string();
+    return text;
+  };
+  return "showing " + name(shown) + ": " + name(asked) +
+         (spectrum ? " gave no spectrum (" : " was not loaded (") + reason + ")";
 }

@@ -4,6 +4,9 @@
 // outcome with no default label, so a new outcome does not compile unnoticed into silence.
 // Messages are modal boxes with an OK button only.
 
+#include <cstdint>
+#include <string>
+
 #include "segy/load_status.h"
 #include "spectrum/trace_spectrum.h"
 
@@ -40,6 +43,10 @@ inline constexpr const char* SpectrumOverflow =
     "The samples of this trace are too large; their spectrum exceeds the range of single "
     "precision";
 
+// Causes of the outcomes that show no box, for the notice over a chart they leave as it was.
+inline constexpr const char* OpenFailedReason = "the file cannot be opened";
+inline constexpr const char* NoMemoryReason = "not enough memory";
+
 } // namespace message_text
 
 // Shows the outcome's message, if it has one. An empty path and Loaded show nothing; a file
@@ -49,3 +56,19 @@ void ShowLoadFailure(LoadStatus status);
 // The same for the spectrum set-up: a too long analysis and the refusals of unusable data
 // are shown; lack of memory stays silent.
 void ShowSpectrumFailure(SpectrumOutcome outcome);
+
+// The cause of a failure in a few words: the message text, or for a silent outcome the
+// reason above. "" for Loaded, NoFile and Computed.
+const char* LoadFailureReason(LoadStatus status);
+const char* SpectrumFailureReason(SpectrumOutcome outcome);
+
+// What a chart kept after a failed paint says over its points, for example
+// "showing trace 23: trace 24 was not loaded (Reached end-of-file)". The files are named
+// (by their last part) only when they differ; spectrum tells a spectrum that could not be
+// computed from a trace that could not be loaded.
+struct ChartShown {
+  std::string Path;
+  std::int32_t Trace = 0;
+};
+std::string StaleChartNotice(const ChartShown& shown, const ChartShown& asked, bool spectrum,
+                             const std::string& reason);

@@ -29,5 +29,7 @@ int main(int argc, char** argv) {
     std::fputs(NoDisplayReport, stderr);
     return NoDisplayExitStatus;
   }
+  if (!line.File.empty())
+    std::fputs(UnreadableFileReport(line.File).c_str(), stderr);
   return RunWavoscan(line.File);
 }

@@ -24,6 +24,7 @@ void TForm2::FormPaint() {
 
   const TraceSpectrum spectrum = ComputeTraceSpectrum(*trace, SubWindowCount);
   if (spectrum.Outcome != SpectrumOutcome::Computed) {
+    ChartKept(SpectrumFailureReason(spectrum.Outcome), true);
     ShowSpectrumFailure(spectrum.Outcome);
     return;
   }
@@ -36,5 +37,6 @@ void TForm2::FormPaint() {
     y.push_back(point.y);
   }
   Chart1->GetSeries(0)->SetXY(std::move(x), std::move(y));
+  ChartFilled();
   Chart1->SetVisible(true);
 }

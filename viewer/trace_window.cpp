@@ -32,5 +32,6 @@ void TForm1::FormPaint() {
     y[k] = static_cast<double>(trace->Samples[static_cast<std::size_t>(i)]);
   }
   Chart1->GetSeries(0)->SetXY(std::move(x), std::move(y));
+  ChartFilled();
   Chart1->SetVisible(true);
 }

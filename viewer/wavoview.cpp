@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -15,9 +16,10 @@
 
 namespace {
 
-// Pictures of our own, 16 colours: normal and disabled image side by side.
-#include "viewer/resources/open_door.xpm"
-#include "viewer/resources/open_folder.xpm"
+// Pictures of our own, 16 colours, vector so that they are sharp at every scale: normal and
+// disabled image side by side.
+#include "viewer/resources/open_door_svg.h"
+#include "viewer/resources/open_folder_svg.h"
 
 using W = TWavoview;
 
@@ -68,7 +70,8 @@ struct MenuRow {
 };
 constexpr MenuRow kMenu[] = {
     {"FileMenu", &W::FileMenu, nullptr, "&File", "", "", nullptr},
-    {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "", &W::OpenItemClick},
+    {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "Ctrl+O",
+     &W::OpenItemClick},
     {"SavePicksItem", &W::SavePicksItem, &W::FileMenu, "&Save picks...",
      "Save the picks of every shot (CSV or .sgt)", "Ctrl+S", &W::SavePicksItemClick},
     {"OpenPicksItem", &W::OpenPicksItem, &W::FileMenu, "Open &picks...",
@@ -77,9 +80,13 @@ constexpr MenuRow kMenu[] = {
     {"ExitItem", &W::ExitItem, &W::FileMenu, "E&xit", "Exit application", "Alt+X",
      &W::ExitItemClick},
     {"ViewMenu", &W::ViewMenu, nullptr, "&View", "", "", nullptr},
+    {"TraceWindowItem", &W::TraceWindowItem, &W::ViewMenu, "&Trace window",
+     "Show the trace window", "", &W::TraceWindowItemClick},
+    {"SpectrumWindowItem", &W::SpectrumWindowItem, &W::ViewMenu, "&Spectrum window",
+     "Show the spectrum window", "", &W::SpectrumWindowItemClick},
     {"GatherItem", &W::GatherItem, &W::ViewMenu, "&Gather", "All traces of the file side by side",
      "Ctrl+G", &W::GatherItemClick},
-    {"TravelTimesItem", &W::TravelTimesItem, &W::ViewMenu, "&Travel times",
+    {"TravelTimesItem", &W::TravelTimesItem, &W::ViewMenu, "Tra&vel times",
      "The picks of every shot against receiver position", "Ctrl+T", &W::TravelTimesItemClick},
     {"Help1", &W::Help1, nullptr, "&Help", "", "", nullptr},
     {"About1", &W::About1, &W::Help1, "&About...", "", "", &W::About1Click},
@@ -120,6 +127,9 @@ TWavoview::TWavoview() {
       item->OnClick = [this, handler = row.OnClick] { (this->*handler)(); };
   }
 
+  // Exit is one key away in the chart and gather windows too.
+  ExitItem->SetShortCutInEveryWindow(true);
+
   BuildControls(*this, *this, kPanels);
   SpeedPanel->SetAlign(alTop);
   SpeedPanel->SetShowHint(true);
@@ -128,8 +138,8 @@ TWavoview::TWavoview() {
     button->SetFlat(true);
     button->SetNumGlyphs(2);
   }
-  OpenBtn->SetGlyphXpm(open_folder);
-  ExitBtn->SetGlyphXpm(open_door);
+  OpenBtn->SetGlyphSvg(open_folder_svg);
+  ExitBtn->SetGlyphSvg(open_door_svg);
   BuildControls(*this, *this, kLabels);
   BuildControls(*this, *this, kEdits);
   BuildControls(*this, *this, kButtons);
@@ -159,6 +169,9 @@ void TWavoview::ShowHint() {
 }
 
 void TWavoview::OpenItemClick() {
+  // Where the file in view is, however it was opened (dialog, command line, drop).
+  if (const std::string viewed = Form1->Caption(); !viewed.empty())
+    OpenDialog->SetInitialDir(std::filesystem::path(viewed).parent_path().string());
   if (!OpenDialog->Execute())
     return;
   OpenFile(OpenDialog->FileName());
@@ -237,6 +250,16 @@ void TWavoview::ExitItemClick() {
 void TWavoview::GatherItemClick() {
   GatherForm->TraceSet(ParseTraceNumber(Form1->Label1->Caption()));
   GatherForm->ShowFile(Form1->Caption());
+}
+
+// A window closed by the user comes back as it was, in front: shown, and painted only if it
+// was hidden, as Show paints a hidden window.
+void TWavoview::TraceWindowItemClick() {
+  Form1->Show();
+}
+
+void TWavoview::SpectrumWindowItemClick() {
+  Form2->Show();
 }
 
 void TWavoview::SavePicksItemClick() {

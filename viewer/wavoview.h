@@ -37,6 +37,8 @@ public:
   TMenuItem* N1;
   TMenuItem* ExitItem;
   TMenuItem* ViewMenu;
+  TMenuItem* TraceWindowItem;
+  TMenuItem* SpectrumWindowItem;
   TMenuItem* GatherItem;
   TMenuItem* TravelTimesItem;
   TMenuItem* Help1;
@@ -57,6 +59,8 @@ public:
   void TravelTimesItemClick();
   // Closing the program with unsaved picks asks first.
   bool FormCloseQuery();
+  void TraceWindowItemClick();
+  void SpectrumWindowItemClick();
   void Edit1KeyDown(unsigned short& key);
 
   // What Open does once it has a path; the command line and dropped files come in here too.

@@ -239,6 +239,13 @@ void TChart::SetAnimatedZoom(bool on) {
   animatedZoom_ = on;
 }
 
+void TChart::SetNotice(const std::string& notice) {
+  if (notice_ == notice)
+    return;
+  notice_ = notice;
+  Changed();
+}
+
 void TChart::Adopt(std::unique_ptr<TChartSeries> series) {
   series->owner_ = this;
   series_.push_back(std::move(series));

@@ -201,6 +201,11 @@ public:
   void SetView3D(bool on);
   bool AnimatedZoom() const { return animatedZoom_; }
   void SetAnimatedZoom(bool on);
+  // A line written at the top of the plot (wrapped where the plot is too narrow), the series
+  // faded under it, for as long as the points shown are not the ones the heading asks for.
+  // Empty: none, the series as they are. Copies and prints carry it as the screen does.
+  const std::string& Notice() const { return notice_; }
+  void SetNotice(const std::string& notice);
 
   // The one listener of changes, set by the chart's view. A Content change is signalled once
   // and then not again until ChangeSeen() is called (the view does when it draws), so filling
@@ -270,5 +275,6 @@ private:
   TBevelCut bevelOuter_ = bvRaised;
   TBevelCut bevelInner_ = bvNone;
   ZoomState zoom_;
+  std::string notice_;
   bool contentPending_ = false;
 };

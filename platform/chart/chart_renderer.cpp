@@ -31,6 +31,10 @@ const QColor kGradientTop(255, 255, 255);
 const QColor kGradientBottom(196, 206, 222);
 const QColor kGridColor(160, 160, 160);
 const QColor kWallColor(226, 226, 226, 200);
+// Points that are not what the heading names show through, but plainly second.
+constexpr double kFadedOpacity = 0.3;
+const QColor kNoticeColor(128, 0, 0);
+const QColor kNoticeBackground(255, 255, 255, 220);
 
 QColor ToQColor(TColor c) {
   return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
@@ -323,6 +327,31 @@ void DrawDecorations(const TLineSeries& s, QPainter& p, const ChartLayout& l) {
   }
 }
 
+// The notice at the top of the plot, on a light box so that it reads over the points. It
+// ends in the cause, so a notice wider than the plot wraps rather than losing its end.
+void DrawNotice(const TChart& chart, QPainter& p, const ChartLayout& l) {
+  if (chart.Notice().empty())
+    return;
+  const QRectF band = l.Plot.translated(l.Depth).adjusted(kGap, kGap, -kGap, -kGap);
+  const QRectF room = band.adjusted(kGap, 1, -kGap - kHeadingSlack, -1);
+  if (room.width() <= 0 || room.height() <= 0)
+    return;
+  constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+  const QString text = Q(chart.Notice());
+  // Measured on the device drawn on, which wraps it; a printer's text is not the screen's.
+  const QRectF need = QFontMetricsF(AxisTitleFont(), p.device()).boundingRect(room, kFlags, text);
+  const QRectF box =
+      QRectF(band.left(), band.top(), need.width() + 2 * kGap + kHeadingSlack, need.height() + 2)
+          .intersected(band);
+  p.fillRect(box, kNoticeBackground);
+  p.setFont(AxisTitleFont());
+  p.setPen(kNoticeColor);
+  p.save();
+  p.setClipRect(box);
+  p.drawText(room, kFlags, text);
+  p.restore();
+}
+
 void DrawLegend(const TChart& chart, QPainter& p, const ChartLayout& l) {
   if (!chart.Legend.Visible() || chart.SeriesCount() == 0)
     return;
@@ -361,6 +390,8 @@ void RenderChart(const TChart& chart, QPainter& p, const QRectF& area, const Cha
   DrawAxes(chart, p, l);
 
   p.setRenderHint(QPainter::Antialiasing, options.Antialiasing);
+  if (!chart.Notice().empty())
+    p.setOpacity(kFadedOpacity);
   for (int i = 0; i < chart.SeriesCount(); ++i) {
     const TChartSeries& s = *chart.GetSeries(i);
     if (s.AllPointsInSeriesColor())
@@ -370,7 +401,9 @@ void RenderChart(const TChart& chart, QPainter& p, const QRectF& area, const Cha
     if (const auto* line = dynamic_cast<const TLineSeries*>(&s))
       DrawDecorations(*line, p, l);
   }
+  p.setOpacity(1.0);
   p.setRenderHint(QPainter::Antialiasing, false);
+  DrawNotice(chart, p, l);
   DrawLegend(chart, p, l);
   p.restore();
 }

@@ -438,6 +438,10 @@ float CommonPeak(std::span<const GatherTrace> traces) {
 
 double TracePixelsPerUnit(const GatherStyle& style, const GatherPlan& plan,
                           const GatherTrace& trace, float commonPeak) {
+  // A dead trace is drawn flat at any scaling: its faint samples, scaled to its own peak,
+  // would look like the loudest trace of the gather.
+  if (trace.Dead)
+    return 0;
   const float peak = style.Scaling == GatherScaling::EachTrace ? trace.Peak : commonPeak;
   if (!(peak > 0) || !std::isfinite(peak))
     return 0;

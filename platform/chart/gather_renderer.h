@@ -46,7 +46,8 @@ double MarkRadius(double spacing);
 void WiggleLine(const GatherLayout& layout, double axis, double pixelsPerUnit, double clipPixels,
                 const GatherTrace& trace, double sampleInterval, std::vector<QPointF>& out);
 
-// Pixels per unit of amplitude for a trace under a style and plan (0 for a flat trace).
+// Pixels per unit of amplitude for a trace under a style and plan (0 for a flat or dead
+// trace: dead traces are drawn as a straight dashed line on their axis).
 double TracePixelsPerUnit(const GatherStyle& style, const GatherPlan& plan,
                           const GatherTrace& trace, float commonPeak);
 

@@ -38,10 +38,13 @@ void GatherView::Detach() {
 }
 
 void GatherView::Changed(const ChartChange& change) {
-  if (change.What == ChartChange::Kind::Gone)
+  if (change.What == ChartChange::Kind::Gone) {
     Detach();
-  else
-    update();
+    return;
+  }
+  update();
+  if (mouse_)
+    Hover(*mouse_);
 }
 
 void GatherView::paintEvent(QPaintEvent*) {
@@ -60,6 +63,7 @@ void GatherView::paintEvent(QPaintEvent*) {
 }
 
 void GatherView::Hover(QPointF at) {
+  mouse_ = at;
   if (!gather_ || !gather_->OnHover)
     return;
   const GatherLayout l = gather_->Layout(QRectF(rect()));
@@ -72,6 +76,7 @@ void GatherView::Hover(QPointF at) {
 
 void GatherView::leaveEvent(QEvent*) {
   hoverTrace_ = -1;
+  mouse_.reset();
   if (gather_ && gather_->OnHover)
     CallHandler([&] { gather_->OnHover(false, -1, 0); });
 }
@@ -172,6 +177,7 @@ void GatherView::wheelEvent(QWheelEvent* e) {
     return;
   // One notch is 120 eighths of a degree; touchpads send less at a time.
   const QPoint delta = e->angleDelta();
+  mouse_ = e->position();
   wheelRest_ += delta.y() != 0 ? delta.y() : delta.x();
   const double notches = std::trunc(wheelRest_ / 120.0 * 8.0) / 8.0;
   if (notches == 0)

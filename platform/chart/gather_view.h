@@ -5,7 +5,10 @@
 #include "platform/chart/gather_chart.h"
 #include "platform/chart/mouse_drag.h"
 
+#include <QPointF>
 #include <QWidget>
+
+#include <optional>
 
 class GatherView : public QWidget {
 public:
@@ -30,6 +33,8 @@ protected:
 private:
   auto Drag();
   void Clicked(QPoint at);
+  // Redraws, and tells again what is under a mouse that stayed put while the view moved
+  // under it (keys, wheel, zoom).
   void Changed(const ChartChange& change);
   void Hover(QPointF at);
   void EndPickDrag(QPointF at, bool exact);
@@ -44,4 +49,5 @@ private:
   QPoint rightAt_;
   std::int64_t hoverTrace_ = -1; // the trace under the mouse, -1 off the plot
   double wheelRest_ = 0; // eighths of a degree not yet scrolled
+  std::optional<QPointF> mouse_; // where the mouse is over the widget, if it is
 };

@@ -4,7 +4,9 @@
 #include "platform/forms/modal_owner.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -165,7 +167,11 @@ public:
       if (index >= 1 && index <= filters.size())
         dialog.selectNameFilter(filters[index - 1]);
     }
-    if (!request.FileName.empty())
+    const QString dir = ToQ(request.InitialDir);
+    if (!dir.isEmpty())
+      dialog.setDirectory(dir);
+    if (!request.FileName.empty() &&
+        (dir.isEmpty() || QFileInfo(ToQ(request.FileName)).absoluteDir() == QDir(dir)))
       dialog.selectFile(ToQ(request.FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
       return false;

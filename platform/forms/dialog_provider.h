@@ -25,6 +25,7 @@ struct TOpenRequest {
   std::string Filter;    // as given to TOpenDialog
   int FilterIndex = 1;   // counted from 1
   std::string FileName;  // initial name, may be empty
+  std::string InitialDir; // the folder to start in; empty: where FileName is, or Qt's choice
 };
 
 struct TSaveRequest {

@@ -21,6 +21,9 @@ public:
   // exist is accepted (no option flags).
   const std::string& FileName() const { return fileName_; }
   void SetFileName(const std::string& name) { fileName_ = name; }
+  // The folder the dialog starts in; FileName is then preselected only if it lies there.
+  void SetInitialDir(const std::string& dir) { initialDir_ = dir; }
+  const std::string& InitialDir() const { return initialDir_; }
   // Shows the dialog; true on OK. On Cancel nothing changes.
   bool Execute();
 
@@ -28,6 +31,7 @@ private:
   std::string filter_;
   int filterIndex_ = 1;
   std::string fileName_;
+  std::string initialDir_;
 };
 
 // Asks for the name of a file to write; the dialog itself asks before a file is replaced.

@@ -3,16 +3,23 @@
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
 
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
-#include <QStatusBar>
+#include <QScreen>
+#include <QSvgRenderer>
 #include <QToolButton>
+#include <qdrawutil.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 TPanel::TPanel(TControl* parent) : TControl(parent) {
   auto* w = new QFrame(ParentWidget());
@@ -146,6 +153,7 @@ bool TImage::LoadFromFile(const std::string& path) {
 
 struct TSpeedButton::GlyphData {
   QImage image;
+  QByteArray svg; // instead of the image
 };
 
 TSpeedButton::TSpeedButton(TControl* parent) : TControl(parent) {
@@ -168,13 +176,18 @@ bool TSpeedButton::LoadGlyph(const std::string& path) {
   QImage image;
   if (!image.load(QString::fromStdString(path)))
     return false;
-  glyph_ = std::make_shared<GlyphData>(GlyphData{image});
+  glyph_ = std::make_shared<GlyphData>(GlyphData{image, {}});
   ApplyGlyph();
   return true;
 }
 
 void TSpeedButton::SetGlyphXpm(const char* const* xpm) {
-  glyph_ = std::make_shared<GlyphData>(GlyphData{QImage(xpm)});
+  glyph_ = std::make_shared<GlyphData>(GlyphData{QImage(xpm), {}});
+  ApplyGlyph();
+}
+
+void TSpeedButton::SetGlyphSvg(const char* svg) {
+  glyph_ = std::make_shared<GlyphData>(GlyphData{{}, QByteArray(svg)});
   ApplyGlyph();
 }
 
@@ -192,9 +205,51 @@ void TSpeedButton::FormChanged() {
   TControl::FormChanged();
 }
 
+namespace {
+// Each image of the picture drawn afresh at every device pixel ratio a screen is likely to
+// have (and the primary screen's own), so that none is a scaled bitmap.
+QIcon SvgGlyphIcon(QSvgRenderer& svg, int numGlyphs, QSize logical) {
+  const QSizeF picture = svg.viewBoxF().size();
+  const double each = picture.width() / numGlyphs;
+  std::vector<qreal> ratios = {1, 2, 3};
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    ratios.push_back(screen->devicePixelRatio());
+  QIcon icon;
+  for (qreal ratio : ratios) {
+    for (int i = 0; i < std::min(numGlyphs, 2); ++i) {
+      QImage image(logical * ratio, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter p(&image);
+      svg.setViewBox(QRectF(each * i, 0, each, picture.height()));
+      svg.render(&p, QRectF(QPointF(0, 0), QSizeF(image.size())));
+      p.end();
+      QPixmap pixmap = QPixmap::fromImage(image);
+      pixmap.setDevicePixelRatio(ratio);
+      icon.addPixmap(pixmap, i == 0 ? QIcon::Normal : QIcon::Disabled);
+    }
+  }
+  svg.setViewBox(QRectF(QPointF(0, 0), picture));
+  return icon;
+}
+} // namespace
+
 void TSpeedButton::ApplyGlyph() {
-  hasGlyph_ = glyph_ && !glyph_->image.isNull();
   auto* w = static_cast<QToolButton*>(Widget());
+  if (glyph_ && !glyph_->svg.isEmpty()) {
+    QSvgRenderer svg(glyph_->svg);
+    hasGlyph_ = svg.isValid();
+    if (!hasGlyph_) {
+      w->setIcon(QIcon());
+      return;
+    }
+    const QSizeF picture = svg.viewBoxF().size();
+    const QSize logical(Scale(int(std::lround(picture.width() / numGlyphs_))),
+                        Scale(int(std::lround(picture.height()))));
+    w->setIcon(SvgGlyphIcon(svg, numGlyphs_, logical));
+    w->setIconSize(logical);
+    return;
+  }
+  hasGlyph_ = glyph_ && !glyph_->image.isNull();
   if (!hasGlyph_) {
     w->setIcon(QIcon());
     return;
@@ -218,9 +273,39 @@ void TSpeedButton::ApplyGlyph() {
   w->setIconSize(QSize(Scale(each), Scale(image.height())));
 }
 
+namespace {
+// The simple panel: sunken, 2 pixels in from the top and the sides, the text 4 pixels in from
+// the panel's left edge and centred in its height.
+class StatusBarWidget : public QWidget {
+public:
+  using QWidget::QWidget;
+
+  void SetText(const QString& text) {
+    text_ = text;
+    update();
+  }
+  QRect Panel() const { return rect().adjusted(2, 2, -2, 0); }
+  QRect TextArea() const { return Panel().adjusted(4, 1, -3, -1); }
+  QString Shown() const {
+    return fontMetrics().elidedText(text_, Qt::ElideRight, TextArea().width());
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    qDrawShadePanel(&p, Panel(), palette(), true, 1);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(TextArea(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Shown());
+  }
+
+private:
+  QString text_;
+};
+} // namespace
+
 TStatusBar::TStatusBar(TControl* parent) : TControl(parent) {
-  auto* w = new QStatusBar(ParentWidget());
-  w->setSizeGripEnabled(false);
+  auto* w = new StatusBarWidget(ParentWidget());
   SetBounds(0, 0, 100, 19);
   AttachWidget(w);
   SetAlign(alBottom);
@@ -228,5 +313,9 @@ TStatusBar::TStatusBar(TControl* parent) : TControl(parent) {
 
 void TStatusBar::SetSimpleText(const std::string& text) {
   simpleText_ = text;
-  static_cast<QStatusBar*>(Widget())->showMessage(QString::fromStdString(text));
+  static_cast<StatusBarWidget*>(Widget())->SetText(QString::fromStdString(text));
+}
+
+std::string TStatusBar::ShownText() const {
+  return static_cast<const StatusBarWidget*>(Widget())->Shown().toStdString();
 }

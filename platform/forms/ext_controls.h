@@ -44,9 +44,11 @@ public:
   bool LoadFromFile(const std::string& path);
 };
 
-// A flat tool button with a glyph: a bitmap holding NumGlyphs images side by side (normal,
-// disabled). Unless the picture has transparency of its own (an XPM colour "None"), the
-// colour of its bottom-left pixel is transparent.
+// A flat tool button with a glyph: a picture holding NumGlyphs images side by side (normal,
+// disabled). A bitmap is shown at its pixel size in design units; unless it has transparency
+// of its own (an XPM colour "None"), the colour of its bottom-left pixel is transparent. An
+// SVG picture is laid out in design units too (its width and height) and drawn at the
+// screen's own resolution, so that it stays sharp at every scale.
 class TSpeedButton : public TControl {
 public:
   explicit TSpeedButton(TControl* parent);
@@ -55,6 +57,7 @@ public:
   // From an image file, or from an XPM held in the program's own source.
   bool LoadGlyph(const std::string& path);
   void SetGlyphXpm(const char* const* xpm);
+  void SetGlyphSvg(const char* svg);
   bool HasGlyph() const { return hasGlyph_; }
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
@@ -73,7 +76,8 @@ private:
 };
 
 // A status bar along the bottom edge (alBottom, 19 high by default) showing one text across
-// its whole width: the simple panel, the only kind offered.
+// its whole width: the simple panel, the only kind offered, a sunken panel with the text
+// inside it. A text wider than the panel loses its end to "…".
 class TStatusBar : public TControl {
 public:
   explicit TStatusBar(TControl* parent);
@@ -81,6 +85,8 @@ public:
   bool SimplePanel() const { return simplePanel_; }
   const std::string& SimpleText() const { return simpleText_; }
   void SetSimpleText(const std::string& text);
+  // The text as the panel shows it at its present width, elided or whole.
+  std::string ShownText() const;
 
 private:
   bool simplePanel_ = true;

@@ -6,6 +6,7 @@
 #include "platform/forms/modal_owner.h"
 #include "platform/forms/std_controls.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -14,6 +15,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMimeData>
 #include <QPointer>
@@ -419,6 +421,16 @@ void TForm::Repaint() {
   paintPending_ = false;
   if (visible_ && !widget_->isMinimized())
     RunPaint();
+}
+
+void TForm::AddShortCut(const std::string& keys, std::function<void()> handler) {
+  auto* action = new QAction(widget_);
+  action->setShortcut(
+      QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText));
+  action->setShortcutContext(Qt::WindowShortcut);
+  widget_->addAction(action);
+  QObject::connect(action, &QAction::triggered, action,
+                   [this, handler = std::move(handler)] { CallHandler(handler, this); });
 }
 
 void TForm::ClickDefaultButton() {

@@ -102,6 +102,10 @@ public:
   void Invalidate() override;
   void Repaint();
 
+  // A key combination as text ("Ctrl+W", "Escape") that runs handler whenever the window is
+  // active, whichever of its controls has the focus.
+  void AddShortCut(const std::string& keys, std::function<void()> handler);
+
   // Clicks the form's default button (TButton::SetDefault), as Enter in an edit does.
   void ClickDefaultButton();
 

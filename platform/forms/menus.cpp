@@ -73,10 +73,15 @@ void TMenuItem::SetCaption(const std::string& caption) {
 void TMenuItem::SetShortCut(const std::string& shortcut) {
   action_->setShortcut(QKeySequence::fromString(QString::fromStdString(shortcut),
                                                 QKeySequence::PortableText));
-  action_->setShortcutContext(Qt::WindowShortcut);
+  action_->setShortcutContext(everyWindow_ ? Qt::ApplicationShortcut : Qt::WindowShortcut);
   // Qt only sees the shortcut of a window's action when the window itself carries it.
   if (!shortcut.empty() && !container_->actions().contains(action_))
     container_->addAction(action_);
+}
+
+void TMenuItem::SetShortCutInEveryWindow(bool every) {
+  everyWindow_ = every;
+  action_->setShortcutContext(every ? Qt::ApplicationShortcut : Qt::WindowShortcut);
 }
 
 void TMenuItem::SetEnabled(bool enabled) { action_->setEnabled(enabled); }

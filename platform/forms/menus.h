@@ -46,6 +46,9 @@ public:
   void SetHint(const std::string& hint);
   // A key combination as text: "Alt+X", "Ctrl+O", "F1". Empty removes it.
   void SetShortCut(const std::string& shortcut);
+  // The shortcut works in every window of the program that is not blocked by a modal one,
+  // not only in the menu's own window.
+  void SetShortCutInEveryWindow(bool every);
   void SetEnabled(bool enabled);
   void SetVisible(bool visible);
   // What choosing the item does.
@@ -64,4 +67,5 @@ private:
   QAction* action_ = nullptr;
   QMenu* menu_ = nullptr;
   QWidget* container_ = nullptr;
+  bool everyWindow_ = false;
 };

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""Draws the viewer's pictures: the two speed-button glyphs and the program icon.
+"""Draws the program icon.
 
     viewer/resources/make_pictures.py [OUTPUT_DIR]   (default: the folder of this script)
 
-Writes open_folder.xpm and open_door.xpm (40 x 20: the normal and the disabled
-image side by side, 16 colours), wavoscan.xpm (32 x 32, 16 colours) and
-wavoscan.png, the same icon for the desktop. The committed files are its output.
+Writes wavoscan.xpm (32 x 32, 16 colours) and wavoscan.png, the same icon for the
+desktop. The committed files are its output. The speed-button glyphs are vector pictures
+of their own (open_folder_svg.h, open_door_svg.h), so that they are sharp at every scale.
 """
 
 import math
@@ -32,71 +32,6 @@ PALETTE = {
     "b": (0x00, 0x00, 0xFF),  # blue
     "w": (0xFF, 0xFF, 0xFF),  # white
 }
-
-FOLDER = [
-    "....................",
-    "....................",
-    "....................",
-    "...kkkkk............",
-    "..koooook...........",
-    "..kooooookkkkkkkk...",
-    "..koooooooooooook...",
-    "..koooooooooooook...",
-    "..kooookkkkkkkkkkkkk",
-    "..koookyyyyyyyyyyyk.",
-    "..koookyyyyyyyyyyyk.",
-    "..kookyyyyyyyyyyyk..",
-    "..kookyyyyyyyyyyyk..",
-    "..kokyyyyyyyyyyyk...",
-    "..kokyyyyyyyyyyyk...",
-    "..kkyyyyyyyyyyyk....",
-    "..kkyyyyyyyyyyyk....",
-    "..kkkkkkkkkkkkk.....",
-    "....................",
-    "....................",
-]
-
-
-def door():
-    """An open door: a lit doorway, the door swung out towards the viewer."""
-    grid = [["."] * 20 for _ in range(20)]
-    left, right, top, bottom = 8, 17, 2, 17
-    for y in range(top, bottom + 1):
-        for x in range(left, right + 1):
-            edge = x in (left, right) or y in (top, bottom)
-            grid[y][x] = "k" if edge else "y"
-    # The floor of the room beyond, so the doorway reads as an opening.
-    for x in range(left + 1, right):
-        grid[bottom - 1][x] = "o"
-    # Door leaf hinged on the left jamb, its free edge nearer and so taller.
-    outer, inner = 1, left - 1
-    for x in range(outer, inner + 1):
-        f = (inner - x) / (inner - outer)
-        y0 = int(math.floor(top - f * 2.0 + 0.5))
-        y1 = int(math.floor(bottom + f * 2.0 + 0.5))
-        for y in range(y0, y1 + 1):
-            edge = x in (outer, inner) or y in (y0, y1)
-            grid[y][x] = "k" if edge else "r"
-    grid[10][3] = "y"  # handle
-    grid[11][3] = "y"
-    return ["".join(row) for row in grid]
-
-
-def disabled(rows):
-    """The greyed image the button shows when disabled: an etched outline."""
-    h, w = len(rows), len(rows[0])
-    out = [["."] * w for _ in range(h)]
-    for y in range(h):
-        for x in range(w):
-            if rows[y][x] in ".":
-                continue
-            dark = rows[y][x] in "knrpo"
-            if dark:
-                out[y][x] = "d"
-                if y + 1 < h and x + 1 < w and rows[y + 1][x + 1] == ".":
-                    out[y + 1][x + 1] = "w"
-    return ["".join(r) for r in out]
-
 
 def icon():
     """A red trace on a dark screen: quiet, a sharp first break, then a decaying coda."""
@@ -152,17 +87,9 @@ def png(rows):
             chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
-def side_by_side(rows):
-    return [a + b for a, b in zip(rows, disabled(rows))]
-
-
 def main():
     outdir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-    for row in FOLDER:
-        assert len(row) == 20
     pictures = {
-        "open_folder.xpm": xpm("open_folder", side_by_side(FOLDER)),
-        "open_door.xpm": xpm("open_door", side_by_side(door())),
         "wavoscan.xpm": xpm("wavoscan", icon()),
     }
     for name, text in pictures.items():

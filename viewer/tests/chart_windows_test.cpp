@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "viewer/tests/viewer_fixture.h"
@@ -131,6 +133,123 @@ TEST_F(ChartWindowsTest, FileProblemsAreShownFromThePaint) {
     }
     EXPECT_FALSE(Form1->Chart1->Visible()) << c.path;
     EXPECT_EQ(Form1->Series1->Count(), 0) << c.path;
+  }
+}
+
+// After a failed paint the chart keeps its points, as designed, but not silently under the
+// new trace's name: they are drawn faded under one line saying whose they are, what was
+// asked for and why it failed, until a paint fills the chart again. Every failing outcome
+// of both windows.
+TEST_F(ChartWindowsTest, AChartKeptAfterAFailedPaintSaysWhoseItsPointsAre) {
+  const std::string good = Write("good.sgy", NumberedTraces(4, 64));
+  segy_fixture::File bigEndian = NumberedTraces(2, 16);
+  bigEndian.FormatCode = 256;
+  segy_fixture::File noSamples = NumberedTraces(2, 16);
+  noSamples.SampleCount = 0;
+  segy_fixture::File noInterval = NumberedTraces(2, 16);
+  noInterval.IntervalUs = 0;
+  segy_fixture::File special = NumberedTraces(4, 64);
+  special.Traces[1].IdCode = 2;                  // dead
+  special.Traces[2].Samples[5] = std::nanf("");  // not finite
+  special.Traces[3].Samples.assign(64, 3.0e38f); // power beyond single precision
+  const std::string odd = Write("odd.sgy", special);
+  const std::string shortFile = (std::filesystem::path(good).parent_path() / "short.sgy").string();
+  std::FILE* out = std::fopen(shortFile.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fputs("too short for a binary header", out);
+  std::fclose(out);
+  const std::string folder = std::filesystem::path(good).parent_path().string();
+  const std::string missing = folder + "/missing.sgy";
+  namespace mt = message_text;
+
+  const struct {
+    TChartForm* form;
+    std::string path;  // the file of the failing paint
+    std::string trace; // Trace #
+    std::string nwin;
+    std::string notice; // over the points of trace 0 of good.sgy
+  } cases[] = {
+      {Form1, good, "9", "10",
+       std::string("showing trace 0: trace 9 was not loaded (") + mt::PastEndOfFile + ")"},
+      {Form1, good, "-1", "10",
+       std::string("showing trace 0: trace -1 was not loaded (") + mt::BadTraceNumber + ")"},
+      {Form1, missing, "0", "10",
+       "showing trace 0 of good.sgy: trace 0 of missing.sgy was not loaded (the file cannot be "
+       "opened)"},
+      {Form1, folder, "0", "10",
+       "showing trace 0 of good.sgy: trace 0 of " +
+           std::filesystem::path(folder).filename().string() + " was not loaded (" +
+           mt::ReadFailed + ")"},
+      {Form1, shortFile, "0", "10",
+       std::string("showing trace 0 of good.sgy: trace 0 of short.sgy was not loaded (") +
+           mt::HeaderReadFailed + ")"},
+      {Form1, Write("big.sgy", bigEndian), "0", "10",
+       std::string("showing trace 0 of good.sgy: trace 0 of big.sgy was not loaded (") +
+           mt::BadFormatCode + ")"},
+      {Form1, Write("nosamples.sgy", noSamples), "0", "10",
+       std::string("showing trace 0 of good.sgy: trace 0 of nosamples.sgy was not loaded (") +
+           mt::BadSampleCount + ")"},
+      {Form1, Write("nointerval.sgy", noInterval), "0", "10",
+       std::string("showing trace 0 of good.sgy: trace 0 of nointerval.sgy was not loaded (") +
+           mt::BadSampleInterval + ")"},
+      {Form2, good, "9", "10",
+       std::string("showing trace 0: trace 9 was not loaded (") + mt::PastEndOfFile + ")"},
+      {Form2, missing, "0", "10",
+       "showing trace 0 of good.sgy: trace 0 of missing.sgy was not loaded (the file cannot be "
+       "opened)"},
+      {Form2, odd, "1", "10",
+       std::string("showing trace 0 of good.sgy: trace 1 of odd.sgy was not loaded (") +
+           mt::DeadTrace + ")"},
+      {Form2, good, "0", "32",
+       std::string("showing trace 0: trace 0 gave no spectrum (") + mt::SpectrumTooLong + ")"},
+      {Form2, odd, "2", "10",
+       std::string("showing trace 0 of good.sgy: trace 2 of odd.sgy gave no spectrum (") +
+           mt::SpectrumNonFiniteSamples + ")"},
+      {Form2, odd, "3", "10",
+       std::string("showing trace 0 of good.sgy: trace 3 of odd.sgy gave no spectrum (") +
+           mt::SpectrumOverflow + ")"},
+  };
+  // Fills both charts with trace 0 of good.sgy.
+  const auto fill = [&] {
+    Wavoview->nwin->SetText("10");
+    Wavoview->Edit1->SetText("0");
+    Open(good);
+    Set();
+    Spectrum();
+  };
+  fill();
+  const Points trace = SeriesPoints(*Form1->Series1), spectrum = SeriesPoints(*Form2->Series1);
+  EXPECT_EQ(Form1->Chart1->Notice(), "");
+  EXPECT_EQ(Form2->Chart1->Notice(), "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form->Name() + " " + c.path + " #" + c.trace + " K " + c.nwin);
+    testing::internal::CaptureStdout();
+    Wavoview->nwin->SetText(c.nwin);
+    Wavoview->Edit1->SetText(c.trace);
+    Open(c.path);
+    Set();
+    (void)testing::internal::GetCapturedStdout();
+    TakeMessages();
+    EXPECT_EQ(c.form->Chart1->Notice(), c.notice);
+    EXPECT_EQ(SeriesPoints(*c.form->Series1), c.form == Form1 ? trace : spectrum);
+    EXPECT_TRUE(c.form->Chart1->Visible());
+    // The next paint that fills the chart takes the notice back.
+    fill();
+    EXPECT_EQ(c.form->Chart1->Notice(), "");
+    TakeMessages();
+  }
+}
+
+// A paint that fails before any succeeded has no points to speak for: the chart stays
+// hidden and says nothing.
+TEST_F(ChartWindowsTest, AChartWithoutPointsHasNoNotice) {
+  Open(Write("line.sgy", NumberedTraces(1, 16))); // trace 1: past the end
+  Spectrum();
+  EXPECT_EQ(TakeMessages(),
+            (std::vector<std::string>{"Reached end-of-file", "Reached end-of-file"}));
+  for (TChartForm* form : {static_cast<TChartForm*>(Form1), static_cast<TChartForm*>(Form2)}) {
+    EXPECT_FALSE(form->Chart1->Visible());
+    EXPECT_EQ(form->Chart1->Notice(), "");
   }
 }
 

@@ -1,10 +1,14 @@
 // The command line as parsed, and the program run as a user runs it from a shell.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +104,46 @@ TEST(ProgramTest, RefusesToStartWithoutAnyDisplay) {
     EXPECT_EQ(run.status, NoDisplayExitStatus) << arguments;
     EXPECT_EQ(run.output, NoDisplayReport) << arguments;
   }
+}
+
+// A file named on the command line that cannot be read is told to the shell too; the
+// program still starts and opens it, as it would open the open dialog's choice of it.
+TEST(ProgramTest, TellsTheShellOfAFileItCannotRead) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("wavoscan_unreadable_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string readable = (dir / "line.sgy").string(), locked = (dir / "locked.sgy").string();
+  std::ofstream(readable) << "bytes";
+  std::ofstream(locked) << "bytes";
+  ::chmod(locked.c_str(), 0);
+  const std::string missing = (dir / "missing.sgy").string();
+  const struct {
+    std::string file, report;
+  } cases[] = {
+      {missing, "Wavoscan: " + missing + ": No such file or directory\n"},
+      {dir.string(), "Wavoscan: " + dir.string() + ": Is a directory\n"},
+      {readable, ""},
+      // root reads it all the same
+      {locked, geteuid() == 0 ? "" : "Wavoscan: " + locked + ": Permission denied\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(UnreadableFileReport(c.file), c.report) << c.file;
+
+  // The program's standard error; it goes on running until it is stopped.
+  const std::string command = std::string("QT_QPA_PLATFORM=offscreen timeout -s KILL 1 '") +
+                              KIT_WAVOSCAN + "' '" + missing + "' 2>&1 >/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string errors;
+  std::array<char, 4096> buffer{};
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+    errors.append(buffer.data(), n);
+  pclose(pipe);
+  // Its first line; Qt may add lines of its own after it.
+  EXPECT_EQ(errors.substr(0, errors.find('\n') + 1),
+            "Wavoscan: " + missing + ": No such file or directory\n");
+  fs::remove_all(dir);
 }
 
 } // namespace

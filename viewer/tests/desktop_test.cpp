@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QProcess>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include <regex>
 
 #include "platform/forms/testing/desktop.h"
+#include "viewer/gather_window.h"
 #include "viewer/tests/viewer_fixture.h"
 
 namespace {
@@ -242,6 +244,158 @@ TEST_F(WavoscanDesktopTest, TopStripShowsWholeAboveTheChart) {
   Picture("spectrum_window", {Form2->Widget()});
   ShowFramed(*Wavoview);
   Picture("main_window", {Wavoview->Widget()});
+}
+
+// Every control of a window and its children, depth first.
+void Walk(TControl* c, std::vector<TControl*>& out) {
+  out.push_back(c);
+  for (TControl* child : c->ChildControls())
+    Walk(child, out);
+}
+
+// The main window's status bar: 24 design units along the whole bottom edge, its text
+// inside it, a hint too long for it cut with "…", and the long hint of every control of the
+// program's windows and of every menu item shown whole.
+TEST_F(WavoscanDesktopTest, StatusBarIsOneReadablePanelAlongTheBottom) {
+  ShowFramed(*Wavoview);
+  QWidget* win = Wavoview->Widget();
+  QWidget* bar = Wavoview->StatusBar->Widget();
+  const auto rect = [win](TControl* c) {
+    return QRect(c->Widget()->mapTo(win, QPoint(0, 0)), c->Widget()->size());
+  };
+  const QRect r = rect(Wavoview->StatusBar);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(r.height(), Wavoview->Scale(24)) << Str(r);
+  EXPECT_EQ(r.left(), 0);
+  EXPECT_EQ(r.width(), win->width());
+  EXPECT_EQ(r.bottom(), win->rect().bottom()) << Str(r) << " in " << Str(win->rect());
+  for (TControl* c :
+       std::initializer_list<TControl*>{Wavoview->btnFFT, Wavoview->nwin, Wavoview->Label4})
+    EXPECT_LT(rect(c).bottom(), r.top()) << c->Name();
+
+  // The text's ink lies inside the bar, clear of its top and bottom edges.
+  Wavoview->StatusBar->SetSimpleText("Update trace");
+  const QImage shot = bar->grab().toImage();
+  int first = -1, last = -1;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width() / 2; ++x)
+      if (qGray(shot.pixel(x, y)) < 80) {
+        first = first < 0 ? y : first;
+        last = y;
+      }
+  const int device = shot.height();
+  EXPECT_GT(first, device / 8) << "ink rows " << first << "-" << last << " of " << device;
+  EXPECT_LT(last, device - device / 8) << "ink rows " << first << "-" << last << " of " << device;
+
+  const std::string longHint(200, 'w');
+  Wavoview->StatusBar->SetSimpleText(longHint);
+  const std::string shown = Wavoview->StatusBar->ShownText();
+  EXPECT_LT(shown.size(), longHint.size());
+  EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << shown;
+
+  std::vector<std::string> hints;
+  for (TForm* form : std::initializer_list<TForm*>{Wavoview, Form1, Form2, GatherForm}) {
+    std::vector<TControl*> controls;
+    Walk(form, controls);
+    for (TControl* c : controls)
+      hints.push_back(GetLongHint(c->Hint()));
+  }
+  for (TMenuItem* item : {Wavoview->OpenItem, Wavoview->ExitItem, Wavoview->TraceWindowItem,
+                          Wavoview->SpectrumWindowItem, Wavoview->GatherItem})
+    hints.push_back(GetLongHint(item->Hint()));
+  for (const std::string& hint : hints) {
+    Wavoview->StatusBar->SetSimpleText(hint);
+    EXPECT_EQ(Wavoview->StatusBar->ShownText(), hint);
+  }
+  Wavoview->StatusBar->SetSimpleText(" Open Segy File");
+  WaitUntil([] { return false; }, 200); // drawn on the screen
+  Picture("status_bar", {win});
+}
+
+// Ctrl+W and Escape, typed through the X server, hide a chart or gather window as its close
+// button does; View > Trace window and View > Spectrum window bring the chart windows back
+// in front, painting nothing that was on screen already.
+TEST_F(WavoscanDesktopTest, KeysHideTheWindowsAndTheViewMenuBringsThemBack) {
+  const std::string path = Write("line.sgy", NumberedTraces(8, 64));
+  ShowFramed(*Wavoview);
+  Open(path);
+  Spectrum();
+  Wavoview->GatherItem->Click();
+  int paints = 0;
+  for (TForm* form : std::initializer_list<TForm*>{Form1, Form2, GatherForm}) {
+    ASSERT_TRUE(WaitForFrame(*form)) << form->Name();
+    form->OnPaint = [paint = form->OnPaint, &paints] {
+      ++paints;
+      paint();
+    };
+  }
+  const struct {
+    TForm* form;
+    const char* key;
+  } hides[] = {{Form1, "ctrl+w"}, {Form2, "Escape"}, {GatherForm, "ctrl+w"},
+               {Form1, "Escape"}, {Form2, "ctrl+w"}, {GatherForm, "Escape"}};
+  for (const auto& h : hides) {
+    if (!h.form->Visible())
+      h.form == GatherForm ? Wavoview->GatherItem->Click() : h.form->Show();
+    ASSERT_TRUE(WaitForFrame(*h.form));
+    h.form->Show(); // in front, with the keyboard
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == h.form->Widget(); }))
+        << h.form->Name();
+    ASSERT_TRUE(RunTool("xdotool", {"key", h.key}));
+    EXPECT_TRUE(WaitUntil([&] { return !h.form->Visible(); })) << h.form->Name() << " " << h.key;
+    EXPECT_TRUE(Wavoview->Visible());
+  }
+
+  const struct {
+    TChartForm* form;
+    const char* item; // the key of its View item
+  } backs[] = {{Form1, "t"}, {Form2, "s"}};
+  for (const auto& b : backs) {
+    paints = 0;
+    Wavoview->Show();
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == Wavoview->Widget(); }));
+    ASSERT_TRUE(RunTool("xdotool", {"key", "alt+v"}));
+    WaitUntil([] { return false; }, 200); // the menu drops down
+    ASSERT_TRUE(RunTool("xdotool", {"key", b.item}));
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == b.form->Widget(); }))
+        << b.form->Name();
+    EXPECT_TRUE(WaitForFrame(*b.form));
+    WaitUntil([] { return false; }, 200);
+    EXPECT_EQ(paints, 1) << b.form->Name() << ": shown again, it alone is painted";
+    EXPECT_TRUE(b.form->Chart1->Visible());
+    // Asked for again while on screen: raised, nothing painted.
+    paints = 0;
+    (b.form == Form1 ? Wavoview->TraceWindowItem : Wavoview->SpectrumWindowItem)->Click();
+    WaitUntil([] { return false; }, 200);
+    EXPECT_EQ(paints, 0) << b.form->Name();
+  }
+  EXPECT_TRUE(TakeMessages().empty());
+  Picture("view_menu", {Wavoview->Widget(), Form1->Widget(), Form2->Widget()});
+}
+
+// A trace that fails to load after one that did, on the screen: the kept points faded under
+// the line that says whose they are, inside the plot of both framed chart windows.
+TEST_F(WavoscanDesktopTest, KeptChartSaysWhoseItsPointsAreOnTheScreen) {
+  const std::string path = Write("line.sgy", NumberedTraces(24, 400));
+  ShowFramed(*Wavoview);
+  Wavoview->Edit1->SetText("23");
+  Open(path);
+  Set();
+  Spectrum();
+  ASSERT_TRUE(WaitForFrame(*Form1));
+  ASSERT_TRUE(WaitForFrame(*Form2));
+  Wavoview->Edit1->SetText("24");
+  Set();
+  EXPECT_EQ(TakeMessages(),
+            (std::vector<std::string>{"Reached end-of-file", "Reached end-of-file"}));
+  const std::string notice = "showing trace 23: trace 24 was not loaded (Reached end-of-file)";
+  for (TChartForm* form : {static_cast<TChartForm*>(Form1), static_cast<TChartForm*>(Form2)}) {
+    EXPECT_EQ(form->Chart1->Notice(), notice) << form->Name();
+    EXPECT_EQ(Heading(*form->Chart1), path + " Trc#24");
+  }
+  WaitUntil([] { return false; }, 300); // drawn on the screen
+  Picture("kept_trace", {Form1->Widget()});
+  Picture("kept_spectrum", {Form2->Widget()});
 }
 
 } // namespace

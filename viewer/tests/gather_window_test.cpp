@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -197,9 +198,16 @@ TEST_F(GatherWindowTest, ViewGatherHasItsShortcutAndTheWindowCopiesPrintsAndTell
   QApplication::sendEvent(w, &move);
   EXPECT_EQ(GatherForm->StatusBar->SimpleText(), "Trace # 3   Time 0.0200 s");
 
+  // The view moves under a mouse that stays put: the status line follows.
   GatherForm->Gather1->ZoomTo({{1.5, 4.5}, {0, 0.02}});
+  const std::string zoomed = GatherForm->StatusBar->SimpleText();
+  EXPECT_NE(zoomed, "Trace # 3   Time 0.0200 s");
+  QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+  QApplication::sendEvent(w, &pageDown);
+  EXPECT_NE(GatherForm->StatusBar->SimpleText(), zoomed);
   GatherForm->Button1->Click();
   EXPECT_FALSE(GatherForm->Gather1->Zoomed());
+  EXPECT_EQ(GatherForm->StatusBar->SimpleText(), "Trace # 3   Time 0.0200 s");
 
   QApplication::clipboard()->clear();
   GatherForm->Button2->Click();

@@ -71,6 +71,12 @@ TEST_F(LoadMessageTest, LoadOutcomes) {
     const std::string shown = Shown(ShowLoadFailure, c.status);
     EXPECT_EQ(shown, c.text == nullptr ? "" : c.text) << static_cast<int>(c.status);
     EXPECT_EQ(printed, c.status == LoadStatus::OpenFailed ? "fdopen failed\n" : "");
+    // The notice over a kept chart gives the same cause, or words of its own where no box
+    // says it.
+    const char* reason = c.status == LoadStatus::OpenFailed ? message_text::OpenFailedReason
+                         : c.text == nullptr                ? ""
+                                                            : c.text;
+    EXPECT_STREQ(LoadFailureReason(c.status), reason) << static_cast<int>(c.status);
   }
   // The refusals of our own wording say what is wrong, not just that something is.
   for (const char* text : {message_text::ReadFailed, message_text::BadSampleCount,
@@ -98,7 +104,22 @@ TEST_F(LoadMessageTest, SpectrumOutcomes) {
     EXPECT_EQ(Shown(ShowSpectrumFailure, c.outcome), c.text == nullptr ? "" : c.text)
         << static_cast<int>(c.outcome);
     EXPECT_EQ(printed, "");
+    const char* reason = c.outcome == SpectrumOutcome::NoMemory ? message_text::NoMemoryReason
+                         : c.text == nullptr                    ? ""
+                                                                : c.text;
+    EXPECT_STREQ(SpectrumFailureReason(c.outcome), reason) << static_cast<int>(c.outcome);
   }
+}
+
+TEST(StaleChartNoticeTest, NamesWhatIsShownAndWhatWasAskedFor) {
+  const ChartShown shown{"/data/line4.sgy", 23};
+  EXPECT_EQ(StaleChartNotice(shown, {"/data/line4.sgy", 24}, false, "Reached end-of-file"),
+            "showing trace 23: trace 24 was not loaded (Reached end-of-file)");
+  EXPECT_EQ(StaleChartNotice(shown, {"/data/line4.sgy", 23}, true, "Too long"),
+            "showing trace 23: trace 23 gave no spectrum (Too long)");
+  EXPECT_EQ(StaleChartNotice(shown, {"/other/line5.sgy", 23}, false, "the file cannot be opened"),
+            "showing trace 23 of line4.sgy: trace 23 of line5.sgy was not loaded (the file "
+            "cannot be opened)");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <filesystem>
+
 #include "viewer/tests/viewer_fixture.h"
 
 namespace {
@@ -180,6 +182,18 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing) {
   EXPECT_FALSE(Form1->Visible());
   ASSERT_EQ(dialogs.Opens.size(), 1u);
   EXPECT_EQ(dialogs.Opens[0].FilterIndex, 2);
+  EXPECT_EQ(dialogs.Opens[0].InitialDir, "") << "no file in view: the dialog's own choice";
+}
+
+// However the file in view came (here: dropped, so the dialog never named it), the next
+// open dialog starts in its folder.
+TEST_F(MainWindowTest, OpenDialogStartsInTheFolderOfTheFileInView) {
+  const std::string path = Write("line.sgy", NumberedTraces(2, 8));
+  Wavoview->OpenFile(path);
+  dialogs.OpenAnswers.push_back(std::nullopt);
+  Wavoview->OpenItem->Click();
+  ASSERT_EQ(dialogs.Opens.size(), 1u);
+  EXPECT_EQ(dialogs.Opens[0].InitialDir, std::filesystem::path(path).parent_path().string());
 }
 
 } // namespace

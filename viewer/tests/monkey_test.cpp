@@ -361,6 +361,107 @@ TEST_F(WavoscanDesktop, WindowsAndBoxesSitAsDesigned) {
   ExpectHomeEmpty();
 }
 
+// The keys users expect, typed through the X server into the real program: Ctrl+O opens,
+// Escape and Ctrl+W hide a chart or gather window, the View menu brings the chart windows
+// back in front, and Alt+X ends the program from each of its windows.
+TEST_F(WavoscanDesktop, KeysWorkInEveryWindowOfTheProgram) {
+  const auto openWithCtrlO = [&](long pid) {
+    std::optional<XWindow> main = WaitTitled(x, pid, "Wavoview");
+    EXPECT_TRUE(main && Activate(*main));
+    Xdo("key ctrl+o");
+    Sleep(300);
+    Xdo("type --delay 2 " + Quoted(shot.string()));
+    Xdo("key Return");
+    return WaitTitled(x, pid, shot.string());
+  };
+  const auto gone = [&](XWindow w) {
+    for (int i = 0; i < 150; ++i) {
+      if (!x.Viewable(w))
+        return true;
+      Sleep(20);
+    }
+    return false;
+  };
+  const auto ended = [&] {
+    for (int i = 0; i < 250 && !program->Ended(); ++i)
+      Sleep(20);
+    return program->Ended().has_value() && *program->Ended() == 0;
+  };
+  long pid = program->Pid();
+  std::optional<XWindow> main = WaitTitled(x, pid, "Wavoview");
+  ASSERT_TRUE(main) << program->LogTail();
+  std::optional<XWindow> trace = openWithCtrlO(pid);
+  ASSERT_TRUE(trace) << "Ctrl+O\n" << program->LogTail();
+
+  struct Step {
+    const char* hide;      // typed in the window
+    const char* bringBack; // then in the main window
+  };
+  for (const Step& step : {Step{"Escape", "t"}, Step{"ctrl+w", "t"}}) {
+    ASSERT_TRUE(Activate(*trace));
+    Xdo(std::string("key ") + step.hide);
+    EXPECT_TRUE(gone(*trace)) << step.hide;
+    ASSERT_TRUE(Activate(*main));
+    Xdo("key alt+v");
+    Sleep(150);
+    Xdo(std::string("key ") + step.bringBack);
+    EXPECT_TRUE(WaitTitled(x, pid, shot.string())) << "View > Trace window";
+    bool front = false;
+    for (int i = 0; i < 150 && !front; ++i, Sleep(20))
+      front = x.ActiveWindow() == trace;
+    EXPECT_TRUE(front) << "View > Trace window brings it in front";
+  }
+
+  ASSERT_TRUE(Activate(*main));
+  Xdo("key alt+v");
+  Sleep(150);
+  Xdo("key s");
+  std::optional<XWindow> spectrum = WaitTitled(x, pid, "FFT Spectrum");
+  ASSERT_TRUE(spectrum) << "View > Spectrum window\n" << program->LogTail();
+  ASSERT_TRUE(Activate(*spectrum));
+  Xdo("key Escape");
+  EXPECT_TRUE(gone(*spectrum));
+
+  ASSERT_TRUE(Activate(*main));
+  Xdo("key ctrl+g");
+  std::optional<XWindow> gather = WaitTitled(x, pid, "Gather - " + shot.string());
+  ASSERT_TRUE(gather) << program->LogTail();
+  ASSERT_TRUE(Activate(*gather));
+  Xdo("key ctrl+w");
+  EXPECT_TRUE(gone(*gather));
+  ASSERT_TRUE(Activate(*main));
+  Xdo("key ctrl+g");
+  gather = WaitTitled(x, pid, "Gather - " + shot.string());
+  ASSERT_TRUE(gather);
+  ASSERT_TRUE(Activate(*gather));
+  Xdo("key alt+x");
+  EXPECT_TRUE(ended()) << "Alt+X in the gather window\n" << program->LogTail();
+
+  // Alt+X from the trace window and from the spectrum window, each on a new run.
+  for (const bool fromTrace : {true, false}) {
+    program->Start();
+    pid = program->Pid();
+    main = WaitTitled(x, pid, "Wavoview");
+    ASSERT_TRUE(main) << program->LogTail();
+    std::optional<XWindow> target;
+    if (fromTrace) {
+      target = openWithCtrlO(pid);
+    } else {
+      ASSERT_TRUE(Activate(*main));
+      Xdo("key alt+v");
+      Sleep(150);
+      Xdo("key s");
+      target = WaitTitled(x, pid, "FFT Spectrum");
+    }
+    ASSERT_TRUE(target) << program->LogTail();
+    ASSERT_TRUE(Activate(*target));
+    Xdo("key alt+x");
+    EXPECT_TRUE(ended()) << "Alt+X in the " << (fromTrace ? "trace" : "spectrum") << " window\n"
+                         << program->LogTail();
+  }
+  ExpectHomeEmpty();
+}
+
 // A fixed-seed run of random input on every window of the program. It fails on a crash,
 // on a window that stops answering the window manager's ping for 5 s, and on a state in
 // which the user has no window left that takes input: none shown at all, or a modal box
@@ -370,9 +471,11 @@ TEST_F(WavoscanDesktop, MonkeyNeverCrashesHangsOrTrapsTheUser) {
   std::mt19937 rng(20261224);
   auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   const std::vector<std::string> keys = {
-      "Return", "Escape", "Tab",  "shift+Tab", "space", "Up",  "Down", "Left", "Right",
-      "alt+f",  "alt+h",  "F10",  "BackSpace", "Delete", "1",  "0",    "minus", "period",
-      "e",      "ctrl+a", "Home", "End",       "alt+F4", "p",  "ctrl+z", "ctrl+shift+z"};
+      "Return", "Escape", "Tab",   "shift+Tab", "space",     "Up",     "Down",   "Left",
+      "Right",  "alt+f",  "alt+h", "F10",       "BackSpace", "Delete", "1",      "0",
+      "minus",  "period", "e",     "ctrl+a",    "Home",      "End",    "alt+F4", "ctrl+o",
+      "ctrl+w", "ctrl+g", "alt+v", "t",         "s",         "g",      "alt+x",
+      "p",      "ctrl+z", "ctrl+shift+z"};
   const std::vector<std::string> texts = {"0",   "1",     "23",  "99999", "-4", "0.5",
                                           "1e40", "1e10", "abc", "2.9",   "",   " 7 "};
   const std::vector<std::string> paths = {shot.string(), broken.string(),

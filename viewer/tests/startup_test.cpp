@@ -2,10 +2,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 #include "viewer/tests/viewer_fixture.h"
@@ -58,7 +61,31 @@ TEST_F(StartupTest, MainWindowHoldsTheTextsOfItsDescription) {
   EXPECT_EQ(Wavoview->N1->Caption(), "-");
   EXPECT_EQ(Wavoview->ExitItem->Caption(), "E&xit");
   EXPECT_EQ(Wavoview->ExitItem->Action()->shortcut(), QKeySequence("Alt+X"));
+  EXPECT_EQ(Wavoview->ExitItem->Action()->shortcutContext(), Qt::ApplicationShortcut);
+  EXPECT_EQ(Wavoview->OpenItem->Action()->shortcut(), QKeySequence("Ctrl+O"));
+  EXPECT_EQ(Wavoview->TraceWindowItem->Caption(), "&Trace window");
+  EXPECT_EQ(Wavoview->SpectrumWindowItem->Caption(), "&Spectrum window");
   EXPECT_EQ(Wavoview->About1->Caption(), "&About...");
+}
+
+// The speed buttons' glyphs are drawn for each pixel ratio, not a small bitmap blown up: at
+// 2x the picture has twice the pixels each way and detail a scaled 1x picture lacks.
+TEST_F(StartupTest, SpeedButtonGlyphsAreSharpAtEveryScale) {
+  for (TSpeedButton* button : {Wavoview->OpenBtn, Wavoview->ExitBtn}) {
+    auto* tool = static_cast<QToolButton*>(button->Widget());
+    const QSize size = tool->iconSize();
+    EXPECT_EQ(size, QSize(Wavoview->Scale(20), Wavoview->Scale(20))) << button->Name();
+    const QImage one = tool->icon().pixmap(size, 1.0).toImage();
+    const QImage two = tool->icon().pixmap(size, 2.0).toImage();
+    ASSERT_EQ(one.size(), size) << button->Name();
+    ASSERT_EQ(two.size(), size * 2) << button->Name();
+    for (Qt::TransformationMode mode : {Qt::FastTransformation, Qt::SmoothTransformation})
+      EXPECT_NE(two,
+                one.scaled(size * 2, Qt::IgnoreAspectRatio, mode).convertToFormat(two.format()))
+          << button->Name();
+    // The disabled image is a picture of its own too.
+    EXPECT_NE(tool->icon().pixmap(size, 2.0, QIcon::Disabled).toImage(), two) << button->Name();
+  }
 }
 
 // The status bar shows the long hint of whatever control of any window the mouse enters.

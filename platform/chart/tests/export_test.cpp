@@ -300,4 +300,24 @@ TEST_F(Export, PrintOnAPrinterThatCannotOpenFails) {
   EXPECT_FALSE(chart.Print(printer));
 }
 
+// The notice over a chart kept after a failed load travels with it: the vector copy and the
+// printed page say it as the screen does.
+TEST_F(Export, NoticeIsInTheVectorCopyAndInPrint) {
+  const QString notice =
+      QStringLiteral("showing trace 23: trace 24 was not loaded (Reached end-of-file)");
+  chart.SetNotice(notice.toStdString());
+  chart.SetBounds(0, 0, 640, 400);
+  ASSERT_TRUE(dir.isValid());
+  EXPECT_TRUE(SvgTexts(RenderChartSvg(chart, QSize(640, 400))).contains(notice));
+  // The printer may set "fi" as one ligature glyph.
+  const QString printed =
+      PdfTexts(PrintToPdf()).join(u'|').normalized(QString::NormalizationForm_KC);
+  EXPECT_TRUE(printed.split(u'|').contains(notice)) << printed.toStdString();
+  // Too long for a narrow chart, it wraps and keeps the cause at its end.
+  EXPECT_TRUE(
+      SvgTexts(RenderChartSvg(chart, QSize(300, 300))).join(u' ').contains(u"end-of-file)"));
+  chart.SetNotice("");
+  EXPECT_FALSE(SvgTexts(RenderChartSvg(chart, QSize(640, 400))).contains(notice));
+}
+
 } // namespace

@@ -225,6 +225,35 @@ TEST_F(Gather, DeadTracesLookDifferentFromLiveOnesWithTheSameSamples) {
       EXPECT_FALSE(Dark(img.pixel(int(l.X.ToPixel(4)) + dx, r)));
 }
 
+// A dead trace's samples do not show in the wiggles: at each scaling and gain, with few or
+// many samples to a row, it is drawn exactly as a dead trace of zeros, one dashed line.
+TEST_F(Gather, DeadTracesAreFlatAtEveryScalingAndGain) {
+  for (int samples : {100, 20000}) {
+    MemorySource faint(5, samples, 0.001), silent(5, samples, 0.001);
+    for (int i = 0; i < samples; ++i) {
+      for (MemorySource* s : {&faint, &silent})
+        s->Spike(1, i, float(std::sin(i * 0.3)));
+      faint.Spike(3, i, 0.01f * float(std::sin(i * 0.7)));
+    }
+    faint.SetDead(3);
+    silent.SetDead(3);
+    for (GatherScaling scaling : {GatherScaling::EachTrace, GatherScaling::Common})
+      for (int gains = 0; gains < 4; ++gains) {
+        SCOPED_TRACE(testing::Message() << samples << " samples, scaling " << int(scaling)
+                                        << ", gain steps " << gains);
+        TGather a(nullptr), b(nullptr);
+        for (TGather* g : {&a, &b}) {
+          g->SetScaling(scaling);
+          for (int k = 0; k < gains; ++k)
+            g->GainUp();
+        }
+        a.SetSource(&faint);
+        b.SetSource(&silent);
+        EXPECT_EQ(a.RenderImage(kSize), b.RenderImage(kSize));
+      }
+  }
+}
+
 TEST_F(Gather, HighlightFollowsTheTraceSet) {
   MemorySource source(10, 100, 0.001);
   gather.SetSource(&source);

@@ -147,6 +147,29 @@ TEST_F(GatherWidget, MovesReportTraceAndTimeUnderTheMouse) {
   EXPECT_EQ(seen[0].trace, 23);
   EXPECT_NEAR(seen[0].seconds, 0.04, 1e-9);
   EXPECT_FALSE(seen[1].inside);
+
+  // The mouse stays where it is while the view moves under it: each scroll and zoom tells
+  // what is under it now.
+  const QPointF at(l.X.ToPixel(5), l.Y.ToPixel(0.04));
+  Mouse(QEvent::MouseMove, Qt::NoButton, at);
+  gather.ZoomTo({{-0.5, 9.5}, {0, 0.099}});
+  const GatherLayout z = Layout();
+  const std::int64_t under = TraceAtPixel(z, at.x(), 40);
+  EXPECT_EQ(seen.back().trace, under);
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(seen.back().trace, under + 10);
+  Wheel(120); // at (300, 200): the mouse is there now
+  EXPECT_EQ(seen.back().trace, TraceAtPixel(Layout(), 300, 40));
+  gather.UndoZoom();
+  EXPECT_EQ(seen.back().trace, TraceAtPixel(l, 300, 40));
+  EXPECT_TRUE(seen.back().inside);
+  // Once it has left, scrolls tell nothing.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(w, &leave);
+  const std::size_t told = seen.size();
+  gather.ZoomTo({{-0.5, 9.5}, {0, 0.099}});
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(seen.size(), told);
 }
 
 // As the chart's: the view hears of every change, and of nothing when a setter keeps a value.

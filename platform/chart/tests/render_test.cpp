@@ -224,4 +224,42 @@ TEST_F(Render, EmptyAndNonFiniteSeriesDrawWithoutALine) {
   }
 }
 
+// A notice fades the line in 2D and 3D (drawn where it was, only paler) and writes its line in
+// the plot's top band; taken back, the picture is as before.
+TEST_F(Render, NoticeFadesTheLineAndWritesItsLineInThePlot) {
+  for (bool deep : {false, true}) {
+    SCOPED_TRACE(deep ? "3D" : "2D");
+    chart.SetView3D(deep);
+    const QImage plain = Image();
+    const ChartLayout l = Layout();
+    chart.SetNotice("showing trace 23: trace 24 was not loaded (Reached end-of-file)");
+    const QImage marked = Image();
+    EXPECT_EQ(Layout().Plot, l.Plot) << "the notice takes no room from the plot";
+
+    int red = 0, pale = 0;
+    for (int r = 0; r < plain.height(); ++r)
+      for (int c = 0; c < plain.width(); ++c)
+        if (IsRed(plain.pixel(c, r))) {
+          ++red;
+          const QRgb now = marked.pixel(c, r);
+          pale += !IsRed(now) && qRed(now) > qGreen(now) && qRed(now) > qBlue(now);
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(pale, red * 8 / 10) << "faded red where the red line was";
+
+    // Dark red text in the band just inside the plot's top.
+    const QRectF band = l.Plot.translated(l.Depth);
+    int ink = 0;
+    for (int r = int(band.top()); r < int(band.top()) + 20; ++r)
+      for (int c = int(band.left()); c < int(band.right()); ++c) {
+        const QRgb p = marked.pixel(c, r);
+        ink += qRed(p) > 60 && qRed(p) < 200 && qGreen(p) < 60 && qBlue(p) < 60;
+      }
+    EXPECT_GT(ink, 50);
+
+    chart.SetNotice("");
+    EXPECT_EQ(Image(), plain);
+  }
+}
+
 } // namespace

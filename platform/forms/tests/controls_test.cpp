@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -196,8 +195,7 @@ TEST_F(Controls, HintsAcrossFormsAndMenuItems) {
 
   MouseEnter(*main.OpenBtn);
   EXPECT_EQ(Application->Hint(), " Open Segy File");
-  EXPECT_EQ(static_cast<QStatusBar*>(main.StatusBar->Widget())->currentMessage().toStdString(),
-            " Open Segy File");
+  EXPECT_EQ(main.StatusBar->ShownText(), " Open Segy File");
   MouseEnter(*main.btSet);
   EXPECT_EQ(Application->Hint(), "Update trace");
   MouseEnter(*chart);
