@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -126,6 +127,24 @@ private:
   bool widened_ = false;
 };
 
+// The file dialogs name a file's type by its name only. Qt's own provider reads the start of
+// every file in view to guess its type, and a FIFO or a device in the folder would then
+// freeze the program until something writes to it.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir())
+      return QStringLiteral("Folder");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
+  }
+};
+
+NameOnlyIconProvider& FileIcons() {
+  static NameOnlyIconProvider provider;
+  return provider;
+}
+
 class QtDialogs : public TDialogProvider {
 public:
   int MessageBox(const std::string& text, const std::string& caption, int flags) override {
@@ -156,6 +175,7 @@ public:
     QFileDialog dialog(ModalOwner());
     dialog.setWindowFlags(kModalBoxFlags);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&FileIcons());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
@@ -186,6 +206,7 @@ public:
     QFileDialog dialog(ModalOwner());
     dialog.setWindowFlags(kModalBoxFlags);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&FileIcons());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.DefaultExt.empty())
