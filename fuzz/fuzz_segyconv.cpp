@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   LayoutOutcome read = ReadBinaryHeader(data + 3200);
   if (!read.Layout) {
-    Check(!read.Refusal.empty());
+    Check(!RefusalText(read.Refused).empty());
     return 0;
   }
   const auto first = static_cast<std::size_t>(read.Layout->FirstTraceOffset);

@@ -36,18 +36,18 @@ Range WindowRange(const GatherData& g, std::size_t t, double start, double end) 
   return r;
 }
 
-// The trace as the picker reads it: the samples less a causal running mean, so slow noise
-// (wind, traffic, drift) does not count as energy while nothing leaks ahead of the onset;
+// The trace as the picker reads it: the samples less a causal running mean, twice, so slow
+// noise (wind, traffic, drift) does not count as energy, not even by the lag of one running
+// mean behind it, while nothing leaks ahead of the onset;
 // and the running sums of its squares. Both are made only as far as a search reaches (the
 // first arrival lies early in most traces), the noise level in one pass that keeps nothing.
 class Prepared {
 public:
   void Reset(std::span<const float> x, double smoothing) {
     x_ = x;
-    smoothing_ = smoothing;
     Y.clear();
     Energy.assign(1, 0.0);
-    mean_ = x.empty() ? 0.0 : x[0];
+    filter_ = {smoothing, x.empty() ? 0.0 : x[0], 0.0};
     MeasureNoise();
   }
   [[nodiscard]] std::size_t Size() const { return x_.size(); }
@@ -59,15 +59,15 @@ public:
     upTo = std::min(x_.size(), std::max(upTo, Y.size() + 256));
     Y.reserve(upTo);
     Energy.reserve(upTo + 1);
-    double mean = mean_, e = Energy.back();
+    HighPass filter = filter_;
+    double e = Energy.back();
     for (std::size_t i = Y.size(); i < upTo; ++i) {
-      const double y = static_cast<double>(x_[i]) - mean;
-      mean += smoothing_ * y;
+      const double y = filter.Step(x_[i]);
       e += y * y;
       Y.push_back(y);
       Energy.push_back(e);
     }
-    mean_ = mean;
+    filter_ = filter;
   }
 
   std::vector<double> Y;       // filtered samples from the range's first
@@ -83,12 +83,17 @@ private:
     const std::size_t n = x_.size(), blocks = n / Block;
     thread_local std::vector<double> e;
     e.assign(std::max<std::size_t>(blocks, 1), 0.0);
-    double mean = mean_, total = 0.0;
+    HighPass filter = filter_;
+    double total = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-      const double y = static_cast<double>(x_[i]) - mean;
-      mean += smoothing_ * y;
+      const double y = filter.Step(x_[i]);
       total += y * y;
       if (i / Block < blocks) e[i / Block] += y * y;
+    }
+    // A trace with an infinity or a NaN in it has no measure: it is never picked.
+    if (!std::isfinite(total)) {
+      Noise = 0.0;
+      return;
     }
     if (blocks == 0) {
       Noise = n ? total / static_cast<double>(n) : 0.0;
@@ -98,11 +103,24 @@ private:
     std::nth_element(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(q), e.begin() + static_cast<std::ptrdiff_t>(blocks));
     // The lower quartile of a chi-square of 16 degrees of freedom is about 0.75 of its mean.
     Noise = e[q] / static_cast<double>(Block) / 0.75;
+    // Recorders that mute or pad with zeros leave no noise at all: then the arrival is the
+    // first energy 100 dB below the trace's mean.
+    if (Noise <= 0.0) Noise = 1e-10 * total / static_cast<double>(n);
   }
 
+  struct HighPass {
+    double Smoothing, Mean1, Mean2;
+    double Step(float x) {
+      const double y1 = static_cast<double>(x) - Mean1;
+      Mean1 += Smoothing * y1;
+      const double y2 = y1 - Mean2;
+      Mean2 += Smoothing * y2;
+      return y2;
+    }
+  };
+
   std::span<const float> x_;
-  double smoothing_ = 0.0;
-  double mean_ = 0.0;
+  HighPass filter_{0.0, 0.0, 0.0};
 };
 
 double WindowMean(Prepared& p, std::size_t from, std::size_t to) {
@@ -144,8 +162,8 @@ double AicOnset(std::span<const double> y, std::size_t first, std::size_t last) 
   return static_cast<double>(first + best) - 0.5 + frac;
 }
 
-// Mean square of the filtered trace just after the onset over the noise, in dB, and the
-// quality it gives: about 6 dB is a weak onset, 24 dB and more a clear one.
+// Mean square of the filtered trace just after the onset over the noise, in dB; the quality
+// runs from the floor (0) to 24 dB and more (1).
 double OnsetSnrDb(Prepared& p, double onset, std::size_t window) {
   const auto k = static_cast<std::size_t>(std::clamp(std::ceil(onset), 0.0, double(p.Size())));
   const std::size_t end = std::min(p.Size(), k + window);
@@ -176,7 +194,7 @@ Lengths LengthsFor(double period) {
 }
 
 // The first sample from which the energy of the next Detect samples is threshold times the
-// noise, within [from, to); npos when none.
+// noise, within [from, to); None when there is none.
 constexpr std::size_t None = static_cast<std::size_t>(-1);
 
 std::size_t Trigger(Prepared& p, std::size_t from, std::size_t to, const Lengths& l,
@@ -405,7 +423,7 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
 
   // A first pass with a guessed period measures the real one; the second uses it.
   Lengths lengths = LengthsFor(24.0);
-  constexpr double Threshold = 5.0;
+  constexpr double Threshold = 4.0;
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t t = 0; t < traces; ++t) {
       cand[t] = {};
@@ -534,7 +552,7 @@ Pick SnapPick(const GatherData& gather, std::size_t trace, double time, double h
   p.Reset(std::span<const float>(gather.Samples).subspan(trace * gather.SampleCount, gather.SampleCount),
           lengths.Smoothing);
   const Range near = WindowRange(gather, trace, time - halfWindow, time + halfWindow);
-  if (near.Size() < 8) return {};
+  if (near.Size() < 8 || p.Noise <= 0.0) return {};
   Candidate c = Detect(p, near.First, near.Last, lengths, 5.0);
   const auto inside = [&](double onset) {
     return onset >= static_cast<double>(near.First) - 0.5 && onset <= static_cast<double>(near.Last);

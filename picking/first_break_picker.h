@@ -3,21 +3,24 @@
 // files, no output. Times are seconds, absolute (a trace's first sample lies at its
 // FirstSampleTime); sample indices count from 0 within a trace.
 //
-// Method, over the whole gather at once:
-//  1. Each live trace gets a noise level (the quiet end of its short-window energies inside
-//     the search window) and a characteristic function, the energy ratio of a window after
-//     each sample to a window before it.
-//  2. A first onset per trace: the first sample where the energy after clearly exceeds the
-//     noise, refined by the Akaike information criterion (the split of a window into two
-//     stationary parts of least total log-variance) in a window around it.
-//  3. Coherence: the onsets of neighbouring traces must line up along a moveout. A robust
-//     local line through the neighbours' onsets predicts each trace's time; a trace whose
-//     onset strays from it is searched again, only near the prediction, on a stack of its
-//     neighbours shifted along the local moveout (which lifts weak arrivals above the noise).
-//  4. Sub-sample time: a parabola through the criterion's minimum and its two neighbours.
-//  5. Quality from the energy ratio across the onset and the agreement with the moveout;
-//     a trace without a clear onset (noise only, or an onset that neither it nor its
-//     neighbours support) stays unpicked. Dead traces (id code 2) are never picked.
+// Method, over the whole gather at once (docs/ARCHITECTURE.md tells it at more length):
+//  1. Each live trace less a causal running mean, twice (slow noise goes, nothing leaks
+//     ahead of the onset); its noise level is the quiet end (lower quartile) of its block
+//     energies.
+//  2. A first onset per trace: the first sample from which the energy of the next third of a
+//     period is four times the noise, refined by the Akaike information criterion (the split
+//     into a quiet and a loud part of least total log-variance) in a window around it; the
+//     sub-sample time from a parabola through the criterion's minimum. The period is measured
+//     on the gather's clear first onsets.
+//  3. Coherence: robust lines (repeated medians) through the neighbours' onsets on either
+//     side and across predict each trace's time; an onset no line vouches for is sought again
+//     near the lines with a lower threshold, and the earliest vouched-for onset wins.
+//  4. Each pick is matched against a pilot stacked from its neighbours on their picks (the
+//     whole first wavelet, not just its first samples), then moved by the onset of a wide
+//     stack when that shows the picks all late, as a slowly rising onset makes them.
+//  5. Quality from the energy just after the onset over the noise; a trace without a clear
+//     onset that its neighbours support stays unpicked. Dead traces are never picked and
+//     never vote.
 
 #include <cstddef>
 #include <limits>
@@ -40,10 +43,11 @@ struct PickerSettings {
   // Search window, seconds (absolute times); the default searches the whole trace.
   double WindowStart = -std::numeric_limits<double>::infinity();
   double WindowEnd = std::numeric_limits<double>::infinity();
-  // Traces on each side that vote on a trace's moveout and stack into its weak-arrival
-  // search.
+  // Traces on each side that vote on a trace's moveout; its pilot stacks twice as many, the
+  // stack that measures the onsets' bias eight times as many.
   std::size_t Neighbours = 4;
-  // Picks below this quality are dropped (the trace is left unpicked).
+  // Picks below this quality are dropped too (the trace is left unpicked); the picker's own
+  // refusals come first.
   float MinimumQuality = 0.0f;
 };
 

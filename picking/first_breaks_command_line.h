@@ -33,8 +33,9 @@ inline constexpr const char* FirstBreaksUsage =
     "sensors, then \"s g t\" rows). Times are seconds, positions metres. Dead traces and\n"
     "traces without a clear arrival stay unpicked.\n"
     "\n"
-    "Positions come from the trace headers: source and group X with the coordinate scalar;\n"
-    "where those are all zero, the offsets; where they are zero too, --spacing.\n"
+    "Traces count from 0. Positions come from the trace headers: source and group X with\n"
+    "the coordinate scalar; where those are all zero, the offsets; where they are zero too,\n"
+    "the trace number times --spacing (a file with none of these is refused without it).\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE      the picks file, .csv or .sgt; replaced if it exists\n"
@@ -45,8 +46,9 @@ inline constexpr const char* FirstBreaksUsage =
     "  -V, --version          show the version and exit\n"
     "  --                     end of options\n"
     "\n"
-    "Exit status: 0 the picks file was written, 1 a file was refused or the picks file could\n"
-    "not be written (nothing is written then), 2 bad usage.\n";
+    "Exit status: 0 the picks file was written; 1 a file was refused or the picks file could\n"
+    "not be written (each is named with the reason, and nothing is written), or standard\n"
+    "output failed; 2 bad usage.\n";
 
 [[nodiscard]] FirstBreaksCommandLine ParseFirstBreaksCommandLine(
     const std::vector<std::string>& arguments);

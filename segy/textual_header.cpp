@@ -1,5 +1,6 @@
 #include "segy/textual_header.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -88,6 +89,19 @@ void TextToAscii(TextEncoding encoding, const unsigned char* in, unsigned char* 
   for (std::size_t i = 0; i < size; ++i) {
     out[i] = EbcdicToAscii[in[i]];
   }
+}
+
+bool LooksLikeText(const unsigned char* bytes, std::size_t size) {
+  std::size_t ascii = 0;
+  std::size_t ebcdic = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const unsigned char b = bytes[i];
+    ascii += (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\r' || b == '\n' ? 1 : 0;
+    const unsigned char a = EbcdicToAscii[b];
+    // '?' stands for characters without an ASCII one, except at its own code.
+    ebcdic += b == 0x40 || (a > 0x20 && a < 0x7F && (a != '?' || b == 0x6F)) ? 1 : 0;
+  }
+  return std::max(ascii, ebcdic) * 10 >= size * 9 && size > 0;
 }
 
 } // namespace segy_standard

@@ -29,4 +29,8 @@ void TextToAscii(TextEncoding encoding, const unsigned char* in, unsigned char* 
 // "((SEG: EndText))" that ends a variable number of them; case and leading spaces do not count.
 [[nodiscard]] bool IsEndTextStanza(const unsigned char* header);
 
+// True when at least 90 % of the bytes are printable characters (with space, tab and line
+// ends) of one encoding: what tells a textual header from trace bytes. Zeros are not text.
+[[nodiscard]] bool LooksLikeText(const unsigned char* bytes, std::size_t size);
+
 } // namespace segy_standard

@@ -1,15 +1,20 @@
 #pragma once
-// segy-to-pc [options] INPUT OUTPUT
+// segy-to-pc [options] INPUT OUTPUT, or segy-to-pc --info [--json] [options] INPUT. Options
+// are rows of one table (command_line.cpp): a new one is a row and a field here.
 
 #include <string>
 #include <vector>
 
+#include "segyconv/overrides.h"
+
 namespace segyconv {
 
 struct CommandLine {
-  enum class Action { Convert, Help, Version, UsageError } Do = Action::UsageError;
+  enum class Action { Convert, Info, Help, Version, UsageError } Do = Action::UsageError;
   bool Force = false;
   bool Quiet = false;
+  bool Json = false; // with --info
+  Overrides Given;
   std::string Input;
   std::string Output;
   std::string Error; // for UsageError
@@ -17,17 +22,30 @@ struct CommandLine {
 
 inline constexpr const char* UsageText =
     "Usage: segy-to-pc [options] INPUT OUTPUT\n"
+    "       segy-to-pc --info [--json] [options] INPUT\n"
     "Converts a standard SEG-Y file (big- or little-endian, IBM or IEEE floats or integers)\n"
-    "to the little-endian PC format that Wavoscan reads. INPUT is never changed.\n"
+    "or a Seismic Unix file to the little-endian PC format that Wavoscan reads. INPUT is\n"
+    "never changed.\n"
     "\n"
     "Options:\n"
-    "  -f, --force    replace OUTPUT if it exists\n"
-    "  -q, --quiet    no progress bar and no summary (warnings and errors still show)\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
-    "  --             end of options\n"
+    "  -f, --force          replace OUTPUT if it exists\n"
+    "  -q, --quiet          no progress bar and no summary (warnings and errors still show)\n"
+    "  --info               write nothing; show what INPUT is, how that was decided, and what\n"
+    "                       a conversion would write or why it would refuse\n"
+    "  --json               with --info: the same as one JSON object\n"
+    "  --byte-order ORDER   big or little, whatever the headers say\n"
+    "  --format FORMAT      a data sample format code, or ibm, ieee, ieee64, int8, int16,\n"
+    "                       int24, int32, int64, uint8, uint16, uint24, uint32, uint64\n"
+    "  --samples N          samples per trace, 1 to 32767\n"
+    "  --interval US        sample interval in microseconds, 1 to 32767\n"
+    "  --pad                pad traces of differing lengths with zeros to the longest\n"
+    "  -h, --help           show this help and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "  --                   end of options\n"
     "\n"
-    "Exit status: 0 converted, 1 refused or failed (OUTPUT is left as it was), 2 bad usage.\n";
+    "An override that the file size contradicts is refused.\n"
+    "Exit status: 0 converted, 1 refused or failed (OUTPUT is left as it was), 2 bad usage;\n"
+    "with --info: 0 a conversion would convert, 1 it would refuse or INPUT cannot be read.\n";
 
 [[nodiscard]] CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 

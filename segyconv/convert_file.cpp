@@ -1,6 +1,5 @@
 #include "segyconv/convert_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "files/stop_signals.h"
 #include "segy/segy_standard.h"
+#include "segyconv/input_file.h"
 #include "segyconv/output_file.h"
 #include "segyconv/record_conversion.h"
 
@@ -21,40 +23,6 @@ namespace segyconv {
 using namespace segy_standard;
 
 namespace {
-
-class InputFile {
-public:
-  explicit InputFile(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  ~InputFile() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  [[nodiscard]] int Fd() const { return fd_; }
-
-private:
-  int fd_;
-};
-
-// Bytes read, or -1 with errno set; short only at the end of the file.
-std::int64_t ReadAt(int fd, unsigned char* buffer, std::size_t count, std::int64_t offset) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::pread(fd, buffer + done, count - done,
-                              static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      return -1;
-    }
-  }
-  return static_cast<std::int64_t>(done);
-}
 
 // Records from `offset` on that hold data before the next hole, at least one; at most
 // `limit` when the file system tells nothing of holes.
@@ -69,20 +37,30 @@ std::uint64_t RecordsBeforeHole(int fd, std::int64_t offset, std::int64_t record
   return std::clamp<std::uint64_t>(records, 1, limit);
 }
 
+struct Hole {
+  std::uint64_t Records = 0;
+  bool Shrank = false; // the file ends before `end` now
+};
+
 // Whole records at `offset` that lie in a hole of a sparse file: all zeros, which convert
-// to zeros, so the output keeps the hole instead.
-std::uint64_t RecordsInHole(int fd, std::int64_t offset, std::int64_t end,
-                            std::int64_t recordLength) {
+// to zeros, so the output keeps the hole instead. No data after `offset` means a hole to the
+// end only while the file is as long as it was; a file cut short says the same.
+Hole RecordsInHole(int fd, std::int64_t offset, std::int64_t end, std::int64_t recordLength) {
   const off_t data = ::lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
   std::int64_t holeEnd;
   if (data >= 0) {
     holeEnd = std::min<std::int64_t>(data, end);
   } else if (errno == ENXIO) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || now.st_size < end) {
+      return {0, true};
+    }
     holeEnd = end;
   } else {
-    return 0; // no hole information: read everything
+    return {}; // no hole information: read everything
   }
-  return holeEnd > offset ? static_cast<std::uint64_t>((holeEnd - offset) / recordLength) : 0;
+  return {holeEnd > offset ? static_cast<std::uint64_t>((holeEnd - offset) / recordLength) : 0,
+          false};
 }
 
 ConvertOutcome Stop(ConvertStatus status, std::string message) {
@@ -92,8 +70,190 @@ ConvertOutcome Stop(ConvertStatus status, std::string message) {
   return outcome;
 }
 
-std::string TraceAt(std::uint64_t trace, std::int64_t offset) {
-  return "trace " + std::to_string(trace) + " (at byte " + std::to_string(offset) + ")";
+std::string TraceList(const TraceCountScan& scan) {
+  std::string list = scan.First.size() == 1 ? "trace" : "traces";
+  for (std::size_t i = 0; i < scan.First.size(); ++i) {
+    list += (i == 0 ? " " : ", ") + std::to_string(scan.First[i]);
+  }
+  return list + (scan.Disagreeing > scan.First.size() ? ", ..." : "");
+}
+
+void Tally(ConvertSummary& summary, const RecordNotes& notes, std::uint64_t trace) {
+  summary.DeadTraces += notes.Dead ? 1 : 0;
+  summary.HeldBytes213To216 += notes.HeldBytes213To216 ? 1 : 0;
+  summary.DelaysRounded += notes.DelayRounded ? 1 : 0;
+  summary.OddTimeScalars += notes.OddTimeScalar ? 1 : 0;
+  if (notes.OtherSampleCount) {
+    NoteDisagreement(summary.OtherCounts, trace);
+  }
+}
+
+// Where the conversion reads and writes, and how it reports.
+struct Run {
+  const std::string& Input;
+  const std::string& Output;
+  const ConvertOptions& Options;
+  int In;
+  std::int64_t Size;
+  files::StreamedFile& Out;
+  ConvertSummary& Summary;
+
+  [[nodiscard]] ConvertOutcome ReadFailed(std::int64_t offset) const {
+    return Stop(ConvertStatus::Failed, "cannot read " + Input + " at byte " +
+                                           std::to_string(offset) + ": " + std::strerror(errno));
+  }
+  [[nodiscard]] ConvertOutcome EndedEarly(std::int64_t at) const {
+    return Stop(ConvertStatus::Failed, Input + " ended at byte " + std::to_string(at) +
+                                           ", before the " + std::to_string(Size) +
+                                           " bytes it had at the start: " + ChangedWhileRead);
+  }
+  [[nodiscard]] ConvertOutcome WriteFailed(files::WriteOutcome failed) const {
+    return Stop(ConvertStatus::Failed, OutputFailure(Output, failed, OutputStage::Commit));
+  }
+  // False when the run is to stop here.
+  [[nodiscard]] bool Progress(std::uint64_t trace, std::int64_t bytesDone,
+                              ConvertProgress& progress) const {
+    progress.TracesDone = trace;
+    progress.BytesDone = bytesDone;
+    if (Options.OnProgress) {
+      Options.OnProgress(progress);
+    }
+    return !Options.Cancelled || !Options.Cancelled();
+  }
+  [[nodiscard]] ConvertOutcome Cancel() const {
+    return Stop(ConvertStatus::Cancelled,
+                "the conversion of " + Input + " was cancelled; " + Output + " is left as it was");
+  }
+};
+
+// Records of one length, in buffers; holes of a sparse INPUT stay holes.
+std::optional<ConvertOutcome> ConvertFixedRecords(const Run& run) {
+  const SourceLayout& layout = run.Summary.Layout;
+  const std::int64_t first = layout.FirstTraceOffset;
+  const std::int64_t inRecord = layout.InputRecordLength();
+  const std::int64_t outRecord = layout.OutputRecordLength();
+  const std::uint64_t traces = run.Summary.Traces;
+  const std::uint64_t perBuffer = std::max<std::uint64_t>(
+      1, run.Options.BufferBytes / static_cast<std::uint64_t>(std::max(inRecord, outRecord)));
+  const auto inBuffer =
+      std::make_unique<unsigned char[]>(perBuffer * static_cast<std::uint64_t>(inRecord));
+  const auto outBuffer =
+      std::make_unique<unsigned char[]>(perBuffer * static_cast<std::uint64_t>(outRecord));
+
+  ConvertProgress progress;
+  progress.TracesTotal = traces;
+  progress.BytesTotal = first + static_cast<std::int64_t>(traces) * inRecord;
+  const std::int64_t end = progress.BytesTotal;
+  std::uint64_t trace = 0;
+  while (trace < traces) {
+    const std::int64_t inOffset = first + static_cast<std::int64_t>(trace) * inRecord;
+    const Hole hole = RecordsInHole(run.In, inOffset, end, inRecord);
+    if (hole.Shrank) {
+      struct stat now {};
+      return run.EndedEarly(::fstat(run.In, &now) == 0 ? std::min<std::int64_t>(now.st_size, end)
+                                                       : inOffset);
+    }
+    std::uint64_t batch;
+    if (hole.Records > 0) {
+      batch = std::min(hole.Records, traces - trace);
+    } else {
+      batch = RecordsBeforeHole(run.In, inOffset, inRecord, std::min(perBuffer, traces - trace));
+      const auto bytes = static_cast<std::size_t>(batch * static_cast<std::uint64_t>(inRecord));
+      const std::int64_t got = ReadAt(run.In, inBuffer.get(), bytes, inOffset);
+      if (got < 0) {
+        return run.ReadFailed(inOffset);
+      }
+      if (got != static_cast<std::int64_t>(bytes)) {
+        return run.EndedEarly(inOffset + got);
+      }
+      for (std::uint64_t i = 0; i < batch; ++i) {
+        RecordNotes notes;
+        const RecordOutcome record =
+            ConvertRecord(layout, inBuffer.get() + i * static_cast<std::uint64_t>(inRecord),
+                          outBuffer.get() + i * static_cast<std::uint64_t>(outRecord),
+                          run.Summary.Changes, notes);
+        if (!record.Converted) {
+          return Stop(ConvertStatus::Refused,
+                      run.Input + ": " +
+                          TraceAt(trace + i, inOffset + static_cast<std::int64_t>(i) * inRecord) +
+                          ": " + record.Refusal);
+        }
+        Tally(run.Summary, notes, trace + i);
+      }
+      const std::int64_t outOffset =
+          FirstTraceOffset + static_cast<std::int64_t>(trace) * outRecord;
+      if (const files::WriteOutcome written = run.Out.WriteAt(
+              outBuffer.get(),
+              static_cast<std::size_t>(batch * static_cast<std::uint64_t>(outRecord)), outOffset);
+          written.Status != files::WriteStatus::Written) {
+        return run.WriteFailed(written);
+      }
+    }
+    trace += batch;
+    if (!run.Progress(trace, first + static_cast<std::int64_t>(trace) * inRecord, progress)) {
+      return run.Cancel();
+    }
+  }
+  return std::nullopt;
+}
+
+// --pad: records of their own lengths, one at a time, each padded with zeros (which every
+// format converts to zeros) to the layout's count.
+std::optional<ConvertOutcome> ConvertPaddedRecords(const Run& run) {
+  const SourceLayout& layout = run.Summary.Layout;
+  const std::int64_t width = layout.Format->Width;
+  const std::int64_t inRecord = layout.InputRecordLength();
+  const std::int64_t outRecord = layout.OutputRecordLength();
+  std::vector<unsigned char> in(static_cast<std::size_t>(inRecord));
+  std::vector<unsigned char> out(static_cast<std::size_t>(outRecord));
+  ConvertProgress progress;
+  progress.TracesTotal = run.Summary.Traces;
+  progress.BytesTotal = run.Size;
+  std::int64_t at = layout.FirstTraceOffset;
+  for (std::uint64_t trace = 0; trace < run.Summary.Traces; ++trace) {
+    const std::int64_t got = ReadAt(run.In, in.data(), TraceHeaderSize, at);
+    if (got < 0) {
+      return run.ReadFailed(at);
+    }
+    if (got != TraceHeaderSize) {
+      return run.EndedEarly(at + got);
+    }
+    const auto count =
+        static_cast<std::int64_t>(LoadUnsigned(in.data(), trace_field::SampleCount, layout.Order));
+    if (count <= 0 || count > layout.SampleCount) {
+      return run.EndedEarly(at); // the chain the determination walked is gone
+    }
+    const auto bytes = static_cast<std::size_t>(count * width);
+    const std::int64_t samples =
+        ReadAt(run.In, in.data() + TraceHeaderSize, bytes, at + TraceHeaderSize);
+    if (samples < 0) {
+      return run.ReadFailed(at + TraceHeaderSize);
+    }
+    if (samples != static_cast<std::int64_t>(bytes)) {
+      return run.EndedEarly(at + TraceHeaderSize + samples);
+    }
+    std::fill(in.begin() + TraceHeaderSize + static_cast<std::ptrdiff_t>(bytes), in.end(), 0);
+    RecordNotes notes;
+    if (const RecordOutcome record =
+            ConvertRecord(layout, in.data(), out.data(), run.Summary.Changes, notes);
+        !record.Converted) {
+      return Stop(ConvertStatus::Refused,
+                  run.Input + ": " + TraceAt(trace, at) + ": " + record.Refusal);
+    }
+    Tally(run.Summary, notes, trace);
+    run.Summary.PaddedSamples += static_cast<std::uint64_t>(layout.SampleCount - count);
+    if (const files::WriteOutcome written =
+            run.Out.WriteAt(out.data(), out.size(),
+                            FirstTraceOffset + static_cast<std::int64_t>(trace) * outRecord);
+        written.Status != files::WriteStatus::Written) {
+      return run.WriteFailed(written);
+    }
+    at += TraceHeaderSize + static_cast<std::int64_t>(bytes);
+    if (!run.Progress(trace + 1, at, progress)) {
+      return run.Cancel();
+    }
+  }
+  return std::nullopt;
 }
 
 } // namespace
@@ -116,8 +276,7 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   if (!S_ISREG(inputStat.st_mode)) {
     return refuse("not a regular file");
   }
-  // Blocking reads from here on; O_NONBLOCK only kept a FIFO from stalling the open.
-  ::fcntl(in.Fd(), F_SETFL, ::fcntl(in.Fd(), F_GETFL) & ~O_NONBLOCK);
+  in.Blocking();
 
   struct stat outputStat {};
   if (::stat(output.c_str(), &outputStat) == 0) {
@@ -139,72 +298,26 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   }
 
   const std::int64_t size = inputStat.st_size;
-  unsigned char head[FirstTraceOffset];
-  if (size < FirstTraceOffset) {
-    return refuse("the file is shorter than its headers: " + std::to_string(size) +
-                  " bytes, where the textual and binary headers alone take " +
-                  std::to_string(FirstTraceOffset));
-  }
-  if (ReadAt(in.Fd(), head, sizeof head, 0) != FirstTraceOffset) {
-    return Stop(ConvertStatus::Failed, "cannot read " + input + ": " + std::strerror(errno));
-  }
-  const unsigned char* binary = head + TextualHeaderSize;
-  LayoutOutcome read = ReadBinaryHeader(binary);
-  if (!read.Layout) {
-    return refuse(read.Refusal);
-  }
-  if (read.Layout->ExtendedHeadersUntilEndText) {
-    unsigned char extended[ExtendedTextualHeaderSize];
-    for (int k = 0;; ++k) {
-      const std::int64_t at = FirstTraceOffset + k * ExtendedTextualHeaderSize;
-      const std::int64_t got = ReadAt(in.Fd(), extended, sizeof extended, at);
-      if (got < 0) {
-        return Stop(ConvertStatus::Failed, "cannot read " + input + ": " + std::strerror(errno));
-      }
-      if (got < ExtendedTextualHeaderSize || k == 65535) {
-        return refuse("the number of extended textual headers (bytes 3505-3506) is -1 "
-                      "(variable), but none of the " +
-                      std::to_string(k) + " that follow opens with ((SEG: EndText))");
-      }
-      if (IsEndTextStanza(extended)) {
-        read.Layout->ExtendedTextualHeaders = k + 1;
-        read.Layout->FirstTraceOffset = at + ExtendedTextualHeaderSize;
-        break;
-      }
-    }
-  }
-  const std::int64_t first = read.Layout->FirstTraceOffset;
-  if (size < first) {
-    return refuse("the file is shorter than its headers: " + std::to_string(size) +
-                  " bytes, where the headers with " +
-                  std::to_string(read.Layout->ExtendedTextualHeaders) +
-                  " extended textual headers take " + std::to_string(first));
-  }
-  unsigned char firstTrace[TraceHeaderSize];
-  const bool hasTrace = size - first >= TraceHeaderSize;
-  if (hasTrace && ReadAt(in.Fd(), firstTrace, sizeof firstTrace, first) != TraceHeaderSize) {
-    return Stop(ConvertStatus::Failed, "cannot read " + input + ": " + std::strerror(errno));
-  }
-  read = CompleteFromTraceHeader(*read.Layout, hasTrace ? firstTrace : nullptr);
-  if (!read.Layout) {
-    return refuse(read.Refusal);
+  DetermineOutcome determined = Determine(in.Fd(), size, input, options.Given);
+  switch (determined.Status) {
+  case DetermineStatus::Determined:
+    break;
+  case DetermineStatus::Refused:
+    return refuse(RefusalText(determined.Refused));
+  case DetermineStatus::Failed:
+    return Stop(ConvertStatus::Failed,
+                "cannot read " + input + ": " + std::strerror(determined.Error));
   }
 
   ConvertOutcome outcome;
   ConvertSummary& summary = outcome.Summary;
-  summary.Layout = *read.Layout;
+  summary.Facts = std::move(determined.Facts);
+  const Determination& facts = summary.Facts;
+  summary.Layout = facts.Layout;
+  summary.Traces = facts.Traces;
+  summary.IncompleteRecordBytes = facts.IncompleteRecordBytes;
+  summary.IgnoredTrailingBytes = facts.IgnoredTrailingBytes;
   const SourceLayout& layout = summary.Layout;
-  const std::int64_t inRecord = layout.InputRecordLength();
-  const std::int64_t outRecord = layout.OutputRecordLength();
-  auto traces = static_cast<std::uint64_t>((size - first) / inRecord);
-  summary.IncompleteRecordBytes = (size - first) % inRecord;
-  if (layout.TraceLimit != 0 && layout.TraceLimit < traces) {
-    summary.IgnoredTrailingBytes =
-        static_cast<std::int64_t>(traces - layout.TraceLimit) * inRecord +
-        summary.IncompleteRecordBytes;
-    summary.IncompleteRecordBytes = 0;
-    traces = layout.TraceLimit;
-  }
 
   const files::RemoveTemporaryOnStop stopGuard;
   files::StreamedFile out;
@@ -214,85 +327,27 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
       opened.Status != files::WriteStatus::Written) {
     return Stop(ConvertStatus::Refused, OutputFailure(output, opened, OutputStage::Open));
   }
-  const auto writeFailed = [&output](files::WriteOutcome failed) {
-    return Stop(ConvertStatus::Failed, OutputFailure(output, failed, OutputStage::Commit));
-  };
+  const Run run{input, output, options, in.Fd(), size, out, summary};
 
   unsigned char outHead[FirstTraceOffset];
-  summary.Text = ConvertTextualHeader(head, outHead);
-  ConvertBinaryHeader(layout, binary, outHead + TextualHeaderSize);
+  summary.Text = ConvertTextualHeader(facts.Head.data(), outHead);
+  ConvertBinaryHeader(layout, facts.Head.data() + TextualHeaderSize, outHead + TextualHeaderSize);
   if (const files::WriteOutcome written = out.WriteAt(outHead, sizeof outHead, 0);
       written.Status != files::WriteStatus::Written) {
-    return writeFailed(written);
+    return run.WriteFailed(written);
+  }
+  if (std::optional<ConvertOutcome> stopped =
+          layout.Padded ? ConvertPaddedRecords(run) : ConvertFixedRecords(run)) {
+    return std::move(*stopped);
+  }
+  // Bytes cut off behind the read position would otherwise pass for what was read.
+  struct stat now {};
+  if (::fstat(in.Fd(), &now) == 0 && now.st_size < size) {
+    return run.EndedEarly(now.st_size);
   }
 
-  const std::uint64_t perBuffer = std::max<std::uint64_t>(
-      1, options.BufferBytes / static_cast<std::uint64_t>(std::max(inRecord, outRecord)));
-  const auto inBuffer =
-      std::make_unique<unsigned char[]>(perBuffer * static_cast<std::uint64_t>(inRecord));
-  const auto outBuffer =
-      std::make_unique<unsigned char[]>(perBuffer * static_cast<std::uint64_t>(outRecord));
-
-  ConvertProgress progress;
-  progress.TracesTotal = traces;
-  progress.BytesTotal = first + static_cast<std::int64_t>(traces) * inRecord;
-  std::uint64_t trace = 0;
-  while (trace < traces) {
-    const std::int64_t inOffset = first + static_cast<std::int64_t>(trace) * inRecord;
-    const std::int64_t end = first + static_cast<std::int64_t>(traces) * inRecord;
-    const std::uint64_t hole = RecordsInHole(in.Fd(), inOffset, end, inRecord);
-    std::uint64_t batch;
-    if (hole > 0) {
-      batch = std::min(hole, traces - trace);
-    } else {
-      batch = RecordsBeforeHole(in.Fd(), inOffset, inRecord, std::min(perBuffer, traces - trace));
-      const auto bytes = static_cast<std::size_t>(batch * static_cast<std::uint64_t>(inRecord));
-      const std::int64_t got = ReadAt(in.Fd(), inBuffer.get(), bytes, inOffset);
-      if (got < 0) {
-        return Stop(ConvertStatus::Failed, "cannot read " + input + " at byte " +
-                                               std::to_string(inOffset) + ": " +
-                                               std::strerror(errno));
-      }
-      if (got != static_cast<std::int64_t>(bytes)) {
-        return Stop(ConvertStatus::Failed, input + " ended at byte " +
-                                               std::to_string(inOffset + got) + ", before the " +
-                                               std::to_string(size) +
-                                               " bytes it had at the start: it changed while "
-                                               "being read");
-      }
-      for (std::uint64_t i = 0; i < batch; ++i) {
-        RecordNotes notes;
-        const RecordOutcome record = ConvertRecord(
-            layout, inBuffer.get() + i * static_cast<std::uint64_t>(inRecord),
-            outBuffer.get() + i * static_cast<std::uint64_t>(outRecord), summary.Changes, notes);
-        if (!record.Converted) {
-          return refuse(TraceAt(trace + i, inOffset + static_cast<std::int64_t>(i) * inRecord) +
-                        ": " + record.Refusal);
-        }
-        summary.DeadTraces += notes.Dead ? 1 : 0;
-        summary.HeldBytes213To216 += notes.HeldBytes213To216 ? 1 : 0;
-        summary.DelaysRounded += notes.DelayRounded ? 1 : 0;
-        summary.OddTimeScalars += notes.OddTimeScalar ? 1 : 0;
-      }
-      const std::int64_t outOffset =
-          FirstTraceOffset + static_cast<std::int64_t>(trace) * outRecord;
-      if (const files::WriteOutcome written = out.WriteAt(
-              outBuffer.get(),
-              static_cast<std::size_t>(batch * static_cast<std::uint64_t>(outRecord)), outOffset);
-          written.Status != files::WriteStatus::Written) {
-        return writeFailed(written);
-      }
-    }
-    trace += batch;
-    progress.TracesDone = trace;
-    progress.BytesDone = first + static_cast<std::int64_t>(trace) * inRecord;
-    if (options.OnProgress) {
-      options.OnProgress(progress);
-    }
-  }
-  summary.Traces = traces;
-
-  const std::int64_t outputSize = FirstTraceOffset + static_cast<std::int64_t>(traces) * outRecord;
+  const std::int64_t outputSize =
+      FirstTraceOffset + static_cast<std::int64_t>(summary.Traces) * layout.OutputRecordLength();
   if (const files::WriteOutcome committed = out.Commit(outputSize);
       committed.Status != files::WriteStatus::Written) {
     return Stop(committed.Status == files::WriteStatus::NameExists ? ConvertStatus::Refused
@@ -308,14 +363,12 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
 std::string SummaryLine(const std::string& input, const ConvertSummary& s) {
   const SourceLayout& l = s.Layout;
   const SampleFormat* out = FindSampleFormat(l.Format->OutputCode);
-  std::string line = input + ": " + std::to_string(s.Traces) + " traces of " +
-                     std::to_string(l.SampleCount) + " samples at " +
-                     std::to_string(l.SampleInterval) + " us, " + ByteOrderName(l.Order) +
-                     (l.Evidence == OrderEvidence::ByteOrderConstant ? " (byte-order constant)"
-                                                                     : " (format code)") +
-                     ", format " + std::to_string(l.Format->Code) + " (" + l.Format->Name +
-                     ") to PC format " + std::to_string(out->Code) + " (" +
-                     (out->Code == IeeeOutputCode ? "4-byte IEEE float" : out->Name) + ")";
+  std::string line =
+      input + ": " + std::to_string(s.Traces) + " traces of " + std::to_string(l.SampleCount) +
+      " samples at " + std::to_string(l.SampleInterval) + " us, " + ByteOrderName(l.Order) + " (" +
+      OrderEvidenceName(l.Evidence) + ")" + ", format " + std::to_string(l.Format->Code) + " (" +
+      l.Format->Name + ") to PC format " + std::to_string(out->Code) + " (" +
+      (out->Code == IeeeOutputCode ? "4-byte IEEE float" : out->Name) + ")";
   const auto add = [&line](std::uint64_t count, const std::string& what) {
     if (count != 0) {
       line += "; " + std::to_string(count) + " " + what;
@@ -335,6 +388,41 @@ std::string SummaryLine(const std::string& input, const ConvertSummary& s) {
   if (s.Text == TextEncoding::Ebcdic) {
     line += "; EBCDIC text written as ASCII";
   }
+  const Determination& f = s.Facts;
+  if (f.Kind == FileKind::SeismicUnix) {
+    line += "; a Seismic Unix file: textual and binary headers written from its first trace "
+            "header";
+  }
+  if (f.FormatFrom == FormatSource::SampleTest) {
+    line +=
+        "; format code 1 read as IBM floats by its samples (" + IbmEvidenceFigures(f.Test) + ")";
+  }
+  if (f.Extended == ExtendedVerdict::Rev0Counted) {
+    line += "; extended textual headers counted although the revision is 0";
+  }
+  if (s.OtherCounts.Disagreeing != 0) {
+    line += "; " + std::to_string(s.OtherCounts.Disagreeing) +
+            " traces give another sample count in bytes 115-116 (" + TraceList(s.OtherCounts) +
+            "), but the file size agrees with " + std::to_string(l.SampleCount);
+  }
+  if (l.Padded) {
+    line += "; traces of " + std::to_string(f.ShortestTrace) + " to " +
+            std::to_string(f.LongestTrace) + " samples padded with zeros to " +
+            std::to_string(l.SampleCount) + " (" + std::to_string(s.PaddedSamples) +
+            " samples added)";
+  }
+  for (const auto& [from, what] :
+       {std::pair{f.CountFrom, "sample count"}, std::pair{f.IntervalFrom, "sample interval"}}) {
+    if (from == ValueSource::Override) {
+      line += std::string("; ") + what + " from the command line";
+    }
+  }
+  if (l.Evidence == OrderEvidence::Override) {
+    line += "; byte order from the command line";
+  }
+  if (f.FormatFrom == FormatSource::Override) {
+    line += "; format from the command line";
+  }
   if (l.CountFromTraceHeader || l.IntervalFromTraceHeader) {
     line += "; sample count or interval taken from the first trace header";
   }
@@ -344,6 +432,35 @@ std::string SummaryLine(const std::string& input, const ConvertSummary& s) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "; %.2f s", s.Seconds);
   return line + seconds;
+}
+
+std::vector<std::string> ConversionWarnings(const std::string& input, const ConvertSummary& s) {
+  std::vector<std::string> lines;
+  if (s.IncompleteRecordBytes != 0) {
+    lines.push_back(input + " ends with an incomplete record of " +
+                    std::to_string(s.IncompleteRecordBytes) + " bytes (a whole one has " +
+                    std::to_string(s.Layout.InputRecordLength()) + "); it is left out");
+  }
+  if (s.IgnoredTrailingBytes != 0) {
+    lines.push_back("the " + std::to_string(s.IgnoredTrailingBytes) + " bytes of " + input +
+                    " after its " + std::to_string(s.Traces) +
+                    " traces (data trailer stanzas) are left out");
+  }
+  const Determination& f = s.Facts;
+  if (f.Extended == ExtendedVerdict::Rev0Ignored) {
+    lines.push_back(input + " says revision 0 but counts " +
+                    std::to_string(f.Layout.Rev0ExtendedCount) +
+                    " extended textual headers (bytes 3505-3506); the count is ignored: " +
+                    Rev0DoubtText(f.Rev0Why));
+  }
+  if (f.Count == CountWarning::BinaryCountMisfits) {
+    lines.push_back(input + ": the binary header's " + std::to_string(f.BinaryCount) +
+                    " samples per trace (bytes 3221-3222) do not fill the file exactly, the "
+                    "first trace header's " +
+                    std::to_string(f.FirstTraceCount) + " (bytes 115-116) do; " +
+                    std::to_string(f.FirstTraceCount) + " taken");
+  }
+  return lines;
 }
 
 } // namespace segyconv

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "segy/sample_formats.h"
 #include "segy/textual_header.h"
+#include "segyconv/determination.h"
+#include "segyconv/overrides.h"
 #include "segyconv/source_layout.h"
 
 namespace segyconv {
@@ -26,10 +29,13 @@ struct ConvertOptions {
   bool Durable = true;          // fsync before OUTPUT gets its name; off only to measure
   std::size_t BufferBytes = std::size_t{1} << 20; // per buffer, in and out; at least one record
   std::function<void(const ConvertProgress&)> OnProgress; // after every buffer
+  std::function<bool()> Cancelled;                        // asked after every buffer
+  Overrides Given;                                        // what the user says the file is
 };
 
 struct ConvertSummary {
-  SourceLayout Layout;
+  Determination Facts;
+  SourceLayout Layout; // Facts.Layout
   segy_standard::TextEncoding Text = segy_standard::TextEncoding::Ascii;
   std::uint64_t Traces = 0;
   std::uint64_t DeadTraces = 0;
@@ -39,13 +45,16 @@ struct ConvertSummary {
   segy_standard::SampleChanges Changes;
   std::int64_t IncompleteRecordBytes = 0; // of a last record left out
   std::int64_t IgnoredTrailingBytes = 0;  // past the traces the binary header counts
+  TraceCountScan OtherCounts;             // stale trace-header sample counts
+  std::uint64_t PaddedSamples = 0;        // zeros added by --pad
   double Seconds = 0.0;
 };
 
 enum class ConvertStatus {
   Converted,
-  Refused, // INPUT, OUTPUT or the options do not allow a conversion
-  Failed,  // reading or writing failed midway
+  Refused,   // INPUT, OUTPUT or the options do not allow a conversion
+  Failed,    // reading or writing failed midway
+  Cancelled, // ConvertOptions::Cancelled said so; OUTPUT is left as it was
 };
 
 struct ConvertOutcome {
@@ -54,10 +63,18 @@ struct ConvertOutcome {
   ConvertSummary Summary;
 };
 
+// The end of every message about an INPUT that shrank or ended early during the conversion.
+inline constexpr const char* ChangedWhileRead = "it changed while being read";
+
 [[nodiscard]] ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
                                          const ConvertOptions& options);
 
 // The one-line report of a conversion.
 [[nodiscard]] std::string SummaryLine(const std::string& input, const ConvertSummary& summary);
+
+// What the conversion left out or chose on a doubt, one line each, for standard error or a
+// message box.
+[[nodiscard]] std::vector<std::string> ConversionWarnings(const std::string& input,
+                                                          const ConvertSummary& summary);
 
 } // namespace segyconv

@@ -14,6 +14,7 @@
 
 #include "segyconv/command_line.h"
 #include "segyconv/convert_file.h"
+#include "segyconv/file_info.h"
 #include "segyconv/progress_bar.h"
 
 using namespace segyconv;
@@ -66,6 +67,15 @@ int main(int argc, char** argv) {
   case CommandLine::Action::UsageError:
     std::fprintf(stderr, "segy-to-pc: %s\n%s", line.Error.c_str(), UsageText);
     return 2;
+  case CommandLine::Action::Info: {
+    const FileInfo info = InspectFile(line.Input, line.Given);
+    const std::string report = line.Json ? InfoJson(line.Input, info) : InfoText(line.Input, info);
+    std::fputs(report.c_str(), stdout);
+    if (FinishStandardOutput(nullptr) != 0) {
+      return 1;
+    }
+    return info.Status == InfoStatus::WouldConvert ? 0 : 1;
+  }
   case CommandLine::Action::Convert:
     break;
   }
@@ -75,6 +85,7 @@ int main(int argc, char** argv) {
 
   ConvertOptions options;
   options.Replace = line.Force;
+  options.Given = line.Given;
   std::optional<ProgressBar> bar;
   if (!line.Quiet && ::isatty(STDERR_FILENO) == 1) {
     winsize size{};
@@ -91,19 +102,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const ConvertSummary& s = outcome.Summary;
-  if (s.IncompleteRecordBytes != 0) {
-    std::fprintf(stderr,
-                 "segy-to-pc: warning: %s ends with an incomplete record of %lld bytes (a whole "
-                 "one has %lld); it is left out\n",
-                 line.Input.c_str(), static_cast<long long>(s.IncompleteRecordBytes),
-                 static_cast<long long>(s.Layout.InputRecordLength()));
-  }
-  if (s.IgnoredTrailingBytes != 0) {
-    std::fprintf(stderr,
-                 "segy-to-pc: warning: the %lld bytes of %s after its %llu traces (data trailer "
-                 "stanzas) are left out\n",
-                 static_cast<long long>(s.IgnoredTrailingBytes), line.Input.c_str(),
-                 static_cast<unsigned long long>(s.Traces));
+  for (const std::string& warning : ConversionWarnings(line.Input, s)) {
+    std::fprintf(stderr, "segy-to-pc: warning: %s\n", warning.c_str());
   }
   if (!line.Quiet) {
     std::printf("segy-to-pc: %s\n", SummaryLine(line.Input, s).c_str());

@@ -79,14 +79,30 @@ void ConvertBinaryHeader(const SourceLayout& layout, const unsigned char* in, un
   }
 }
 
+std::string OtherLengthRefusal(std::uint64_t count, int layoutCount) {
+  const FieldSlot slot = trace_field::SampleCount;
+  return "samples in this trace (bytes " + std::to_string(slot.Offset + 1) + "-" +
+         std::to_string(slot.Offset + slot.Width) + ") is " + std::to_string(count) +
+         ", but the file's traces have " + std::to_string(layoutCount) +
+         "; traces of differing lengths cannot be converted";
+}
+
+std::string TraceAt(std::uint64_t trace, std::int64_t offset) {
+  return "trace " + std::to_string(trace) + " (at byte " + std::to_string(offset) + ")";
+}
+
+bool DisagreesWithLayout(const SourceLayout& layout, const unsigned char* header) {
+  const std::uint64_t count = LoadUnsigned(header, trace_field::SampleCount, layout.Order);
+  return count != 0 && count != static_cast<std::uint64_t>(layout.SampleCount);
+}
+
 RecordOutcome ConvertRecord(const SourceLayout& layout, const unsigned char* in, unsigned char* out,
                             SampleChanges& changes, RecordNotes& notes) {
   const ByteOrder order = layout.Order;
-  const std::uint64_t count = LoadUnsigned(in, trace_field::SampleCount, order);
-  if (count != 0 && count != static_cast<std::uint64_t>(layout.SampleCount)) {
-    return {false, "samples in this trace (bytes 115-116) is " + std::to_string(count) +
-                       ", but the file's traces have " + std::to_string(layout.SampleCount) +
-                       "; traces of differing lengths cannot be converted"};
+  const bool other = DisagreesWithLayout(layout, in);
+  if (other && !layout.TrustRecordLength) {
+    return {false, OtherLengthRefusal(LoadUnsigned(in, trace_field::SampleCount, order),
+                                      layout.SampleCount)};
   }
 
   if (order == ByteOrder::BigEndian) {
@@ -106,6 +122,7 @@ RecordOutcome ConvertRecord(const SourceLayout& layout, const unsigned char* in,
   notes.OddTimeScalar = !IsStandardTimeScalar(scalar);
   const std::int64_t id = LoadSigned(in, trace_field::TraceIdCode, order);
   notes.Dead = id < 0 || id == 2;
+  notes.OtherSampleCount = other && !layout.Padded;
   // |delay × scalar| stays below 2^29, so the difference fits 32 bits.
   StoreUnsigned(out + ExtraDelayOffset, 4, ByteOrder::LittleEndian,
                 static_cast<std::uint64_t>(scaled.Milliseconds - delay));

@@ -34,11 +34,20 @@ segy_standard::TextEncoding ConvertTextualHeader(const unsigned char* in, unsign
 // become 0, since the output follows no revision and has none of them.
 void ConvertBinaryHeader(const SourceLayout& layout, const unsigned char* in, unsigned char* out);
 
+// The trace header gives another sample count than the layout's (0 counts as agreeing).
+[[nodiscard]] bool DisagreesWithLayout(const SourceLayout& layout, const unsigned char* header);
+
+// Why a record whose header gives another sample count cannot be converted, when the file
+// size does not show that count to be stale; and where a record lies, for the messages.
+[[nodiscard]] std::string OtherLengthRefusal(std::uint64_t count, int layoutCount);
+[[nodiscard]] std::string TraceAt(std::uint64_t trace, std::int64_t offset);
+
 struct RecordNotes {
   bool HeldBytes213To216 = false; // the source had non-zero bytes there
   bool DelayRounded = false;
   bool OddTimeScalar = false;
-  bool Dead = false; // trace identification code 2 or negative
+  bool Dead = false;             // trace identification code 2 or negative
+  bool OtherSampleCount = false; // a stale count where the layout trusts the record length
 };
 
 struct RecordOutcome {

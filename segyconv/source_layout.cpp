@@ -12,8 +12,13 @@ using namespace segy_standard;
 
 namespace {
 
-LayoutOutcome Refuse(std::string message) {
-  return {std::nullopt, std::move(message)};
+LayoutOutcome Refuse(Refusal why, const SourceLayout& layout, std::int64_t value = 0,
+                     std::int64_t second = 0) {
+  LayoutOutcome outcome;
+  outcome.Refused = RefusalOf(why, layout);
+  outcome.Refused.Value = value;
+  outcome.Refused.Second = second;
+  return outcome;
 }
 
 // Only codes of the standard count as evidence of an order.
@@ -28,6 +33,22 @@ bool IsPcFormatCode(std::int64_t code) {
 
 } // namespace
 
+RefusalFacts RefusalOf(Refusal why, const SourceLayout& l) {
+  RefusalFacts r;
+  r.Why = why;
+  r.Order = l.Order;
+  r.SampleCount = l.SampleCount;
+  r.SampleInterval = l.SampleInterval;
+  r.CountFromTraceHeader = l.CountFromTraceHeader;
+  r.IntervalFromTraceHeader = l.IntervalFromTraceHeader;
+  r.CountFromExtendedField = l.CountFromExtendedField;
+  r.IntervalFromExtendedField = l.IntervalFromExtendedField;
+  r.ExtendedTextualHeaders = l.ExtendedTextualHeaders;
+  r.FirstTraceOffset = l.FirstTraceOffset;
+  r.SampleWidth = l.Format != nullptr ? l.Format->Width : 0;
+  return r;
+}
+
 std::int64_t SourceLayout::InputRecordLength() const {
   return TraceHeaderSize + std::int64_t{SampleCount} * Format->Width;
 }
@@ -36,7 +57,7 @@ std::int64_t SourceLayout::OutputRecordLength() const {
   return TraceHeaderSize + std::int64_t{SampleCount} * OutputWidth(Format->OutputCode);
 }
 
-LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
+LayoutOutcome ReadBinaryHeader(const unsigned char* binary, const Overrides& overrides) {
   const std::int64_t bigCode = LoadSigned(binary, binary_field::FormatCode, ByteOrder::BigEndian);
   const std::int64_t littleCode =
       LoadSigned(binary, binary_field::FormatCode, ByteOrder::LittleEndian);
@@ -46,28 +67,28 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
       LoadUnsigned(binary, binary_field::ByteOrder, ByteOrder::LittleEndian);
 
   SourceLayout layout;
-  if (bigConstant == ByteOrderConstant || littleConstant == ByteOrderConstant) {
+  if (overrides.Order) {
+    layout.Order = *overrides.Order;
+    layout.Evidence = OrderEvidence::Override;
+  } else if (bigConstant == ByteOrderConstant || littleConstant == ByteOrderConstant) {
     layout.Order =
         bigConstant == ByteOrderConstant ? ByteOrder::BigEndian : ByteOrder::LittleEndian;
     layout.Evidence = OrderEvidence::ByteOrderConstant;
   } else if (IsStandardCode(bigCode)) {
     layout.Order = ByteOrder::BigEndian;
-  } else if (IsPcFormatCode(littleCode)) {
-    return Refuse("it is already in PC format (little-endian, data sample format code " +
-                  std::to_string(littleCode) +
-                  " at bytes 3225-3226, no byte-order constant at bytes 3297-3300): Wavoscan "
-                  "reads it as it is");
-  } else if (IsStandardCode(littleCode)) {
+  } else if (IsPcFormatCode(littleCode) && !overrides.FormatCode) {
+    return Refuse(Refusal::PcFormat, layout, littleCode);
+  } else if (IsStandardCode(littleCode) || overrides.FormatCode) {
     layout.Order = ByteOrder::LittleEndian;
   } else {
-    return Refuse("its byte order cannot be determined: the data sample format code (bytes "
-                  "3225-3226) reads " +
-                  std::to_string(bigCode) + " big-endian and " + std::to_string(littleCode) +
-                  " little-endian, neither a format of the standard, and bytes 3297-3300 hold "
-                  "no byte-order constant");
+    return Refuse(Refusal::ByteOrderUnknown, layout, bigCode, littleCode);
+  }
+  // Saying little-endian does not say IBM: the PC format is little-endian too.
+  if (overrides.Order == ByteOrder::LittleEndian && !overrides.FormatCode &&
+      littleConstant != ByteOrderConstant && IsPcFormatCode(littleCode)) {
+    return Refuse(Refusal::PcFormat, layout, littleCode);
   }
   const ByteOrder order = layout.Order;
-  const std::string orderName = ByteOrderName(order);
 
   // One byte each in revision 2; a little-endian writer of revision 1's 16-bit field puts
   // the major number second.
@@ -75,15 +96,15 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
   layout.MajorRevision =
       revision[0] == 0 && order == ByteOrder::LittleEndian ? revision[1] : revision[0];
 
-  const std::int64_t code = order == ByteOrder::BigEndian ? bigCode : littleCode;
+  const std::int64_t code =
+      overrides.FormatCode.value_or(order == ByteOrder::BigEndian ? bigCode : littleCode);
+  layout.FormatOverridden = overrides.FormatCode.has_value();
   layout.Format = FindSampleFormat(code);
   if (layout.Format == nullptr) {
-    return Refuse("the data sample format code (bytes 3225-3226) is " + std::to_string(code) +
-                  " (" + orderName + "), not a format of the standard");
+    return Refuse(Refusal::UnknownFormatCode, layout, code);
   }
   if (layout.Format->OutputCode == 0) {
-    return Refuse("data sample format code " + std::to_string(code) + " (" + layout.Format->Name +
-                  ", bytes 3225-3226) cannot be converted");
+    return Refuse(Refusal::FormatNotConvertible, layout, code);
   }
 
   layout.SampleCount = static_cast<int>(LoadUnsigned(binary, binary_field::SampleCount, order));
@@ -93,9 +114,7 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
   if (layout.SampleCount == 0 && rev2) {
     const std::int64_t extended = LoadSigned(binary, binary_field::ExtendedSampleCount, order);
     if (extended > MaxSampleCount) {
-      return Refuse("the extended samples per data trace (bytes 3269-3272) is " +
-                    std::to_string(extended) + ", above the " + std::to_string(MaxSampleCount) +
-                    " samples Wavoscan reads");
+      return Refuse(Refusal::ExtendedCountTooLarge, layout, extended);
     }
     if (extended > 0) {
       layout.SampleCount = static_cast<int>(extended);
@@ -109,11 +128,9 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
     if (extended != 0.0) {
       // The viewer holds whole microseconds in 16 bits; anything else would be a lie.
       if (!(extended >= 1.0 && extended <= MaxSampleInterval) || extended != std::floor(extended)) {
-        char value[40];
-        std::snprintf(value, sizeof value, "%.17g", extended);
-        return Refuse(std::string("the extended sample interval (bytes 3273-3280) is ") + value +
-                      " microseconds, not a whole number from 1 to " +
-                      std::to_string(MaxSampleInterval) + " as Wavoscan reads it");
+        LayoutOutcome refused = Refuse(Refusal::ExtendedIntervalInvalid, layout);
+        refused.Refused.Real = extended;
+        return refused;
       }
       layout.SampleInterval = static_cast<int>(extended);
       layout.IntervalFromExtendedField = true;
@@ -127,8 +144,9 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
         rev2 ? LoadUnsigned(binary, binary_field::FirstTraceOffset, order) : 0;
     if (offset != 0) {
       if (offset < static_cast<std::uint64_t>(FirstTraceOffset) || offset > (1ULL << 62)) {
-        return Refuse("the byte offset of the first trace (bytes 3521-3528) is " +
-                      std::to_string(offset) + ", not a place after the headers");
+        LayoutOutcome refused = Refuse(Refusal::FirstTraceOffsetInvalid, layout);
+        refused.Refused.Unsigned = offset;
+        return refused;
       }
       layout.FirstTraceOffset = static_cast<std::int64_t>(offset);
       layout.ExtendedTextualHeaders = static_cast<int>(
@@ -136,27 +154,26 @@ LayoutOutcome ReadBinaryHeader(const unsigned char* binary) {
     } else if (extended == -1) {
       layout.ExtendedHeadersUntilEndText = true;
     } else if (extended < 0) {
-      return Refuse("the number of extended textual headers (bytes 3505-3506) is " +
-                    std::to_string(extended) + ", neither a count nor -1 (variable)");
+      return Refuse(Refusal::ExtendedHeadersNegative, layout, extended);
     } else {
       layout.ExtendedTextualHeaders = static_cast<int>(extended);
       layout.FirstTraceOffset += extended * ExtendedTextualHeaderSize;
     }
+  } else {
+    layout.Rev0ExtendedCount =
+        static_cast<int>(LoadSigned(binary, binary_field::ExtendedTextualHeaders, order));
   }
 
   if (rev2) {
     const std::int64_t additional = LoadSigned(binary, binary_field::AdditionalTraceHeaders, order);
     if (additional != 0) {
-      return Refuse("every trace has " + std::to_string(additional) +
-                    " additional trace headers (bytes 3507-3510); Wavoscan reads traces with "
-                    "one 240-byte header only");
+      return Refuse(Refusal::AdditionalTraceHeaders, layout, additional);
     }
     const std::int64_t trailers = LoadSigned(binary, binary_field::DataTrailerStanzas, order);
     if (trailers != 0) {
       const std::uint64_t traces = LoadUnsigned(binary, binary_field::TracesInFile, order);
       if (traces == 0) {
-        return Refuse("the file ends with data trailer stanzas (bytes 3529-3532) but does not "
-                      "say how many traces precede them (bytes 3513-3520)");
+        return Refuse(Refusal::TrailersWithoutTraceCount, layout);
       }
       layout.TraceLimit = traces;
     }
@@ -176,36 +193,22 @@ LayoutOutcome CompleteFromTraceHeader(const SourceLayout& source, const unsigned
         static_cast<int>(LoadUnsigned(trace, trace_field::SampleInterval, order));
     layout.IntervalFromTraceHeader = true;
   }
-  const char* countWhere = layout.CountFromTraceHeader     ? "the binary header (bytes 3221-3222) "
-                                                             "holds 0 and the first trace header "
-                                                             "(bytes 115-116) holds"
-                           : layout.CountFromExtendedField ? "the extended samples per data "
-                                                             "trace (bytes 3269-3272) is"
-                                                           : "the samples per data trace "
-                                                             "(bytes 3221-3222) is";
+  const auto refuse = [&](Refusal why) {
+    LayoutOutcome refused = Refuse(why, layout);
+    refused.Refused.HasTrace = trace != nullptr;
+    return refused;
+  };
   if (layout.SampleCount == 0) {
-    return Refuse(std::string("it has no sample count: ") + countWhere + " 0" +
-                  (trace == nullptr ? " and there is no trace to take it from" : ""));
+    return refuse(Refusal::NoSampleCount);
   }
   if (layout.SampleCount > MaxSampleCount) {
-    return Refuse(std::string(countWhere) + " " + std::to_string(layout.SampleCount) +
-                  ", above the " + std::to_string(MaxSampleCount) +
-                  " samples per trace Wavoscan reads");
+    return refuse(Refusal::TooManySamples);
   }
-  const char* intervalWhere =
-      layout.IntervalFromTraceHeader
-          ? "the binary header (bytes 3217-3218) holds 0 and the first trace header (bytes "
-            "117-118) holds"
-      : layout.IntervalFromExtendedField ? "the extended sample interval (bytes 3273-3280) is"
-                                         : "the sample interval (bytes 3217-3218) is";
   if (layout.SampleInterval == 0) {
-    return Refuse(std::string("it has no sample interval: ") + intervalWhere + " 0" +
-                  (trace == nullptr ? " and there is no trace to take it from" : ""));
+    return refuse(Refusal::NoInterval);
   }
   if (layout.SampleInterval > MaxSampleInterval) {
-    return Refuse(std::string(intervalWhere) + " " + std::to_string(layout.SampleInterval) +
-                  " microseconds, above the " + std::to_string(MaxSampleInterval) +
-                  " Wavoscan reads");
+    return refuse(Refusal::IntervalTooLong);
   }
   return {layout, {}};
 }

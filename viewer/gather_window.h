@@ -20,6 +20,7 @@
 
 #include "platform/chart/gather_chart.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/save_dialog.h"
 #include "viewer/gather_cache.h"
 #include "viewer/pick_session.h"
 

@@ -45,8 +45,8 @@ bool SavePicks(PickSession& session, TSaveDialog& dialog) {
     ShowPicksMessage(pick_text::NothingToSave);
     return false;
   }
+  dialog.SetTitle("Save picks");
   dialog.SetFilter(kPicksSaveFilter);
-  dialog.SetDefaultExt("csv");
   if (!dialog.Execute())
     return false;
   const std::string& path = dialog.FileName();

@@ -10,6 +10,7 @@
 
 #include "picking/pick_files.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/save_dialog.h"
 #include "viewer/pick_session.h"
 
 enum class PickFileFormat { Csv, Sgt };

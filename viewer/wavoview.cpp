@@ -9,6 +9,7 @@
 #include "segy/parse_trace_number.h"
 #include "viewer/about_box.h"
 #include "viewer/gather_window.h"
+#include "viewer/import_segy.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
 #include "viewer/travel_time_window.h"
@@ -72,6 +73,8 @@ constexpr MenuRow kMenu[] = {
     {"FileMenu", &W::FileMenu, nullptr, "&File", "", "", nullptr},
     {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "Ctrl+O",
      &W::OpenItemClick},
+    {"ImportItem", &W::ImportItem, &W::FileMenu, "&Import SEG-Y...",
+     "Convert a standard SEG-Y file to PC format and open it", "", &W::ImportItemClick},
     {"SavePicksItem", &W::SavePicksItem, &W::FileMenu, "&Save picks...",
      "Save the picks of every shot (CSV or .sgt)", "Ctrl+S", &W::SavePicksItemClick},
     {"OpenPicksItem", &W::OpenPicksItem, &W::FileMenu, "Open &picks...",
@@ -175,6 +178,10 @@ void TWavoview::OpenItemClick() {
   if (!OpenDialog->Execute())
     return;
   OpenFile(OpenDialog->FileName());
+}
+
+void TWavoview::ImportItemClick() {
+  ImportSegy();
 }
 
 void TWavoview::OpenFile(const std::string& path) {

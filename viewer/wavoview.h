@@ -32,6 +32,7 @@ public:
   TMainMenu* SDIAppMenu;
   TMenuItem* FileMenu;
   TMenuItem* OpenItem;
+  TMenuItem* ImportItem;
   TMenuItem* SavePicksItem;
   TMenuItem* OpenPicksItem;
   TMenuItem* N1;
@@ -49,6 +50,7 @@ public:
   void FormCreate();
   void ShowHint();
   void OpenItemClick();
+  void ImportItemClick();
   void btSetClick();
   void btnFFTClick();
   void ExitItemClick();

@@ -162,6 +162,29 @@ TEST(PickerAccuracy, BeatsTheTextbookPickerAndMeetsTheGoals) {
 namespace picking {
 namespace {
 
+TEST(PickerAccuracy, NoiselessAndZeroPaddedTraces) {
+  testing::GatherSpec spec;
+  spec.Layers = {{400, 6}, {1800, 0}};
+  spec.Snr = std::numeric_limits<double>::infinity();
+  spec.DeadTraces = {5};
+  auto g = testing::MakeGather(spec);
+  // A trace of zeros is live but holds nothing to pick; nor does one with a NaN, as a damaged
+  // file may hold.
+  std::fill_n(g.Data.Samples.begin() + static_cast<std::ptrdiff_t>(9 * spec.Samples), spec.Samples, 0.0f);
+  g.Data.Samples[12 * spec.Samples + 500] = std::numeric_limits<float>::quiet_NaN();
+  const auto picks = PickGather(g.Data, PickerSettings{});
+  EXPECT_FALSE(SnapPick(g.Data, 12, g.Onset[12], 0.005).Picked);
+  for (std::size_t t = 0; t < spec.Traces; ++t) {
+    if (t == 5 || t == 9 || t == 12) {
+      EXPECT_FALSE(picks[t].Picked) << t;
+      continue;
+    }
+    ASSERT_TRUE(picks[t].Picked) << t;
+    EXPECT_NEAR(picks[t].Time, g.Onset[t], spec.Interval) << t;
+    EXPECT_EQ(picks[t].Quality, 1.0f) << t;
+  }
+}
+
 TEST(SnapPick, SnapsAClickToTheOnsetNearItAndNothingElse) {
   testing::GatherSpec spec;
   spec.Layers = {{400, 6}, {1800, 0}};

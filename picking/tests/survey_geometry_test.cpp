@@ -50,5 +50,15 @@ TEST(SurveyGeometry, FallsBackToOffsetsThenSpacingForTheWholeGather) {
   EXPECT_TRUE(GatherGeometry({}, 1.0).empty());
 }
 
+TEST(SurveyGeometry, ElevationsOnlyWhereTheHeadersHaveThem) {
+  TraceHeaderGeometryFields h[2] = {};
+  EXPECT_TRUE(GatherElevations(h).empty()) << "all zero: unknown";
+  h[0].ReceiverElevation = 10150;
+  h[0].ElevationScalar = -100;
+  h[1].ReceiverElevation = -3;
+  h[1].ElevationScalar = 0;
+  EXPECT_EQ(GatherElevations(h), (std::vector<double>{101.5, -3.0}));
+}
+
 }  // namespace
 }  // namespace picking

@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
@@ -201,16 +202,20 @@ public:
     return true;
   }
 
+  bool PrinterSetup(QPrinter& printer) override {
+    KeepActiveWindow keep;
+    QPrintDialog dialog(&printer, ModalOwner());
+    dialog.setWindowFlags(kModalBoxFlags);
+    return dialog.exec() == QDialog::Accepted;
+  }
+
   bool SaveFile(const TSaveRequest& request, std::string& fileName) override {
     KeepActiveWindow keep;
-    QFileDialog dialog(ModalOwner());
+    QFileDialog dialog(ModalOwner(), ToQ(request.Title));
     dialog.setWindowFlags(kModalBoxFlags);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setIconProvider(&FileIcons());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!request.DefaultExt.empty())
-      dialog.setDefaultSuffix(ToQ(request.DefaultExt));
+    dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before replacing a file
     QStringList filters;
     for (const TFileFilter& f : ParseFilter(request.Filter))
       filters << ToQ(QtNameFilter(f));
@@ -227,12 +232,35 @@ public:
     return true;
   }
 
-  bool PrinterSetup(QPrinter& printer) override {
-    KeepActiveWindow keep;
-    QPrintDialog dialog(&printer, ModalOwner());
-    dialog.setWindowFlags(kModalBoxFlags);
-    return dialog.exec() == QDialog::Accepted;
+  std::unique_ptr<TProgressWindow> ShowProgress(const std::string& text,
+                                                const std::string& caption) override {
+    return std::make_unique<QtProgress>(text, caption);
   }
+
+private:
+  class QtProgress : public TProgressWindow {
+  public:
+    QtProgress(const std::string& text, const std::string& caption)
+        : dialog_(ToQ(text), QStringLiteral("Cancel"), 0, 1000, ModalOwner()) {
+      dialog_.setWindowTitle(ToQ(caption));
+      dialog_.setWindowModality(Qt::ApplicationModal);
+      dialog_.setMinimumDuration(500); // short tasks never show it
+      // Wide enough for its caption in the title bar and a long path in the text.
+      dialog_.setMinimumWidth(dialog_.fontMetrics().averageCharWidth() * 48);
+      dialog_.setAutoClose(false);
+      dialog_.setAutoReset(false);
+      dialog_.setValue(0);
+    }
+    bool Step(int permille) override {
+      dialog_.setValue(std::clamp(permille, 0, 1000));
+      QApplication::processEvents();
+      return !dialog_.wasCanceled();
+    }
+
+  private:
+    KeepActiveWindow keep_;
+    QProgressDialog dialog_;
+  };
 };
 
 QtDialogs& QtProvider() {

@@ -3,6 +3,7 @@
 // install a recorder (testing/recording_dialogs.h), so no test waits on a real modal dialog.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,19 @@ struct TOpenRequest {
 };
 
 struct TSaveRequest {
-  std::string Filter;     // as given to TSaveDialog
-  int FilterIndex = 1;    // counted from 1
-  std::string FileName;   // initial name, may be empty
-  std::string DefaultExt; // added to a name typed without one ("csv")
+  std::string Title;
+  std::string Filter;   // as for TOpenRequest
+  int FilterIndex = 1;  // counted from 1
+  std::string FileName; // the name proposed, with its folder
+};
+
+// A modal window that shows how far a long task is and lets the user cancel it. It appears
+// only when the task takes a while, and closes when destroyed.
+class TProgressWindow {
+public:
+  virtual ~TProgressWindow() = default;
+  // permille: 0 ... 1000. Keeps the windows answering; false once the user cancelled.
+  [[nodiscard]] virtual bool Step(int permille) = 0;
 };
 
 class TDialogProvider {
@@ -44,13 +54,10 @@ public:
   virtual bool OpenFile(const TOpenRequest& request, std::string& fileName, int& filterIndex) = 0;
   // On OK: true, with printer set up as the user chose.
   virtual bool PrinterSetup(QPrinter& printer) = 0;
-  // On OK: true, with the chosen name (the user has agreed to replace a file of that name).
-  // Providers that know no save dialog answer Cancel.
-  virtual bool SaveFile(const TSaveRequest& request, std::string& fileName) {
-    (void)request;
-    (void)fileName;
-    return false;
-  }
+  // On OK: true, with the chosen name; a name that exists has been confirmed for replacing.
+  virtual bool SaveFile(const TSaveRequest& request, std::string& fileName) = 0;
+  virtual std::unique_ptr<TProgressWindow> ShowProgress(const std::string& text,
+                                                        const std::string& caption) = 0;
 };
 
 // The provider in use: the one installed last, or the Qt one.

@@ -20,16 +20,6 @@ bool TOpenDialog::Execute() {
   return true;
 }
 
-TSaveDialog::TSaveDialog(TComponent* owner) : TComponent(owner) {}
-
-bool TSaveDialog::Execute() {
-  std::string name;
-  if (!Dialogs().SaveFile({filter_, 1, fileName_, defaultExt_}, name))
-    return false;
-  fileName_ = name;
-  return true;
-}
-
 TPrinterSetupDialog::TPrinterSetupDialog(TComponent* owner) : TComponent(owner) {}
 
 bool TPrinterSetupDialog::Execute() { return Dialogs().PrinterSetup(Printer()); }

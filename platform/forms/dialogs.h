@@ -34,23 +34,6 @@ private:
   std::string initialDir_;
 };
 
-// Asks for the name of a file to write; the dialog itself asks before a file is replaced.
-class TSaveDialog : public TComponent {
-public:
-  explicit TSaveDialog(TComponent* owner);
-  void SetFilter(const std::string& filter) { filter_ = filter; }
-  void SetDefaultExt(const std::string& ext) { defaultExt_ = ext; }
-  const std::string& FileName() const { return fileName_; }
-  void SetFileName(const std::string& name) { fileName_ = name; }
-  // True on OK, with the name in FileName; on Cancel nothing changes.
-  bool Execute();
-
-private:
-  std::string filter_;
-  std::string defaultExt_;
-  std::string fileName_;
-};
-
 // Sets up Printer(): the printer, paper and orientation the chart prints on.
 class TPrinterSetupDialog : public TComponent {
 public:

@@ -41,7 +41,10 @@ public:
         return QColor(255, 214, 214);
       return {};
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+      return QVariant::fromValue(
+          (grid_->columns_.at(static_cast<std::size_t>(index.column())).AlignLeft ? Qt::AlignLeft
+                                                                                 : Qt::AlignRight) |
+          Qt::AlignVCenter);
     default:
       return {};
     }
@@ -132,7 +135,9 @@ void TVirtualGrid::FitColumns() {
   const int least = metrics.horizontalAdvance(QStringLiteral("-000000000"));
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const int title = metrics.horizontalAdvance(QString::fromStdString(columns_[c].Title));
-    View(*this)->setColumnWidth(static_cast<int>(c), std::max(least, title + 24));
+    View(*this)->setColumnWidth(static_cast<int>(c), columns_[c].Width > 0
+                                                         ? Scale(columns_[c].Width)
+                                                         : std::max(least, title + 24));
   }
 }
 

@@ -58,7 +58,7 @@ TEST(ReadBinaryHeader, ByteOrderFromTheConstantOrTheFormatCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const LayoutOutcome read = ReadBinaryHeader(c.binary.bytes);
-    ASSERT_TRUE(read.Layout) << read.Refusal;
+    ASSERT_TRUE(read.Layout) << RefusalText(read.Refused);
     EXPECT_EQ(read.Layout->Order, c.order);
     EXPECT_EQ(read.Layout->Evidence, c.evidence);
     EXPECT_EQ(read.Layout->Format->Code, c.code);
@@ -91,7 +91,7 @@ TEST(ReadBinaryHeader, RefusalsNameTheField) {
   for (const Case& c : cases) {
     const LayoutOutcome read = ReadBinaryHeader(c.binary.bytes);
     EXPECT_FALSE(read.Layout);
-    EXPECT_NE(read.Refusal.find(c.message), std::string::npos) << read.Refusal;
+    EXPECT_NE(RefusalText(read.Refused).find(c.message), std::string::npos) << RefusalText(read.Refused);
   }
 }
 
@@ -102,7 +102,7 @@ TEST(ReadBinaryHeader, RevisionTwoFields) {
   rev2.Put(3221, 2, 0).Put(3269, 4, 20000).Put(3521, 8, 3600 + 2 * 3200).Put(3529, 4, 1);
   rev2.Put(3513, 8, 7).Put(3217, 2, 0).Put(3273, 8, std::bit_cast<std::uint64_t>(250.0));
   LayoutOutcome read = ReadBinaryHeader(rev2.bytes);
-  ASSERT_TRUE(read.Layout) << read.Refusal;
+  ASSERT_TRUE(read.Layout) << RefusalText(read.Refused);
   EXPECT_EQ(read.Layout->SampleCount, 20000);
   EXPECT_TRUE(read.Layout->CountFromExtendedField);
   EXPECT_EQ(read.Layout->SampleInterval, 250);
@@ -114,7 +114,7 @@ TEST(ReadBinaryHeader, RevisionTwoFields) {
   Binary rev1(ByteOrder::LittleEndian, 5, 0);
   rev1.Put(3501, 2, 0x0100).Put(3505, 2, 1);
   read = ReadBinaryHeader(rev1.bytes);
-  ASSERT_TRUE(read.Layout) << read.Refusal;
+  ASSERT_TRUE(read.Layout) << RefusalText(read.Refused);
   EXPECT_EQ(read.Layout->MajorRevision, 1);
   EXPECT_EQ(read.Layout->FirstTraceOffset, 6800);
 
@@ -135,12 +135,12 @@ TEST(CompleteFromTraceHeader, CountAndIntervalFromTheFirstTrace) {
   segy_standard::StoreUnsigned(trace + 114, 2, ByteOrder::BigEndian, 321);
   segy_standard::StoreUnsigned(trace + 116, 2, ByteOrder::BigEndian, 250);
   const LayoutOutcome complete = CompleteFromTraceHeader(*read.Layout, trace);
-  ASSERT_TRUE(complete.Layout) << complete.Refusal;
+  ASSERT_TRUE(complete.Layout) << RefusalText(complete.Refused);
   EXPECT_EQ(complete.Layout->SampleCount, 321);
   EXPECT_EQ(complete.Layout->SampleInterval, 250);
   EXPECT_TRUE(complete.Layout->CountFromTraceHeader);
   const LayoutOutcome none = CompleteFromTraceHeader(*read.Layout, nullptr);
-  EXPECT_NE(none.Refusal.find("there is no trace to take it from"), std::string::npos);
+  EXPECT_NE(RefusalText(none.Refused).find("there is no trace to take it from"), std::string::npos);
 }
 
 TEST(ScaleDelay, TimeScalarsAppliedInWholeMilliseconds) {
@@ -173,7 +173,7 @@ TEST(ConvertBinaryHeader, RevisionTwoFieldsSwapByWidthAndEncodingFieldsAreRewrit
       .Put(3521, 8, 6800);
   source.bytes[301] = 1; // minor revision: one byte, never reordered
   const LayoutOutcome read = ReadBinaryHeader(source.bytes);
-  ASSERT_TRUE(read.Layout) << read.Refusal;
+  ASSERT_TRUE(read.Layout) << RefusalText(read.Refused);
   unsigned char out[400];
   ConvertBinaryHeader(*read.Layout, source.bytes, out);
   const auto le = [&out](int first, int width) {

@@ -217,7 +217,9 @@ TEST(SegyToPc, RefusalsNameTheFileAndFieldAndLeaveNoOutput) {
        "no sample interval: the binary header (bytes 3217-3218) holds 0"},
       {"interval too long", [](StandardFile& f) { f.Set(3217, 32768); }, keep,
        "the sample interval (bytes 3217-3218) is 32768 microseconds, above the 32767"},
-      {"differing lengths", none, [](std::vector<unsigned char>& b) { b[3600 + 260 + 115] = 4; },
+      // The size fits no count, so the second trace cannot be a stale header.
+      {"differing lengths", none,
+       [](std::vector<unsigned char>& b) { b[3600 + 260 + 115] = 4, b.push_back(0); },
        "trace 1 (at byte 3860): samples in this trace (bytes 115-116) is 4, but the file's "
        "traces have 5; traces of differing lengths cannot be converted"},
       {"short file", none, [](std::vector<unsigned char>& b) { b.resize(3599); },

@@ -55,3 +55,27 @@ bool TRecordingDialogs::SaveFile(const TSaveRequest& request, std::string& fileN
   fileName = *answer;
   return true;
 }
+
+namespace {
+class RecordingProgress : public TProgressWindow {
+public:
+  explicit RecordingProgress(TRecordingDialogs& dialogs) : dialogs_(dialogs) {}
+  bool Step(int permille) override {
+    const int index = static_cast<int>(dialogs_.ProgressSteps.size());
+    dialogs_.ProgressSteps.push_back(permille);
+    if (dialogs_.WhileProgress)
+      dialogs_.WhileProgress();
+    return dialogs_.CancelAtStep < 0 || index < dialogs_.CancelAtStep;
+  }
+
+private:
+  TRecordingDialogs& dialogs_;
+};
+} // namespace
+
+std::unique_ptr<TProgressWindow> TRecordingDialogs::ShowProgress(const std::string& text,
+                                                                 const std::string& caption) {
+  ProgressCaptions.push_back(caption);
+  (void)text;
+  return std::make_unique<RecordingProgress>(*this);
+}

@@ -42,9 +42,16 @@ public:
   std::function<void()> WhileModal;
   std::vector<TSaveRequest> Saves;
   std::deque<std::optional<std::string>> SaveAnswers; // a name means OK, nullopt Cancel
+  // Every Step of every progress window, and the caption of each window.
+  std::vector<int> ProgressSteps;
+  std::vector<std::string> ProgressCaptions;
+  int CancelAtStep = -1; // this Step (from 0, over all windows) and later ones answer Cancel
+  std::function<void()> WhileProgress; // runs inside every Step
 
   int MessageBox(const std::string& text, const std::string& caption, int flags) override;
   bool OpenFile(const TOpenRequest& request, std::string& fileName, int& filterIndex) override;
   bool PrinterSetup(QPrinter& printer) override;
   bool SaveFile(const TSaveRequest& request, std::string& fileName) override;
+  std::unique_ptr<TProgressWindow> ShowProgress(const std::string& text,
+                                                const std::string& caption) override;
 };

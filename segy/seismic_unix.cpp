@@ -1,0 +1,31 @@
+#include "segy/seismic_unix.h"
+
+#include "segy/segy_standard.h"
+
+namespace segy_standard {
+
+std::optional<SeismicUnixShape> SeismicUnixShapeIn(const unsigned char* header, std::int64_t size,
+                                                   ByteOrder order) {
+  SeismicUnixShape shape;
+  shape.Order = order;
+  shape.SampleCount = static_cast<int>(LoadUnsigned(header, trace_field::SampleCount, order));
+  shape.SampleInterval = static_cast<int>(LoadUnsigned(header, trace_field::SampleInterval, order));
+  const std::int64_t record = TraceHeaderSize + 4 * std::int64_t{shape.SampleCount};
+  if (shape.SampleCount <= 0 || size < record || size % record != 0) {
+    return std::nullopt;
+  }
+  shape.Traces = static_cast<std::uint64_t>(size / record);
+  return shape;
+}
+
+std::optional<SeismicUnixShape> DetectSeismicUnix(const unsigned char* header, std::int64_t size) {
+  for (const ByteOrder order : {ByteOrder::LittleEndian, ByteOrder::BigEndian}) {
+    const auto shape = SeismicUnixShapeIn(header, size, order);
+    if (shape && shape->SampleInterval > 0) {
+      return shape;
+    }
+  }
+  return std::nullopt;
+}
+
+} // namespace segy_standard

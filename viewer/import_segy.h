@@ -1,0 +1,18 @@
+#pragma once
+// File ▸ Import SEG-Y...: a standard SEG-Y (or Seismic Unix) file converted to the PC format
+// by the library of segy-to-pc, in this process, then opened as File ▸ Open opens a file.
+// The user chooses the file and where the copy goes; a long conversion shows its progress
+// and can be cancelled, which leaves no file. Refusals and warnings are segy-to-pc's own.
+
+#include <string>
+
+inline constexpr const char* ImportCaption = "Import SEG-Y";
+inline constexpr const char* ImportFilter =
+    "Segy Files (*.sgy;*.segy)|*.sgy;*.segy|Seismic Unix Files (*.su)|*.su|All Files (*.*)|*.*";
+
+// NAME_pc.sgy beside the input, or in the home folder (else the current one) when the
+// input's folder cannot be written.
+[[nodiscard]] std::string ProposedImportName(const std::string& input);
+
+// The whole import, from the open dialog to the opened file; the menu item's handler.
+void ImportSegy();
