@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/forms/screen.h"
 #include "viewer/gather_picking.h"
 #include "viewer/load_message.h"
 #include "viewer/pick_file_commands.h"
 #include "viewer/pick_message.h"
+#include "segy/trace_file.h"
+#include "viewer/csv_export.h"
+#include "viewer/load_message.h"
+#include "viewer/save_text.h"
 #include "viewer/wavoview.h"
 #include "viewer/window_tables.h"
 
@@ -64,6 +70,11 @@ constexpr ControlRow<W, TStatusBar> kStatusBars[] = {
     {"StatusBar", &W::StatusBar, nullptr, {0, 0, 792, 24}, "", "", -1, nullptr},
 };
 // clang-format on
+
+// A CSV of more values than this would take memory for a copy of the whole file.
+constexpr std::int64_t kMaxExportSamples = 20'000'000;
+constexpr const char* kTooManySamples =
+    "Too many samples in view for one CSV file; zoom in to fewer traces or a shorter time";
 
 // Short enough for the main window's status bar, where every hint shows.
 constexpr const char* kGatherHint = "L-Mouse: Zoom, R-Mouse: Move, click: Set";
@@ -127,6 +138,16 @@ TGatherForm::TGatherForm() {
   SetActiveControl(Gather1);
   cache_.OnFailure = [this] { Invalidate(); };
   OnPaint = [this] { FormPaint(); };
+
+  ExportBar = new TMainMenu(this);
+  ExportBar->SetName("ExportBar");
+  ExportMenu = new TMenuItem(ExportBar);
+  ExportMenu->SetName("ExportMenu");
+  ExportMenu->SetCaption("&Export");
+  TracesItem = new TMenuItem(ExportMenu);
+  TracesItem->SetName("TracesItem");
+  TracesItem->SetCaption("&Traces in view as CSV...");
+  TracesItem->OnClick = [this] { TracesItemClick(); };
 }
 
 // The handlers point into this object, so the controls go first.
@@ -461,4 +482,42 @@ void TGatherForm::ShowPicks() {
   btRedo->SetEnabled(shot != nullptr && shot->Edits.CanRedo());
   if (mouseInside_)
     ShowMouse(true, mouseTrace_, mouseSeconds_);
+}
+
+// The traces whose numbers the view spans and the samples whose times it spans, times as
+// the first of them starts.
+std::string TGatherForm::TracesInViewCsv() {
+  if (!cache_.IsOpen())
+    return csv_export::GatherCsv({});
+  const TraceFileLayout& layout = cache_.Layout();
+  const ChartRanges view = Gather1->Ranges();
+  const auto first = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(view.X.Min)), 0,
+                                              layout.TraceCount);
+  const auto last = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(view.X.Max)),
+                                             first - 1, layout.TraceCount - 1);
+  const std::int64_t count = last - first + 1;
+  if (count * layout.SampleCount > kMaxExportSamples)
+    throw std::runtime_error(kTooManySamples);
+  TraceFile file;
+  std::vector<TraceHeaderValues> headers(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+  std::vector<float> samples(headers.size() * static_cast<std::size_t>(layout.SampleCount));
+  LoadStatus status = file.Open(shownPath_);
+  if (status == LoadStatus::Loaded && count > 0)
+    status = file.ReadTraces(first, count, headers, samples);
+  if (const char* refusal = LoadFailureText(status); refusal != nullptr)
+    throw std::runtime_error(refusal);
+  const double start = headers.empty() ? 0.0 : headers.front().FirstSampleTime;
+  csv_export::GatherBlock block{first, std::max<std::int64_t>(count, 0), layout.SampleCount,
+                                samples, start, layout.SampleInterval, 0, -1};
+  const double lo = std::max(0.0, std::ceil((view.Y.Min - start) / layout.SampleInterval));
+  const double hi = std::min(layout.SampleCount - 1.0, std::floor((view.Y.Max - start) / layout.SampleInterval));
+  if (lo <= hi) {
+    block.FirstSample = static_cast<std::int32_t>(lo);
+    block.LastSample = static_cast<std::int32_t>(hi);
+  }
+  return csv_export::GatherCsv(block);
+}
+
+void TGatherForm::TracesItemClick() {
+  (void)save_text::SaveAs("gather.csv", [this] { return TracesInViewCsv(); });
 }

@@ -72,6 +72,13 @@ public:
   TPrinterSetupDialog* PrinterSetupDialog1;
   TSaveDialog* SavePicksDialog;
   TOpenDialog* OpenPicksDialog;
+  TMainMenu* ExportBar;
+  TMenuItem* ExportMenu;
+  TMenuItem* TracesItem;
+
+  // Export > Traces in view as CSV: a time column, then one column a trace in view.
+  void TracesItemClick();
+  std::string TracesInViewCsv();
 
   void LookClick();
   void ScalingClick();

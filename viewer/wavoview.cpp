@@ -9,6 +9,7 @@
 #include "segy/parse_trace_number.h"
 #include "viewer/about_box.h"
 #include "viewer/gather_window.h"
+#include "viewer/headers_window.h"
 #include "viewer/import_segy.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
@@ -79,6 +80,10 @@ constexpr MenuRow kMenu[] = {
      "Save the picks of every shot (CSV or .sgt)", "Ctrl+S", &W::SavePicksItemClick},
     {"OpenPicksItem", &W::OpenPicksItem, &W::FileMenu, "Open &picks...",
      "Read picks saved before (CSV or .sgt)", "", &W::OpenPicksItemClick},
+    {"ExportMenu", &W::ExportMenu, &W::FileMenu, "&Export", "", "", nullptr},
+    {"ExportHeadersItem", &W::ExportHeadersItem, &W::ExportMenu, "Trace &headers as CSV...",
+     "Trace headers to a CSV file", "",
+     &W::ExportHeadersItemClick},
     {"N1", &W::N1, &W::FileMenu, "-", "", "", nullptr},
     {"ExitItem", &W::ExitItem, &W::FileMenu, "E&xit", "Exit application", "Alt+X",
      &W::ExitItemClick},
@@ -91,6 +96,8 @@ constexpr MenuRow kMenu[] = {
      "Ctrl+G", &W::GatherItemClick},
     {"TravelTimesItem", &W::TravelTimesItem, &W::ViewMenu, "Tra&vel times",
      "The picks of every shot against receiver position", "Ctrl+T", &W::TravelTimesItemClick},
+    {"HeadersItem", &W::HeadersItem, &W::ViewMenu, "&Headers",
+     "The file's textual, binary and trace headers", "Ctrl+H", &W::HeadersItemClick},
     {"Help1", &W::Help1, nullptr, "&Help", "", "", nullptr},
     {"About1", &W::About1, &W::Help1, "&About...", "", "", &W::About1Click},
 };
@@ -192,6 +199,8 @@ void TWavoview::OpenFile(const std::string& path) {
   Form1->Show();
   if (GatherForm != nullptr)
     GatherForm->FileOpened(path);
+  if (HeadersForm != nullptr)
+    HeadersForm->FileOpened(path);
 }
 
 void TWavoview::btSetClick() {
@@ -257,6 +266,14 @@ void TWavoview::ExitItemClick() {
 void TWavoview::GatherItemClick() {
   GatherForm->TraceSet(ParseTraceNumber(Form1->Label1->Caption()));
   GatherForm->ShowFile(Form1->Caption());
+}
+
+void TWavoview::HeadersItemClick() {
+  HeadersForm->ShowFile(Form1->Caption());
+}
+
+void TWavoview::ExportHeadersItemClick() {
+  HeadersForm->ExportTraceHeaders();
 }
 
 // A window closed by the user comes back as it was, in front: shown, and painted only if it

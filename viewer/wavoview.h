@@ -42,6 +42,9 @@ public:
   TMenuItem* SpectrumWindowItem;
   TMenuItem* GatherItem;
   TMenuItem* TravelTimesItem;
+  TMenuItem* HeadersItem;
+  TMenuItem* ExportMenu;
+  TMenuItem* ExportHeadersItem;
   TMenuItem* Help1;
   TMenuItem* About1;
 
@@ -63,6 +66,8 @@ public:
   bool FormCloseQuery();
   void TraceWindowItemClick();
   void SpectrumWindowItemClick();
+  void HeadersItemClick();
+  void ExportHeadersItemClick();
   void Edit1KeyDown(unsigned short& key);
 
   // What Open does once it has a path; the command line and dropped files come in here too.
