@@ -11,6 +11,7 @@
 #include "viewer/headers_window.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
+#include "viewer/travel_time_window.h"
 #include "viewer/version.h"
 #include "viewer/wavoview.h"
 
@@ -34,7 +35,10 @@ void CreateHiddenForms() {
   Application->CreateForm(Form2);
   Application->CreateForm(GatherForm);
   Application->CreateForm(HeadersForm);
-  for (TForm* form : std::initializer_list<TForm*>{AboutBox, Form1, Form2, GatherForm, HeadersForm})
+  Application->CreateForm(TravelTimeForm);
+  TravelTimeForm->SetSession(&GatherForm->Session());
+  for (TForm* form : std::initializer_list<TForm*>{AboutBox, Form1, Form2, GatherForm, HeadersForm,
+                                                   TravelTimeForm})
     form->OnDropFiles = OpenDroppedFiles;
 }
 

@@ -33,12 +33,15 @@ public:
   TMenuItem* FileMenu;
   TMenuItem* OpenItem;
   TMenuItem* ImportItem;
+  TMenuItem* SavePicksItem;
+  TMenuItem* OpenPicksItem;
   TMenuItem* N1;
   TMenuItem* ExitItem;
   TMenuItem* ViewMenu;
   TMenuItem* TraceWindowItem;
   TMenuItem* SpectrumWindowItem;
   TMenuItem* GatherItem;
+  TMenuItem* TravelTimesItem;
   TMenuItem* HeadersItem;
   TMenuItem* ExportMenu;
   TMenuItem* ExportHeadersItem;
@@ -56,6 +59,11 @@ public:
   void ExitItemClick();
   void About1Click();
   void GatherItemClick();
+  void SavePicksItemClick();
+  void OpenPicksItemClick();
+  void TravelTimesItemClick();
+  // Closing the program with unsaved picks asks first.
+  bool FormCloseQuery();
   void TraceWindowItemClick();
   void SpectrumWindowItemClick();
   void HeadersItemClick();
