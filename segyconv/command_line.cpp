@@ -43,6 +43,12 @@ constexpr Option Options[] = {
      [](CommandLine& l, const std::string&) {
        return l.Do = CommandLine::Action::Info, std::string();
      }},
+    {"", "--headers", true,
+     [](CommandLine& l, const std::string& v) {
+       l.Do = CommandLine::Action::Headers;
+       l.Output = v;
+       return v.empty() ? std::string("--headers needs the name of the CSV file") : std::string();
+     }},
     {"", "--json", false,
      [](CommandLine& l, const std::string&) { return l.Json = true, std::string(); }},
     {"", "--pad", false,
@@ -144,7 +150,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   const bool info = line.Do == CommandLine::Action::Info;
-  const std::size_t needed = info ? 1 : 2;
+  const bool oneFile = info || line.Do == CommandLine::Action::Headers;
+  const std::size_t needed = oneFile ? 1 : 2;
   if (line.Json && !info) {
     line.Do = CommandLine::Action::UsageError;
     line.Error = "--json goes with --info";
@@ -153,8 +160,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (operands.size() != needed) {
     line.Do = CommandLine::Action::UsageError;
     line.Error = operands.size() < needed
-                     ? (info ? "INPUT is needed" : "INPUT and OUTPUT are needed")
-                     : (info ? "--info takes one file" : "too many files given");
+                     ? (oneFile ? "INPUT is needed" : "INPUT and OUTPUT are needed")
+                     : (info ? "--info takes one file"
+                        : oneFile ? "--headers takes one INPUT" : "too many files given");
     return line;
   }
   for (const std::string& operand : operands) {
@@ -165,7 +173,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   line.Input = operands[0];
-  if (!info) {
+  if (!oneFile) {
     line.Output = operands[1];
   }
   return line;

@@ -1,5 +1,6 @@
 #pragma once
-// segy-to-pc [options] INPUT OUTPUT, or segy-to-pc --info [--json] [options] INPUT. Options
+// segy-to-pc [options] INPUT OUTPUT, segy-to-pc --info [--json] [options] INPUT, or
+// segy-to-pc --headers CSV [options] INPUT. Options
 // are rows of one table (command_line.cpp): a new one is a row and a field here.
 
 #include <string>
@@ -10,19 +11,20 @@
 namespace segyconv {
 
 struct CommandLine {
-  enum class Action { Convert, Info, Help, Version, UsageError } Do = Action::UsageError;
+  enum class Action { Convert, Info, Headers, Help, Version, UsageError } Do = Action::UsageError;
   bool Force = false;
   bool Quiet = false;
   bool Json = false; // with --info
   Overrides Given;
   std::string Input;
-  std::string Output;
+  std::string Output; // with --headers: the CSV file
   std::string Error; // for UsageError
 };
 
 inline constexpr const char* UsageText =
     "Usage: segy-to-pc [options] INPUT OUTPUT\n"
     "       segy-to-pc --info [--json] [options] INPUT\n"
+    "       segy-to-pc --headers CSV [options] INPUT\n"
     "Converts a standard SEG-Y file (big- or little-endian, IBM or IEEE floats or integers)\n"
     "or a Seismic Unix file to the little-endian PC format that Wavoscan reads. INPUT is\n"
     "never changed.\n"
@@ -33,6 +35,8 @@ inline constexpr const char* UsageText =
     "  --info               write nothing; show what INPUT is, how that was decided, and what\n"
     "                       a conversion would write or why it would refuse\n"
     "  --json               with --info: the same as one JSON object\n"
+    "  --headers CSV        write nothing but CSV: every trace header of INPUT, one row a\n"
+    "                       trace, one column a field (-f replaces an existing CSV)\n"
     "  --byte-order ORDER   big or little, whatever the headers say\n"
     "  --format FORMAT      a data sample format code, or ibm, ieee, ieee64, int8, int16,\n"
     "                       int24, int32, int64, uint8, uint16, uint24, uint32, uint64\n"

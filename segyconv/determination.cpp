@@ -312,7 +312,8 @@ DetermineOutcome ReadSeismicUnix(const SeismicUnixShape& shape, const std::strin
   }
   cards.push_back("BYTE ORDER, SAMPLE COUNT AND INTERVAL FROM ITS FIRST TRACE HEADER");
   for (std::size_t card = 0; card < cards.size(); ++card) {
-    std::string line = "C" + std::to_string(card + 1);
+    std::string line(1, 'C');
+    line += std::to_string(card + 1);
     line.resize(4, ' ');
     line += cards[card];
     std::memcpy(d.Head.data() + card * 80, line.data(), std::min<std::size_t>(line.size(), 80));

@@ -15,6 +15,7 @@
 #include "segyconv/command_line.h"
 #include "segyconv/convert_file.h"
 #include "segyconv/file_info.h"
+#include "segyconv/header_export.h"
 #include "segyconv/progress_bar.h"
 
 using namespace segyconv;
@@ -75,6 +76,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     return info.Status == InfoStatus::WouldConvert ? 0 : 1;
+  }
+  case CommandLine::Action::Headers: {
+    const HeadersOutcome written = WriteTraceHeaders(line.Input, line.Output, line.Given, line.Force);
+    if (written.Status != HeadersStatus::Written) {
+      std::fprintf(stderr, "segy-to-pc: %s\n", written.Message.c_str());
+      return 1;
+    }
+    return 0;
   }
   case CommandLine::Action::Convert:
     break;

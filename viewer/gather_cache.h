@@ -31,6 +31,8 @@ public:
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
   const TraceFileLayout& Layout() const { return file_.Layout(); }
+  // The open file, for reads past the cache (the picker's).
+  const TraceFile& File() const { return file_; }
 
   std::int64_t TraceCount() const override;
   double SampleInterval() const override;

@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/forms/screen.h"
+#include "viewer/gather_picking.h"
 #include "viewer/load_message.h"
+#include "viewer/pick_file_commands.h"
+#include "viewer/pick_message.h"
+#include "segy/trace_file.h"
+#include "viewer/csv_export.h"
+#include "viewer/load_message.h"
+#include "viewer/save_text.h"
 #include "viewer/wavoview.h"
 #include "viewer/window_tables.h"
 
@@ -43,6 +52,16 @@ constexpr ControlRow<W, TButton> kButtons[] = {
      "Copy to clipboard (vector picture and bitmap)", 5, &W::Button2Click},
     {"btPrint", &W::btPrint, &W::Panel1, {536, 2, 75, 25}, "Print", "Print this", 6,
      &W::btPrintClick},
+    {"btAuto", &W::btAuto, &W::Panel1, {620, 27, 75, 25}, "Auto",
+     "Pick the first breaks of the whole gather", 8, &W::btAutoClick},
+    {"btUndo", &W::btUndo, &W::Panel1, {700, 2, 75, 25}, "Undo", "Undo the last pick change (Ctrl+Z)",
+     9, &W::btUndoClick},
+    {"btRedo", &W::btRedo, &W::Panel1, {700, 27, 75, 25}, "Redo",
+     "Redo the pick change undone (Ctrl+Shift+Z)", 10, &W::btRedoClick},
+};
+constexpr ControlRow<W, TCheckBox> kChecks[] = {
+    {"cbPicks", &W::cbPicks, &W::Panel1, {620, 6, 75, 17}, "Picks",
+     "Pick first breaks with the mouse (P)", 7, &W::cbPicksClick},
 };
 constexpr ControlRow<W, TLabel> kLabels[] = {
     {"GainLabel", &W::GainLabel, &W::Panel1, {374, 20, 0, 0}, "Gain x1.00", "", -1, nullptr},
@@ -52,8 +71,14 @@ constexpr ControlRow<W, TStatusBar> kStatusBars[] = {
 };
 // clang-format on
 
+// A CSV of more values than this would take memory for a copy of the whole file.
+constexpr std::int64_t kMaxExportSamples = 20'000'000;
+constexpr const char* kTooManySamples =
+    "Too many samples in view for one CSV file; zoom in to fewer traces or a shorter time";
+
 // Short enough for the main window's status bar, where every hint shows.
 constexpr const char* kGatherHint = "L-Mouse: Zoom, R-Mouse: Move, click: Set";
+constexpr const char* kPicksHint = "Click: pick (Shift: exact), drag: along, R-click: remove";
 
 } // namespace
 
@@ -73,6 +98,7 @@ TGatherForm::TGatherForm() {
   Panel1->SetAlign(alTop);
   BuildControls(*this, *this, kRadios);
   BuildControls(*this, *this, kButtons);
+  BuildControls(*this, *this, kChecks);
   BuildControls(*this, *this, kLabels);
   BuildControls(*this, *this, kStatusBars);
   StatusBar->SetAlign(alBottom);
@@ -88,9 +114,21 @@ TGatherForm::TGatherForm() {
     ShowMouse(inside, trace, seconds);
   };
   Gather1->OnStyleChanged = [this] { ShowGain(); };
+  Gather1->OnPickClick = [this](std::int64_t trace, double seconds, bool exact) {
+    PickAt(trace, seconds, exact);
+  };
+  Gather1->OnPickDrag = [this](const GatherLine& line, bool exact) { PickAlong(line, exact); };
+  Gather1->OnPickRemove = [this](std::int64_t trace) { RemovePick(trace); };
+  Gather1->OnCommand = [this](GatherCommand command) { Command(command); };
+  session_.Listen([this] { ShowPicks(); });
 
   PrinterSetupDialog1 = new TPrinterSetupDialog(this);
   PrinterSetupDialog1->SetName("PrinterSetupDialog1");
+  SavePicksDialog = new TSaveDialog(this);
+  SavePicksDialog->SetName("SavePicksDialog");
+  OpenPicksDialog = new TOpenDialog(this);
+  OpenPicksDialog->SetName("OpenPicksDialog");
+  OnCloseQuery = [this] { return MayLeavePicks(); };
   // As the title bar's close button: hide the window.
   for (const char* keys : {"Ctrl+W", "Escape"})
     AddShortCut(keys, [this] { Close(); });
@@ -100,6 +138,16 @@ TGatherForm::TGatherForm() {
   SetActiveControl(Gather1);
   cache_.OnFailure = [this] { Invalidate(); };
   OnPaint = [this] { FormPaint(); };
+
+  ExportBar = new TMainMenu(this);
+  ExportBar->SetName("ExportBar");
+  ExportMenu = new TMenuItem(ExportBar);
+  ExportMenu->SetName("ExportMenu");
+  ExportMenu->SetCaption("&Export");
+  TracesItem = new TMenuItem(ExportMenu);
+  TracesItem->SetName("TracesItem");
+  TracesItem->SetCaption("&Traces in view as CSV...");
+  TracesItem->OnClick = [this] { TracesItemClick(); };
 }
 
 // The handlers point into this object, so the controls go first.
@@ -150,12 +198,16 @@ void TGatherForm::FormPaint() {
     Gather1->SetHeading(shownPath_.empty() ? std::vector<std::string>{}
                                            : std::vector<std::string>{shownPath_});
     const LoadStatus status = cache_.Open(shownPath_);
+    ShowPicks();
     if (status != LoadStatus::Loaded) {
       if (!quietOpen_)
         ShowLoadFailure(status);
       return;
     }
     Gather1->SetSource(&cache_);
+    if (PickedShot* shot = Shot())
+      shot->Edits.GrowTo(static_cast<std::size_t>(cache_.TraceCount()));
+    ShowPicks();
   }
   // A read that failed while drawing is told once for the file.
   if (const LoadStatus failure = cache_.TakeFailure();
@@ -219,12 +271,253 @@ void TGatherForm::Gather1TraceClick(std::int64_t trace) {
 }
 
 void TGatherForm::ShowMouse(bool inside, std::int64_t trace, double seconds) {
+  mouseInside_ = inside;
+  mouseTrace_ = trace;
+  mouseSeconds_ = seconds;
   if (!inside) {
     StatusBar->SetSimpleText("");
     return;
   }
-  char text[64];
-  std::snprintf(text, sizeof text, "Trace # %lld   Time %.4f s", static_cast<long long>(trace),
-                seconds);
+  char text[128];
+  int n = std::snprintf(text, sizeof text, "Trace # %lld   Time %.4f s",
+                        static_cast<long long>(trace), seconds);
+  const PickedShot* shot = Shot();
+  if (shot != nullptr && trace >= 0 && std::size_t(trace) < shot->Edits.TraceCount()) {
+    const picking::Pick& p = shot->Edits.Picks()[std::size_t(trace)];
+    if (p.Picked)
+      std::snprintf(text + n, sizeof text - std::size_t(n), "   Pick %.4f s, quality %.2f%s",
+                    p.Time, double(p.Quality),
+                    p.Quality < picking::WeakPickQuality ? " (weak)" : "");
+  }
   StatusBar->SetSimpleText(text);
+}
+
+void TGatherForm::SavePicks() {
+  (void)::SavePicks(session_, *SavePicksDialog);
+}
+
+void TGatherForm::OpenPicks() {
+  ::OpenPicks(session_, *OpenPicksDialog);
+}
+
+bool TGatherForm::MayLeavePicks() {
+  return ::MayLeavePicks(session_, *SavePicksDialog);
+}
+
+PickedShot* TGatherForm::Shot() {
+  return cache_.IsOpen() ? session_.Find(shownPath_) : nullptr;
+}
+
+// The shot of the file shown, with its geometry from the trace headers, at its first pick.
+PickedShot* TGatherForm::MakeShot() {
+  if (!cache_.IsOpen())
+    return nullptr;
+  if (PickedShot* known = Shot()) {
+    if (!known->Fields.empty())
+      return known;
+  }
+  std::vector<picking::TraceHeaderGeometryFields> fields;
+  if (const LoadStatus s = ReadGeometryFields(cache_.File(), fields); s != LoadStatus::Loaded) {
+    ShowLoadFailure(s);
+    return nullptr;
+  }
+  PickedShot& shot = session_.Shot(shownPath_, static_cast<std::size_t>(cache_.TraceCount()));
+  shot.Fields = std::move(fields);
+  return &shot;
+}
+
+bool TGatherForm::Snap(std::span<const std::pair<std::int64_t, double>> at, bool exact,
+                       std::vector<PickEdits::Change>& out) {
+  out.clear();
+  if (at.empty())
+    return true;
+  const std::int64_t count = cache_.TraceCount();
+  const double dt = cache_.SampleInterval();
+  picking::GatherData part;
+  std::int64_t first = 0;
+  if (!exact) {
+    first = std::max<std::int64_t>(0, at.front().first - kSnapNeighbours);
+    const std::int64_t last = std::min(count - 1, at.back().first + kSnapNeighbours);
+    if (const LoadStatus s = ReadPickerGather(cache_.File(), first, last - first + 1, part);
+        s != LoadStatus::Loaded) {
+      ShowLoadFailure(s);
+      return false;
+    }
+  }
+  const GatherLayout l =
+      Gather1->Layout(QRectF(0, 0, Gather1->ImageWidth(), Gather1->ImageHeight()));
+  const double half = std::max(kSnapPixels * std::fabs(l.Y.DataPerPixel()), kSnapSamples * dt);
+  for (const auto& [trace, seconds] : at) {
+    picking::Pick pick{true, seconds, 1.0f};
+    if (!exact) {
+      const picking::Pick snapped =
+          picking::SnapPick(part, static_cast<std::size_t>(trace - first), seconds, half);
+      if (snapped.Picked)
+        pick = snapped;
+    }
+    out.emplace_back(static_cast<std::size_t>(trace), pick);
+  }
+  return true;
+}
+
+void TGatherForm::Edited(bool changed) {
+  if (changed)
+    session_.Changed();
+}
+
+void TGatherForm::PickAt(std::int64_t trace, double seconds, bool exact) {
+  if (trace < 0 || trace >= cache_.TraceCount() || !std::isfinite(seconds))
+    return;
+  PickedShot* shot = MakeShot();
+  if (shot == nullptr)
+    return;
+  const std::pair<std::int64_t, double> at[] = {{trace, seconds}};
+  std::vector<PickEdits::Change> changes;
+  if (Snap(at, exact, changes))
+    Edited(shot->Edits.SetMany(changes));
+}
+
+// Every trace the line crosses, at the line's time there.
+void TGatherForm::PickAlong(const GatherLine& line, bool exact) {
+  const std::int64_t count = cache_.TraceCount();
+  const double lo = std::max(0.0, std::ceil(std::min(line.Trace0, line.Trace1) - 0.5));
+  const double hi =
+      std::min(double(count - 1), std::floor(std::max(line.Trace0, line.Trace1) + 0.5));
+  if (!(lo <= hi))
+    return;
+  std::vector<std::pair<std::int64_t, double>> at;
+  const double across = line.Trace1 - line.Trace0;
+  for (auto t = std::int64_t(lo); t <= std::int64_t(hi); ++t) {
+    const double s = across != 0 ? std::clamp((double(t) - line.Trace0) / across, 0.0, 1.0) : 1.0;
+    at.emplace_back(t, line.Time0 + s * (line.Time1 - line.Time0));
+  }
+  PickedShot* shot = MakeShot();
+  if (shot == nullptr)
+    return;
+  std::vector<PickEdits::Change> changes;
+  if (Snap(at, exact, changes))
+    Edited(shot->Edits.SetMany(changes));
+}
+
+void TGatherForm::RemovePick(std::int64_t trace) {
+  if (PickedShot* shot = Shot(); shot != nullptr && trace >= 0)
+    Edited(shot->Edits.Remove(static_cast<std::size_t>(trace)));
+}
+
+void TGatherForm::btAutoClick() {
+  Gather1->SetFocus();
+  if (!cache_.IsOpen())
+    return;
+  const TraceFileLayout& layout = cache_.Layout();
+  if (double(layout.TraceCount) * double(layout.SampleCount) * sizeof(float) >
+      double(kMaxPickedGatherBytes)) {
+    ShowPicksMessage(pick_text::GatherTooLarge);
+    return;
+  }
+  picking::GatherData gather;
+  if (const LoadStatus s = ReadPickerGather(cache_.File(), 0, layout.TraceCount, gather);
+      s != LoadStatus::Loaded) {
+    ShowLoadFailure(s);
+    return;
+  }
+  PickedShot* shot = MakeShot();
+  if (shot == nullptr)
+    return;
+  std::vector<picking::Pick> picks = picking::PickGather(gather, picking::PickerSettings{});
+  picks.resize(shot->Edits.TraceCount());
+  Edited(shot->Edits.ReplaceAll(picks));
+}
+
+void TGatherForm::btUndoClick() {
+  Command(GatherCommand::Undo);
+  Gather1->SetFocus();
+}
+
+void TGatherForm::btRedoClick() {
+  Command(GatherCommand::Redo);
+  Gather1->SetFocus();
+}
+
+void TGatherForm::cbPicksClick() {
+  ShowPicksMode();
+  Gather1->SetFocus();
+}
+
+void TGatherForm::ShowPicksMode() {
+  Gather1->SetPickMode(cbPicks->Checked());
+  Gather1->SetHint(cbPicks->Checked() ? kPicksHint : kGatherHint);
+}
+
+void TGatherForm::Command(GatherCommand command) {
+  PickedShot* shot = Shot();
+  switch (command) {
+  case GatherCommand::TogglePickMode:
+    cbPicks->SetChecked(!cbPicks->Checked());
+    ShowPicksMode();
+    return;
+  case GatherCommand::Undo:
+    if (shot != nullptr)
+      Edited(shot->Edits.Undo());
+    return;
+  case GatherCommand::Redo:
+    if (shot != nullptr)
+      Edited(shot->Edits.Redo());
+    return;
+  }
+}
+
+// The marks of the shown file's picks, and the status line under the mouse with them.
+void TGatherForm::ShowPicks() {
+  std::vector<GatherMark> marks;
+  const PickedShot* shot = Shot();
+  if (shot != nullptr) {
+    const std::vector<picking::Pick>& picks = shot->Edits.Picks();
+    for (std::size_t t = 0; t < picks.size(); ++t)
+      if (picks[t].Picked)
+        marks.push_back(
+            {std::int64_t(t), picks[t].Time, picks[t].Quality < picking::WeakPickQuality});
+  }
+  Gather1->SetMarks(std::move(marks));
+  btUndo->SetEnabled(shot != nullptr && shot->Edits.CanUndo());
+  btRedo->SetEnabled(shot != nullptr && shot->Edits.CanRedo());
+  if (mouseInside_)
+    ShowMouse(true, mouseTrace_, mouseSeconds_);
+}
+
+// The traces whose numbers the view spans and the samples whose times it spans, times as
+// the first of them starts.
+std::string TGatherForm::TracesInViewCsv() {
+  if (!cache_.IsOpen())
+    return csv_export::GatherCsv({});
+  const TraceFileLayout& layout = cache_.Layout();
+  const ChartRanges view = Gather1->Ranges();
+  const auto first = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(view.X.Min)), 0,
+                                              layout.TraceCount);
+  const auto last = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(view.X.Max)),
+                                             first - 1, layout.TraceCount - 1);
+  const std::int64_t count = last - first + 1;
+  if (count * layout.SampleCount > kMaxExportSamples)
+    throw std::runtime_error(kTooManySamples);
+  TraceFile file;
+  std::vector<TraceHeaderValues> headers(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+  std::vector<float> samples(headers.size() * static_cast<std::size_t>(layout.SampleCount));
+  LoadStatus status = file.Open(shownPath_);
+  if (status == LoadStatus::Loaded && count > 0)
+    status = file.ReadTraces(first, count, headers, samples);
+  if (const char* refusal = LoadFailureText(status); refusal != nullptr)
+    throw std::runtime_error(refusal);
+  const double start = headers.empty() ? 0.0 : headers.front().FirstSampleTime;
+  csv_export::GatherBlock block{first, std::max<std::int64_t>(count, 0), layout.SampleCount,
+                                samples, start, layout.SampleInterval, 0, -1};
+  const double lo = std::max(0.0, std::ceil((view.Y.Min - start) / layout.SampleInterval));
+  const double hi = std::min(layout.SampleCount - 1.0, std::floor((view.Y.Max - start) / layout.SampleInterval));
+  if (lo <= hi) {
+    block.FirstSample = static_cast<std::int32_t>(lo);
+    block.LastSample = static_cast<std::int32_t>(hi);
+  }
+  return csv_export::GatherCsv(block);
+}
+
+void TGatherForm::TracesItemClick() {
+  (void)save_text::SaveAs("gather.csv", [this] { return TracesInViewCsv(); });
 }

@@ -42,6 +42,34 @@ void ShowLoadFailure(LoadStatus status) {
   }
 }
 
+const char* LoadFailureText(LoadStatus status) {
+  using namespace message_text;
+  switch (status) {
+  case LoadStatus::Loaded:
+  case LoadStatus::NoFile:
+    return nullptr;
+  case LoadStatus::OpenFailed:
+    return OpenFailed;
+  case LoadStatus::HeaderReadFailed:
+    return HeaderReadFailed;
+  case LoadStatus::ReadFailed:
+    return ReadFailed;
+  case LoadStatus::BadFormatCode:
+    return BadFormatCode;
+  case LoadStatus::BadSampleCount:
+    return BadSampleCount;
+  case LoadStatus::BadSampleInterval:
+    return BadSampleInterval;
+  case LoadStatus::BadTraceNumber:
+    return BadTraceNumber;
+  case LoadStatus::PastEndOfFile:
+    return PastEndOfFile;
+  case LoadStatus::DeadTrace:
+    return DeadTrace;
+  }
+  return nullptr;
+}
+
 void ShowSpectrumFailure(SpectrumOutcome outcome) {
   using namespace message_text;
   switch (outcome) {

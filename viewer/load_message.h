@@ -18,6 +18,7 @@ namespace message_text {
 // The one trace of a failed open, on standard output rather than on screen.
 inline constexpr const char* OpenFailedLine = "fdopen failed\n";
 
+inline constexpr const char* OpenFailed = "The file cannot be opened";
 inline constexpr const char* HeaderReadFailed = "Binary section header read wrong";
 inline constexpr const char* ReadFailed =
     "The file cannot be read; check that the path names a readable file, not a folder";
@@ -52,6 +53,10 @@ inline constexpr const char* NoMemoryReason = "not enough memory";
 // Shows the outcome's message, if it has one. An empty path and Loaded show nothing; a file
 // that cannot be opened shows nothing on screen and writes OpenFailedLine to standard output.
 void ShowLoadFailure(LoadStatus status);
+
+// The text of a refusal for a window that tells it in place of a box (OpenFailed has one
+// there); nullptr for Loaded and NoFile.
+const char* LoadFailureText(LoadStatus status);
 
 // The same for the spectrum set-up: a too long analysis and the refusals of unusable data
 // are shown; lack of memory stays silent.

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "segy/loaded_trace.h"
+#include "viewer/csv_export.h"
+#include "viewer/save_text.h"
 #include "spectrum/trace_spectrum.h"
 #include "viewer/load_message.h"
 
@@ -15,6 +17,25 @@ TForm2::TForm2() : TChartForm({"Graph a trace spectrum", "Frequency (Hz)", "Powe
   SetCaption("FFT Spectrum");
   SetBounds(646, 443, Width(), Height());
   OnPaint = [this] { FormPaint(); };
+
+  ExportBar = new TMainMenu(this);
+  ExportBar->SetName("ExportBar");
+  ExportMenu = new TMenuItem(ExportBar);
+  ExportMenu->SetName("ExportMenu");
+  ExportMenu->SetCaption("&Export");
+  SpectrumItem = new TMenuItem(ExportMenu);
+  SpectrumItem->SetName("SpectrumItem");
+  SpectrumItem->SetCaption("S&pectrum as CSV...");
+  SpectrumItem->OnClick = [this] { SpectrumItemClick(); };
+}
+
+std::string TForm2::ExportText() const {
+  const TChartSeries& series = *Chart1->GetSeries(0);
+  return csv_export::SpectrumCsv(series.XValues(), series.YValues());
+}
+
+void TForm2::SpectrumItemClick() {
+  (void)save_text::SaveAs("spectrum.csv", [this] { return ExportText(); });
 }
 
 void TForm2::FormPaint() {

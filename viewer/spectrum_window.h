@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include <string>
+
 #include "viewer/chart_form.h"
 
 class TForm2 : public TChartForm {
@@ -14,7 +16,14 @@ public:
   // Segment pairs averaged; the spectrum set-up raises a value below 1 to 1 here.
   std::int32_t SubWindowCount = 0;
 
+  TMainMenu* ExportBar;
+  TMenuItem* ExportMenu;
+  TMenuItem* SpectrumItem;
+
   void FormPaint();
+  // Export > ...: the points the chart shows, as CSV, through a save dialog.
+  void SpectrumItemClick();
+  std::string ExportText() const;
 };
 
 extern TForm2* Form2;

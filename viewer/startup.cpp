@@ -8,8 +8,10 @@
 #include "platform/forms/application.h"
 #include "viewer/about_box.h"
 #include "viewer/gather_window.h"
+#include "viewer/headers_window.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
+#include "viewer/travel_time_window.h"
 #include "viewer/version.h"
 #include "viewer/wavoview.h"
 
@@ -32,7 +34,11 @@ void CreateHiddenForms() {
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
   Application->CreateForm(GatherForm);
-  for (TForm* form : std::initializer_list<TForm*>{AboutBox, Form1, Form2, GatherForm})
+  Application->CreateForm(HeadersForm);
+  Application->CreateForm(TravelTimeForm);
+  TravelTimeForm->SetSession(&GatherForm->Session());
+  for (TForm* form : std::initializer_list<TForm*>{AboutBox, Form1, Form2, GatherForm, HeadersForm,
+                                                   TravelTimeForm})
     form->OnDropFiles = OpenDroppedFiles;
 }
 

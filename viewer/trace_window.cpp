@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "segy/loaded_trace.h"
+#include "viewer/csv_export.h"
+#include "viewer/save_text.h"
 #include "segy/sample_time.h"
 
 TForm1* Form1 = nullptr;
@@ -14,6 +16,25 @@ TForm1::TForm1() : TChartForm({"Graph a trace", "Time (sec)", "Amplitudes"}) {
   SetName("Form1");
   SetBounds(102, 448, Width(), Height());
   OnPaint = [this] { FormPaint(); };
+
+  ExportBar = new TMainMenu(this);
+  ExportBar->SetName("ExportBar");
+  ExportMenu = new TMenuItem(ExportBar);
+  ExportMenu->SetName("ExportMenu");
+  ExportMenu->SetCaption("&Export");
+  SamplesItem = new TMenuItem(ExportMenu);
+  SamplesItem->SetName("SamplesItem");
+  SamplesItem->SetCaption("&Samples as CSV...");
+  SamplesItem->OnClick = [this] { SamplesItemClick(); };
+}
+
+std::string TForm1::ExportText() const {
+  const TChartSeries& series = *Chart1->GetSeries(0);
+  return csv_export::SamplesCsv(series.XValues(), series.YValues());
+}
+
+void TForm1::SamplesItemClick() {
+  (void)save_text::SaveAs("samples.csv", [this] { return ExportText(); });
 }
 
 void TForm1::FormPaint() {

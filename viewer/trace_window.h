@@ -3,13 +3,22 @@
 // is the path of the current file (empty: no file), its Label1 the trace number; every
 // paint reads the trace from the file again and refills the chart.
 
+#include <string>
+
 #include "viewer/chart_form.h"
 
 class TForm1 : public TChartForm {
 public:
   TForm1();
 
+  TMainMenu* ExportBar;
+  TMenuItem* ExportMenu;
+  TMenuItem* SamplesItem;
+
   void FormPaint();
+  // Export > ...: the points the chart shows, as CSV, through a save dialog.
+  void SamplesItemClick();
+  std::string ExportText() const;
 };
 
 extern TForm1* Form1;

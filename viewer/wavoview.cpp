@@ -9,9 +9,11 @@
 #include "segy/parse_trace_number.h"
 #include "viewer/about_box.h"
 #include "viewer/gather_window.h"
+#include "viewer/headers_window.h"
 #include "viewer/import_segy.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
+#include "viewer/travel_time_window.h"
 #include "viewer/window_tables.h"
 
 namespace {
@@ -74,6 +76,14 @@ constexpr MenuRow kMenu[] = {
      &W::OpenItemClick},
     {"ImportItem", &W::ImportItem, &W::FileMenu, "&Import SEG-Y...",
      "Convert a standard SEG-Y file to PC format and open it", "", &W::ImportItemClick},
+    {"SavePicksItem", &W::SavePicksItem, &W::FileMenu, "&Save picks...",
+     "Save the picks of every shot (CSV or .sgt)", "Ctrl+S", &W::SavePicksItemClick},
+    {"OpenPicksItem", &W::OpenPicksItem, &W::FileMenu, "Open &picks...",
+     "Read picks saved before (CSV or .sgt)", "", &W::OpenPicksItemClick},
+    {"ExportMenu", &W::ExportMenu, &W::FileMenu, "&Export", "", "", nullptr},
+    {"ExportHeadersItem", &W::ExportHeadersItem, &W::ExportMenu, "Trace &headers as CSV...",
+     "Trace headers to a CSV file", "",
+     &W::ExportHeadersItemClick},
     {"N1", &W::N1, &W::FileMenu, "-", "", "", nullptr},
     {"ExitItem", &W::ExitItem, &W::FileMenu, "E&xit", "Exit application", "Alt+X",
      &W::ExitItemClick},
@@ -84,6 +94,10 @@ constexpr MenuRow kMenu[] = {
      "Show the spectrum window", "", &W::SpectrumWindowItemClick},
     {"GatherItem", &W::GatherItem, &W::ViewMenu, "&Gather", "All traces of the file side by side",
      "Ctrl+G", &W::GatherItemClick},
+    {"TravelTimesItem", &W::TravelTimesItem, &W::ViewMenu, "Tra&vel times",
+     "The picks of every shot against receiver position", "Ctrl+T", &W::TravelTimesItemClick},
+    {"HeadersItem", &W::HeadersItem, &W::ViewMenu, "&Headers",
+     "The file's textual, binary and trace headers", "Ctrl+H", &W::HeadersItemClick},
     {"Help1", &W::Help1, nullptr, "&Help", "", "", nullptr},
     {"About1", &W::About1, &W::Help1, "&About...", "", "", &W::About1Click},
 };
@@ -144,6 +158,7 @@ TWavoview::TWavoview() {
   StatusBar->SetAlign(alBottom);
   StatusBar->SetSimplePanel(true);
 
+  OnCloseQuery = [this] { return FormCloseQuery(); };
   OpenDialog = new TOpenDialog(this);
   OpenDialog->SetName("OpenDialog");
   OpenDialog->SetFilter("All Files (*.*)|*.*|Segy Files (*.Sgy)|*.Sgy");
@@ -184,6 +199,8 @@ void TWavoview::OpenFile(const std::string& path) {
   Form1->Show();
   if (GatherForm != nullptr)
     GatherForm->FileOpened(path);
+  if (HeadersForm != nullptr)
+    HeadersForm->FileOpened(path);
 }
 
 void TWavoview::btSetClick() {
@@ -251,6 +268,14 @@ void TWavoview::GatherItemClick() {
   GatherForm->ShowFile(Form1->Caption());
 }
 
+void TWavoview::HeadersItemClick() {
+  HeadersForm->ShowFile(Form1->Caption());
+}
+
+void TWavoview::ExportHeadersItemClick() {
+  HeadersForm->ExportTraceHeaders();
+}
+
 // A window closed by the user comes back as it was, in front: shown, and painted only if it
 // was hidden, as Show paints a hidden window.
 void TWavoview::TraceWindowItemClick() {
@@ -259,6 +284,22 @@ void TWavoview::TraceWindowItemClick() {
 
 void TWavoview::SpectrumWindowItemClick() {
   Form2->Show();
+}
+
+void TWavoview::SavePicksItemClick() {
+  GatherForm->SavePicks();
+}
+
+void TWavoview::OpenPicksItemClick() {
+  GatherForm->OpenPicks();
+}
+
+void TWavoview::TravelTimesItemClick() {
+  TravelTimeForm->ShowWindow();
+}
+
+bool TWavoview::FormCloseQuery() {
+  return GatherForm == nullptr || GatherForm->MayLeavePicks();
 }
 
 void TWavoview::About1Click() {

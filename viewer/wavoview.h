@@ -33,12 +33,18 @@ public:
   TMenuItem* FileMenu;
   TMenuItem* OpenItem;
   TMenuItem* ImportItem;
+  TMenuItem* SavePicksItem;
+  TMenuItem* OpenPicksItem;
   TMenuItem* N1;
   TMenuItem* ExitItem;
   TMenuItem* ViewMenu;
   TMenuItem* TraceWindowItem;
   TMenuItem* SpectrumWindowItem;
   TMenuItem* GatherItem;
+  TMenuItem* TravelTimesItem;
+  TMenuItem* HeadersItem;
+  TMenuItem* ExportMenu;
+  TMenuItem* ExportHeadersItem;
   TMenuItem* Help1;
   TMenuItem* About1;
 
@@ -53,8 +59,15 @@ public:
   void ExitItemClick();
   void About1Click();
   void GatherItemClick();
+  void SavePicksItemClick();
+  void OpenPicksItemClick();
+  void TravelTimesItemClick();
+  // Closing the program with unsaved picks asks first.
+  bool FormCloseQuery();
   void TraceWindowItemClick();
   void SpectrumWindowItemClick();
+  void HeadersItemClick();
+  void ExportHeadersItemClick();
   void Edit1KeyDown(unsigned short& key);
 
   // What Open does once it has a path; the command line and dropped files come in here too.

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace converter::testing {
 
@@ -32,7 +33,12 @@ using ChildSetup = std::function<void()>;
 class Child {
 public:
   Child(const ScratchFolder& folder, const std::string& program, const std::string& typed,
-        const ChildSetup& setup = {}) {
+        const ChildSetup& setup = {}, std::vector<std::string> arguments = {}) {
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
     const auto temp = [](const char* stem) {
       return (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
     };
@@ -49,7 +55,7 @@ public:
         ::dup2(fds_[static_cast<std::size_t>(fd)], fd);
       if (setup)
         setup();
-      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      ::execv(program.c_str(), argv.data());
       ::_exit(126);
     }
   }

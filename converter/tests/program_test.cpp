@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -230,6 +231,40 @@ TEST(VeltabLegacy, ModelThatStopsShortOf140IsRefused) {
   EXPECT_NE(run.Err.find("boundary 1 has no node at the right end x = 140"), std::string::npos)
       << run.Err;
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"v.in"});
+}
+
+// Asking for help or the version converts nothing; any other command line is not read.
+TEST(Programs, LoneHelpOrVersionIsAnsweredAndConvertsNothing) {
+  for (const std::string& program : {Veltab, VeltabLegacy}) {
+    const std::string name = std::filesystem::path(program).filename().string();
+    struct Case {
+      std::vector<std::string> Arguments;
+      std::string OutStart; // empty: converts as without arguments
+    };
+    const Case cases[] = {
+        {{"--help"}, "Usage: " + name + "\n"},
+        {{"--version"}, name + " 1."},
+        {{"--help", "--version"}, ""},
+        {{"-h"}, ""},
+    };
+    for (const Case& c : cases) {
+      ScratchFolder folder;
+      folder.Write("v.in", FileText(Examples / "v.in"));
+      const ProgramRun run = testing::Child(folder, program, "0\n", {}, c.Arguments).Finish();
+      EXPECT_EQ(run.Status, 0) << name << " " << c.Arguments[0] << run.Err;
+      EXPECT_TRUE(run.Out.starts_with(c.OutStart)) << name << " " << run.Out;
+      const bool converted = c.OutStart.empty();
+      EXPECT_EQ(run.Out.ends_with(EndLine), converted) << name << " " << c.Arguments[0];
+      EXPECT_EQ(folder.Names().size(), converted ? 2u : 1u) << name << " " << c.Arguments[0];
+    }
+    ScratchFolder folder;
+    const ProgramRun full =
+        testing::Child(folder, program, "", [] { ::dup2(::open("/dev/full", O_WRONLY), 1); },
+                       {"--version"})
+            .Finish();
+    EXPECT_EQ(full.Status, 1) << name;
+    EXPECT_TRUE(full.Err.find("standard output") != std::string::npos) << full.Err;
+  }
 }
 
 TEST(Examples, SampleModelConvertsWithBothPrograms) {

@@ -33,7 +33,10 @@ std::string Quote(const std::string& s) {
 ProgramRun RunProgram(const Scratch& scratch, const std::vector<std::string>& arguments,
                const std::string& stdoutTo = "") {
   std::string command = "exec " + Quote(FIRST_BREAKS);
-  for (const std::string& a : arguments) command += " " + Quote(a);
+  for (const std::string& a : arguments) {
+    command += ' ';
+    command += Quote(a);
+  }
   const std::string out = stdoutTo.empty() ? scratch.File(".stdout") : stdoutTo;
   const std::string err = scratch.File(".stderr");
   command = "sh -c " + Quote(command) + " </dev/null >" + Quote(out) + " 2>" + Quote(err);

@@ -180,6 +180,11 @@ private:
   bool marks_ = false;
 };
 
+// A straight line over the plot, in data units, from where the drag began to where it is.
+struct ChartLine {
+  double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+};
+
 class TChart : public TControl {
 public:
   explicit TChart(TControl* parent);
@@ -208,6 +213,11 @@ public:
   // sets another listener passes every change on to the one it replaces.
   std::function<void(const ChartChange&)> OnChange;
   void ChangeSeen() { contentPending_ = false; }
+
+  // When set, a left drag that begins over the plot draws a line instead of zooming (Shift
+  // with the left drag still zooms): the handler gets the line at every move (finished
+  // false) and at the release (true). What to draw of it is the handler's to decide.
+  std::function<void(const ChartLine& line, bool finished)> OnLineDrag;
 
   // The chart owns its series; series number i counts from 0 in order of adding.
   template <class S> S* AddSeries(std::unique_ptr<S> series) {

@@ -1,6 +1,7 @@
 #include "platform/chart/chart_view.h"
 
 #include "platform/chart/chart_renderer.h"
+#include "platform/forms/application.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,6 +33,7 @@ void ChartView::Detach() {
   animating_ = false;
   animTimer_.stop();
   drag_.Stop();
+  lineDrag_ = false;
 }
 
 double ChartView::Progress() const {
@@ -98,6 +100,15 @@ void ChartView::paintEvent(QPaintEvent*) {
   drag_.DrawBand(p);
 }
 
+void ChartView::ReportLine(QPointF at, bool finished) {
+  const ChartLayout l = LayoutChart(*chart_, chart_->Ranges(), QRectF(rect()));
+  const QRectF& f = l.Plot;
+  at = QPointF(std::clamp(at.x(), f.left(), f.right()), std::clamp(at.y(), f.top(), f.bottom()));
+  const ChartLine line{l.X.ToData(lineFrom_.x()), l.Y.ToData(lineFrom_.y()), l.X.ToData(at.x()),
+                       l.Y.ToData(at.y())};
+  CallHandler([&] { chart_->OnLineDrag(line, finished); });
+}
+
 // The gesture zooms and scrolls the chart, measured on its layout in this widget.
 auto ChartView::Drag() {
   return ViewDrag(*this, *chart_, [this](const ChartRanges& ranges) {
@@ -107,13 +118,27 @@ auto ChartView::Drag() {
 }
 
 void ChartView::mousePressEvent(QMouseEvent* e) {
-  if (!chart_ || drag_.Running() != MouseDrag::Kind::None)
+  if (!chart_ || drag_.Running() != MouseDrag::Kind::None || lineDrag_)
     return;
   FinishAnimation();
+  if (chart_->OnLineDrag && e->button() == Qt::LeftButton &&
+      !(e->modifiers() & Qt::ShiftModifier)) {
+    const ChartLayout l = LayoutChart(*chart_, chart_->Ranges(), QRectF(rect()));
+    if (l.Plot.contains(e->position())) {
+      lineDrag_ = true;
+      lineFrom_ = e->position();
+      return;
+    }
+  }
   drag_.Press(e->button(), e->position().toPoint(), chart_->Ranges());
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent* e) {
+  if (chart_ && lineDrag_) {
+    if (chart_->OnLineDrag)
+      ReportLine(e->position(), false);
+    return;
+  }
   if (!chart_)
     return;
   auto target = Drag();
@@ -121,6 +146,14 @@ void ChartView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void ChartView::mouseReleaseEvent(QMouseEvent* e) {
+  if (chart_ && lineDrag_) {
+    if (e->button() != Qt::LeftButton)
+      return;
+    lineDrag_ = false;
+    if (chart_->OnLineDrag)
+      ReportLine(e->position(), true);
+    return;
+  }
   if (!chart_)
     return;
   auto target = Drag();

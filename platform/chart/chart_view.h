@@ -40,9 +40,13 @@ private:
   void RangesChanged(const ChartRanges& from, bool animate);
   void Step();
   double Progress() const;
+  // The line drag (TChart::OnLineDrag): the line from where it began to at, in the plot.
+  void ReportLine(QPointF at, bool finished);
 
   TChart* chart_;
   MouseDrag drag_;
+  bool lineDrag_ = false;
+  QPointF lineFrom_;
   bool animating_ = false;
   ChartRanges animFrom_;
   QElapsedTimer animClock_;

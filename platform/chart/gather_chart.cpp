@@ -89,6 +89,18 @@ void TGather::SetHighlight(std::int64_t trace) {
     Changed();
 }
 
+void TGather::SetMarks(std::vector<GatherMark> marks) {
+  if (marks_ == marks)
+    return;
+  marks_ = std::move(marks);
+  Changed();
+}
+
+// The mode shows only in what the mouse does, so nothing is redrawn.
+void TGather::SetPickMode(bool on) {
+  pickMode_ = on;
+}
+
 ChartRanges TGather::AutoRanges() const {
   const std::int64_t n = TraceCount();
   ChartRanges r;
@@ -143,7 +155,7 @@ void TGather::Render(QPainter& painter, const QRectF& area) const {
     traces = source_->Traces(plan);
     dt = source_->SampleInterval();
   }
-  RenderGather(painter, l, plan, titles_, style_, dt, traces);
+  RenderGather(painter, l, plan, titles_, style_, dt, traces, marks_);
 }
 
 DrawPicture TGather::Picture() const {

@@ -11,6 +11,13 @@
 // move reports what is under the mouse (OnHover). Keys: + and - change the gain, Left and
 // Right scroll a tenth of the view, Page Up and Page Down a whole view, Home and End go to
 // the ends.
+//
+// Picks mode changes the left button: a click picks at the trace and time under the mouse
+// (OnPickClick), a drag across traces picks along the dragged line (OnPickDrag), Ctrl with
+// the left button still zooms, a right click removes (OnPickRemove); Shift asks for the time
+// exactly where the mouse is. In any mode Delete removes the pick of the trace under the
+// mouse, and P, Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) go to OnCommand. Marks (the picks) are
+// drawn over the traces.
 #include "platform/chart/axis_range.h"
 #include "platform/chart/chart_change.h"
 #include "platform/chart/chart_export.h"
@@ -32,6 +39,13 @@
 class QPainter;
 class QPrinter;
 class QRectF;
+
+// A straight line over the plot in traces (fractional) and seconds, from its start to its end.
+struct GatherLine {
+  double Trace0 = 0, Time0 = 0, Trace1 = 0, Time1 = 0;
+};
+
+enum class GatherCommand { TogglePickMode, Undo, Redo };
 
 class TGather : public TControl {
 public:
@@ -59,6 +73,11 @@ public:
   void GainDown();
   void SetClip(double clip);
   void SetHighlight(std::int64_t trace);
+
+  const std::vector<GatherMark>& Marks() const { return marks_; }
+  void SetMarks(std::vector<GatherMark> marks);
+  bool PickMode() const { return pickMode_; }
+  void SetPickMode(bool on);
 
   ChartRanges Ranges() const;
   ChartRanges AutoRanges() const;
@@ -91,6 +110,10 @@ public:
   std::function<void(bool inside, std::int64_t trace, double seconds)> OnHover;
   // The user changed the style from the widget (the gain keys).
   std::function<void()> OnStyleChanged;
+  std::function<void(std::int64_t trace, double seconds, bool exact)> OnPickClick;
+  std::function<void(const GatherLine& line, bool exact)> OnPickDrag;
+  std::function<void(std::int64_t trace)> OnPickRemove;
+  std::function<void(GatherCommand command)> OnCommand;
 
   // The one listener of changes, set by the gather's view: Content for any change, Gone
   // when the gather is destroyed. Whoever sets another listener passes every change on to
@@ -105,4 +128,6 @@ private:
   GatherTitles titles_;
   GatherStyle style_;
   ZoomState zoom_;
+  std::vector<GatherMark> marks_;
+  bool pickMode_ = false;
 };

@@ -448,9 +448,52 @@ double TracePixelsPerUnit(const GatherStyle& style, const GatherPlan& plan,
   return style.Gain * plan.Spacing / double(peak);
 }
 
+double MarkRadius(double spacing) {
+  return std::clamp(0.4 * spacing, 2.5, 4.5);
+}
+
+namespace {
+
+// A bright disc in a dark rim shows on white, black, grey, red and blue alike; a weak pick
+// is the same rim around a hole.
+void DrawMarks(QPainter& p, const GatherLayout& l, const GatherPlan& plan,
+               std::span<const GatherMark> marks) {
+  if (marks.empty())
+    return;
+  const double spacing = std::fabs(1.0 / l.X.DataPerPixel());
+  const double r = MarkRadius(spacing);
+  const QRectF room = l.Plot.adjusted(-r - 2, -r - 2, r + 2, r + 2);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const QPen rim(gather_style::kMarkRim, 1.5);
+  const QPen ring(gather_style::kMark, 2.0);
+  for (const GatherMark& m : marks) {
+    // Where traces share a column only the drawn ones carry their marks, so the cost stays
+    // with the columns.
+    if (m.Trace < 0 || m.Trace >= plan.TraceCount || !std::isfinite(m.Time) ||
+        m.Trace % std::max<std::int64_t>(plan.Stride, 1) != 0)
+      continue;
+    const QPointF at(l.X.ToPixel(double(m.Trace)), l.Y.ToPixel(m.Time));
+    if (!room.contains(at))
+      continue;
+    if (m.Weak) {
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(gather_style::kMarkRim, 4.0));
+      p.drawEllipse(at, r, r);
+      p.setPen(ring);
+      p.drawEllipse(at, r, r);
+    } else {
+      p.setPen(rim);
+      p.setBrush(gather_style::kMark);
+      p.drawEllipse(at, r + 0.5, r + 0.5);
+    }
+  }
+}
+
+} // namespace
+
 void RenderGather(QPainter& p, const GatherLayout& l, const GatherPlan& plan,
                   const GatherTitles& titles, const GatherStyle& style, double dt,
-                  std::span<const GatherTrace> traces) {
+                  std::span<const GatherTrace> traces, std::span<const GatherMark> marks) {
   p.save();
   p.fillRect(l.Area, chart_look::kPanel);
   p.fillRect(l.Plot, gather_style::kPlotBackground);
@@ -465,6 +508,7 @@ void RenderGather(QPainter& p, const GatherLayout& l, const GatherPlan& plan,
     DrawImage(p, l, plan, style, dt, traces, traceCount);
     DrawHighlightBand(p, l, plan, style, traceCount);
   }
+  DrawMarks(p, l, plan, marks);
   p.restore();
 
   DrawFrameAndAxes(p, l, titles);

@@ -28,6 +28,18 @@ struct GatherTrace {
   std::span<const float> Samples;
 };
 
+// A mark on a trace at a time (a first-break pick): drawn over the traces in both looks,
+// filled when strong, hollow when weak; only on the traces a plan draws.
+struct GatherMark {
+  std::int64_t Trace = 0;
+  double Time = 0; // seconds
+  bool Weak = false;
+  bool operator==(const GatherMark&) const = default;
+};
+
+// The radius of a mark's disc in pixels at a trace spacing: smaller where traces crowd.
+double MarkRadius(double spacing);
+
 // A trace's samples, in time order, as one stroked line: x = axis + clipped offset,
 // y = the sample's row; reduced to each row's lowest and highest point where samples
 // outnumber rows. pixelsPerUnit: pixels for an amplitude of 1; clipPixels: largest offset.
@@ -42,7 +54,8 @@ double TracePixelsPerUnit(const GatherStyle& style, const GatherPlan& plan,
 // The largest peak among the live traces (the common scale's reference).
 float CommonPeak(std::span<const GatherTrace> traces);
 
-// traces ascend by number and belong to plan; the painter is left as it was.
+// traces ascend by number and belong to plan; marks may come in any order; the painter is
+// left as it was.
 void RenderGather(QPainter& painter, const GatherLayout& layout, const GatherPlan& plan,
                   const GatherTitles& titles, const GatherStyle& style, double sampleInterval,
-                  std::span<const GatherTrace> traces);
+                  std::span<const GatherTrace> traces, std::span<const GatherMark> marks = {});

@@ -34,6 +34,9 @@ inline const QColor kInk{0, 0, 0};
 inline const QColor kDeadInk{150, 150, 150};
 inline const QColor kDeadStripeA{205, 205, 205};
 inline const QColor kDeadStripeB{238, 238, 238};
+// Picks: a yellow disc in a black rim.
+inline const QColor kMark{255, 221, 0};
+inline const QColor kMarkRim{0, 0, 0};
 inline const QColor kHighlight{0, 160, 0};
 inline const QColor kHighlightBand{205, 240, 205};
 inline const QColor kPlotBackground{255, 255, 255};

@@ -37,9 +37,17 @@ private:
   // under it (keys, wheel, zoom).
   void Changed(const ChartChange& change);
   void Hover(QPointF at);
+  void EndPickDrag(QPointF at, bool exact);
 
   TGather* gather_;
   MouseDrag drag_;
+  // Picks mode: the left drag that picks, from where it began to the mouse.
+  bool pickDrag_ = false;
+  QPointF pickFrom_, pickTo_;
+  // A right press in picks mode, a removal if released where it began.
+  bool rightPress_ = false;
+  QPoint rightAt_;
+  std::int64_t hoverTrace_ = -1; // the trace under the mouse, -1 off the plot
   double wheelRest_ = 0; // eighths of a degree not yet scrolled
   std::optional<QPointF> mouse_; // where the mouse is over the widget, if it is
 };

@@ -29,9 +29,12 @@ class ModalGuard;
 // Message-box flags and results. Flags 0 gives one OK button and no icon.
 constexpr int MB_OK = 0x0;
 constexpr int MB_OKCANCEL = 0x1;
+constexpr int MB_YESNOCANCEL = 0x3;
 constexpr int MB_ICONERROR = 0x10;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
 
 class TApplication {
 public:
@@ -67,7 +70,8 @@ public:
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title) { title_ = title; }
 
-  // Modal box with the text, the caption and the buttons of flags; returns IDOK or IDCANCEL.
+  // Modal box with the text, the caption and the buttons of flags; returns IDOK or IDCANCEL
+  // (IDYES, IDNO or IDCANCEL for MB_YESNOCANCEL; closing the box is Cancel).
   int MessageBox(const std::string& text, const std::string& caption, int flags = MB_OK);
 
   // The long hint of the control or menu item last under the mouse; OnHint fires on change.

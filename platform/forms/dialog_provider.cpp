@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -127,6 +128,24 @@ private:
   bool widened_ = false;
 };
 
+// The file dialogs name a file's type by its name only. Qt's own provider reads the start of
+// every file in view to guess its type, and a FIFO or a device in the folder would then
+// freeze the program until something writes to it.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir())
+      return QStringLiteral("Folder");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
+  }
+};
+
+NameOnlyIconProvider& FileIcons() {
+  static NameOnlyIconProvider provider;
+  return provider;
+}
+
 class QtDialogs : public TDialogProvider {
 public:
   int MessageBox(const std::string& text, const std::string& caption, int flags) override {
@@ -138,6 +157,13 @@ public:
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQ(text));
     box.setIcon((flags & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon);
+    if ((flags & 0xF) == MB_YESNOCANCEL) {
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Yes);
+      box.setEscapeButton(QMessageBox::Cancel);
+      const int answer = box.exec();
+      return answer == QMessageBox::Yes ? IDYES : answer == QMessageBox::No ? IDNO : IDCANCEL;
+    }
     if ((flags & 0xF) == MB_OKCANCEL)
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     else
@@ -150,6 +176,7 @@ public:
     QFileDialog dialog(ModalOwner());
     dialog.setWindowFlags(kModalBoxFlags);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&FileIcons());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
@@ -187,6 +214,7 @@ public:
     QFileDialog dialog(ModalOwner(), ToQ(request.Title));
     dialog.setWindowFlags(kModalBoxFlags);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&FileIcons());
     dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before replacing a file
     QStringList filters;
     for (const TFileFilter& f : ParseFilter(request.Filter))

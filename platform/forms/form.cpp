@@ -408,6 +408,8 @@ void TForm::Close() {
     SetModalResult(modalResult_ != mrNone ? modalResult_ : mrCancel);
     return;
   }
+  if (OnCloseQuery && !OnCloseQuery())
+    return;
   Hide();
   if (Application && Application->MainForm() == this)
     Application->Terminate();

@@ -95,7 +95,9 @@ public:
   int ModalResult() const { return modalResult_; }
   void SetModalResult(int result);
   // The main form ends the program; any other form hides (ending ShowModal with mrCancel).
+  // OnCloseQuery, when set, is asked first (not for a modal form) and may keep it open.
   void Close();
+  std::function<bool()> OnCloseQuery;
 
   void Invalidate() override;
   void Repaint();

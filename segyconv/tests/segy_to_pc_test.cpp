@@ -508,7 +508,7 @@ TEST(SegyToPc, CommandLine) {
   };
   const std::vector<Case> cases = {
       {{"--help"}, 0, "Usage: segy-to-pc [options] INPUT OUTPUT\n", ""},
-      {{"--version"}, 0, "segy-to-pc 0.1.0\n", ""},
+      {{"--version"}, 0, "segy-to-pc 1.0.0.0\n", ""},
       {{}, 2, "", "segy-to-pc: INPUT and OUTPUT are needed\nUsage: segy-to-pc"},
       {{"a", "b", "c"}, 2, "", "segy-to-pc: too many files given\n"},
       {{"--fast", "a", "b"}, 2, "", "segy-to-pc: unknown option --fast\n"},

@@ -4,8 +4,10 @@
     viewer/resources/make_pictures.py [OUTPUT_DIR]   (default: the folder of this script)
 
 Writes wavoscan.xpm (32 x 32, 16 colours) and wavoscan.png, the same icon for the
-desktop. The committed files are its output. The speed-button glyphs are vector pictures
-of their own (open_folder_svg.h, open_door_svg.h), so that they are sharp at every scale.
+desktop, with wavoscan_64.png and wavoscan_128.png, its pixels doubled and quadrupled for
+software centres and large launchers. The committed files are its output. The speed-button
+glyphs are vector pictures of their own (open_folder_svg.h, open_door_svg.h), so that they
+are sharp at every scale.
 """
 
 import math
@@ -87,6 +89,10 @@ def png(rows):
             chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+def magnified(rows, factor):
+    return ["".join(c * factor for c in r) for r in rows for _ in range(factor)]
+
+
 def main():
     outdir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     pictures = {
@@ -97,6 +103,9 @@ def main():
             f.write(text)
     with open(os.path.join(outdir, "wavoscan.png"), "wb") as f:
         f.write(png(icon()))
+    for factor in (2, 4):
+        with open(os.path.join(outdir, "wavoscan_%d.png" % (32 * factor)), "wb") as f:
+            f.write(png(magnified(icon(), factor)))
 
 
 if __name__ == "__main__":

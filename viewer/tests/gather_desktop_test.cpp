@@ -9,7 +9,10 @@
 #include <QWidget>
 
 #include "platform/forms/testing/desktop.h"
+#include "platform/chart/chart_renderer.h"
 #include "viewer/gather_window.h"
+#include "viewer/travel_time_window.h"
+#include "viewer/tests/pick_fixture.h"
 #include "viewer/tests/viewer_fixture.h"
 
 namespace {
@@ -42,6 +45,13 @@ bool ClickAt(QWidget* w, QPointF at) {
   const qreal ratio = w->devicePixelRatioF();
   return Xdotool({"mousemove", QString::number(qRound(dip.x() * ratio)),
                   QString::number(qRound(dip.y() * ratio)), "click", "1"});
+}
+
+// A point of a widget in screen pixels for xdotool.
+QStringList ScreenPoint(QWidget* w, QPointF at) {
+  const QPoint dip = w->mapToGlobal(at.toPoint());
+  const qreal ratio = w->devicePixelRatioF();
+  return {QString::number(qRound(dip.x() * ratio)), QString::number(qRound(dip.y() * ratio))};
 }
 
 bool GatherHasKeys() {
@@ -108,6 +118,70 @@ TEST_F(GatherDesktopTest, SitsBesideTheOtherWindowsAndCopiesAtTheScreensResoluti
                                   GatherForm->Gather1->ImageHeight()) *
                            view->devicePixelRatioF())
                               .toSize());
+}
+
+// Picking through the X server: P, a click that snaps to the onset, a drag along the
+// arrivals, Ctrl+Z, at the scale the desktop has.
+TEST_F(GatherDesktopTest, PicksWithARealClickAndDrag) {
+  using namespace pick_fixture;
+  const std::string path = Write("shot.sgy", Shot());
+  Open(path);
+  Wavoview->GatherItem->Click();
+  ASSERT_TRUE(WaitForFrame(*GatherForm));
+  ASSERT_TRUE(GatherHasKeys());
+  ASSERT_TRUE(Xdotool({"key", "p"}));
+  ASSERT_TRUE(WaitUntil([] { return GatherForm->Gather1->PickMode(); }));
+
+  QWidget* view = GatherForm->Gather1->Widget();
+  const GatherLayout l = GatherForm->Gather1->Layout(QRectF(view->rect()));
+  auto picks = [&]() -> std::vector<picking::Pick> {
+    const PickedShot* shot = GatherForm->Session().Find(path);
+    return shot != nullptr ? shot->Edits.Picks() : std::vector<picking::Pick>{};
+  };
+  ASSERT_TRUE(ClickAt(view, QPointF(l.X.ToPixel(3), l.Y.ToPixel(Onset(3) + 0.006))));
+  ASSERT_TRUE(WaitUntil([&] { return picks().size() > 3 && picks()[3].Picked; }));
+  EXPECT_NEAR(picks()[3].Time, Onset(3), 0.002);
+
+  QStringList drag{"mousemove"};
+  drag << ScreenPoint(view, QPointF(l.X.ToPixel(5.8), l.Y.ToPixel(Onset(6) + 0.004)));
+  drag << QStringList{"mousedown", "1", "mousemove"};
+  drag << ScreenPoint(view, QPointF(l.X.ToPixel(7.5), l.Y.ToPixel(Onset(7) + 0.009)));
+  drag << "mousemove";
+  drag << ScreenPoint(view, QPointF(l.X.ToPixel(9.2), l.Y.ToPixel(Onset(9) + 0.006)));
+  drag << QStringList{"mouseup", "1"};
+  ASSERT_TRUE(Xdotool(drag));
+  ASSERT_TRUE(WaitUntil([&] { return picks()[9].Picked; }));
+  for (int t = 6; t <= 9; ++t)
+    EXPECT_NEAR(picks()[std::size_t(t)].Time, Onset(t), 0.002) << t;
+  EXPECT_EQ(GatherForm->Gather1->Marks().size(), 5u);
+  ScreenshotIfAsked("gather_picks");
+
+  ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+  EXPECT_TRUE(WaitUntil([&] { return !picks()[9].Picked; }));
+  EXPECT_TRUE(picks()[3].Picked) << "one step undone: the drag";
+  ASSERT_TRUE(Xdotool({"key", "ctrl+shift+z"}));
+  EXPECT_TRUE(WaitUntil([&] { return picks()[9].Picked; }));
+
+  // The travel times: on the screen beside the other windows, and a line dragged for real.
+  Wavoview->TravelTimesItem->Click();
+  ASSERT_TRUE(WaitForFrame(*TravelTimeForm));
+  const QRect travel = OuterGeometry(*TravelTimeForm);
+  EXPECT_TRUE(ScreenArea().contains(travel));
+  EXPECT_FALSE(travel.intersects(OuterGeometry(*GatherForm)));
+  EXPECT_FALSE(travel.intersects(OuterGeometry(*Wavoview)));
+  QWidget* chart = TravelTimeForm->Chart1->Widget();
+  const ChartLayout c =
+      LayoutChart(*TravelTimeForm->Chart1, TravelTimeForm->Chart1->Ranges(), QRectF(chart->rect()));
+  QStringList line{"mousemove"};
+  line << ScreenPoint(chart, QPointF(c.X.ToPixel(30), c.Y.ToPixel(picks()[6].Time)));
+  line << QStringList{"mousedown", "1", "mousemove"};
+  line << ScreenPoint(chart, QPointF(c.X.ToPixel(45), c.Y.ToPixel(picks()[9].Time)));
+  line << QStringList{"mouseup", "1"};
+  ASSERT_TRUE(Xdotool(line));
+  ASSERT_TRUE(WaitUntil([] { return TravelTimeForm->Reading().HasVelocity; }));
+  EXPECT_NEAR(TravelTimeForm->Reading().Velocity, 500, 50) << "5 m a trace, 10 ms a trace";
+  ScreenshotIfAsked("travel_times");
+  EXPECT_TRUE(TakeMessages().empty());
 }
 
 } // namespace

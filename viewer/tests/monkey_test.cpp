@@ -474,7 +474,8 @@ TEST_F(WavoscanDesktop, MonkeyNeverCrashesHangsOrTrapsTheUser) {
       "Return", "Escape", "Tab",   "shift+Tab", "space",     "Up",     "Down",   "Left",
       "Right",  "alt+f",  "alt+h", "F10",       "BackSpace", "Delete", "1",      "0",
       "minus",  "period", "e",     "ctrl+a",    "Home",      "End",    "alt+F4", "ctrl+o",
-      "ctrl+w", "ctrl+g", "alt+v", "t",         "s",         "g",      "alt+x"};
+      "ctrl+w", "ctrl+g", "alt+v", "t",         "s",         "g",      "alt+x",
+      "p",      "ctrl+z", "ctrl+shift+z"};
   const std::vector<std::string> texts = {"0",   "1",     "23",  "99999", "-4", "0.5",
                                           "1e40", "1e10", "abc", "2.9",   "",   " 7 "};
   const std::vector<std::string> paths = {shot.string(), broken.string(),

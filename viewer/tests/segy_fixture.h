@@ -16,6 +16,10 @@ struct Trace {
   std::int16_t IdCode = 1; // 2 or negative: dead
   std::int16_t DelayMs = 0;
   std::int32_t ExtraDelayMs = 0;
+  // Geometry: bytes 37-40, 71-72, 73-76 and 81-84.
+  std::int32_t Offset = 0;
+  std::int16_t CoordinateScalar = 0;
+  std::int32_t SourceX = 0, GroupX = 0;
   std::vector<float> Samples; // written as floats, or as int16 under format code 3
 };
 
@@ -52,6 +56,10 @@ inline std::vector<unsigned char> Bytes(const File& f) {
     Put16(b, at + 28, tr.IdCode);
     Put16(b, at + 108, tr.DelayMs);
     Put32(b, at + 212, tr.ExtraDelayMs);
+    Put32(b, at + 36, tr.Offset);
+    Put16(b, at + 70, tr.CoordinateScalar);
+    Put32(b, at + 72, tr.SourceX);
+    Put32(b, at + 80, tr.GroupX);
     for (std::size_t i = 0; i < static_cast<std::size_t>(f.SampleCount); ++i) {
       const float v = i < tr.Samples.size() ? tr.Samples[i] : 0.0f;
       if (width == 2) {

@@ -357,3 +357,67 @@ TEST_F(Gather, CopyAndPrintShowWhatIsShown) {
 }
 
 } // namespace
+
+namespace {
+
+bool Yellow(QRgb c) {
+  return qRed(c) > 200 && qGreen(c) > 180 && qBlue(c) < 80;
+}
+
+// Marks land on their trace and time in both looks and every palette, over the traces and in
+// copies alike: strong ones filled, weak ones hollow, each in a dark rim; marks off the
+// gather are left out.
+TEST_F(Gather, MarksShowOnTheirTraceAndTimeFilledOrHollowInEveryLook) {
+  MemorySource source(12, 201, 0.001);
+  for (int t = 0; t < 12; ++t)
+    for (int i = 0; i < 201; ++i)
+      source.Spike(t, i, float(std::sin(i * 0.7 + t)) * 100); // ink everywhere
+  gather.SetSource(&source);
+  gather.SetMarks({{3, 0.050, false}, {7, 0.120, true}, {-1, 0.1, false}, {40, 0.1, false}});
+  struct Case {
+    GatherLook Look;
+    GatherPalette Palette;
+  };
+  for (const Case c :
+       {Case{GatherLook::Wiggle, GatherPalette::Grey}, Case{GatherLook::Image, GatherPalette::Grey},
+        Case{GatherLook::Image, GatherPalette::RedWhiteBlue}}) {
+    gather.SetLook(c.Look);
+    gather.SetPalette(c.Palette);
+    const QImage img = Image();
+    const GatherLayout l = Layout();
+    const double r = MarkRadius(l.X.ToPixel(1) - l.X.ToPixel(0));
+    const QPoint strong(int(l.X.ToPixel(3)), int(l.Y.ToPixel(0.050)));
+    const QPoint weak(int(l.X.ToPixel(7)), int(l.Y.ToPixel(0.120)));
+    SCOPED_TRACE(int(c.Look) * 10 + int(c.Palette));
+    EXPECT_TRUE(Yellow(img.pixel(strong)));
+    bool rim = false;
+    for (int dx = int(r); dx <= int(r) + 2; ++dx)
+      rim = rim || Dark(img.pixel(strong + QPoint(dx, 0)));
+    EXPECT_TRUE(rim);
+    EXPECT_FALSE(Yellow(img.pixel(weak))) << "a weak pick is hollow";
+    bool ring = false;
+    for (int dx = int(r) - 1; dx <= int(r) + 1; ++dx)
+      ring = ring || Yellow(img.pixel(weak + QPoint(dx, 0)));
+    EXPECT_TRUE(ring);
+  }
+  // Copies and print come from the same renderer: the SVG has the marks too.
+  const QByteArray svg = gather.RenderSvg(kSize);
+  EXPECT_TRUE(svg.contains("#ffdd00")) << "the marks' colour";
+  gather.SetMarks({});
+  EXPECT_FALSE(gather.RenderSvg(kSize).contains("#ffdd00"));
+
+  // Traces sharing columns: only the drawn ones (multiples of the stride) carry marks.
+  MemorySource many(4000, 20, 0.001);
+  gather.SetSource(&many);
+  std::vector<GatherMark> odd;
+  for (std::int64_t t = 1; t < 4000; t += 2)
+    odd.push_back({t, 0.01, false});
+  gather.SetMarks(odd);
+  ASSERT_GT(PlanGather(Layout(), 4000, 1.0).Stride, 1);
+  EXPECT_FALSE(gather.RenderSvg(kSize).contains("#ffdd00"));
+  odd.push_back({2048, 0.01, false});
+  gather.SetMarks(odd);
+  EXPECT_TRUE(gather.RenderSvg(kSize).contains("#ffdd00"));
+}
+
+} // namespace

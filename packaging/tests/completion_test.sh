@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# completion_test.sh COMPLETION_DIR NAME=PROGRAM...
+# Runs each completion as bash would, on a scratch folder, against the programs built.
+set -uo pipefail
+dir=$(cd "$1" && pwd)
+shift
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/bin" "$scratch/work/sub" "$scratch/work/plain"
+declare -A built
+for pair in "$@"; do
+  ln -s "${pair#*=}" "$scratch/bin/${pair%%=*}"
+  built[${pair%%=*}]=1
+done
+cd "$scratch/work"
+touch -- line.sgy SHOT.SEGY -odd.sgy notes.txt picks.csv plain/readme.txt
+export PATH="$scratch/bin:$PATH"
+
+# A completion of the words (the last one is being typed) gives these candidates, sorted;
+# "~X" asks only that X is among them. Folders are offered with the SEG-Y files.
+cases=(
+  "segy-to-pc |-odd.sgy line.sgy plain SHOT.SEGY sub"
+  "segy-to-pc -f |-odd.sgy line.sgy plain SHOT.SEGY sub"
+  "segy-to-pc pl|plain"
+  "segy-to-pc plain/|plain/readme.txt"
+  "segy-to-pc --f|~--force"
+  "segy-to-pc -|~-V"
+  "segy-to-pc -- -|-odd.sgy"
+  "segy-to-pc --byte-order |big little"
+  "segy-to-pc --headers |picks.csv plain sub"
+  "Wavoscan |-odd.sgy line.sgy plain SHOT.SEGY sub"
+  "Wavoscan --|~--version"
+  "Wavoscan --h|--help"
+  "first-breaks |-odd.sgy line.sgy plain SHOT.SEGY sub"
+  "first-breaks -o |picks.csv plain sub"
+  "first-breaks --|~--window"
+)
+failed=0
+ran=0
+for case in "${cases[@]}"; do
+  words=${case%%|*}
+  expected=${case#*|}
+  program=${words%% *}
+  [ -n "${built[$program]:-}" ] || continue
+  got=$(bash --norc --noprofile -c '
+    source "$1/$2"
+    read -ra COMP_WORDS <<<"$3"
+    [[ $3 == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    "$(complete -p "$2" | sed -n "s/.*-F \([^ ]*\).*/\1/p")"
+    printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort -f | tr "\n" " "' _ "$dir" "$program" "$words")
+  got=${got% }
+  ran=$((ran + 1))
+  if [[ $expected == "~"* ]]; then
+    [[ " $got " == *" ${expected#\~} "* ]] && continue
+  else
+    [ "$got" = "$expected" ] && continue
+  fi
+  echo "'$words': got '$got', expected '$expected'"
+  failed=1
+done
+echo "$ran completions checked"
+exit $failed

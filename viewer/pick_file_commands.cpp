@@ -1,0 +1,142 @@
+#include "viewer/pick_file_commands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "files/whole_file.h"
+#include "viewer/pick_message.h"
+
+namespace {
+
+// 0 when the whole text is in the file, else the errno the failure is told by; the file is
+// replaced whole or left as it was. A folder that could not be synced is a failure too: the
+// name may not survive a power cut, so the picks stay unsaved.
+int WriteWholeText(const std::string& path, const std::string& text) {
+  const files::WriteOutcome outcome =
+      files::WriteFileWhole(path, text, files::ExistingName::Replace);
+  if (outcome.Status == files::WriteStatus::Written)
+    return 0;
+  if (outcome.Error != 0)
+    return outcome.Error;
+  return outcome.Status == files::WriteStatus::ReadOnlyFile ? EACCES : EIO;
+}
+
+bool Near(double a, double b) {
+  return std::fabs(a - b) <= 1e-3 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+}
+
+} // namespace
+
+PickFileFormat FormatOfPicksFile(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".sgt" ? PickFileFormat::Sgt : PickFileFormat::Csv;
+}
+
+bool SavePicks(PickSession& session, TSaveDialog& dialog) {
+  const std::vector<picking::ShotPicks> shots = session.ForSaving();
+  if (shots.empty()) {
+    ShowPicksMessage(pick_text::NothingToSave);
+    return false;
+  }
+  dialog.SetTitle("Save picks");
+  dialog.SetFilter(kPicksSaveFilter);
+  if (!dialog.Execute())
+    return false;
+  const std::string& path = dialog.FileName();
+  const std::string text = FormatOfPicksFile(path) == PickFileFormat::Sgt
+                               ? picking::WritePicksSgt(shots)
+                               : picking::WritePicksCsv(shots);
+  if (const int error = WriteWholeText(path, text); error != 0) {
+    ShowPickFileError(pick_text::WriteFailed, path, error);
+    return false;
+  }
+  session.MarkSaved();
+  session.Changed();
+  return true;
+}
+
+void OpenPicks(PickSession& session, TOpenDialog& dialog) {
+  dialog.SetFilter(kPicksOpenFilter);
+  if (!dialog.Execute())
+    return;
+  const std::string path = dialog.FileName();
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in)
+    text << in.rdbuf();
+  if (!in || in.bad() || std::filesystem::is_directory(path)) {
+    ShowPickFileError(pick_text::ReadFailed, path, errno);
+    return;
+  }
+  std::vector<picking::ShotPicks> read;
+  const bool sgt = FormatOfPicksFile(path) == PickFileFormat::Sgt;
+  const picking::PickFileOutcome outcome =
+      sgt ? picking::ReadPicksSgt(text.str(), read) : picking::ReadPicksCsv(text.str(), read);
+  if (outcome.Status != picking::PickFileStatus::Read) {
+    ShowPickFileFailure(path, outcome);
+    return;
+  }
+  session.Take(sgt ? MatchSgtShots(session, read, path) : read);
+}
+
+bool MayLeavePicks(PickSession& session, TSaveDialog& dialog) {
+  if (!session.Modified())
+    return true;
+  switch (AskAboutUnsavedPicks()) {
+  case IDYES:
+    return SavePicks(session, dialog);
+  case IDNO:
+    return true;
+  default:
+    return false;
+  }
+}
+
+std::vector<picking::ShotPicks> MatchSgtShots(const PickSession& session,
+                                              const std::vector<picking::ShotPicks>& read,
+                                              const std::string& path) {
+  std::vector<picking::ShotPicks> out;
+  const std::string name = std::filesystem::path(path).filename().string();
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    const picking::ShotPicks& r = read[k];
+    const double source = r.Geometry.empty() ? 0.0 : r.Geometry.front().SourceX;
+    bool matched = false;
+    for (const auto& shot : session.Shots()) {
+      const std::vector<picking::TraceGeometry> g = session.Geometry(*shot);
+      if (g.empty() || !std::all_of(g.begin(), g.end(), [&](const picking::TraceGeometry& t) {
+            return Near(t.SourceX, source);
+          }))
+        continue;
+      picking::ShotPicks m{shot->File, g, std::vector<picking::Pick>(g.size()), {}};
+      bool all = true;
+      for (std::size_t i = 0; i < r.Geometry.size() && all; ++i) {
+        auto at = std::find_if(g.begin(), g.end(), [&](const picking::TraceGeometry& t) {
+          return Near(t.ReceiverX, r.Geometry[i].ReceiverX);
+        });
+        all = at != g.end();
+        if (all)
+          m.Picks[std::size_t(at - g.begin())] = r.Picks[i];
+      }
+      if (all) {
+        out.push_back(std::move(m));
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) {
+      picking::ShotPicks own = r;
+      char label[64];
+      std::snprintf(label, sizeof label, " shot %zu (source at %g m)", k + 1, source);
+      own.File = name + label;
+      out.push_back(std::move(own));
+    }
+  }
+  return out;
+}

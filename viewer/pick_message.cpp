@@ -1,0 +1,43 @@
+#include "viewer/pick_message.h"
+
+#include <cstring>
+
+#include "platform/forms/application.h"
+
+void ShowPicksMessage(const char* text) {
+  Application->MessageBox(text, PicksCaption, MB_OK);
+}
+
+void ShowPickFileFailure(const std::string& path, picking::PickFileOutcome outcome) {
+  using namespace pick_text;
+  const char* what = nullptr;
+  switch (outcome.Status) {
+  case picking::PickFileStatus::Read:
+    return;
+  case picking::PickFileStatus::BadSyntax:
+    what = BadSyntax;
+    break;
+  case picking::PickFileStatus::BadNumber:
+    what = BadNumber;
+    break;
+  case picking::PickFileStatus::BadIndex:
+    what = BadIndex;
+    break;
+  case picking::PickFileStatus::BadCount:
+    what = BadCount;
+    break;
+  }
+  Application->MessageBox(path + ", line " + std::to_string(outcome.Line) + ": " + what,
+                          PicksCaption, MB_OK | MB_ICONERROR);
+}
+
+void ShowPickFileError(const char* text, const std::string& path, int error) {
+  std::string message = std::string(text) + path;
+  if (error != 0)
+    message += std::string(": ") + std::strerror(error);
+  Application->MessageBox(message, PicksCaption, MB_OK | MB_ICONERROR);
+}
+
+int AskAboutUnsavedPicks() {
+  return Application->MessageBox(pick_text::UnsavedPicks, PicksCaption, MB_YESNOCANCEL);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Where the picks' outcomes become what the user sees: the texts of the picks' messages and
+// questions, once, and one function per outcome type, each a switch with no default label.
+#include <cstddef>
+#include <string>
+
+#include "picking/pick_files.h"
+
+// The caption of the picks' boxes.
+inline constexpr const char* PicksCaption = "Picks";
+
+namespace pick_text {
+
+inline constexpr const char* UnsavedPicks =
+    "Some picks have not been saved. Save them before closing?";
+inline constexpr const char* ReadFailed = "The picks file cannot be read: ";
+inline constexpr const char* WriteFailed = "The picks could not be written to ";
+inline constexpr const char* BadSyntax = "This line is not a line of a picks file";
+inline constexpr const char* BadNumber = "A number on this line is not valid";
+inline constexpr const char* BadIndex =
+    "A trace or sensor on this line is repeated, missing or out of range";
+inline constexpr const char* BadCount = "The counts of this file do not match its lines";
+inline constexpr const char* NothingToSave = "There are no picks to save yet.";
+inline constexpr const char* GatherTooLarge =
+    "This gather is too large to be picked at once; pick it by hand or with first-breaks.";
+
+} // namespace pick_text
+
+// "path, line n: what is wrong"; nothing for Read.
+void ShowPickFileFailure(const std::string& path, picking::PickFileOutcome outcome);
+// A text of pick_text with the path and the system's reason after it.
+void ShowPickFileError(const char* text, const std::string& path, int error);
+void ShowPicksMessage(const char* text);
+// IDYES, IDNO or IDCANCEL.
+int AskAboutUnsavedPicks();

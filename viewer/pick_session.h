@@ -1,0 +1,65 @@
+#pragma once
+// Every shot picked since the program started: its file, its geometry from the trace
+// headers, its picks with their history. The gather window edits one shot at a time; the
+// travel-time window shows them all; File > Save picks writes them all into one file.
+// No Qt, no files: saving and reading go through picking/pick_files.h in the window code.
+//
+// Conventions:
+// - Shots are kept in the order they were first picked or read; that order gives each its
+//   colour in the travel-time chart.
+// - A shot's geometry comes from the headers of its file once the gather has read them; a
+//   shot read from a picks file and not yet shown keeps the geometry of that file.
+// - Every change (an edit, an undo, the spacing, shots read) is told to every listener.
+#include "picking/first_break_picker.h"
+#include "picking/pick_files.h"
+#include "picking/survey_geometry.h"
+#include "viewer/pick_edits.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct PickedShot {
+  std::string File;
+  std::vector<picking::TraceHeaderGeometryFields> Fields; // empty until the file is read
+  std::vector<picking::TraceGeometry> Given;              // from a picks file
+  PickEdits Edits;
+};
+
+class PickSession {
+public:
+  // The shot of a file, added (with no picks) when it is new; a known one grows to the count.
+  PickedShot& Shot(const std::string& file, std::size_t traceCount);
+  PickedShot* Find(const std::string& file);
+  const std::vector<std::unique_ptr<PickedShot>>& Shots() const { return shots_; }
+
+  // Metres between traces, for files whose headers hold neither coordinates nor offsets.
+  double Spacing() const { return spacing_; }
+  // Ignored unless finite and above 0.
+  void SetSpacing(double metres);
+  std::vector<picking::TraceGeometry> Geometry(const PickedShot& shot,
+                                               picking::GeometrySource* used = nullptr) const;
+
+  // Some shot's picks differ from what was last saved (or opened).
+  bool Modified() const;
+  void MarkSaved();
+  // The shots with at least one pick, as a picks file holds them.
+  std::vector<picking::ShotPicks> ForSaving() const;
+  // Shots read from a picks file: each replaces the picks of its file (one step of that
+  // shot's history, so undoable), or becomes a new shot; they count as saved.
+  void Take(const std::vector<picking::ShotPicks>& read);
+
+  // Call after editing a shot's picks directly.
+  void Changed();
+  using Listener = std::function<void()>;
+  int Listen(Listener listener);
+  void StopListening(int id);
+
+private:
+  std::vector<std::unique_ptr<PickedShot>> shots_;
+  double spacing_ = 1.0;
+  std::vector<std::pair<int, Listener>> listeners_;
+  int nextListener_ = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Saving an export: the user names the file in a save dialog, the text is made only then and
+// written completely or not at all; a failure is told in a message box with its reason.
+
+#include <functional>
+#include <string>
+
+namespace save_text {
+
+inline constexpr const char* SaveTitle = "Export as CSV";
+inline constexpr const char* CsvFilter = "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*";
+inline constexpr const char* WriteFailedText = "The file could not be written: ";
+// The one failure after which the file is there.
+inline constexpr const char* FolderNotSynced =
+    "the file is written, but its folder could not be synced; it may not survive a power cut";
+
+// True when the file was written; false on Cancel or on a failure (already shown).
+bool SaveAs(const std::string& suggestedName,
+            const std::function<std::string()>& makeText);
+
+
+} // namespace save_text
