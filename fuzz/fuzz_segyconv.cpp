@@ -4,7 +4,9 @@
 //
 // Seeds (fuzz/seeds/fuzz_segyconv): ibm_big_endian, two format-1 traces of 8 samples with a
 // delay and a time scalar; ieee_little_endian_rev2, revision 2 with the byte-order constant,
-// format 5; int8_ebcdic, format 8 with an EBCDIC textual header and one extended header.
+// format 5; int8_ebcdic, format 8 with an EBCDIC textual header and one extended header;
+// stale_binary_count, a binary header whose count does not fit the file where the first
+// trace header's does.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto last = static_cast<std::int32_t>(outcome.Summary.Traces - 1);
     for (const std::int32_t t : {0, last}) {
       Check(TraceLoader::Load(output, t, 0, 0, DeadTraceCheck::Skip, *trace) == LoadStatus::Loaded);
-      Check(trace->SampleCount == layout.SampleCount);
+      // The conversion may take another count than the binary header's (a stale one).
+      Check(trace->SampleCount == outcome.Summary.Layout.SampleCount);
     }
   }
   return 0;

@@ -42,32 +42,13 @@ void ShowLoadFailure(LoadStatus status) {
   }
 }
 
+// The causes, but the box's own sentence where a window says it in place of a box.
 const char* LoadFailureText(LoadStatus status) {
-  using namespace message_text;
-  switch (status) {
-  case LoadStatus::Loaded:
-  case LoadStatus::NoFile:
+  if (status == LoadStatus::Loaded || status == LoadStatus::NoFile)
     return nullptr;
-  case LoadStatus::OpenFailed:
-    return OpenFailed;
-  case LoadStatus::HeaderReadFailed:
-    return HeaderReadFailed;
-  case LoadStatus::ReadFailed:
-    return ReadFailed;
-  case LoadStatus::BadFormatCode:
-    return BadFormatCode;
-  case LoadStatus::BadSampleCount:
-    return BadSampleCount;
-  case LoadStatus::BadSampleInterval:
-    return BadSampleInterval;
-  case LoadStatus::BadTraceNumber:
-    return BadTraceNumber;
-  case LoadStatus::PastEndOfFile:
-    return PastEndOfFile;
-  case LoadStatus::DeadTrace:
-    return DeadTrace;
-  }
-  return nullptr;
+  if (status == LoadStatus::OpenFailed)
+    return message_text::OpenFailed;
+  return LoadFailureReason(status);
 }
 
 void ShowSpectrumFailure(SpectrumOutcome outcome) {
