@@ -6,13 +6,13 @@ dir=$(cd "$1" && pwd)
 shift
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/bin" "$scratch/work/sub" "$scratch/work/plain"
+mkdir -p "$scratch/bin" "$scratch/home/sub" "$scratch/home/plain"
 declare -A built
 for pair in "$@"; do
   ln -s "${pair#*=}" "$scratch/bin/${pair%%=*}"
   built[${pair%%=*}]=1
 done
-cd "$scratch/work"
+cd "$scratch/home"
 touch -- line.sgy SHOT.SEGY -odd.sgy notes.txt picks.csv plain/readme.txt
 export PATH="$scratch/bin:$PATH"
 
