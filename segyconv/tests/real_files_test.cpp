@@ -132,11 +132,7 @@ public:
     return *this;
   }
   std::vector<unsigned char>& Bytes() { return bytes_; }
-  void Write(const std::string& path) const {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes_.data()),
-               static_cast<std::streamsize>(bytes_.size()));
-  }
+  void Write(const std::string& path) const { WriteBytes(path, bytes_); }
 
 private:
   void Put(std::size_t at, int width, std::int64_t value) {
@@ -519,8 +515,7 @@ TEST(RealFiles, SeismicUnixFilesInEitherOrder) {
       noise[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
     }
     noise[3224] = noise[3225] = 0x0D;
-    std::ofstream(scratch.File("in.sgy"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(noise.data()), 5000);
+    WriteBytes(scratch.File("in.sgy"), noise);
     const ProgramRun run = ConvertAndAgree(scratch, {});
     EXPECT_EQ(run.Status, 1);
     EXPECT_NE(run.Err.find("its byte order cannot be determined: the data sample format code "

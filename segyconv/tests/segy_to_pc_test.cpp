@@ -240,9 +240,7 @@ TEST(SegyToPc, RefusalsNameTheFileAndFieldAndLeaveNoOutput) {
     file.Add({}, {IbmOne}).Add({}, {IbmOne});
     std::vector<unsigned char> bytes = file.Bytes();
     r.edit(bytes);
-    std::ofstream(scratch.File("in.sgy"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    WriteBytes(scratch.File("in.sgy"), bytes);
     const ProgramRun run = RunProgram(scratch, {scratch.File("in.sgy"), scratch.File("out.sgy")});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err.rfind("segy-to-pc: " + scratch.File("in.sgy") + ": ", 0), 0U) << run.Err;

@@ -39,6 +39,12 @@ inline int WidthAt(int first, int majorRevision) {
                      : find(segy_standard::TraceHeaderFields);
 }
 
+inline void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
 class StandardFile {
 public:
   StandardFile(ByteOrder order, int format, int samples, int interval, int revision = 1)
@@ -76,11 +82,7 @@ public:
   }
 
   std::vector<unsigned char>& Bytes() { return bytes_; }
-  void Write(const std::string& path) const {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes_.data()),
-               static_cast<std::streamsize>(bytes_.size()));
-  }
+  void Write(const std::string& path) const { WriteBytes(path, bytes_); }
 
 private:
   void Put(unsigned char* p, int width, std::int64_t value) const {
