@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "files/stop_signals.h"
@@ -266,15 +267,9 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   };
 
   const InputFile in(input);
-  if (in.Fd() < 0) {
-    return Stop(ConvertStatus::Refused, "cannot open " + input + ": " + std::strerror(errno));
-  }
   struct stat inputStat {};
-  if (::fstat(in.Fd(), &inputStat) != 0) {
-    return Stop(ConvertStatus::Refused, "cannot read " + input + ": " + std::strerror(errno));
-  }
-  if (!S_ISREG(inputStat.st_mode)) {
-    return refuse("not a regular file");
+  if (std::string why = InputRefusal(in, input, inputStat); !why.empty()) {
+    return Stop(ConvertStatus::Refused, std::move(why));
   }
   in.Blocking();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "files/whole_file.h"
@@ -31,15 +32,9 @@ constexpr std::int64_t PassRows = 4096;
 HeadersOutcome WriteTraceHeaders(const std::string& input, const std::string& csv,
                                  const Overrides& given, bool replace) {
   const InputFile in(input);
-  if (in.Fd() < 0) {
-    return Stop(HeadersStatus::Refused, "cannot open " + input + ": " + std::strerror(errno));
-  }
   struct stat inputStat {};
-  if (::fstat(in.Fd(), &inputStat) != 0) {
-    return Stop(HeadersStatus::Refused, "cannot read " + input + ": " + std::strerror(errno));
-  }
-  if (!S_ISREG(inputStat.st_mode)) {
-    return Stop(HeadersStatus::Refused, input + ": not a regular file");
+  if (std::string why = InputRefusal(in, input, inputStat); !why.empty()) {
+    return Stop(HeadersStatus::Refused, std::move(why));
   }
   struct stat csvStat {};
   if (::stat(csv.c_str(), &csvStat) == 0 && csvStat.st_dev == inputStat.st_dev &&

@@ -2,11 +2,13 @@
 // INPUT, opened for reading only, and reads at 64-bit offsets that retry interrupted calls.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace segyconv {
@@ -45,6 +47,21 @@ inline std::int64_t ReadAt(int fd, unsigned char* buffer, std::size_t count, std
     }
   }
   return static_cast<std::int64_t>(done);
+}
+
+// Why INPUT cannot be read as a regular file, in the words of segy-to-pc's refusals, or ""
+// when it can; st then holds its status.
+inline std::string InputRefusal(const InputFile& in, const std::string& input, struct stat& st) {
+  if (in.Fd() < 0) {
+    return "cannot open " + input + ": " + std::strerror(errno);
+  }
+  if (::fstat(in.Fd(), &st) != 0) {
+    return "cannot read " + input + ": " + std::strerror(errno);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    return input + ": not a regular file";
+  }
+  return {};
 }
 
 } // namespace segyconv
