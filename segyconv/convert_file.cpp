@@ -289,7 +289,7 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   // lstat: a dangling symbolic link is a name that exists too.
   if (!options.Replace && ::lstat(output.c_str(), &outputStat) == 0) {
     return Stop(ConvertStatus::Refused,
-                output + " exists already; it is left as it is (--force replaces it)");
+                OutputFailure(output, {files::WriteStatus::NameExists, 0}, OutputStage::Open));
   }
 
   const std::int64_t size = inputStat.st_size;
