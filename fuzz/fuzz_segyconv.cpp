@@ -86,13 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.Replace = true;
   options.BufferBytes = 1 << 16;
   const ConvertOutcome outcome = ConvertFile(input, output, options);
-  if (outcome.Status == ConvertStatus::Converted && outcome.Summary.Traces > 0) {
+  if (outcome.Status == ConvertStatus::Converted && outcome.Summary.Facts.Traces > 0) {
     static const auto trace = std::make_unique<LoadedTrace>();
-    const auto last = static_cast<std::int32_t>(outcome.Summary.Traces - 1);
+    const auto last = static_cast<std::int32_t>(outcome.Summary.Facts.Traces - 1);
     for (const std::int32_t t : {0, last}) {
       Check(TraceLoader::Load(output, t, 0, 0, DeadTraceCheck::Skip, *trace) == LoadStatus::Loaded);
       // The conversion may take another count than the binary header's (a stale one).
-      Check(trace->SampleCount == outcome.Summary.Layout.SampleCount);
+      Check(trace->SampleCount == outcome.Summary.Facts.Layout.SampleCount);
     }
   }
   return 0;

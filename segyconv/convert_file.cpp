@@ -129,11 +129,11 @@ struct Run {
 
 // Records of one length, in buffers; holes of a sparse INPUT stay holes.
 std::optional<ConvertOutcome> ConvertFixedRecords(const Run& run) {
-  const SourceLayout& layout = run.Summary.Layout;
+  const SourceLayout& layout = run.Summary.Facts.Layout;
   const std::int64_t first = layout.FirstTraceOffset;
   const std::int64_t inRecord = layout.InputRecordLength();
   const std::int64_t outRecord = layout.OutputRecordLength();
-  const std::uint64_t traces = run.Summary.Traces;
+  const std::uint64_t traces = run.Summary.Facts.Traces;
   const std::uint64_t perBuffer = std::max<std::uint64_t>(
       1, run.Options.BufferBytes / static_cast<std::uint64_t>(std::max(inRecord, outRecord)));
   const auto inBuffer =
@@ -201,17 +201,17 @@ std::optional<ConvertOutcome> ConvertFixedRecords(const Run& run) {
 // --pad: records of their own lengths, one at a time, each padded with zeros (which every
 // format converts to zeros) to the layout's count.
 std::optional<ConvertOutcome> ConvertPaddedRecords(const Run& run) {
-  const SourceLayout& layout = run.Summary.Layout;
+  const SourceLayout& layout = run.Summary.Facts.Layout;
   const std::int64_t width = layout.Format->Width;
   const std::int64_t inRecord = layout.InputRecordLength();
   const std::int64_t outRecord = layout.OutputRecordLength();
   std::vector<unsigned char> in(static_cast<std::size_t>(inRecord));
   std::vector<unsigned char> out(static_cast<std::size_t>(outRecord));
   ConvertProgress progress;
-  progress.TracesTotal = run.Summary.Traces;
+  progress.TracesTotal = run.Summary.Facts.Traces;
   progress.BytesTotal = run.Size;
   std::int64_t at = layout.FirstTraceOffset;
-  for (std::uint64_t trace = 0; trace < run.Summary.Traces; ++trace) {
+  for (std::uint64_t trace = 0; trace < run.Summary.Facts.Traces; ++trace) {
     const std::int64_t got = ReadAt(run.In, in.data(), TraceHeaderSize, at);
     if (got < 0) {
       return run.ReadFailed(at);
@@ -308,11 +308,7 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   ConvertSummary& summary = outcome.Summary;
   summary.Facts = std::move(determined.Facts);
   const Determination& facts = summary.Facts;
-  summary.Layout = facts.Layout;
-  summary.Traces = facts.Traces;
-  summary.IncompleteRecordBytes = facts.IncompleteRecordBytes;
-  summary.IgnoredTrailingBytes = facts.IgnoredTrailingBytes;
-  const SourceLayout& layout = summary.Layout;
+  const SourceLayout& layout = facts.Layout;
 
   const files::RemoveTemporaryOnStop stopGuard;
   files::StreamedFile out;
@@ -342,7 +338,7 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   }
 
   const std::int64_t outputSize =
-      FirstTraceOffset + static_cast<std::int64_t>(summary.Traces) * layout.OutputRecordLength();
+      FirstTraceOffset + static_cast<std::int64_t>(facts.Traces) * layout.OutputRecordLength();
   if (const files::WriteOutcome committed = out.Commit(outputSize);
       committed.Status != files::WriteStatus::Written) {
     return Stop(committed.Status == files::WriteStatus::NameExists ? ConvertStatus::Refused
@@ -356,10 +352,11 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
 }
 
 std::string SummaryLine(const std::string& input, const ConvertSummary& s) {
-  const SourceLayout& l = s.Layout;
+  const Determination& f = s.Facts;
+  const SourceLayout& l = f.Layout;
   const SampleFormat* out = FindSampleFormat(l.Format->OutputCode);
   std::string line =
-      input + ": " + std::to_string(s.Traces) + " traces of " + std::to_string(l.SampleCount) +
+      input + ": " + std::to_string(f.Traces) + " traces of " + std::to_string(l.SampleCount) +
       " samples at " + std::to_string(l.SampleInterval) + " us, " + ByteOrderName(l.Order) + " (" +
       OrderEvidenceName(l.Evidence) + ")" + ", format " + std::to_string(l.Format->Code) + " (" +
       l.Format->Name + ") to PC format " + std::to_string(out->Code) + " (" +
@@ -383,7 +380,6 @@ std::string SummaryLine(const std::string& input, const ConvertSummary& s) {
   if (s.Text == TextEncoding::Ebcdic) {
     line += "; EBCDIC text written as ASCII";
   }
-  const Determination& f = s.Facts;
   if (f.Kind == FileKind::SeismicUnix) {
     line += "; a Seismic Unix file: textual and binary headers written from its first trace "
             "header";
@@ -431,17 +427,17 @@ std::string SummaryLine(const std::string& input, const ConvertSummary& s) {
 
 std::vector<std::string> ConversionWarnings(const std::string& input, const ConvertSummary& s) {
   std::vector<std::string> lines;
-  if (s.IncompleteRecordBytes != 0) {
+  const Determination& f = s.Facts;
+  if (f.IncompleteRecordBytes != 0) {
     lines.push_back(input + " ends with an incomplete record of " +
-                    std::to_string(s.IncompleteRecordBytes) + " bytes (a whole one has " +
-                    std::to_string(s.Layout.InputRecordLength()) + "); it is left out");
+                    std::to_string(f.IncompleteRecordBytes) + " bytes (a whole one has " +
+                    std::to_string(f.Layout.InputRecordLength()) + "); it is left out");
   }
-  if (s.IgnoredTrailingBytes != 0) {
-    lines.push_back("the " + std::to_string(s.IgnoredTrailingBytes) + " bytes of " + input +
-                    " after its " + std::to_string(s.Traces) +
+  if (f.IgnoredTrailingBytes != 0) {
+    lines.push_back("the " + std::to_string(f.IgnoredTrailingBytes) + " bytes of " + input +
+                    " after its " + std::to_string(f.Traces) +
                     " traces (data trailer stanzas) are left out");
   }
-  const Determination& f = s.Facts;
   if (f.Extended == ExtendedVerdict::Rev0Ignored) {
     lines.push_back(input + " says revision 0 but counts " +
                     std::to_string(f.Layout.Rev0ExtendedCount) +

@@ -34,19 +34,15 @@ struct ConvertOptions {
 };
 
 struct ConvertSummary {
-  Determination Facts;
-  SourceLayout Layout; // Facts.Layout
+  Determination Facts; // the layout, the trace count and the bytes left out
   segy_standard::TextEncoding Text = segy_standard::TextEncoding::Ascii;
-  std::uint64_t Traces = 0;
   std::uint64_t DeadTraces = 0;
   std::uint64_t HeldBytes213To216 = 0; // traces whose bytes 213-216 were replaced
   std::uint64_t DelaysRounded = 0;
   std::uint64_t OddTimeScalars = 0;
   segy_standard::SampleChanges Changes;
-  std::int64_t IncompleteRecordBytes = 0; // of a last record left out
-  std::int64_t IgnoredTrailingBytes = 0;  // past the traces the binary header counts
-  TraceCountScan OtherCounts;             // stale trace-header sample counts
-  std::uint64_t PaddedSamples = 0;        // zeros added by --pad
+  TraceCountScan OtherCounts;      // stale trace-header sample counts
+  std::uint64_t PaddedSamples = 0; // zeros added by --pad
   double Seconds = 0.0;
 };
 
