@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "segy/sample_formats.h"
 #include "segyconv/source_layout.h"
@@ -108,6 +109,11 @@ const Option* FindOption(std::string_view name) {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   line.Do = CommandLine::Action::Convert;
+  const auto usage = [&line](std::string error) {
+    line.Do = CommandLine::Action::UsageError;
+    line.Error = std::move(error);
+    return line;
+  };
   std::vector<std::string> operands;
   bool options = true;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -124,9 +130,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       const std::size_t equals = a.find('=');
       const Option* option = FindOption(std::string_view(a).substr(0, equals));
       if (option == nullptr || (!option->TakesValue && equals != std::string::npos)) {
-        line.Do = CommandLine::Action::UsageError;
-        line.Error = "unknown option " + a;
-        return line;
+        return usage("unknown option " + a);
       }
       std::string value;
       if (option->TakesValue) {
@@ -135,15 +139,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (i + 1 < arguments.size()) {
           value = arguments[++i];
         } else {
-          line.Do = CommandLine::Action::UsageError;
-          line.Error = std::string(option->Long) + " needs a value";
-          return line;
+          return usage(std::string(option->Long) + " needs a value");
         }
       }
       if (std::string error = option->Set(line, value); !error.empty()) {
-        line.Do = CommandLine::Action::UsageError;
-        line.Error = std::move(error);
-        return line;
+        return usage(std::move(error));
       }
     } else {
       operands.push_back(a);
@@ -153,23 +153,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   const bool oneFile = info || line.Do == CommandLine::Action::Headers;
   const std::size_t needed = oneFile ? 1 : 2;
   if (line.Json && !info) {
-    line.Do = CommandLine::Action::UsageError;
-    line.Error = "--json goes with --info";
-    return line;
+    return usage("--json goes with --info");
   }
   if (operands.size() != needed) {
-    line.Do = CommandLine::Action::UsageError;
-    line.Error = operands.size() < needed
+    return usage(operands.size() < needed
                      ? (oneFile ? "INPUT is needed" : "INPUT and OUTPUT are needed")
-                     : (info ? "--info takes one file"
-                        : oneFile ? "--headers takes one INPUT" : "too many files given");
-    return line;
+                     : (info      ? "--info takes one file"
+                        : oneFile ? "--headers takes one INPUT"
+                                  : "too many files given"));
   }
   for (const std::string& operand : operands) {
     if (operand.empty()) {
-      line.Do = CommandLine::Action::UsageError;
-      line.Error = "a file name is empty";
-      return line;
+      return usage("a file name is empty");
     }
   }
   line.Input = operands[0];
