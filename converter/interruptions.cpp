@@ -6,7 +6,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace converter {
@@ -100,10 +99,6 @@ InterruptGuard::~InterruptGuard() {
     ::sigaction(signal, &earlier_[i++], nullptr);
   for (int signal : IgnoredSignals)
     ::sigaction(signal, &earlier_[i++], nullptr);
-}
-
-void NoteNamedTemporary(const std::string& path) noexcept {
-  files::NotePendingTemporary(AT_FDCWD, path.c_str());
 }
 
 } // namespace converter

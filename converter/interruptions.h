@@ -13,7 +13,6 @@
 
 #include <csignal>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace converter {
@@ -30,8 +29,5 @@ public:
 private:
   struct sigaction earlier_[GuardedSignalCount];
 };
-
-// The handler removes this file if the program is stopped before the store forgets it.
-void NoteNamedTemporary(const std::string& path) noexcept;
 
 } // namespace converter

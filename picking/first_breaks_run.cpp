@@ -106,6 +106,7 @@ std::string RefusalText(const std::string& path, const ShotPickOutcome& outcome)
 int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
   std::vector<ShotPicks> shots;
   std::string summary;
+  std::size_t picks = 0;
   bool refused = false;
   for (const std::string& path : line.Files) {
     ShotPickOutcome outcome = PickShotFile(path, line.Settings, line.Spacing);
@@ -118,6 +119,7 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
     }
     std::size_t picked = 0;
     for (const Pick& p : outcome.Picks.Picks) picked += p.Picked ? 1u : 0u;
+    picks += picked;
     const std::size_t traces = outcome.Picks.Picks.size();
     summary += "first-breaks: " + path + ": " + std::to_string(picked) + " of " +
                std::to_string(traces) + " traces picked\n";
@@ -135,9 +137,6 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
     return 1;
   }
   if (!line.Quiet) {
-    std::size_t picks = 0;
-    for (const ShotPicks& s : shots)
-      for (const Pick& p : s.Picks) picks += p.Picked ? 1u : 0u;
     summary += "first-breaks: wrote " + line.Output + " (" + std::to_string(shots.size()) +
                (shots.size() == 1 ? " shot, " : " shots, ") + std::to_string(picks) +
                (picks == 1 ? " pick)\n" : " picks)\n");

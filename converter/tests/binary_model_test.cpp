@@ -6,6 +6,7 @@
 #include "converter/tests/scratch_folder.h"
 
 #include "files/call_hook.h"
+#include "files/stop_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +194,7 @@ TEST(StoreFileWhole, StopRemovesTheNamedTemporary) {
     ::dup2(errors[1], 2);
     const InterruptGuard guard("veltab", "v.bin");
     ::close(::open(temporary.c_str(), O_WRONLY | O_CREAT, 0644));
-    NoteNamedTemporary(temporary);
+    files::NotePendingTemporary(AT_FDCWD, temporary.c_str());
     ::raise(SIGTERM);
     ::_exit(0);
   }

@@ -203,8 +203,7 @@ TEST(FirstBreaks, RefusesAFileAndWritesNothing) {
   EXPECT_EQ(testing::ReadText(output), "old");
   std::filesystem::remove(scratch.File("folder.csv"));
 
-  auto names = scratch.Names();
-  std::sort(names.begin(), names.end());
+  const auto names = scratch.Names();  // sorted
   EXPECT_EQ(names, (std::vector<std::string>{"empty.sgy", "format.sgy", "good.sgy", "picks.sgt",
                                              "short.sgy"}))
       << "no temporary left";

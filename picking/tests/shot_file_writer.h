@@ -3,8 +3,6 @@
 // gathers, with the header fields a field recorder fills: sequence numbers, the id code,
 // delays, offsets, coordinates with a scalar, elevations. And a scratch folder per test.
 
-#include <unistd.h>
-
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "files/tests/scratch_folder.h"
 #include "picking/first_break_picker.h"
 #include "segy/segy_layout.h"
 
@@ -76,29 +75,10 @@ inline std::string ReadText(const std::string& path) {
   return s.str();
 }
 
-class Scratch {
+// The scratch folder of files/tests, with the string paths these tests pass around.
+class Scratch : public files::testing::ScratchFolder {
 public:
-  Scratch() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("picking-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  [[nodiscard]] std::string File(const std::string& name) const { return (path_ / name).string(); }
-  [[nodiscard]] std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
-    return names;
-  }
-
-private:
-  std::filesystem::path path_;
+  [[nodiscard]] std::string File(const std::string& name) const { return (Path() / name).string(); }
 };
 
 }  // namespace picking::testing
