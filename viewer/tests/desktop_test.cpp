@@ -151,7 +151,9 @@ TEST_F(WavoscanDesktopTest, FileDraggedFromAnotherProgramOpens) {
   }
   moves << "sleep" << "0.2" << "mouseup" << "1";
   EXPECT_TRUE(RunTool("xdotool", moves));
-  EXPECT_TRUE(WaitUntil([&source] { return source.state() == QProcess::NotRunning; }));
+  // The source ends when the drop is finished; a loaded machine (or the sanitizer build) has
+  // taken more than five seconds for that exchange.
+  EXPECT_TRUE(WaitUntil([&source] { return source.state() == QProcess::NotRunning; }, 15000));
   EXPECT_EQ(source.readAll().trimmed(), "dropped");
   EXPECT_TRUE(WaitUntil([&] { return Form1->Chart1->Visible(); }));
   EXPECT_EQ(Form1->Caption(), path);
