@@ -26,6 +26,8 @@
 #include <limits>
 #include <vector>
 
+#include "picking/trace_conditioning.h"
+
 namespace picking {
 
 // One shot gather as the picker sees it: trace t's samples are
@@ -37,6 +39,9 @@ struct GatherData {
   std::vector<double> FirstSampleTime;  // seconds, one per trace (delays differ)
   std::vector<float> Samples;
   std::vector<bool> Dead;               // trace id code 2, one per trace
+  // Signed source-to-receiver offsets, metres, one per trace (survey_geometry.h), or empty
+  // when the geometry is unknown: then nothing is held to velocities.
+  std::vector<double> Offset;
 };
 
 struct PickerSettings {
@@ -49,6 +54,12 @@ struct PickerSettings {
   // Picks below this quality are dropped too (the trace is left unpicked); the picker's own
   // refusals come first.
   float MinimumQuality = 0.0f;
+  // Apparent velocities a first arrival may have (m/s), where the offsets are known.
+  double MinimumVelocity = 100.0;
+  double MaximumVelocity = 8000.0;
+  // Conditioning before the picking (trace_conditioning.h); the default takes off the DC and
+  // the spikes, which moves no onset.
+  ConditioningSettings Conditioning{.RemoveDc = true, .Despike = true};
 };
 
 struct Pick {

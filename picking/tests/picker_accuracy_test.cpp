@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "picking/first_break_picker.h"
-#include "picking/tests/synthetic_gather.h"
-#include "picking/tests/textbook_picker.h"
+#include "picking/testing/synthetic_gather.h"
+#include "picking/testing/textbook_picker.h"
 
 namespace picking {
 namespace {
@@ -217,3 +217,4 @@ TEST(SnapPick, SnapsAClickToTheOnsetNearItAndNothingElse) {
 
 }  // namespace
 }  // namespace picking
+

@@ -21,6 +21,7 @@ namespace picking::testing {
 struct ShotHeaders {
   std::int16_t CoordinateScalar = -10;  // decimetres, as many recorders write
   std::vector<std::int32_t> SourceX, GroupX, Offset, Elevation;  // per trace, or empty (zeros)
+  std::int32_t SourceElevation = 0;
   std::int16_t FormatCode = 1;
 };
 
@@ -48,6 +49,7 @@ inline std::vector<unsigned char> ShotFileBytes(const GatherData& g, const ShotH
     Put(b, r + segy_layout::TraceIdCodeField, g.Dead[t] ? 2 : 1, 2);
     Put(b, r + 36, at(h.Offset, t), 4);
     Put(b, r + 40, at(h.Elevation, t), 4);
+    Put(b, r + 44, static_cast<std::uint32_t>(h.SourceElevation), 4);
     Put(b, r + 68, 1, 2);  // elevation scalar
     Put(b, r + 70, static_cast<std::uint32_t>(static_cast<std::uint16_t>(h.CoordinateScalar)), 2);
     Put(b, r + 72, at(h.SourceX, t), 4);
