@@ -419,7 +419,7 @@ void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& pic
 // with the offset and bend down, never up).
 struct SideModel {
   std::size_t Lines = 0;
-  std::array<double, 3> Intercept{}, Slowness{};  // s, s/m; line 0 starts at the origin
+  std::array<double, 4> Intercept{}, Slowness{};  // s, s/m; line 0 starts at the origin
   [[nodiscard]] double Time(double r) const {
     double t = std::numeric_limits<double>::infinity();
     for (std::size_t k = 0; k < Lines; ++k) t = std::min(t, Intercept[k] + Slowness[k] * r);
@@ -551,15 +551,49 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
       const double r = std::fabs(gather.Offset[t]);
       if (!picks[t].Found) continue;
       const double time = timeOf(t, picks[t].Onset);
-      if (time < r / vMax - tolerance || time > r / vMin + tolerance) {
+      // Nothing comes before the fastest velocity allows, least of all the shot's own noise.
+      if (time < r / vMax || time > r / vMin + tolerance ||
+          RiseRatio(prepared[t], picks[t].Onset, lengths.Period) < 1.5) {
         picks[t] = {};
         continue;
       }
       points.push_back({r, time, 0.25 + QualityFromDb(picks[t].Db) * picks[t].Weight});
     }
     if (points.size() < 2) continue;
-    const SideModel model = fitter.Fit(points);
+    SideModel model = fitter.Fit(points);
     if (model.Lines == 0) continue;
+    // A faster refractor whose arrivals are too weak to have been picked, ahead of a strong
+    // slower phase: onsets that rise from quiet before the model's times, on one line.
+    std::vector<SidePoint> early;
+    for (const std::size_t t : order) {
+      const double r = std::fabs(gather.Offset[t]);
+      const double lo = std::max(static_cast<double>(search[t].First), onsetOf(t, r / vMax));
+      const double hi = std::min(static_cast<double>(search[t].Last), onsetOf(t, model.Time(r) - tolerance));
+      if (hi - lo < static_cast<double>(lengths.Detect)) continue;
+      const Candidate e = Detect(prepared[t], static_cast<std::size_t>(lo), static_cast<std::size_t>(hi),
+                                 lengths, 2.5);
+      if (e.Found && e.Db >= FloorDb && RiseRatio(prepared[t], e.Onset, lengths.Period) >= 2.0)
+        early.push_back({r, timeOf(t, e.Onset), 1.0});
+    }
+    if (early.size() >= 4 && model.Lines < model.Slowness.size()) {
+      double a = 0.0, sl = 0.0;
+      if (fitter.Line(early, 0, early.size(), a, sl) && sl < model.Slowness[model.Lines - 1]) {
+        SideModel faster = model;
+        faster.Intercept[faster.Lines] = a;
+        faster.Slowness[faster.Lines] = sl;
+        ++faster.Lines;
+        // Its onsets must lie where the new line is the first arrival, and agree with it.
+        std::size_t agree = 0;
+        for (const SidePoint& q : early)
+          agree += std::fabs(q.T - (a + sl * q.R)) <= tolerance && a + sl * q.R < model.Time(q.R) ? 1u : 0u;
+        if (agree >= 4 && 2 * agree >= early.size()) model = faster;
+      }
+    }
+    // Next to the source the onset is least sure (clipped, ringing, in the shot's noise).
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < order.size(); ++i)
+      gaps.push_back(std::fabs(gather.Offset[order[i]]) - std::fabs(gather.Offset[order[i - 1]]));
+    const double near = gaps.empty() ? 0.0 : 2.0 * MedianOf(gaps);
     double nearest = std::numeric_limits<double>::infinity(), farthest = 0.0;
     std::size_t onDirect = 0;  // kept picks that the direct line vouches for
     std::vector<bool> kept(gather.TraceCount, false);
@@ -568,7 +602,8 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
       const double expected = model.Time(r);
       Candidate& c = picks[t];
       if (c.Found && std::fabs(timeOf(t, c.Onset) - expected) <= tolerance) {
-        c.Weight *= 1.0 - 0.5 * std::fabs(timeOf(t, c.Onset) - expected) / tolerance;
+        c.Weight *= (1.0 - 0.5 * std::fabs(timeOf(t, c.Onset) - expected) / tolerance) *
+                    (r <= near ? 0.5 : 1.0);
         kept[t] = true;
         nearest = std::min(nearest, r);
         farthest = std::max(farthest, r);
@@ -580,12 +615,13 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
       const double lo = std::max(static_cast<double>(search[t].First), onsetOf(t, expected - tolerance));
       const double hi = std::min(static_cast<double>(search[t].Last), onsetOf(t, expected + tolerance));
       if (hi - lo < 2.0) continue;
+      // The model vouches for the time, so a weaker rise will do than anywhere else.
       const auto visible = [&](const Candidate& o) {
-        return o.Found && o.Db >= FloorDb && std::fabs(timeOf(t, o.Onset) - expected) <= tolerance &&
-               RiseRatio(prepared[t], o.Onset, lengths.Period) >= 2.0;
+        return o.Found && o.Db >= 2.0 && std::fabs(timeOf(t, o.Onset) - expected) <= tolerance &&
+               RiseRatio(prepared[t], o.Onset, lengths.Period) >= 1.5;
       };
       Candidate again = Detect(prepared[t], static_cast<std::size_t>(lo), static_cast<std::size_t>(hi),
-                               lengths, 3.0);
+                               lengths, 2.0);
       if (!visible(again)) {
         const auto a = static_cast<std::size_t>(std::max(0.0, lo - static_cast<double>(lengths.Period)));
         const auto b = std::min(prepared[t].Size(), static_cast<std::size_t>(hi) + lengths.Detect);

@@ -57,9 +57,9 @@ struct PickerSettings {
   // Apparent velocities a first arrival may have (m/s), where the offsets are known.
   double MinimumVelocity = 100.0;
   double MaximumVelocity = 8000.0;
-  // Conditioning before the picking (trace_conditioning.h); the default takes off the DC and
-  // the spikes, which moves no onset.
-  ConditioningSettings Conditioning{.RemoveDc = true, .Despike = true};
+  // Conditioning before the picking (trace_conditioning.h); the default takes off the DC, the
+  // hum and the spikes, which moves no onset.
+  ConditioningSettings Conditioning{.RemoveDc = true, .RemoveHum = true, .Despike = true};
 };
 
 struct Pick {
