@@ -336,6 +336,8 @@ void TForm::Show() {
     if (activeControl_ && activeControl_->Widget())
       activeControl_->Widget()->setFocus();
     SchedulePaint();
+    if (OnShow)
+      OnShow();
   } else if (widget_->isMinimized()) {
     widget_->showNormal();
   }
@@ -355,8 +357,11 @@ void TForm::Hide() {
         off(now.width(), placed_.width()) || off(now.height(), placed_.height()))
       userPlaced_ = true;
   }
+  const bool wasVisible = visible_;
   visible_ = false;
   widget_->hide();
+  if (wasVisible && OnHide)
+    OnHide();
 }
 
 void TForm::SetVisible(bool visible) {
