@@ -397,6 +397,8 @@ void TForm::Show() {
     if (activeControl_ && activeControl_->Widget())
       activeControl_->Widget()->setFocus();
     SchedulePaint();
+    if (OnShow)
+      OnShow();
   } else if (widget_->isMinimized()) {
     widget_->showNormal();
   }
@@ -415,8 +417,11 @@ void TForm::Hide() {
     if (!Near(now, placed_) && !PlacementEcho(now, widget_->geometry()))
       userPlaced_ = true;
   }
+  const bool wasVisible = visible_;
   visible_ = false;
   widget_->hide();
+  if (wasVisible && OnHide)
+    OnHide();
 }
 
 void TForm::SetVisible(bool visible) {

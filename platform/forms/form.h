@@ -112,6 +112,10 @@ public:
   // Runs after the form is constructed, assigned to its global and registered (CreateForm).
   std::function<void()> OnCreate;
   std::function<void()> OnPaint;
+  // After a hidden form becomes visible, and after a visible one is hidden (Hide, Close, the
+  // title bar), so that a window can follow what it shows only while it is seen.
+  std::function<void()> OnShow;
+  std::function<void()> OnHide;
   // Files dropped anywhere on the window, as local paths in the order of the drop. While
   // it is set the window accepts drags that carry only local files (no folders).
   std::function<void(const std::vector<std::string>& paths)> OnDropFiles;
