@@ -516,9 +516,6 @@ double RiseRatio(Prepared& p, double onset, std::size_t period) {
   return before > 0.0 ? after / before : std::numeric_limits<double>::infinity();
 }
 
-// The quality of a time read off the travel-time model where no onset shows.
-constexpr float LineQuality = 0.2f;
-
 // The picks held to the geometry, one side of the source at a time: each side's model is fitted
 // to the picks, a pick it does not vouch for is sought again near it (an onset that rises
 // from quiet), and where none shows, a trace within the direct wave's stretch (next to the

@@ -232,6 +232,20 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
     (void)warn("nothing written");
     return 1;
   }
+  // The survey together: a weak pick that its reciprocal partner contradicts is sought again
+  // near the partner's time, its shot read once more.
+  std::size_t reconciled = 0;
+  if (shots.size() > 1) {
+    ShotFile again;
+    reconciled = ReconcileReciprocalPairs(shots, [&](std::size_t s) -> const GatherData* {
+      if (ReadShotFile(shots[s].File, again).Status != ShotFileStatus::Read ||
+          again.Gather.TraceCount != shots[s].Picks.size())
+        return nullptr;
+      again.Gather.Offset.clear();
+      for (const TraceGeometry& g : shots[s].Geometry) again.Gather.Offset.push_back(g.Offset);
+      return &again.Gather;
+    });
+  }
   const std::string text =
       line.Format == PicksFormat::Csv ? WritePicksCsv(shots) : WritePicksSgt(shots);
   if (const files::WriteOutcome saved = SavePicksFile(line.Output, text);
@@ -240,7 +254,12 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
     return 1;
   }
   if (!line.Quiet) {
-    if (shots.size() > 1) summary += ReciprocityText(shots, ReciprocitySettings{});
+    if (shots.size() > 1) {
+      if (reconciled > 0)
+        summary += "first-breaks: reciprocity: " + std::to_string(reconciled) +
+                   (reconciled == 1 ? " pick" : " picks") + " sought again near the partner's\n";
+      summary += ReciprocityText(shots, ReciprocitySettings{});
+    }
     summary += "first-breaks: wrote " + line.Output + " (" + std::to_string(shots.size()) +
                (shots.size() == 1 ? " shot, " : " shots, ") + std::to_string(picks) +
                (picks == 1 ? " pick)\n" : " picks)\n");

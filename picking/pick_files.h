@@ -29,7 +29,8 @@ struct ShotPicks {
   std::vector<TraceGeometry> Geometry;  // one per trace
   std::vector<Pick> Picks;              // one per trace
   std::vector<double> ReceiverZ;        // one per trace; empty when elevations are unknown
-  std::vector<double> SourceZ;          // one per trace; empty when the source's is unknown
+  std::vector<double> SourceZ = {};     // one per trace; empty when the source's is unknown (last, with
+                                        // its default, so shorter brace lists still fit)
   bool operator==(const ShotPicks&) const = default;
 };
 

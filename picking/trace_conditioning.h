@@ -32,13 +32,13 @@ namespace picking {
 
 struct ConditioningSettings {
   bool RemoveDc = false;
-  bool RemoveHum = false;
   bool Despike = false;
   double BandLow = 0.0;    // Hz, 0: none
   double BandHigh = 0.0;   // Hz, 0: none; below the Nyquist frequency
   double AgcWindow = 0.0;  // s, 0: no gain
   bool Normalise = false;
   double Clip = 0.0;       // amplitude, 0: no clipping
+  bool RemoveHum = false;  // (last, so that the fields before keep their places)
   bool operator==(const ConditioningSettings&) const = default;
   [[nodiscard]] bool AnyStep() const {
     return RemoveDc || RemoveHum || Despike || BandLow > 0.0 || BandHigh > 0.0 || AgcWindow > 0.0 ||
