@@ -7,8 +7,9 @@
 //   offsets) on one thread, with the picker's own conditioning. Goal: pick_ms at most 5.
 //   mem_ratio is the picker's peak heap beyond the gather over the gather's sample bytes;
 //   goal: at most 2.
-// BM_PickSurvey: 1000 such shots picked on every core, against the one-thread time of a record
-//   times 1000 over the cores. Goal: scaling (survey / that) at most 1.2.
+// BM_PickSurvey/N: 1000 such shots picked on N cores (0: every core), against the one-thread
+//   time of a record times 1000 over the cores. Goal: scaling (survey / that) at most 1.2 (on a
+//   machine that others share, measure with the cores that are free).
 // BM_ConditionRecord: the gather display's filter and gain (band-pass and AGC) over the record.
 //
 // Counters are medians of alternating runs; ratio is pick / floor.
@@ -151,7 +152,9 @@ BENCHMARK(BM_PickRecord)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTim
 void BM_PickSurvey(benchmark::State& state) {
   const auto& shots = Shots();
   constexpr std::size_t Survey = 1000;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  // The cores asked for, or all of them (0).
+  const unsigned cores = state.range(0) > 0 ? static_cast<unsigned>(state.range(0))
+                                            : std::max(1u, std::thread::hardware_concurrency());
   std::vector<double> one, all;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -175,7 +178,7 @@ void BM_PickSurvey(benchmark::State& state) {
   state.counters["one_ms"] = Median(one) * 1e3;
   state.counters["scaling"] = Median(all) / expected;
 }
-BENCHMARK(BM_PickSurvey)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_PickSurvey)->Arg(4)->Arg(0)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 
 void BM_ConditionRecord(benchmark::State& state) {
   const picking::GatherData& gather = Record();

@@ -176,6 +176,8 @@ double OnsetSnrDb(Prepared& p, double onset, std::size_t window) {
 // need their neighbours' moveout.
 constexpr double ClearDb = 12.0;
 constexpr double FloorDb = 4.0;
+// Traces this many spacings from the source or nearer are the near ones.
+constexpr double NearSpacings = 1.5;
 
 float QualityFromDb(double db) { return static_cast<float>(std::clamp((db - FloorDb) / (24.0 - FloorDb), 0.0, 1.0)); }
 
@@ -319,7 +321,7 @@ Line FitNeighbours(std::span<const Point> points) {
 // finds the arrival on a trace whose first lobe drowned and whose pick landed on the next
 // one, or on an early burst of noise. A weak match leaves the pick where it is.
 void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& picks,
-                   const Lengths& l, std::size_t k) {
+                   const Lengths& l, std::size_t k, const std::vector<bool>& steady) {
   const std::size_t traces = picks.size();
   const auto lead = static_cast<std::ptrdiff_t>(l.Period / 2);
   const std::size_t width = 2 * l.Period;
@@ -334,7 +336,7 @@ void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& pick
     return start;
   };
   for (std::size_t t = 0; t < traces; ++t) {
-    if (!picks[t].Found || windowStart(t, -reach) < 0 || windowStart(t, reach) < 0) continue;
+    if (!picks[t].Found || steady[t] || windowStart(t, -reach) < 0 || windowStart(t, reach) < 0) continue;
     std::fill(pilot.begin(), pilot.end(), 0.0);
     std::size_t used = 0;
     for (std::size_t j = t > k ? t - k : 0; j < std::min(traces, t + k + 1); ++j) {
@@ -380,7 +382,7 @@ void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& pick
 // that rises slowly is picked late where its first samples hide in the noise, and by as
 // much on neighbouring traces; on the stack the noise is lower, so its onset shows how much.
 void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& picks,
-                    const Lengths& l, std::size_t k) {
+                    const Lengths& l, std::size_t k, const std::vector<bool>& steady) {
   const std::size_t traces = picks.size();
   const auto before = static_cast<std::ptrdiff_t>(l.Period);
   const auto after = static_cast<std::ptrdiff_t>(l.Detect + l.Period / 3);
@@ -388,7 +390,7 @@ void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& pic
   std::vector<double> stack(width);
   std::vector<double> shift(traces, 0.0);
   for (std::size_t t = 0; t < traces; ++t) {
-    if (!picks[t].Found) continue;
+    if (!picks[t].Found || steady[t]) continue;
     std::fill(stack.begin(), stack.end(), 0.0);
     std::size_t used = 0;
     for (std::size_t j = t > k ? t - k : 0; j < std::min(traces, t + k + 1); ++j) {
@@ -561,29 +563,58 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     if (model.Lines == 0) continue;
     // A faster refractor whose arrivals are too weak to have been picked, ahead of a strong
     // slower phase: onsets that rise from quiet before the model's times, on one line.
-    std::vector<SidePoint> early;
-    for (const std::size_t t : order) {
+    std::vector<SidePoint> early;  // W holds the trace's place in order
+    for (std::size_t o = 0; o < order.size(); ++o) {
+      const std::size_t t = order[o];
       const double r = std::fabs(gather.Offset[t]);
-      const double lo = std::max(static_cast<double>(search[t].First), onsetOf(t, r / vMax));
+      double lo = std::max(static_cast<double>(search[t].First), onsetOf(t, r / vMax));
       const double hi = std::min(static_cast<double>(search[t].Last), onsetOf(t, model.Time(r) - tolerance));
-      if (hi - lo < static_cast<double>(lengths.Detect)) continue;
-      const Candidate e = Detect(prepared[t], static_cast<std::size_t>(lo), static_cast<std::size_t>(hi),
-                                 lengths, 2.5);
-      if (e.Found && e.Db >= FloorDb && RiseRatio(prepared[t], e.Onset, lengths.Period) >= 2.0)
-        early.push_back({r, timeOf(t, e.Onset), 1.0});
+      // The first two onsets of each trace there.
+      for (int k = 0; k < 2 && hi - lo >= static_cast<double>(lengths.Detect); ++k) {
+        const Candidate e = Detect(prepared[t], static_cast<std::size_t>(lo), static_cast<std::size_t>(hi),
+                                   lengths, 2.5);
+        if (!e.Found) break;
+        if (e.Db >= FloorDb && RiseRatio(prepared[t], e.Onset, lengths.Period) >= 2.0)
+          early.push_back({r, timeOf(t, e.Onset), static_cast<double>(o)});
+        lo = std::max(lo + 1.0, e.Onset + static_cast<double>(lengths.Period));
+      }
     }
     if (early.size() >= 4 && model.Lines < model.Slowness.size()) {
-      double a = 0.0, sl = 0.0;
-      if (fitter.Line(early, 0, early.size(), a, sl) && sl < model.Slowness[model.Lines - 1]) {
-        SideModel faster = model;
-        faster.Intercept[faster.Lines] = a;
-        faster.Slowness[faster.Lines] = sl;
-        ++faster.Lines;
-        // Its onsets must lie where the new line is the first arrival, and agree with it.
-        std::size_t agree = 0;
+      // The line through two onsets that most traces' onsets agree with (one a trace).
+      const double last = model.Slowness[model.Lines - 1];
+      std::size_t bestAgree = 0;
+      double bestA = 0.0, bestS = 0.0;
+      std::vector<double> seen;
+      for (std::size_t i = 0; i < early.size(); ++i)
+        for (std::size_t j = i + 1; j < early.size(); ++j) {
+          if (!(early[j].R > early[i].R)) continue;
+          const double sl = (early[j].T - early[i].T) / (early[j].R - early[i].R);
+          if (sl < 1.0 / vMax || sl >= 0.8 * last) continue;
+          const double a = early[i].T - sl * early[i].R;
+          seen.clear();
+          for (const SidePoint& q : early)
+            if (std::fabs(q.T - (a + sl * q.R)) <= tolerance && q.T < model.Time(q.R) - tolerance &&
+                std::find(seen.begin(), seen.end(), q.W) == seen.end())
+              seen.push_back(q.W);
+          if (seen.size() > bestAgree) {
+            bestAgree = seen.size();
+            bestA = a;
+            bestS = sl;
+          }
+        }
+      if (bestAgree >= 4) {
+        // Refitted on its own onsets.
+        std::vector<SidePoint> on;
         for (const SidePoint& q : early)
-          agree += std::fabs(q.T - (a + sl * q.R)) <= tolerance && a + sl * q.R < model.Time(q.R) ? 1u : 0u;
-        if (agree >= 4 && 2 * agree >= early.size()) model = faster;
+          if (std::fabs(q.T - (bestA + bestS * q.R)) <= tolerance) on.push_back(q);
+        double a = bestA, sl = bestS;
+        if (!fitter.Line(on, 0, on.size(), a, sl) || sl >= 0.8 * last) {
+          a = bestA;
+          sl = bestS;
+        }
+        model.Intercept[model.Lines] = a;
+        model.Slowness[model.Lines] = sl;
+        ++model.Lines;
       }
     }
     // Next to the source the onset is least sure (clipped, ringing, in the shot's noise).
@@ -592,29 +623,31 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
       gaps.push_back(std::fabs(gather.Offset[order[i]]) - std::fabs(gather.Offset[order[i - 1]]));
     const double near = gaps.empty() ? 0.0 : 2.0 * MedianOf(gaps);
     double nearest = std::numeric_limits<double>::infinity(), farthest = 0.0;
-    std::size_t onDirect = 0;  // kept picks that the direct line vouches for
+    double directReach = -1.0;  // the farthest kept pick that the direct line vouches for
     std::vector<bool> kept(gather.TraceCount, false);
     for (const std::size_t t : order) {
       const double r = std::fabs(gather.Offset[t]);
       const double expected = model.Time(r);
+      // Near the source a quarter of the time itself is the larger doubt.
+      const double allowed = std::min(tolerance, std::max(3.0 * dt, 0.25 * expected));
       Candidate& c = picks[t];
-      if (c.Found && std::fabs(timeOf(t, c.Onset) - expected) <= tolerance) {
-        c.Weight *= (1.0 - 0.5 * std::fabs(timeOf(t, c.Onset) - expected) / tolerance) *
+      if (c.Found && std::fabs(timeOf(t, c.Onset) - expected) <= allowed) {
+        c.Weight *= (1.0 - 0.5 * std::fabs(timeOf(t, c.Onset) - expected) / allowed) *
                     (r <= near ? 0.5 : 1.0);
         kept[t] = true;
         nearest = std::min(nearest, r);
         farthest = std::max(farthest, r);
-        onDirect += model.Direct(r) ? 1u : 0u;
+        if (model.Direct(r)) directReach = std::max(directReach, r);
         continue;
       }
       c = {};
       // Sought again near the model: the first rise there, else the criterion's split.
-      const double lo = std::max(static_cast<double>(search[t].First), onsetOf(t, expected - tolerance));
-      const double hi = std::min(static_cast<double>(search[t].Last), onsetOf(t, expected + tolerance));
+      const double lo = std::max(static_cast<double>(search[t].First), onsetOf(t, expected - allowed));
+      const double hi = std::min(static_cast<double>(search[t].Last), onsetOf(t, expected + allowed));
       if (hi - lo < 2.0) continue;
       // The model vouches for the time, so a weaker rise will do than anywhere else.
       const auto visible = [&](const Candidate& o) {
-        return o.Found && o.Db >= 2.0 && std::fabs(timeOf(t, o.Onset) - expected) <= tolerance &&
+        return o.Found && o.Db >= 2.0 && std::fabs(timeOf(t, o.Onset) - expected) <= allowed &&
                RiseRatio(prepared[t], o.Onset, lengths.Period) >= 1.5;
       };
       Candidate again = Detect(prepared[t], static_cast<std::size_t>(lo), static_cast<std::size_t>(hi),
@@ -639,7 +672,8 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     for (const std::size_t t : order) {
       if (kept[t]) continue;
       const double r = std::fabs(gather.Offset[t]);
-      if ((model.Direct(r) && onDirect >= 2 && r <= farthest) || (r > nearest && r < farthest)) {
+      // Between the source and a pick on the direct line, or between picks.
+      if ((model.Direct(r) && r <= directReach) || (r > nearest && r < farthest)) {
         const double onset = onsetOf(t, model.Time(r));
         if (onset < static_cast<double>(search[t].First) || onset > static_cast<double>(search[t].Last)) continue;
         picks[t] = {true, onset, 0.0, 1.0, true};
@@ -781,8 +815,22 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
 
   // The pilots twice, the second time stacked on the picks the first one mended; then the
   // bias of the onsets, from stacks wide enough to show it.
-  for (int pass = 0; pass < 2; ++pass) AlignOnPilots(prepared, final, lengths, 2 * k);
-  RefineOnStacks(prepared, final, lengths, 8 * k);
+  // Next to the source the wavelets change from trace to trace (the direct wave, clipping,
+  // ringing): a pick there is not moved by its neighbours' stacks.
+  std::vector<bool> steady(traces, false);
+  if (gather.Offset.size() == traces) {
+    std::vector<double> r;
+    for (const double x : gather.Offset) r.push_back(std::fabs(x));
+    std::sort(r.begin(), r.end());
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < r.size(); ++i)
+      if (r[i] > r[i - 1]) gaps.push_back(r[i] - r[i - 1]);
+    const double spacing = gaps.empty() ? 0.0 : MedianOf(gaps);
+    for (std::size_t t = 0; t < traces; ++t)
+      steady[t] = std::fabs(gather.Offset[t]) <= NearSpacings * spacing;
+  }
+  for (int pass = 0; pass < 2; ++pass) AlignOnPilots(prepared, final, lengths, 2 * k, steady);
+  RefineOnStacks(prepared, final, lengths, 8 * k, steady);
 
   if (gather.Offset.size() == traces &&
       std::all_of(gather.Offset.begin(), gather.Offset.end(), [](double x) { return std::isfinite(x); }))

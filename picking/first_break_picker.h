@@ -21,15 +21,18 @@
 //     near the lines with a lower threshold, and the earliest vouched-for onset wins.
 //  4. Each pick is matched against a pilot stacked from its neighbours on their picks (the
 //     whole first wavelet, not just its first samples), then moved by the onset of a wide
-//     stack when that shows the picks all late, as a slowly rising onset makes them.
+//     stack when that shows the picks all late, as a slowly rising onset makes them; not the
+//     traces within 1.5 spacings of the source, whose wavelets are not their neighbours'.
 //  5. The geometry, where the offsets are known: on each side of the source the times grow
 //     with |offset| along the earliest of a direct line through the origin and up to three
 //     refractor lines, slownesses falling outwards within the velocity bounds, fitted to the
-//     picks. A pick before |offset| / MaximumVelocity, or one the lines do not vouch for, is
-//     sought again near them; weak onsets ahead of the lines on one faster line make a
-//     refractor of their own (a weak head wave before a strong slower phase); where no onset
-//     shows, a trace on the direct line's stretch (next to the source, clipped or in the
-//     shot's noise) or between picked traces takes the lines' time, at LineQuality.
+//     picks. A pick before |offset| / MaximumVelocity, or one the lines do not vouch for
+//     (within a tolerance, near the source a quarter of the time itself), is sought again
+//     near them; weak onsets ahead of the lines that four traces or more put on one faster
+//     line make a refractor of their own (a weak head wave before a strong slower phase);
+//     where no onset shows, a trace between the source and a pick on the direct line
+//     (clipped or in the shot's noise) or between picked traces takes the lines' time, at
+//     LineQuality.
 //  6. Quality from the energy just after the onset over the noise, lowered where the
 //     neighbours or the lines barely agree and for the two traces nearest the source; a trace
 //     without a clear onset that its neighbours support stays unpicked. Dead traces are never

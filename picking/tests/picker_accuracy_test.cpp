@@ -257,25 +257,6 @@ FieldFigures MeasureField(const testing::FieldGather& g, const std::vector<Pick>
   return f;
 }
 
-// Share of traces within 2 ms at SNR 10 that each gather must reach.
-struct FieldCase {
-  FieldSpec Spec;
-  double Within2msGoal = 0.90;
-};
-
-std::vector<FieldSpec> FieldSurveys();
-
-std::vector<FieldCase> FieldCases() {
-  std::vector<FieldCase> cases;
-  for (const FieldSpec& spec : FieldSurveys()) cases.push_back({spec});
-  // Short of 90 %: the traces 6-10 m from the source, in the tail of the shot's own noise,
-  // are picked 2-3 ms early, and the direct line through them with them.
-  cases[1].Within2msGoal = 0.75;
-  // Short of 90 %: the emergent arrivals at the far ends are picked 2.5-3 ms late (weakly).
-  cases[3].Within2msGoal = 0.85;
-  return cases;
-}
-
 std::vector<FieldSpec> FieldSurveys() {
   std::vector<FieldSpec> specs;
   FieldSpec a;
@@ -328,9 +309,9 @@ TEST(PickerAccuracy, FieldLikeGathersBesideTheTextbookPicker) {
   std::printf("%-68s %4s | %6s %6s %6s | %6s %6s %6s\n", "gather", "SNR", "<=2ms", "<=5",
               "unpick", "peer2", "peer5", "peerun");
   std::uint64_t seed = 100;
-  for (const FieldCase& field : FieldCases()) {
+  for (const FieldSpec& base : FieldSurveys()) {
     for (const double snr : {10.0, 3.0}) {
-      FieldSpec spec = field.Spec;
+      FieldSpec spec = base;
       spec.Snr = snr;
       spec.Seed = ++seed;
       const auto gather = testing::MakeFieldGather(spec);
@@ -347,7 +328,7 @@ TEST(PickerAccuracy, FieldLikeGathersBesideTheTextbookPicker) {
       EXPECT_EQ(ours.DeadPicked, 0);
       EXPECT_GE(ours.Within2ms, peer.Within2ms);
       if (snr >= 10.0) {
-        EXPECT_GE(ours.Within2ms, field.Within2msGoal);
+        EXPECT_GE(ours.Within2ms, 0.90);
         EXPECT_LE(ours.Unpicked, 0.05);
       }
     }
