@@ -7,8 +7,11 @@
 
 LoadStatus TraceLoader::Load(const std::string& path, std::int32_t traceNumber, float startTime,
                              float endTime, DeadTraceCheck deadCheck, LoadedTrace& trace) {
+  // Four system calls: the open, the binary header, the record in one scatter read (whose
+  // short read is the end of the file, so no size is asked for) and the close.
   TraceFile file;
-  if (const LoadStatus opened = file.Open(path); opened != LoadStatus::Loaded) {
+  if (const LoadStatus opened = file.Open(path, RecordCount::Unknown);
+      opened != LoadStatus::Loaded) {
     return opened;
   }
   if (traceNumber < 0) {
