@@ -63,6 +63,7 @@ LoadStatus TraceFile::Open(const std::string& path, RecordCount records) {
   }
   file_ = std::move(file);
   layout_ = layout;
+  countKnown_ = records == RecordCount::FromSize;
   return LoadStatus::Loaded;
 }
 
@@ -75,6 +76,7 @@ LoadStatus TraceFile::Open(const std::string& path, FileHead& head) {
   }
   file_ = std::move(file);
   layout_ = layout;
+  countKnown_ = true;
   return LoadStatus::Loaded;
 }
 
@@ -158,8 +160,12 @@ LoadStatus TraceFile::ReadTrace(std::int64_t traceNumber, DeadTraceCheck check,
   std::array<unsigned char, TraceHeaderSize> headerBytes;
 
   // Four-byte samples of a record known to lie in the file go straight into the store, with
-  // nothing written there before the record has passed every test.
-  if (!layout_.TwoByteSamples && traceNumber < layout_.TraceCount) {
+  // nothing written there before the record has passed every test. A file opened without
+  // its count is sized here: a size query costs less than a copy through the buffer.
+  const std::int64_t records =
+      layout_.TwoByteSamples || countKnown_ ? layout_.TraceCount
+                                            : WholeRecords(layout_, std::max<std::int64_t>(file_.Size(), 0));
+  if (!layout_.TwoByteSamples && traceNumber < records) {
     const std::span<unsigned char> store(reinterpret_cast<unsigned char*>(samples.data()),
                                          sampleCount * 4);
     if (check == DeadTraceCheck::Skip) {

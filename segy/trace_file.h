@@ -14,7 +14,7 @@
 #include "segy/trace_decoding.h"
 
 // How Open counts the records: from the file's size, or not at all (TraceCount 0), for a
-// reader of one record, which saves the size query.
+// reader of one record, which asks for the size only where a read needs it.
 enum class RecordCount { FromSize, Unknown };
 
 // The textual and binary headers as they lie in the file, for the readers that show them.
@@ -71,4 +71,5 @@ public:
 private:
   SegyFile file_;
   TraceFileLayout layout_;
+  bool countKnown_ = false;
 };
