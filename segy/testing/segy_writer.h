@@ -3,20 +3,23 @@
 // binary header at byte 3200 and records of one length from 3600, every number in the
 // file's byte order, field widths from the standard's tables (segy/segy_standard.h).
 //
-//   segy_testing::SegyWriter file(segy_testing::Pc(500));     // PC format: little-endian,
-//   file.Add({.IdCode = 2, .Samples = {1.0F, -1.0F}});       //   code 1, ASCII blanks
-//   file.AddFilled(0x3F800000);                              // every sample the same word
-//   file.SetBinary(3255, 1).Write(path);                     // any binary field by its byte
-//   file.Bytes().pop_back();                                 // then damage it as the field does
+//   segy_testing::SegyWriter file(segy_testing::Pc(500));  // PC format: little-endian,
+//   segy_testing::Trace trace;                             //   code 1, ASCII blanks
+//   trace.IdCode = 2;                                      // named fields, Header fields by
+//   trace.Header = {{9, 7}};                               //   their first byte, and Samples
+//   trace.Samples = {1.0F, -1.0F};                         //   (or Raw words)
+//   file.Add(trace).AddFilled(0x3F800000);                 // every sample the same word
+//   file.SetBinary(3255, 1).Write(path);                   // any binary field by its byte
+//   file.Bytes().pop_back();                               // damage it as the field does
 //
 //   segy_testing::SegyWriter standard(segy_testing::Standard(ByteOrder::BigEndian, 1, 50));
-//   standard.Add({.Header = {{9, 7}}, .Raw = {0x41100000}}); // revision 1, EBCDIC blanks
+//   standard.Add({{9, 7}}, {0x41100000});                  // revision 1, EBCDIC blanks
 //
-//   segy_testing::File line;                                 // from a description:
-//   line.SampleCount = 100;                                  //   a Shape with its traces
+//   segy_testing::File line;                               // from a description:
+//   line.SampleCount = 100;                                //   a Shape with its traces
 //   line.Traces = {trace, trace};
 //   segy_testing::Write(path, line);
-//   segy_testing::WriteSparse(path, {.SampleCount = 4000}, traces, spikes);  // GiB, no disk
+//   segy_testing::WriteSparse(path, segy_testing::Pc(4000), traces, spikes);  // GiB, no disk
 //
 // Samples are floats (16-bit integers under format code 3), or raw words of the format's
 // width in Raw, which wins when given. Header fields go by their first byte, counted from 1
