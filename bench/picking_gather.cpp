@@ -2,7 +2,7 @@
 // samples: the sum of their squares, which every picker has to make).
 //
 // BM_PickGather: a generated gather of 1000 traces x 4000 samples (three layers, the source in
-//   the middle, SNR 10) on one thread. Goal: pick_ms at most 50.
+//   the middle, SNR 10, with its offsets) on one thread. Goal: pick_ms at most 50.
 // BM_PickRecord: a field-like record of 24 channels x 16000 samples (0.125 ms, 2 s, with the
 //   offsets) on one thread, with the picker's own conditioning. Goal: pick_ms at most 5.
 //   mem_ratio is the picker's peak heap beyond the gather over the gather's sample bytes;
@@ -69,7 +69,12 @@ const picking::GatherData& LargeGather() {
     spec.Snr = 10.0;
     spec.DeadTraces = {100, 500, 900};
     spec.NoiseTraces = {250, 750};
-    return picking::testing::MakeGather(spec).Data;
+    picking::GatherData g = picking::testing::MakeGather(spec).Data;
+    // The offsets too, so the geometry's work is timed on a long spread.
+    const double source = 0.5 * static_cast<double>(spec.Traces - 1) * spec.Spacing + 0.25 * spec.Spacing;
+    for (std::size_t t = 0; t < spec.Traces; ++t)
+      g.Offset.push_back(static_cast<double>(t) * spec.Spacing - source);
+    return g;
   }();
   return gather;
 }

@@ -447,8 +447,10 @@ struct Fitter {
             double& slowness) {
     if (b - a < 2) return false;
     work.clear();
-    for (std::size_t i = a; i < b; ++i)
-      for (std::size_t j = i + 1; j < b; ++j)
+    // Every pair of a long stretch would cost its square: a few dozen points tell the slope.
+    const std::size_t stride = std::max<std::size_t>(1, (b - a + 47) / 48);
+    for (std::size_t i = a; i < b; i += stride)
+      for (std::size_t j = i + stride; j < b; j += stride)
         if (p[j].R > p[i].R) work.push_back((p[j].T - p[i].T) / (p[j].R - p[i].R));
     if (work.empty()) return false;
     slowness = std::clamp(Median(work.size()), MinSlowness, MaxSlowness);
@@ -471,7 +473,8 @@ struct Fitter {
     const std::size_t n = p.size();
     if (n == 0) return best;
     double bestCost = std::numeric_limits<double>::infinity();
-    const std::size_t step = std::max<std::size_t>(1, n / 24);
+    // Long spreads are cut on a coarser grid: the fit is the square of the cuts.
+    const std::size_t step = n <= 48 ? std::max<std::size_t>(1, n / 24) : n / 12;
     for (std::size_t b1 = 1; b1 <= n; b1 = b1 == n ? n + 1 : std::min(n, b1 + step)) {
       SideModel m;
       work.clear();
@@ -520,10 +523,10 @@ double RiseRatio(Prepared& p, double onset, std::size_t period) {
 
 // The picks held to the geometry, one side of the source at a time: each side's model is fitted
 // to the picks, a pick it does not vouch for is sought again near it (an onset that rises
-// from quiet), and where none shows, a trace within the direct wave's stretch (next to the
-// source, where the shot's noise and clipping hide the onset) or between picked traces takes
-// the model's time. Picks before the direct line allows at the largest velocity, as the shot's
-// own noise gives, never survive.
+// from quiet), and where none shows, a trace between the source and a pick on the direct line
+// (where the shot's noise and clipping hide the onset) or between picked traces takes the
+// model's time. Picks earlier than the largest velocity allows, as the shot's own noise gives,
+// never survive.
 template <typename Live>
 void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
                     std::vector<Prepared>& prepared, const std::vector<Range>& search,
@@ -585,19 +588,24 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
       std::size_t bestAgree = 0;
       double bestA = 0.0, bestS = 0.0;
       std::vector<double> seen;
+      // Lines through onsets a few traces apart, so a long spread costs no cube.
       for (std::size_t i = 0; i < early.size(); ++i)
-        for (std::size_t j = i + 1; j < early.size(); ++j) {
+        for (std::size_t j = i + 1; j < early.size() && early[j].W <= early[i].W + 8.0; ++j) {
           if (!(early[j].R > early[i].R)) continue;
           const double sl = (early[j].T - early[i].T) / (early[j].R - early[i].R);
           if (sl < 1.0 / vMax || sl >= 0.8 * last) continue;
           const double a = early[i].T - sl * early[i].R;
-          seen.clear();
+          // Traces that agree, each once (the onsets come in the traces' order).
+          std::size_t agree = 0;
+          double lastTrace = -1.0;
           for (const SidePoint& q : early)
-            if (std::fabs(q.T - (a + sl * q.R)) <= tolerance && q.T < model.Time(q.R) - tolerance &&
-                std::find(seen.begin(), seen.end(), q.W) == seen.end())
-              seen.push_back(q.W);
-          if (seen.size() > bestAgree) {
-            bestAgree = seen.size();
+            if (q.W != lastTrace && std::fabs(q.T - (a + sl * q.R)) <= tolerance &&
+                q.T < model.Time(q.R) - tolerance) {
+              ++agree;
+              lastTrace = q.W;
+            }
+          if (agree > bestAgree) {
+            bestAgree = agree;
             bestA = a;
             bestS = sl;
           }
