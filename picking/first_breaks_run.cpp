@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include "picking/reciprocity.h"
 
@@ -223,8 +225,24 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
   std::string summary;
   std::size_t picks = 0;
   bool refused = false;
-  for (const std::string& path : files) {
-    ShotPickOutcome outcome = PickShotFile(path, line.Settings, line.Spacing);
+  // The shots are picked on every core, a file at a time each, and told in their order.
+  std::vector<ShotPickOutcome> outcomes(files.size());
+  {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+      for (std::size_t i; (i = next++) < files.size();)
+        outcomes[i] = PickShotFile(files[i], line.Settings, line.Spacing);
+    };
+    const std::size_t workers =
+        std::min<std::size_t>(files.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+  }
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const std::string& path = files[f];
+    ShotPickOutcome& outcome = outcomes[f];
     if (!outcome.Picked()) {
       refused = true;
       // Every refusal is told, so one run shows all the files to mend.
