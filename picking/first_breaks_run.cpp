@@ -288,7 +288,8 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
     if (shots.size() > 1) {
       if (reconciled > 0)
         summary += "first-breaks: reciprocity: " + std::to_string(reconciled) +
-                   (reconciled == 1 ? " pick" : " picks") + " sought again near the partner's\n";
+                   (reconciled == 1 ? " weak pick" : " weak picks") +
+                   " moved to an onset near the partner's time\n";
       summary += ReciprocityText(shots, ReciprocitySettings{});
     }
     summary += "first-breaks: wrote " + line.Output + " (" + std::to_string(shots.size()) +
