@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <unordered_set>
 
 #include "segy/seismic_unix.h"
 #include "segyconv/input_file.h"
@@ -263,7 +262,7 @@ bool RunSampleTest(int fd, Determination& d) {
   const std::size_t samples =
       std::min(static_cast<std::size_t>(l.SampleCount), SampleTestSamplesPerTrace);
   std::vector<unsigned char> words(samples * 4);
-  std::unordered_set<std::uint32_t> seen;
+  IbmSampleTest weighed;
   for (std::uint64_t k = 0; k < looked; ++k) {
     const std::uint64_t trace = k * d.Traces / looked;
     const std::int64_t at = l.FirstTraceOffset +
@@ -272,9 +271,10 @@ bool RunSampleTest(int fd, Determination& d) {
     if (ReadAt(fd, words.data(), words.size(), at) != static_cast<std::int64_t>(words.size())) {
       return false;
     }
-    AddIbmEvidence(words.data(), samples, l.Order, seen, test.Evidence);
+    weighed.Add(words.data(), samples, l.Order);
     ++test.Traces;
   }
+  test.Evidence = weighed.Evidence();
   test.Verdict = JudgeIbmEvidence(test.Evidence);
   return true;
 }
@@ -289,9 +289,11 @@ std::string IbmEvidenceFigures(const SampleTest& test) {
     return figures + ", " + std::to_string(e.Unnormalised) +
            " of them not normalised as IBM floats always are";
   }
-  figures +=
-      ", all normalised IBM floats; IEEE data looks like that with probability " + ChanceText(e);
-  if (test.Verdict == IbmVerdict::Undecided) {
+  figures += ", all normalised IBM floats; IEEE data would look like that under a share " +
+             ChanceText(e) + " of recording gains";
+  if (e.Distinct < IbmDistinctNeeded) {
+    figures += ", but " + std::to_string(IbmDistinctNeeded) + " values are needed to weigh";
+  } else if (test.Verdict == IbmVerdict::Undecided) {
     figures += ", above the " + std::string(IbmErrorRateText) + " allowed";
   }
   return figures;

@@ -395,7 +395,7 @@ TEST(RealFiles, LittleEndianIbmConvertsOnlyOnOverwhelmingEvidence) {
     const ProgramRun run = ConvertAndAgree(scratch, {});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_NE(run.Out.find(" distinct non-zero values in 30 traces, all normalised IBM floats; "
-                           "IEEE data looks like that with probability below 1e-300)"),
+                           "IEEE data would look like that under a share "),
               std::string::npos)
         << run.Out;
     CheckOutput(scratch.File("in.sgy"), scratch.File("out.sgy"),
@@ -422,15 +422,45 @@ TEST(RealFiles, LittleEndianIbmConvertsOnlyOnOverwhelmingEvidence) {
     }
     levels.Add({300, 300, w});
   }
+  // IEEE singles that miss every band where an IEEE magnitude reads as an unnormalised IBM
+  // number: velocities, offset data, narrow ranges. Read as IBM, 1500.0 becomes 48000.
+  const auto ieee = [](int samples, const std::function<double(int, int)>& value) {
+    RawFile file(ByteOrder::LittleEndian);
+    file.Text(false).Binary(BinaryFields(samples, 1));
+    for (int t = 0; t < 24; ++t) {
+      std::vector<std::uint32_t> w;
+      for (int i = 0; i < samples; ++i) {
+        w.push_back(std::bit_cast<std::uint32_t>(static_cast<float>(value(t, i))));
+      }
+      file.Add({samples, samples, w});
+    }
+    return file;
+  };
   const std::vector<Stay> stays = {
+      {"a velocity model", ieee(500, [](int t, int i) { return 1500.0 + i + 0.5 * t; }),
+       "of recording gains, above the 0.001 allowed"},
+      {"a DC offset",
+       ieee(500, [](int t, int i) { return 1000.0 + 350.0 * std::sin(0.05 * i + t); }),
+       "of recording gains, above the 0.001 allowed"},
+      {"values in [1, 2)",
+       ieee(500, [](int t, int i) { return 1.5 + 0.49 * std::sin(0.37 * i + 0.11 * t); }),
+       "of recording gains, above the 0.001 allowed"},
+      {"values in [4, 8)",
+       ieee(500, [](int t, int i) { return 6.0 + 1.99 * std::sin(0.37 * i + 0.11 * t); }),
+       "of recording gains, above the 0.001 allowed"},
+      {"322 distinct values in [1, 2)",
+       ieee(322, [](int, int i) { return 1.0 + i / 322.0; }),
+       "(322 distinct non-zero values in 24 traces, all normalised IBM floats; IEEE data would "
+       "look like that under a share 0.42 of recording gains, above the 0.001 allowed)"},
       {"IEEE singles", Survey(ByteOrder::LittleEndian, 500, 500, 500, 30, Encoding::Ieee),
        "not normalised as IBM floats always are"},
       {"integers stored as floats",
        Survey(ByteOrder::LittleEndian, 500, 500, 500, 30, Encoding::QuantisedIeee),
        "not normalised as IBM floats always are"},
       {"short traces", Survey(ByteOrder::LittleEndian, 6, 6, 6, 3, Encoding::Ibm),
-       "(18 distinct non-zero values in 3 traces, all normalised IBM floats; IEEE data looks "
-       "like that with probability 0.31, above the 1e-09 allowed)"},
+       "(18 distinct non-zero values in 3 traces, all normalised IBM floats; IEEE data would "
+       "look like that under a share 0.23 of recording gains, but 322 values are needed to "
+       "weigh)"},
       {"all-zero traces", zeros, "(0 distinct non-zero values in 8 traces"},
       {"quantised levels", levels, "(10 distinct non-zero values in 8 traces"},
   };
