@@ -342,6 +342,12 @@ DetermineOutcome ReadSeismicUnix(const SeismicUnixShape& shape, const std::strin
   d.FirstTraceCount = shape.SampleCount;
   d.Traces = shape.Traces;
   d.Text = TextEncoding::Ascii;
+  d.Recognised = true;
+  if (overrides.FormatCode && *overrides.FormatCode != 5) {
+    RefusalFacts refused = RefusalOf(Refusal::SeismicUnixFormat, l);
+    refused.Value = *overrides.FormatCode;
+    return Refused(d, refused);
+  }
   if (l.SampleCount > MaxSampleCount) {
     return Refused(d, Refusal::SeismicUnixTooManySamples);
   }
@@ -351,36 +357,37 @@ DetermineOutcome ReadSeismicUnix(const SeismicUnixShape& shape, const std::strin
   return {DetermineStatus::Determined, std::move(d), {}};
 }
 
+// The first bytes as a Seismic Unix trace header, in the order the file's own count gives;
+// overrides replace the values they name, never that order.
 std::optional<SeismicUnixShape> SeismicUnixCandidate(const Determination& d, std::int64_t got,
                                                      const Overrides& overrides) {
   if (got < TraceHeaderSize ||
-      LooksLikeText(d.Head.data(), static_cast<std::size_t>(std::min(got, TextualHeaderSize))) ||
-      (overrides.FormatCode && *overrides.FormatCode != 5)) {
+      LooksLikeText(d.Head.data(), static_cast<std::size_t>(std::min(got, TextualHeaderSize)))) {
     return std::nullopt;
   }
-  const auto withCount = [&](ByteOrder order) -> std::optional<SeismicUnixShape> {
-    std::optional<SeismicUnixShape> shape = SeismicUnixShapeIn(d.Head.data(), d.Size, order);
-    if (overrides.SampleCount) {
-      const std::int64_t record = TraceHeaderSize + 4 * std::int64_t{*overrides.SampleCount};
-      if (d.Size % record != 0) {
-        return std::nullopt;
-      }
-      shape = SeismicUnixShape{
-          order, *overrides.SampleCount,
-          static_cast<int>(LoadUnsigned(d.Head.data(), trace_field::SampleInterval, order)),
-          static_cast<std::uint64_t>(d.Size / record)};
-    }
-    return shape;
-  };
-  if (overrides.Order) {
-    return withCount(*overrides.Order);
+  const std::optional<SeismicUnixShape> own = DetectSeismicUnix(d.Head.data(), d.Size);
+  if (!overrides.Order && !overrides.SampleCount) {
+    return own;
   }
-  if (overrides.SampleCount || overrides.SampleInterval) {
-    // The interval comes from the command line: the first trace need not hold one.
-    const auto little = withCount(ByteOrder::LittleEndian);
-    return little ? little : withCount(ByteOrder::BigEndian);
+  // Without a count of its own that fits, only the interval hints at the order.
+  const ByteOrder order =
+      overrides.Order ? *overrides.Order
+      : own           ? own->Order
+      : LoadUnsigned(d.Head.data(), trace_field::SampleInterval, ByteOrder::LittleEndian) <=
+              MaxSampleInterval
+          ? ByteOrder::LittleEndian
+          : ByteOrder::BigEndian;
+  if (!overrides.SampleCount) {
+    return SeismicUnixShapeIn(d.Head.data(), d.Size, order);
   }
-  return DetectSeismicUnix(d.Head.data(), d.Size);
+  const std::int64_t record = TraceHeaderSize + 4 * std::int64_t{*overrides.SampleCount};
+  if (d.Size % record != 0) {
+    return std::nullopt;
+  }
+  return SeismicUnixShape{
+      order, *overrides.SampleCount,
+      static_cast<int>(LoadUnsigned(d.Head.data(), trace_field::SampleInterval, order)),
+      static_cast<std::uint64_t>(d.Size / record)};
 }
 
 // Both readings of the first bytes as a Seismic Unix trace header, for the refusal.
@@ -398,6 +405,7 @@ RefusalFacts NotSeismicUnix(RefusalFacts refusal, const Determination& d, std::i
 DetermineOutcome ReadSegy(int fd, const Overrides& overrides, const LayoutOutcome& read,
                           Determination d) {
   d.Layout = *read.Layout;
+  d.Recognised = true;
   d.Text = DetectTextEncoding(d.Head.data(), TextualHeaderSize);
   d.FormatFrom = d.Layout.FormatOverridden ? FormatSource::Override : FormatSource::BinaryHeader;
   SourceLayout& l = d.Layout;
@@ -432,8 +440,8 @@ DetermineOutcome ReadSegy(int fd, const Overrides& overrides, const LayoutOutcom
 
 } // namespace
 
-DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
-                           const Overrides& overrides) {
+DetermineOutcome DetermineOnce(int fd, std::int64_t size, const std::string& name,
+                               const Overrides& overrides) {
   Determination d;
   d.Size = size;
   const std::int64_t got = ReadAt(fd, d.Head.data(), d.Head.size(), 0);
@@ -462,6 +470,10 @@ DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
   }
   if (su) {
     return ReadSeismicUnix(*su, name, overrides, d);
+  }
+  if (read.Refused.Why == Refusal::PcFormat) {
+    d.Recognised = true;
+    d.Layout.Order = ByteOrder::LittleEndian;
   }
   if (read.Refused.Why == Refusal::PcFormat && read.Refused.Value == 1) {
     // IBM floats written little-endian under code 1, or IEEE ones as the viewer reads
@@ -496,6 +508,84 @@ DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
     return Refused(d, NotSeismicUnix(read.Refused, d, got));
   }
   return Refused(d, read.Refused);
+}
+
+namespace {
+
+// How a determination reads the file, for a refusal that sets two readings side by side.
+std::string ReadingText(const Determination& d) {
+  const SourceLayout& l = d.Layout;
+  std::string text = std::string("a ") + ByteOrderName(l.Order) + " " +
+                     (d.Kind == FileKind::SeismicUnix ? "Seismic Unix" : "SEG-Y") + " file";
+  if (l.Format != nullptr && l.SampleCount > 0) {
+    text += " of " + std::to_string(l.SampleCount) + " samples (" + l.Format->Name + ")";
+  }
+  if (l.SampleInterval > 0) {
+    text += " at " + std::to_string(l.SampleInterval) + " us";
+  }
+  return text;
+}
+
+// The first fact that an override changed without naming it, or nullptr.
+const char* ChangedUnnamed(const Determination& own, const Determination& given,
+                           bool bothDetermined, const Overrides& o) {
+  const SourceLayout& a = own.Layout;
+  const SourceLayout& b = given.Layout;
+  if (own.Kind != given.Kind) {
+    return "the kind of file";
+  }
+  if (!o.Order && a.Order != b.Order) {
+    return "the byte order";
+  }
+  if (!bothDetermined) {
+    return nullptr;
+  }
+  if (!o.FormatCode && a.Format != b.Format) {
+    return "the sample format";
+  }
+  if (!o.SampleCount && a.SampleCount != b.SampleCount) {
+    return "the sample count";
+  }
+  if (!o.SampleInterval && a.SampleInterval != b.SampleInterval) {
+    return "the sample interval";
+  }
+  if (a.FirstTraceOffset != b.FirstTraceOffset) {
+    return "where the first trace starts";
+  }
+  return nullptr;
+}
+
+} // namespace
+
+DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
+                           const Overrides& overrides) {
+  DetermineOutcome given = DetermineOnce(fd, size, name, overrides);
+  Overrides none;
+  none.Pad = overrides.Pad;
+  if (given.Status == DetermineStatus::Failed ||
+      (!overrides.Order && !overrides.FormatCode && !overrides.SampleCount &&
+       !overrides.SampleInterval)) {
+    return given;
+  }
+  // An override replaces the value it names; anything else it changes is a misreading.
+  const DetermineOutcome own = DetermineOnce(fd, size, name, none);
+  if (own.Status == DetermineStatus::Failed) {
+    return own;
+  }
+  if (!own.Facts.Recognised) {
+    return given;
+  }
+  const bool both =
+      own.Status == DetermineStatus::Determined && given.Status == DetermineStatus::Determined;
+  if (const char* changed = ChangedUnnamed(own.Facts, given.Facts, both, overrides)) {
+    RefusalFacts refused = RefusalOf(Refusal::OverridesContradict, given.Facts.Layout);
+    refused.Size = size;
+    refused.Changed = changed;
+    refused.OwnReading = ReadingText(own.Facts);
+    refused.GivenReading = ReadingText(given.Facts);
+    return Refused(given.Facts, refused);
+  }
+  return given;
 }
 
 void NoteDisagreement(TraceCountScan& scan, std::uint64_t trace) {

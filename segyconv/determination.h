@@ -55,6 +55,8 @@ enum class CountWarning { None, BinaryCountMisfits };
 
 struct Determination {
   FileKind Kind = FileKind::Segy;
+  // Kind and Layout.Order come from the file's headers, not from a refusal before them.
+  bool Recognised = false;
   std::int64_t Size = 0;
   // The textual and binary headers in the source's order (written for Seismic Unix).
   std::array<unsigned char, segy_standard::FirstTraceOffset> Head{};
@@ -86,7 +88,8 @@ struct DetermineOutcome {
 };
 
 // `size` is the file's size at the start; `name` goes into a Seismic Unix file's new
-// textual header.
+// textual header. With overrides, the file is also read without them: when that reading
+// recognises the file, every fact the overrides do not name must come out the same.
 [[nodiscard]] DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
                                          const Overrides& overrides);
 

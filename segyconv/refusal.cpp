@@ -163,6 +163,14 @@ std::string RefusalText(const RefusalFacts& r) {
   case Refusal::SeismicUnixTooManySamples:
     return "it is a Seismic Unix file of " + N(l.SampleCount) + " samples per trace, above the " +
            N(MaxSampleCount) + " Wavoscan reads";
+  case Refusal::SeismicUnixFormat:
+    return "it is a Seismic Unix file, whose samples are always 4-byte IEEE floats (format 5); "
+           "--format " +
+           N(r.Value) + " does not apply to it";
+  case Refusal::OverridesContradict:
+    return std::string("the overrides change ") + r.Changed +
+           ", which none of them names: without them it reads as " + r.OwnReading +
+           ", with them as " + r.GivenReading + "; an override replaces only the value it names";
   case Refusal::SeismicUnixBadInterval:
     return "it is a Seismic Unix file whose sample interval (" +
            TraceBytes(trace_field::SampleInterval) + " of the first trace) is " +
