@@ -18,6 +18,7 @@
 #include "segyconv/input_file.h"
 #include "segyconv/output_file.h"
 #include "segyconv/record_conversion.h"
+#include "segyconv/refusal.h"
 
 namespace segyconv {
 
@@ -98,6 +99,7 @@ struct Run {
   std::int64_t Size;
   files::StreamedFile& Out;
   ConvertSummary& Summary;
+  bool& Chained; // the records turned out to chain with differing lengths: pad them
 
   [[nodiscard]] ConvertOutcome ReadFailed(std::int64_t offset) const {
     return Stop(ConvertStatus::Failed, "cannot read " + Input + " at byte " +
@@ -178,6 +180,21 @@ std::optional<ConvertOutcome> ConvertFixedRecords(const Run& run) {
                       run.Input + ": " +
                           TraceAt(trace + i, inOffset + static_cast<std::int64_t>(i) * inRecord) +
                           ": " + record.Refusal);
+        }
+        if (notes.OtherSampleCount && run.Summary.OtherCounts.Disagreeing == 0) {
+          RefusalFacts refused;
+          const std::int64_t at = inOffset + static_cast<std::int64_t>(i) * inRecord;
+          switch (ChainFromDisagreement(run.In, run.Options.Given, run.Summary.Facts, at, refused)) {
+          case ChainVerdict::Fixed:
+            break;
+          case ChainVerdict::Padded:
+            run.Chained = true;
+            return std::nullopt;
+          case ChainVerdict::Refused:
+            return Stop(ConvertStatus::Refused, run.Input + ": " + RefusalText(refused));
+          case ChainVerdict::ReadFailed:
+            return run.ReadFailed(at);
+          }
         }
         Tally(run.Summary, notes, trace + i);
       }
@@ -318,18 +335,36 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
       opened.Status != files::WriteStatus::Written) {
     return Stop(ConvertStatus::Refused, OutputFailure(output, opened, OutputStage::Open));
   }
-  const Run run{input, output, options, in.Fd(), size, out, summary};
+  bool chained = false;
+  const Run run{input, output, options, in.Fd(), size, out, summary, chained};
 
-  unsigned char outHead[FirstTraceOffset];
-  summary.Text = ConvertTextualHeader(facts.Head.data(), outHead);
-  ConvertBinaryHeader(layout, facts.Head.data() + TextualHeaderSize, outHead + TextualHeaderSize);
-  if (const files::WriteOutcome written = out.WriteAt(outHead, sizeof outHead, 0);
+  const auto writeHead = [&]() {
+    unsigned char outHead[FirstTraceOffset];
+    summary.Text = ConvertTextualHeader(facts.Head.data(), outHead);
+    ConvertBinaryHeader(layout, facts.Head.data() + TextualHeaderSize,
+                        outHead + TextualHeaderSize);
+    return out.WriteAt(outHead, sizeof outHead, 0);
+  };
+  if (const files::WriteOutcome written = writeHead();
       written.Status != files::WriteStatus::Written) {
     return run.WriteFailed(written);
   }
   if (std::optional<ConvertOutcome> stopped =
           layout.Padded ? ConvertPaddedRecords(run) : ConvertFixedRecords(run)) {
     return std::move(*stopped);
+  }
+  if (chained) {
+    // Found only now, at the first header that disagreed: every record again, padded.
+    Determination padded = std::move(summary.Facts);
+    summary = {};
+    summary.Facts = std::move(padded);
+    if (const files::WriteOutcome written = writeHead();
+        written.Status != files::WriteStatus::Written) {
+      return run.WriteFailed(written);
+    }
+    if (std::optional<ConvertOutcome> stopped = ConvertPaddedRecords(run)) {
+      return std::move(*stopped);
+    }
   }
   // Bytes cut off behind the read position would otherwise pass for what was read.
   struct stat now {};

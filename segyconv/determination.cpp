@@ -63,8 +63,34 @@ Chain WalkChain(int fd, std::int64_t first, std::int64_t size, ByteOrder order, 
   return chain;
 }
 
+// The padded reading of records that chain with differing lengths, or why there is none.
+std::optional<Refusal> PadChain(const Chain& chain, const Overrides& overrides, Determination& d) {
+  SourceLayout& l = d.Layout;
+  d.ShortestTrace = chain.Shortest;
+  d.LongestTrace = chain.Longest;
+  if (!overrides.Pad) {
+    return Refusal::VariableLength;
+  }
+  if (chain.Longest > MaxSampleCount) {
+    return Refusal::LongestTraceTooLong;
+  }
+  if (overrides.SampleCount && *overrides.SampleCount < chain.Longest) {
+    return Refusal::PadBelowLongest;
+  }
+  l.SampleCount = overrides.SampleCount.value_or(chain.Longest);
+  l.Padded = true;
+  l.TrustRecordLength = true;
+  d.CountFrom = overrides.SampleCount ? ValueSource::Override : ValueSource::LongestTrace;
+  d.Count = CountWarning::None;
+  d.Traces = chain.Traces;
+  d.IncompleteRecordBytes = 0;
+  return {};
+}
+
 // The record step: which sample count the file size allows, given the layout's count from
-// the binary header (0: none) and the first trace's. A refusal when none will do.
+// the binary header (0: none) and the first trace's. A refusal when none will do. A count
+// that fits is taken here; whether the traces rather chain with their own lengths shows
+// only at the first header that disagrees with it (ChainFromDisagreement).
 std::optional<Refusal> ShapeRecords(int fd, const Overrides& overrides, Determination& d) {
   SourceLayout& l = d.Layout;
   const std::int64_t data = d.Size - l.FirstTraceOffset;
@@ -75,19 +101,16 @@ std::optional<Refusal> ShapeRecords(int fd, const Overrides& overrides, Determin
   if (l.TraceLimit != 0) {
     return {}; // trailer stanzas follow the traces: the size proves nothing
   }
-  if (overrides.ShapeRecords()) {
-    if (!fits(l.SampleCount)) {
-      return Refusal::OverridesMisfit;
-    }
-    l.TrustRecordLength = true;
-    return {};
-  }
   if (fits(l.SampleCount)) {
     l.TrustRecordLength = true;
     return {};
   }
-  if (d.CountFrom != ValueSource::FirstTraceHeader && d.FirstTraceCount != l.SampleCount &&
-      d.FirstTraceCount <= MaxSampleCount && fits(d.FirstTraceCount)) {
+  if (overrides.ShapeRecords() && !overrides.Pad) {
+    return Refusal::OverridesMisfit;
+  }
+  if (!overrides.SampleCount && d.CountFrom != ValueSource::FirstTraceHeader &&
+      d.FirstTraceCount != l.SampleCount && d.FirstTraceCount <= MaxSampleCount &&
+      fits(d.FirstTraceCount)) {
     l.SampleCount = d.FirstTraceCount;
     d.CountFrom = ValueSource::FirstTraceHeader;
     d.Count = CountWarning::BinaryCountMisfits;
@@ -96,19 +119,10 @@ std::optional<Refusal> ShapeRecords(int fd, const Overrides& overrides, Determin
   }
   const Chain chain = WalkChain(fd, l.FirstTraceOffset, d.Size, l.Order, l.Format->Width);
   if (chain.Exact && chain.Shortest != chain.Longest) {
-    d.ShortestTrace = chain.Shortest;
-    d.LongestTrace = chain.Longest;
-    if (!overrides.Pad) {
-      return Refusal::VariableLength;
-    }
-    if (chain.Longest > MaxSampleCount) {
-      return Refusal::LongestTraceTooLong;
-    }
-    l.SampleCount = chain.Longest;
-    l.Padded = true;
-    l.TrustRecordLength = true;
-    d.CountFrom = ValueSource::LongestTrace;
-    d.Traces = chain.Traces;
+    return PadChain(chain, overrides, d);
+  }
+  if (overrides.ShapeRecords()) {
+    return Refusal::OverridesMisfit;
   }
   return {};
 }
@@ -586,6 +600,57 @@ DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
     return Refused(given.Facts, refused);
   }
   return given;
+}
+
+ChainVerdict ChainFromDisagreement(int fd, const Overrides& overrides, Determination& d,
+                                   std::int64_t at, RefusalFacts& refused) {
+  SourceLayout& l = d.Layout;
+  if (l.Padded || !l.TrustRecordLength || d.Kind != FileKind::Segy) {
+    return ChainVerdict::Fixed;
+  }
+  errno = 0;
+  if (!WalkChain(fd, at, d.Size, l.Order, l.Format->Width).Exact) {
+    return errno != 0 ? ChainVerdict::ReadFailed : ChainVerdict::Fixed;
+  }
+  // The chain before `at` is the grid of the count taken; from the first trace, then.
+  const Chain chain = WalkChain(fd, l.FirstTraceOffset, d.Size, l.Order, l.Format->Width);
+  if (!chain.Exact || chain.Shortest == chain.Longest) {
+    return errno != 0 ? ChainVerdict::ReadFailed : ChainVerdict::Fixed;
+  }
+  if (const std::optional<Refusal> why = PadChain(chain, overrides, d)) {
+    refused = RefusalOf(*why, l);
+    refused.Size = d.Size;
+    refused.Value = d.ShortestTrace;
+    refused.Second = d.LongestTrace;
+    return ChainVerdict::Refused;
+  }
+  return ChainVerdict::Padded;
+}
+
+bool ScanTraceCounts(int fd, const Overrides& overrides, Determination& d, TraceCountScan& scan,
+                     RefusalFacts& refused, bool& chainRefused) {
+  chainRefused = false;
+  if (!ScanTraceCounts(fd, d, scan)) {
+    return false;
+  }
+  if (scan.Disagreeing == 0) {
+    return true;
+  }
+  const std::int64_t at = d.Layout.FirstTraceOffset +
+                          static_cast<std::int64_t>(scan.First.front()) * d.Layout.InputRecordLength();
+  switch (ChainFromDisagreement(fd, overrides, d, at, refused)) {
+  case ChainVerdict::Fixed:
+    return true;
+  case ChainVerdict::Padded:
+    scan = {};
+    return true;
+  case ChainVerdict::Refused:
+    chainRefused = true;
+    return true;
+  case ChainVerdict::ReadFailed:
+    return false;
+  }
+  return false;
 }
 
 void NoteDisagreement(TraceCountScan& scan, std::uint64_t trace) {

@@ -103,6 +103,21 @@ void NoteDisagreement(TraceCountScan& scan, std::uint64_t trace);
 // Reads every trace header; false with errno set when a read fails.
 [[nodiscard]] bool ScanTraceCounts(int fd, const Determination& facts, TraceCountScan& scan);
 
+// A record at `at` whose header disagrees with a count the file size allows: a stale count
+// (Fixed), or the first of records that chain, each as long as its own header says, exactly
+// to the end of the file. Then `facts` become the padded reading (Padded), or the chain is
+// refused (Refused: `refused` says why, naming --pad when it is not given).
+enum class ChainVerdict { Fixed, Padded, Refused, ReadFailed };
+[[nodiscard]] ChainVerdict ChainFromDisagreement(int fd, const Overrides& overrides,
+                                                 Determination& facts, std::int64_t at,
+                                                 RefusalFacts& refused);
+
+// ScanTraceCounts, then ChainFromDisagreement at the first disagreeing trace: what --info and
+// --headers read before they report. `chainRefused` with `refused` when the chain is refused.
+[[nodiscard]] bool ScanTraceCounts(int fd, const Overrides& overrides, Determination& facts,
+                                   TraceCountScan& scan, RefusalFacts& refused,
+                                   bool& chainRefused);
+
 [[nodiscard]] const char* ValueSourceName(ValueSource source);
 [[nodiscard]] const char* FormatSourceName(FormatSource source);
 [[nodiscard]] const char* Rev0DoubtText(Rev0Doubt doubt);

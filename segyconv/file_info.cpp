@@ -248,8 +248,16 @@ FileInfo InspectFile(const std::string& input, const Overrides& overrides) {
     info.Reason = std::strerror(determined.Error);
     return info;
   }
-  if (!ScanTraceCounts(in.Fd(), info.Facts, info.OtherCounts)) {
+  RefusalFacts chainRefusal;
+  bool chainRefused = false;
+  if (!ScanTraceCounts(in.Fd(), overrides, info.Facts, info.OtherCounts, chainRefusal,
+                       chainRefused)) {
     info.Reason = std::strerror(errno);
+    return info;
+  }
+  if (chainRefused) {
+    info.Status = InfoStatus::WouldRefuse;
+    info.Reason = RefusalText(chainRefusal);
     return info;
   }
   const SourceLayout& l = info.Facts.Layout;

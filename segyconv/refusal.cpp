@@ -160,6 +160,9 @@ std::string RefusalText(const RefusalFacts& r) {
   case Refusal::LongestTraceTooLong:
     return "its longest trace has " + N(r.Second) + " samples, above the " + N(MaxSampleCount) +
            " samples per trace Wavoscan reads";
+  case Refusal::PadBelowLongest:
+    return "its traces have differing lengths up to " + N(r.Second) + " samples, more than the " +
+           N(l.SampleCount) + " that --samples gives for --pad to pad them to";
   case Refusal::SeismicUnixTooManySamples:
     return "it is a Seismic Unix file of " + N(l.SampleCount) + " samples per trace, above the " +
            N(MaxSampleCount) + " Wavoscan reads";

@@ -35,6 +35,7 @@ enum class Refusal {
   OverridesMisfit,            // Size, Layout
   VariableLength,             // Value, Second: the shortest and longest trace
   LongestTraceTooLong,        // Second: the longest trace
+  PadBelowLongest,            // Layout.SampleCount: --samples; Second: the longest trace
   SeismicUnixTooManySamples,  // Layout
   SeismicUnixBadInterval,     // Layout
   SeismicUnixFormat,          // Value: the format code given

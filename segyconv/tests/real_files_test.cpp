@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -304,34 +306,105 @@ TEST(RealFiles, CroppedSurveysTakeTheCountTheFileSizeAgreesWith) {
 }
 
 TEST(RealFiles, VariableLengthTracesAreRefusedUnlessPadded) {
-  const std::vector<int> lengths = {50, 61, 40, 61};
+  struct Case {
+    const char* what;
+    int binaryCount;
+    std::vector<int> lengths;
+  };
+  // Where a uniform count also fills the file (10 * 41 records), the traces' own counts win:
+  // they chain exactly to the end, a grid of 10 would read samples as headers.
+  const Case cases[] = {
+      {"counts from 40 to 61", 50, {50, 61, 40, 61}},
+      {"a short first trace, the binary header's count", 500, {10, 500, 500, 500, 500, 500}},
+      {"a short first trace, its count in the binary header", 10, {10, 500, 500, 500, 500, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Scratch scratch;
+    RawFile file(ByteOrder::BigEndian);
+    file.Text(true).Binary(BinaryFields(c.binaryCount, 1));
+    std::vector<std::int64_t> stored;
+    for (std::size_t t = 0; t < c.lengths.size(); ++t) {
+      file.Add({c.lengths[t], c.lengths[t],
+                Words(static_cast<int>(t), c.lengths[t], Encoding::Ibm)});
+      stored.push_back(c.lengths[t]);
+    }
+    file.Write(scratch.File("in.sgy"));
+    const int shortest = *std::min_element(c.lengths.begin(), c.lengths.end());
+    const int longest = *std::max_element(c.lengths.begin(), c.lengths.end());
+    const ProgramRun refused = ConvertAndAgree(scratch, {});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_NE(refused.Err.find("its traces have differing lengths: samples in this trace (bytes "
+                               "115-116) runs from " +
+                               std::to_string(shortest) + " to " + std::to_string(longest) +
+                               ", and only these counts make the records fill the file; --pad "
+                               "pads every trace with zeros to the longest"),
+              std::string::npos)
+        << refused.Err;
+
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--pad"},
+          std::vector<std::string>{"--pad", "--samples", std::to_string(longest)}}) {
+      std::filesystem::remove(scratch.File("out.sgy"));
+      const ProgramRun padded = ConvertAndAgree(scratch, options);
+      ASSERT_EQ(padded.Status, 0) << padded.Err;
+      EXPECT_EQ(padded.Err, "");
+      EXPECT_NE(padded.Out.find(std::to_string(c.lengths.size()) + " traces of " +
+                                std::to_string(longest) + " samples"),
+                std::string::npos)
+          << padded.Out;
+      EXPECT_NE(padded.Out.find("traces of " + std::to_string(shortest) + " to " +
+                                std::to_string(longest) + " samples padded with zeros to " +
+                                std::to_string(longest)),
+                std::string::npos)
+          << padded.Out;
+      CheckOutput(scratch.File("in.sgy"), scratch.File("out.sgy"),
+                  {ByteOrder::BigEndian, true, 3600, stored, longest});
+      // Each padded record says the length it has now.
+      const std::vector<unsigned char> out = ReadBytes(scratch.File("out.sgy"));
+      for (std::size_t t = 0; t < c.lengths.size(); ++t) {
+        EXPECT_EQ(segy_standard::LoadUnsigned(out.data() + 3600 +
+                                                  t * (240 + 4 * static_cast<std::size_t>(longest)) +
+                                                  114,
+                                              2, ByteOrder::LittleEndian),
+                  static_cast<std::uint64_t>(longest));
+      }
+    }
+    std::filesystem::remove(scratch.File("out.sgy"));
+    const ProgramRun below = ConvertAndAgree(scratch, {"--pad", "--samples", "9"});
+    EXPECT_NE(below.Err.find("its traces have differing lengths up to " + std::to_string(longest) +
+                             " samples, more than the 9 that --samples gives for --pad"),
+              std::string::npos)
+        << below.Err;
+  }
+}
+
+TEST(RealFiles, HeadersOfPaddedTracesFollowTheirChain) {
   const Scratch scratch;
   RawFile file(ByteOrder::BigEndian);
-  file.Text(true).Binary(BinaryFields(50, 1));
-  std::vector<std::int64_t> stored;
-  for (std::size_t t = 0; t < lengths.size(); ++t) {
-    file.Add({lengths[t], lengths[t], Words(static_cast<int>(t), lengths[t], Encoding::Ibm)});
-    stored.push_back(lengths[t]);
+  file.Text(true).Binary(BinaryFields(500, 1));
+  for (int t = 0; t < 8; ++t) {
+    const int length = t % 2 == 0 ? 500 : 400;
+    file.Add({length, length, Words(t, length, Encoding::Ibm)});
   }
   file.Write(scratch.File("in.sgy"));
-  const ProgramRun refused = ConvertAndAgree(scratch, {});
+  const ProgramRun refused =
+      RunProgram(scratch, {"--headers", scratch.File("h.csv"), scratch.File("in.sgy")});
   EXPECT_EQ(refused.Status, 1);
-  EXPECT_NE(refused.Err.find("its traces have differing lengths: samples in this trace (bytes "
-                             "115-116) runs from 40 to 61, and only these counts make the "
-                             "records fill the file; --pad pads every trace with zeros to the "
-                             "longest"),
-            std::string::npos)
-      << refused.Err;
-
-  const ProgramRun padded = ConvertAndAgree(scratch, {"--pad"});
-  ASSERT_EQ(padded.Status, 0) << padded.Err;
-  EXPECT_NE(padded.Out.find("4 traces of 61 samples"), std::string::npos) << padded.Out;
-  EXPECT_NE(padded.Out.find("traces of 40 to 61 samples padded with zeros to 61 (32 samples "
-                            "added)"),
-            std::string::npos)
-      << padded.Out;
-  CheckOutput(scratch.File("in.sgy"), scratch.File("out.sgy"),
-              {ByteOrder::BigEndian, true, 3600, stored, 61});
+  EXPECT_NE(refused.Err.find("--pad pads every trace"), std::string::npos) << refused.Err;
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("h.csv")));
+  const ProgramRun run =
+      RunProgram(scratch, {"--headers", scratch.File("h.csv"), "--pad", scratch.File("in.sgy")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  // Column 3: the trace sequence number within the file, 1 ... 8 as written.
+  std::istringstream rows(ReadText(scratch.File("h.csv")));
+  std::string row;
+  std::getline(rows, row);
+  for (int t = 0; t < 8; ++t) {
+    ASSERT_TRUE(std::getline(rows, row));
+    EXPECT_EQ(row.rfind(std::to_string(t) + ",0," + std::to_string(t + 1) + ",", 0), 0U) << row;
+  }
+  EXPECT_FALSE(std::getline(rows, row));
 }
 
 TEST(RealFiles, Revision0CountsOfExtendedTextualHeaders) {
