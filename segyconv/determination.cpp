@@ -528,6 +528,9 @@ namespace {
 
 // How a determination reads the file, for a refusal that sets two readings side by side.
 std::string ReadingText(const Determination& d) {
+  if (!d.Recognised) {
+    return "neither a SEG-Y nor a Seismic Unix file";
+  }
   const SourceLayout& l = d.Layout;
   std::string text = std::string("a ") + ByteOrderName(l.Order) + " " +
                      (d.Kind == FileKind::SeismicUnix ? "Seismic Unix" : "SEG-Y") + " file";

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "segy/trace_loader.h"
+#include "segyconv/command_line.h"
 #include "segyconv/convert_file.h"
 #include "segyconv/tests/standard_file.h"
 
@@ -610,6 +611,49 @@ TEST(RealFiles, SeismicUnixFilesInEitherOrder) {
     CheckOutput(scratch.File("in.sgy"), scratch.File("out.sgy"),
                 {ByteOrder::LittleEndian, false, 0, Repeat(5, 128), 128, 250});
   }
+  for (const ByteOrder order : {ByteOrder::LittleEndian, ByteOrder::BigEndian}) {
+    SCOPED_TRACE("no interval in the trace headers, " +
+                 std::string(segy_standard::ByteOrderName(order)));
+    const Scratch scratch;
+    RawFile file(order);
+    for (int t = 0; t < 5; ++t) {
+      file.Add({128, 128, Words(t, 128, Encoding::Ieee)}, {{117, 0}});
+    }
+    file.Write(scratch.File("in.sgy"));
+    const ProgramRun refused = ConvertAndAgree(scratch, {});
+    EXPECT_NE(refused.Err.find("it is a Seismic Unix file whose sample interval (bytes 117-118 of "
+                               "the first trace) is 0 microseconds, not one from 1 to 32767; "
+                               "--interval gives it"),
+              std::string::npos)
+        << refused.Err;
+    const ProgramRun run = ConvertAndAgree(scratch, {"--interval", "250"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    CheckOutput(scratch.File("in.sgy"), scratch.File("out.sgy"),
+                {order, false, 0, Repeat(5, 128), 128, 250});
+  }
+  {
+    SCOPED_TRACE("overrides that would make it another file");
+    const Scratch scratch;
+    RawFile file(ByteOrder::BigEndian);
+    for (int t = 0; t < 24; ++t) {
+      file.Add({500, 500, Words(t, 500, Encoding::Ieee)}, {{117, 1000}});
+    }
+    file.Write(scratch.File("in.sgy"));
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--format", "ibm"},
+         "it is a Seismic Unix file, whose samples are always 4-byte IEEE floats (format 5); "
+         "--format 1 does not apply to it"},
+        {{"--byte-order", "little"},
+         "the overrides change the kind of file, which none of them names: without them it reads "
+         "as a big-endian Seismic Unix file of 500 samples (4-byte IEEE float) at 1000 us, with "
+         "them as neither a SEG-Y nor a Seismic Unix file"},
+    };
+    for (const auto& [options, message] : cases) {
+      const ProgramRun run = ConvertAndAgree(scratch, options);
+      EXPECT_EQ(run.Status, 1);
+      EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+    }
+  }
   {
     SCOPED_TRACE("neither SEG-Y nor Seismic Unix");
     const Scratch scratch;
@@ -690,6 +734,92 @@ TEST(RealFiles, OverridesAndTheirContradictions) {
     const ProgramRun run = RunProgram(scratch, args);
     EXPECT_EQ(run.Status, 2) << message;
     EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+  }
+}
+
+// Overrides that restate what a file says, alone and in pairs, on every kind of file: the
+// same output bytes as without them. An override replaces only the value it names.
+TEST(RealFiles, OverridesThatRestateTheFileChangeNothing) {
+  struct Kind {
+    const char* what;
+    RawFile file;
+    const char* order;
+    const char* format;
+    int samples;
+    int interval;
+    bool pad = false;
+  };
+  RawFile littleIeee(ByteOrder::LittleEndian);
+  {
+    Fields binary = BinaryFields(120, 5);
+    binary[3297] = 0x01020304;
+    littleIeee.Text(false).Binary(binary, 2);
+    for (int t = 0; t < 6; ++t) {
+      littleIeee.Add({120, 120, Words(t, 120, Encoding::Ieee)});
+    }
+  }
+  const auto seismicUnix = [](ByteOrder order) {
+    RawFile file(order);
+    for (int t = 0; t < 9; ++t) {
+      file.Add({250, 250, Words(t, 250, Encoding::Ieee)}, {{117, 500}});
+    }
+    return file;
+  };
+  RawFile chained(ByteOrder::BigEndian);
+  chained.Text(true).Binary(BinaryFields(500, 1));
+  for (int t = 0; t < 6; ++t) {
+    const int length = t == 0 ? 10 : 500;
+    chained.Add({length, length, Words(t, length, Encoding::Ibm)});
+  }
+  const std::vector<Kind> kinds = {
+      {"big-endian IBM", Survey(ByteOrder::BigEndian, 40, 40, 40, 5, Encoding::Ibm), "big", "1",
+       40, 1000},
+      {"little-endian IEEE with the constant", littleIeee, "little", "5", 120, 1000},
+      {"little-endian IBM told by its samples",
+       Survey(ByteOrder::LittleEndian, 500, 500, 500, 30, Encoding::Ibm), "little", "1", 500,
+       1000},
+      {"cropped survey", Survey(ByteOrder::BigEndian, 75, 462, 75, 12, Encoding::Ibm), "big", "1",
+       75, 1000},
+      {"Seismic Unix, big-endian", seismicUnix(ByteOrder::BigEndian), "big", "5", 250, 500},
+      {"Seismic Unix, little-endian", seismicUnix(ByteOrder::LittleEndian), "little", "5", 250,
+       500},
+      {"chained lengths, padded", chained, "big", "1", 500, 1000, true},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    const Scratch scratch;
+    k.file.Write(scratch.File("in.sgy"));
+    const auto convert = [&](const segyconv::Overrides& given) {
+      segyconv::ConvertOptions options;
+      options.Replace = true;
+      options.Given = given;
+      options.Given.Pad = k.pad;
+      const segyconv::ConvertOutcome outcome =
+          segyconv::ConvertFile(scratch.File("in.sgy"), scratch.File("out.sgy"), options);
+      EXPECT_EQ(outcome.Status, segyconv::ConvertStatus::Converted) << outcome.Message;
+      return ReadBytes(scratch.File("out.sgy"));
+    };
+    const std::vector<unsigned char> own = convert({});
+    ASSERT_GT(own.size(), 3600U);
+    // Each override as the command line takes it.
+    const std::vector<std::vector<std::string>> restated = {
+        {"--byte-order", k.order},
+        {"--format", k.format},
+        {"--samples", std::to_string(k.samples)},
+        {"--interval", std::to_string(k.interval)},
+    };
+    for (std::size_t i = 0; i < restated.size(); ++i) {
+      for (std::size_t j = i; j < restated.size(); ++j) {
+        std::vector<std::string> arguments = restated[i];
+        if (j != i) {
+          arguments.insert(arguments.end(), restated[j].begin(), restated[j].end());
+        }
+        arguments.insert(arguments.end(), {"in", "out"});
+        const segyconv::CommandLine line = segyconv::ParseCommandLine(arguments);
+        ASSERT_EQ(line.Do, segyconv::CommandLine::Action::Convert) << line.Error;
+        EXPECT_EQ(convert(line.Given), own) << restated[i][0] << " " << restated[j][0];
+      }
+    }
   }
 }
 
