@@ -479,6 +479,13 @@ std::vector<std::string> ConversionWarnings(const std::string& input, const Conv
                     " extended textual headers (bytes 3505-3506); the count is ignored: " +
                     Rev0DoubtText(f.Rev0Why));
   }
+  if (f.Extended == ExtendedVerdict::Rev0CountedNotText) {
+    lines.push_back(input + " says revision 0 and counts " +
+                    std::to_string(f.Layout.ExtendedTextualHeaders) +
+                    " extended textual headers (bytes 3505-3506) that are not plain text (binary "
+                    "data under a stanza, as later revisions allow); they are counted, since they "
+                    "open with stanzas or only with them do the traces fill the file");
+  }
   if (f.Count == CountWarning::BinaryCountMisfits) {
     lines.push_back(input + ": the binary header's " + std::to_string(f.BinaryCount) +
                     " samples per trace (bytes 3221-3222) do not fill the file exactly, the "

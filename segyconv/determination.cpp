@@ -187,20 +187,42 @@ DetermineOutcome ReadSegyTraces(int fd, const Overrides& overrides, Determinatio
   return {DetermineStatus::Determined, std::move(d), {}};
 }
 
-// The blocks of extended textual headers from byte 3600 up to `end`, all text.
-bool BlocksAreText(int fd, std::int64_t end, bool& readFailed) {
+// A block that opens with a stanza, "((SEG:" in either encoding, as blocks of binary data
+// under a content type do.
+bool OpensWithStanza(const unsigned char* block) {
+  constexpr std::size_t Width = 6;
+  for (const TextEncoding encoding : {TextEncoding::Ascii, TextEncoding::Ebcdic}) {
+    unsigned char text[Width];
+    TextToAscii(encoding, block, text, Width);
+    if (std::memcmp(text, "((SEG:", Width) == 0 || std::memcmp(text, "((seg:", Width) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The blocks of extended textual headers from byte 3600 up to `end`, all text; `text` counts
+// those that are, up to the first that is not, and `stanzas` says whether all open with one.
+bool BlocksAreText(int fd, std::int64_t end, bool& readFailed, int& text, bool& stanzas) {
   unsigned char block[ExtendedTextualHeaderSize];
+  text = 0;
+  stanzas = true;
+  bool allText = true;
   for (std::int64_t at = FirstTraceOffset; at < end; at += ExtendedTextualHeaderSize) {
     const std::int64_t got = ReadAt(fd, block, sizeof block, at);
     if (got < 0) {
       readFailed = true;
       return false;
     }
-    if (got != ExtendedTextualHeaderSize || !LooksLikeText(block, sizeof block)) {
+    if (got != ExtendedTextualHeaderSize) {
+      stanzas = false;
       return false;
     }
+    stanzas = stanzas && OpensWithStanza(block);
+    allText = allText && LooksLikeText(block, sizeof block);
+    text += allText ? 1 : 0;
   }
-  return true;
+  return allText;
 }
 
 // -1: the offset after the header with the EndText stanza, or 0 when none follows. Every
@@ -231,6 +253,7 @@ std::int64_t EndOfEndText(int fd, std::int64_t size, bool requireText, bool& rea
 DetermineOutcome WeighRev0Extended(int fd, const Overrides& overrides, Determination d) {
   const int count = d.Layout.Rev0ExtendedCount;
   bool readFailed = false;
+  bool stanzas = false;
   std::int64_t end = 0;
   if (count < -1) {
     d.Rev0Why = Rev0Doubt::Negative;
@@ -241,12 +264,44 @@ DetermineOutcome WeighRev0Extended(int fd, const Overrides& overrides, Determina
     end = FirstTraceOffset + count * ExtendedTextualHeaderSize;
     if (d.Size < end) {
       d.Rev0Why = Rev0Doubt::FileTooShort;
-    } else if (!BlocksAreText(fd, end, readFailed)) {
+    } else if (!BlocksAreText(fd, end, readFailed, d.Rev0TextBlocks, stanzas)) {
       d.Rev0Why = Rev0Doubt::NotText;
     }
   }
   if (readFailed) {
     return Failed(d);
+  }
+  if (d.Rev0Why == Rev0Doubt::NotText) {
+    // Later revisions let these blocks carry binary data under a stanza: the count stands
+    // when only with it do the traces fill the file, or every block opens with a stanza.
+    Determination with = d;
+    with.Layout.FirstTraceOffset = end;
+    with.Layout.ExtendedTextualHeaders = count;
+    with.Extended = ExtendedVerdict::Rev0CountedNotText;
+    DetermineOutcome counted = ReadSegyTraces(fd, overrides, with);
+    d.Extended = ExtendedVerdict::Rev0Ignored;
+    DetermineOutcome ignored = ReadSegyTraces(fd, overrides, d);
+    if (counted.Status == DetermineStatus::Failed) {
+      return counted;
+    }
+    if (ignored.Status == DetermineStatus::Failed) {
+      return ignored;
+    }
+    const auto whole = [](const DetermineOutcome& o) {
+      return o.Status == DetermineStatus::Determined && o.Facts.IncompleteRecordBytes == 0;
+    };
+    if (whole(counted) && (!whole(ignored) || stanzas)) {
+      return counted;
+    }
+    if (d.Rev0TextBlocks > 0) {
+      // Text at byte 3600 read as a trace header would be no trace at all.
+      RefusalFacts refused = RefusalOf(Refusal::Rev0HeadersPartlyText, d.Layout);
+      refused.Size = d.Size;
+      refused.Value = count;
+      refused.Second = d.Rev0TextBlocks;
+      return Refused(d, refused);
+    }
+    return ignored;
   }
   if (d.Rev0Why == Rev0Doubt::None) {
     Determination with = d;

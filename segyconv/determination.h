@@ -37,8 +37,9 @@ enum class ExtendedVerdict {
   Counted,         // bytes 3505-3506, revision 1 or later
   UntilEndText,    // -1: up to the EndText stanza
   FromTraceOffset, // revision 2's byte offset of the first trace
-  Rev0Counted,     // revision 0 with a count that the size and the text confirm
-  Rev0Ignored,     // revision 0 with a count that they do not
+  Rev0Counted,        // revision 0 with a count that the size and the text confirm
+  Rev0CountedNotText, // revision 0, blocks not all text, but only with them the size fits
+  Rev0Ignored,        // revision 0 with a count that they do not
 };
 
 enum class Rev0Doubt {
@@ -69,6 +70,7 @@ struct Determination {
   CountWarning Count = CountWarning::None;
   ExtendedVerdict Extended = ExtendedVerdict::None;
   Rev0Doubt Rev0Why = Rev0Doubt::None;
+  int Rev0TextBlocks = 0; // of the counted blocks, those that are text before one that is not
   segy_standard::TextEncoding Text = segy_standard::TextEncoding::Ascii;
   std::uint64_t Traces = 0;
   std::int64_t IncompleteRecordBytes = 0; // of a last record left out

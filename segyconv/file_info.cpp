@@ -34,6 +34,8 @@ const char* ExtendedName(ExtendedVerdict verdict) {
     return "from the byte offset of the first trace";
   case ExtendedVerdict::Rev0Counted:
     return "counted, revision 0";
+  case ExtendedVerdict::Rev0CountedNotText:
+    return "counted, revision 0, not plain text";
   case ExtendedVerdict::Rev0Ignored:
     return "ignored";
   }

@@ -32,6 +32,7 @@ enum class Refusal {
   ShorterThanHeaders,         // Size
   ShorterThanExtendedHeaders, // Size, Layout
   NoEndText,                  // Value: the whole headers that follow
+  Rev0HeadersPartlyText,      // Value: the count; Second: the blocks that are text
   OverridesMisfit,            // Size, Layout
   VariableLength,             // Value, Second: the shortest and longest trace
   LongestTraceTooLong,        // Second: the longest trace

@@ -409,21 +409,39 @@ TEST(RealFiles, HeadersOfPaddedTracesFollowTheirChain) {
 }
 
 TEST(RealFiles, Revision0CountsOfExtendedTextualHeaders) {
+  enum Blocks { Text, BinaryUnderStanza };
   struct Case {
     const char* what;
     int count;    // bytes 3505-3506
     int blocks;   // extended headers really written
     bool endText; // the last one opens with the stanza
-    bool honoured;
-    const char* warning; // when ignored
+    Blocks as;
+    const char* warning; // when ignored or counted on a doubt
+    const char* refusal; // when refused
   };
   const Case cases[] = {
-      {"counted", 2, 2, false, true, ""},
-      {"-1 with the stanza", -1, 2, true, true, ""},
-      {"counted but absent", 1, 0, false, false, "the bytes where they would lie are not text"},
-      {"-1 without a stanza", -1, 0, false, false, "no text header with ((SEG: EndText)) follows"},
-      {"more than the file holds", 9, 0, false, false,
-       "the file ends before the headers it counts"},
+      {"counted", 2, 2, false, Text, "", ""},
+      {"-1 with the stanza", -1, 2, true, Text, "", ""},
+      {"counted but absent", 1, 0, false, Text,
+       "the count is ignored: the bytes where they would lie are not text", ""},
+      {"-1 without a stanza", -1, 0, false, Text,
+       "the count is ignored: no text header with ((SEG: EndText)) follows", ""},
+      {"more than the file holds", 9, 0, false, Text,
+       "the count is ignored: the file ends before the headers it counts", ""},
+      {"binary data under a stanza, only the count fills the file", 2, 2, false,
+       BinaryUnderStanza,
+       "says revision 0 and counts 2 extended textual headers (bytes 3505-3506) that are not "
+       "plain text (binary data under a stanza, as later revisions allow); they are counted",
+       ""},
+      // 9600 bytes are 20 records too: the stanzas tell.
+      {"binary data under a stanza, both fill the file", 3, 3, false, BinaryUnderStanza,
+       "says revision 0 and counts 3 extended textual headers (bytes 3505-3506) that are not "
+       "plain text (binary data under a stanza, as later revisions allow); they are counted",
+       ""},
+      {"two counted, one there", 2, 1, false, Text, "",
+       "the binary header counts 2 extended textual headers (bytes 3505-3506, revision 0), but "
+       "only the first 1 of the blocks from byte 3600 on are text, and with them counted the "
+       "traces do not fill the file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -434,8 +452,22 @@ TEST(RealFiles, Revision0CountsOfExtendedTextualHeaders) {
     binary[3501] = 0;
     file.Text(true).Binary(binary, 0);
     for (int k = 0; k < c.blocks; ++k) {
-      file.Text(k % 2 == 1, c.endText && k == c.blocks - 1 ? "((SEG: ENDTEXT))"
-                                                           : "((SEG: LOCATION DATA VERSION 1.0))");
+      if (c.as == BinaryUnderStanza) {
+        // A stanza line, then the bytes of a binary payload (content type given above it).
+        std::vector<unsigned char>& bytes = file.Bytes();
+        const std::string stanza =
+            "((SEG: ProprietaryData ver 1.0))Content-Type: application/octet-stream";
+        const std::size_t at = bytes.size();
+        bytes.resize(at + 3200);
+        std::memcpy(bytes.data() + at, stanza.data(), stanza.size());
+        for (std::size_t i = stanza.size(); i < 3200; ++i) {
+          bytes[at + i] = static_cast<unsigned char>((i * 2654435761u + static_cast<std::size_t>(k)) >> 11);
+        }
+      } else {
+        file.Text(k % 2 == 1, c.endText && k == c.blocks - 1
+                                  ? "((SEG: ENDTEXT))"
+                                  : "((SEG: LOCATION DATA VERSION 1.0))");
+      }
     }
     const std::int64_t first = 3600 + 3200 * std::int64_t{c.blocks};
     for (int t = 0; t < 10; ++t) {
@@ -443,18 +475,21 @@ TEST(RealFiles, Revision0CountsOfExtendedTextualHeaders) {
     }
     file.Write(scratch.File("in.sgy"));
     const ProgramRun run = ConvertAndAgree(scratch, {});
+    if (*c.refusal != '\0') {
+      EXPECT_EQ(run.Status, 1);
+      EXPECT_NE(run.Err.find(c.refusal), std::string::npos) << run.Err;
+      continue;
+    }
     ASSERT_EQ(run.Status, 0) << run.Err;
-    if (c.honoured) {
+    if (*c.warning == '\0') {
+      EXPECT_EQ(run.Err, "");
+    } else {
+      EXPECT_NE(run.Err.find(c.warning), std::string::npos) << run.Err;
+    }
+    if (first != 3600) {
       EXPECT_NE(run.Out.find(std::to_string(c.blocks) + " extended textual headers dropped; "),
                 std::string::npos)
           << run.Out;
-      EXPECT_EQ(run.Err, "");
-    } else {
-      EXPECT_NE(run.Err.find("says revision 0 but counts " + std::to_string(c.count) +
-                             " extended textual headers (bytes 3505-3506); the count is ignored: " +
-                             c.warning),
-                std::string::npos)
-          << run.Err;
     }
     CheckOutput(scratch.File("in.sgy"), scratch.File("out.sgy"),
                 {ByteOrder::BigEndian, true, first, Repeat(10, 60), 60});
