@@ -371,6 +371,7 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   if (::fstat(in.Fd(), &now) == 0 && now.st_size < size) {
     return run.EndedEarly(now.st_size);
   }
+  summary.GrewTo = now.st_size > size ? now.st_size : 0;
 
   const std::int64_t outputSize =
       FirstTraceOffset + static_cast<std::int64_t>(facts.Traces) * layout.OutputRecordLength();
@@ -467,6 +468,12 @@ std::vector<std::string> ConversionWarnings(const std::string& input, const Conv
     lines.push_back(input + " ends with an incomplete record of " +
                     std::to_string(f.IncompleteRecordBytes) + " bytes (a whole one has " +
                     std::to_string(f.Layout.InputRecordLength()) + "); it is left out");
+  }
+  if (s.GrewTo != 0) {
+    lines.push_back(input + " grew from " + std::to_string(f.Size) + " to " +
+                    std::to_string(s.GrewTo) + " bytes while it was converted; " +
+                    "only its first " + std::to_string(f.Size) +
+                    " bytes are converted (a file still being written?)");
   }
   if (f.IgnoredTrailingBytes != 0) {
     lines.push_back("the " + std::to_string(f.IgnoredTrailingBytes) + " bytes of " + input +

@@ -94,9 +94,10 @@ std::optional<Refusal> PadChain(const Chain& chain, const Overrides& overrides, 
 std::optional<Refusal> ShapeRecords(int fd, const Overrides& overrides, Determination& d) {
   SourceLayout& l = d.Layout;
   const std::int64_t data = d.Size - l.FirstTraceOffset;
+  // No bytes after the headers are no traces, of any length.
   const auto fits = [&](int count) {
     const std::int64_t record = TraceHeaderSize + std::int64_t{count} * l.Format->Width;
-    return count > 0 && data >= record && data % record == 0;
+    return count > 0 && data >= 0 && data % record == 0;
   };
   if (l.TraceLimit != 0) {
     return {}; // trailer stanzas follow the traces: the size proves nothing

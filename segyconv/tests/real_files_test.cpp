@@ -23,6 +23,7 @@
 #include "segyconv/command_line.h"
 #include "segyconv/convert_file.h"
 #include "segyconv/tests/standard_file.h"
+#include "segyconv/tests/strict_json.h"
 
 namespace {
 
@@ -241,6 +242,7 @@ ProgramRun ConvertAndAgree(const Scratch& scratch, const std::vector<std::string
   info.insert(info.end(), options.begin(), options.end());
   info.push_back(scratch.File("in.sgy"));
   const ProgramRun shown = RunProgram(scratch, info);
+  EXPECT_EQ(StrictJson::Check(shown.Out), "") << shown.Out;
   std::vector<std::string> convert = options;
   convert.push_back(scratch.File("in.sgy"));
   convert.push_back(scratch.File("out.sgy"));
@@ -764,6 +766,11 @@ TEST(RealFiles, OverridesAndTheirContradictions) {
       {{"--json", "a", "b"}, "--json goes with --info"},
       {{"--info", "a", "b"}, "--info takes one file"},
       {{"--pad=1", "a", "b"}, "unknown option --pad=1"},
+      {{"--info", "--headers", "h.csv", "a"}, "--info and --headers do not go together"},
+      {{"--headers", "h.csv", "--info", "a"}, "--info and --headers do not go together"},
+      {{"--samples", "5", "--samples=6", "a", "b"}, "--samples given twice"},
+      {{"-f", "--force", "a", "b"}, "--force given twice"},
+      {{"--pad", "--pad", "a", "b"}, "--pad given twice"},
   };
   for (const auto& [args, message] : usage) {
     const ProgramRun run = RunProgram(scratch, args);
@@ -875,18 +882,122 @@ TEST(RealFiles, InfoNamesEachDeterminationAndWhereItCameFrom) {
     EXPECT_NE(run.Out.find(line), std::string::npos) << line << run.Out;
   }
   EXPECT_EQ(scratch.Names(), std::vector<std::string>{"in.sgy"});
-  // One JSON object, as a JSON reader takes it, the path's quote escaped.
-  const std::string odd = scratch.File("a \"quoted\" name.sgy");
-  std::filesystem::rename(scratch.File("in.sgy"), odd);
-  const ProgramRun json = RunProgram(scratch, {"--info", "--json", odd});
-  EXPECT_EQ(json.Status, 0);
-  std::ofstream(scratch.File("info.json")) << json.Out;
-  const std::string command = "/usr/bin/python3 -c 'import json,sys; d=json.load(sys.stdin); "
-                              "print(d[\"file\"], d[\"samples\"], d[\"traces\"])' <" +
-                              Quote(scratch.File("info.json")) + " >" +
-                              Quote(scratch.File("parsed.txt"));
-  ASSERT_EQ(std::system(command.c_str()), 0) << json.Out;
-  EXPECT_EQ(ReadText(scratch.File("parsed.txt")), odd + " 75 3\n") << json.Out;
+  // One JSON object, as a strict JSON reader takes it: the path's quote escaped, bytes of no
+  // UTF-8 replaced, numbers as numbers, the trace list as an array.
+  for (const std::string& name :
+       {std::string("a \"quoted\" name.sgy"), std::string("\xFF\xFE raw bytes.sgy")}) {
+    SCOPED_TRACE(name);
+    const std::string odd = scratch.File(name);
+    std::filesystem::rename(scratch.File("in.sgy"), odd);
+    const ProgramRun json = RunProgram(scratch, {"--info", "--json", odd});
+    EXPECT_EQ(json.Status, 0);
+    EXPECT_EQ(StrictJson::Check(json.Out), "") << json.Out;
+    std::ofstream(scratch.File("info.json")) << json.Out;
+    const std::string command =
+        "/usr/bin/python3 -c '"
+        "import json,sys\n"
+        "def pairs(p):\n"
+        "  keys=[k for k,_ in p]\n"
+        "  assert len(keys)==len(set(keys)), keys\n"
+        "  return dict(p)\n"
+        "def constant(c): raise ValueError(c)\n"
+        "d=json.loads(sys.stdin.buffer.read().decode(\"utf-8\"), object_pairs_hook=pairs, "
+        "parse_constant=constant)\n"
+        "assert d[\"first_disagreeing_traces\"]==[0,1,2]\n"
+        "sys.stdout.buffer.write((\"%s %d %d\\n\" % (d[\"file\"], d[\"samples\"], "
+        "d[\"traces\"])).encode(\"utf-8\"))' <" +
+        Quote(scratch.File("info.json")) + " >" + Quote(scratch.File("parsed.txt"));
+    ASSERT_EQ(std::system(command.c_str()), 0) << json.Out;
+    const std::string shown =
+        name[0] == '\xFF' ? scratch.File("\xEF\xBF\xBD\xEF\xBF\xBD raw bytes.sgy") : odd;
+    EXPECT_EQ(ReadText(scratch.File("parsed.txt")), shown + " 75 3\n") << json.Out;
+    std::filesystem::rename(odd, scratch.File("in.sgy"));
+  }
+}
+
+// The checker every --info --json output goes through rejects what strict readers reject.
+TEST(RealFiles, TheStrictJsonCheckRejectsWhatStrictReadersDo) {
+  EXPECT_EQ(StrictJson::Check("{\"a\": [0, 1, -2.5e+3], \"b\": \"\\u00e9\\ud83d\\ude00\xC3\xA9\"}\n"),
+            "");
+  for (const char* bad : {"{\"file\": \"\xFF\xFE\"}", "{\"a\": NaN}", "{\"a\": 1, \"a\": 2}",
+                          "{\"a\": \"tab\there\"}", "{\"a\": 01}", "{\"a\": \"\\ud800\"}",
+                          "{\"a\": 1,}", "{\"a\": 1} {}", "{\"a\": \"\xC0\xAF\"}"}) {
+    EXPECT_NE(StrictJson::Check(bad), "") << bad;
+  }
+}
+
+// What --info reads of files that hold no traces or are no files, and what a conversion
+// says of an INPUT that grows or an OUTPUT that names a folder.
+TEST(RealFiles, EmptyFilesNonFilesAndFilesThatChange) {
+  {
+    SCOPED_TRACE("headers and no trace, with overrides that restate them");
+    const Scratch scratch;
+    RawFile file(ByteOrder::BigEndian);
+    file.Text(true).Binary(BinaryFields(500, 1));
+    file.Write(scratch.File("in.sgy"));
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"--format", "ibm"}, {"--samples", "500"},
+          {"--interval", "1000"}, {"--byte-order", "big", "--samples", "500"}}) {
+      std::filesystem::remove(scratch.File("out.sgy"));
+      const ProgramRun run = ConvertAndAgree(scratch, options);
+      ASSERT_EQ(run.Status, 0) << run.Err;
+      EXPECT_NE(run.Out.find(": 0 traces of 500 samples at 1000 us"), std::string::npos);
+      EXPECT_EQ(ReadBytes(scratch.File("out.sgy")).size(), 3600U);
+    }
+  }
+  {
+    SCOPED_TRACE("no regular file: only the refusal");
+    const Scratch scratch;
+    const std::string fifo = scratch.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& input : {fifo, scratch.Path().string(), std::string("/dev/null")}) {
+      const ProgramRun text = RunProgram(scratch, {"--info", input});
+      EXPECT_EQ(text.Status, 1);
+      EXPECT_EQ(text.Out, "file: " + input + "\nconversion: would refuse: not a regular file\n");
+      const ProgramRun json = RunProgram(scratch, {"--info", "--json", input});
+      EXPECT_EQ(StrictJson::Check(json.Out), "") << json.Out;
+      EXPECT_EQ(json.Out.find("kind"), std::string::npos) << json.Out;
+    }
+  }
+  {
+    SCOPED_TRACE("an OUTPUT that ends with /");
+    const Scratch scratch;
+    Survey(ByteOrder::BigEndian, 40, 40, 40, 5, Encoding::Ibm).Write(scratch.File("in.sgy"));
+    const ProgramRun run = RunProgram(scratch, {scratch.File("in.sgy"), scratch.File("o.sgy/")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("cannot create " + scratch.File("o.sgy/") +
+                           ": a name that ends with / names a folder, not a file"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"in.sgy"});
+  }
+  {
+    SCOPED_TRACE("an INPUT that grows while converted");
+    const Scratch scratch;
+    constexpr int Samples = 400;
+    const std::string input = scratch.File("in.sgy");
+    Survey(ByteOrder::BigEndian, Samples, Samples, Samples, 40, Encoding::Ibm).Write(input);
+    const std::vector<unsigned char> before = ReadBytes(input);
+    segyconv::ConvertOptions options;
+    options.BufferBytes = 4 * (240 + 4 * Samples);
+    options.OnProgress = [&](const segyconv::ConvertProgress& p) {
+      if (p.TracesDone == 8) {
+        std::ofstream(input, std::ios::app | std::ios::binary)
+            .write(reinterpret_cast<const char*>(before.data() + 3600), 240 + 4 * Samples);
+      }
+    };
+    const segyconv::ConvertOutcome outcome =
+        segyconv::ConvertFile(input, scratch.File("out.sgy"), options);
+    ASSERT_EQ(outcome.Status, segyconv::ConvertStatus::Converted) << outcome.Message;
+    EXPECT_EQ(outcome.Summary.Facts.Traces, 40U);
+    const std::vector<std::string> warnings = segyconv::ConversionWarnings(input, outcome.Summary);
+    ASSERT_EQ(warnings.size(), 1U);
+    EXPECT_EQ(warnings[0], input + " grew from " + std::to_string(before.size()) + " to " +
+                               std::to_string(before.size() + 240 + 4 * Samples) +
+                               " bytes while it was converted; only its first " +
+                               std::to_string(before.size()) +
+                               " bytes are converted (a file still being written?)");
+  }
 }
 
 // A file cut short while converted, on a record boundary (where the next SEEK_DATA finds
