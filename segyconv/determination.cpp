@@ -552,6 +552,9 @@ DetermineOutcome DetermineOnce(int fd, std::int64_t size, const std::string& nam
     ibm.Order = ByteOrder::LittleEndian;
     ibm.FormatCode = 1;
     const LayoutOutcome asIbm = ReadBinaryHeader(binary, ibm);
+    if (!asIbm.Layout) {
+      return Refused(d, read.Refused); // no IBM layout either: as the viewer reads it
+    }
     DetermineOutcome tried = ReadSegy(fd, overrides, asIbm, d);
     if (tried.Status == DetermineStatus::Failed) {
       return tried;

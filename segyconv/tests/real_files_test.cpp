@@ -590,6 +590,27 @@ TEST(RealFiles, LittleEndianIbmConvertsOnlyOnOverwhelmingEvidence) {
     EXPECT_EQ(ReadBytes(scratch.File("in.sgy")), before);
   }
   {
+    // Read as IBM, its revision 2 fields refuse the file: no layout to test the samples on.
+    SCOPED_TRACE("code 1 whose binary header has no IBM reading");
+    const Scratch scratch;
+    Fields binary = BinaryFields(500, 1);
+    binary[3501] = 0x2020; // ASCII spaces where the revision and extra headers would be
+    binary[3507] = 0x2020;
+    RawFile file(ByteOrder::LittleEndian);
+    file.Text(false).Binary(binary, 2);
+    for (int t = 0; t < 4; ++t) {
+      file.Add({500, 500, Words(t, 500, Encoding::Ieee)});
+    }
+    file.Write(scratch.File("in.sgy"));
+    const ProgramRun run = ConvertAndAgree(scratch, {});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("already in PC format (little-endian, data sample format code 1 at "
+                           "bytes 3225-3226, no byte-order constant at bytes 3297-3300): "
+                           "Wavoscan reads it as it is\n"),
+              std::string::npos)
+        << run.Err;
+  }
+  {
     SCOPED_TRACE("saying little-endian does not make IEEE data IBM");
     const Scratch scratch;
     Survey(ByteOrder::LittleEndian, 500, 500, 500, 4, Encoding::Ieee).Write(scratch.File("in.sgy"));
