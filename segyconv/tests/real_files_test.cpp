@@ -511,6 +511,11 @@ TEST(RealFiles, LittleEndianIbmConvertsOnlyOnOverwhelmingEvidence) {
         << run.Out;
     CheckOutput(scratch.File("in.sgy"), scratch.File("out.sgy"),
                 {ByteOrder::LittleEndian, true, 3600, Repeat(30, 500), 500});
+    const ProgramRun json = RunProgram(scratch, {"--info", "--json", scratch.File("in.sgy")});
+    const std::string chance = JsonValue(json.Out, "ibm_test_ieee_chance");
+    ASSERT_FALSE(chance.empty()) << json.Out;
+    EXPECT_EQ(json.Out.find("\"ibm_test_ieee_chance\": \""), std::string::npos) << json.Out;
+    EXPECT_LE(std::stod(chance), segy_standard::IbmErrorRate) << json.Out;
   }
   struct Stay {
     const char* what;
@@ -711,6 +716,15 @@ TEST(RealFiles, SeismicUnixFilesInEitherOrder) {
       EXPECT_EQ(run.Status, 1);
       EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
     }
+    // --headers reads it as the conversion does: in its own order, whatever is restated.
+    ASSERT_EQ(RunProgram(scratch, {"--headers", scratch.File("own.csv"), scratch.File("in.sgy")})
+                  .Status,
+              0);
+    const ProgramRun restated =
+        RunProgram(scratch, {"--headers", scratch.File("given.csv"), "--samples", "500",
+                             "--interval", "1000", scratch.File("in.sgy")});
+    ASSERT_EQ(restated.Status, 0) << restated.Err;
+    EXPECT_EQ(ReadText(scratch.File("given.csv")), ReadText(scratch.File("own.csv")));
   }
   {
     SCOPED_TRACE("neither SEG-Y nor Seismic Unix");
