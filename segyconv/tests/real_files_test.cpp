@@ -848,9 +848,20 @@ TEST(RealFiles, OverridesThatRestateTheFileChangeNothing) {
     const int length = t == 0 ? 10 : 500;
     chained.Add({length, length, Words(t, length, Encoding::Ibm)});
   }
+  RawFile rev0(ByteOrder::BigEndian);
+  {
+    Fields binary = BinaryFields(60, 1);
+    binary[3501] = 0;
+    binary[3505] = 1;
+    rev0.Text(true).Binary(binary, 0).Text(true, "((SEG: LOCATION DATA VERSION 1.0))");
+    for (int t = 0; t < 7; ++t) {
+      rev0.Add({60, 60, Words(t, 60, Encoding::Ibm)});
+    }
+  }
   const std::vector<Kind> kinds = {
       {"big-endian IBM", Survey(ByteOrder::BigEndian, 40, 40, 40, 5, Encoding::Ibm), "big", "1",
        40, 1000},
+      {"revision 0 counting an extended header", rev0, "big", "ibm", 60, 1000},
       {"little-endian IEEE with the constant", littleIeee, "little", "5", 120, 1000},
       {"little-endian IBM told by its samples",
        Survey(ByteOrder::LittleEndian, 500, 500, 500, 30, Encoding::Ibm), "little", "1", 500,
