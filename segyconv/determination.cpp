@@ -531,7 +531,9 @@ DetermineOutcome DetermineOnce(int fd, std::int64_t size, const std::string& nam
   const LayoutOutcome read = ReadBinaryHeader(binary, overrides);
   if (read.Layout) {
     DetermineOutcome segy = ReadSegy(fd, overrides, read, d);
-    if (su &&
+    // Over a binary header that reads as one, a first trace without an interval is too
+    // little to call the file Seismic Unix.
+    if (su && (su->SampleInterval > 0 || overrides.SampleInterval) &&
         (segy.Status == DetermineStatus::Refused ||
          (segy.Status == DetermineStatus::Determined && segy.Facts.IncompleteRecordBytes != 0))) {
       return ReadSeismicUnix(*su, name, overrides, d);
