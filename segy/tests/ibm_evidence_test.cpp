@@ -252,7 +252,8 @@ TEST(IbmEvidence, GainChanceOnWorkedCircles) {
 
 TEST(IbmEvidence, VerdictsOnRepeatsZerosAndOneMisfit) {
   // IBM words of a recording, then what adds no evidence, then one word IBM never writes.
-  const Kind& seismic = KindNamed(Kinds(), "seismic");
+  const std::vector<Kind> kinds = Kinds();
+  const Kind& seismic = KindNamed(kinds, "seismic");
   std::mt19937 random(3);
   std::vector<std::uint32_t> words;
   for (int t = 0; t < 64; ++t) {
