@@ -28,9 +28,9 @@ namespace {
 
 // Records from `offset` on that hold data before the next hole, at least one; at most
 // `limit` when the file system tells nothing of holes.
-std::uint64_t RecordsBeforeHole(int fd, std::int64_t offset, std::int64_t recordLength,
+std::uint64_t RecordsBeforeHole(const SegyFile& in, std::int64_t offset, std::int64_t recordLength,
                                 std::uint64_t limit) {
-  const off_t hole = ::lseek(fd, static_cast<off_t>(offset), SEEK_HOLE);
+  const std::int64_t hole = in.Seek(offset, SEEK_HOLE);
   if (hole <= offset) {
     return limit;
   }
@@ -47,14 +47,14 @@ struct Hole {
 // Whole records at `offset` that lie in a hole of a sparse file: all zeros, which convert
 // to zeros, so the output keeps the hole instead. No data after `offset` means a hole to the
 // end only while the file is as long as it was; a file cut short says the same.
-Hole RecordsInHole(int fd, std::int64_t offset, std::int64_t end, std::int64_t recordLength) {
-  const off_t data = ::lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
+Hole RecordsInHole(const SegyFile& in, std::int64_t offset, std::int64_t end, std::int64_t recordLength) {
+  const std::int64_t data = in.Seek(offset, SEEK_DATA);
   std::int64_t holeEnd;
   if (data >= 0) {
     holeEnd = std::min<std::int64_t>(data, end);
   } else if (errno == ENXIO) {
     struct stat now {};
-    if (::fstat(fd, &now) != 0 || now.st_size < end) {
+    if (!in.Stat(now) || now.st_size < end) {
       return {0, true};
     }
     holeEnd = end;
@@ -95,7 +95,7 @@ struct Run {
   const std::string& Input;
   const std::string& Output;
   const ConvertOptions& Options;
-  int In;
+  const SegyFile& In;
   std::int64_t Size;
   files::StreamedFile& Out;
   ConvertSummary& Summary;
@@ -153,7 +153,7 @@ std::optional<ConvertOutcome> ConvertFixedRecords(const Run& run) {
     const Hole hole = RecordsInHole(run.In, inOffset, end, inRecord);
     if (hole.Shrank) {
       struct stat now {};
-      return run.EndedEarly(::fstat(run.In, &now) == 0 ? std::min<std::int64_t>(now.st_size, end)
+      return run.EndedEarly(run.In.Stat(now) ? std::min<std::int64_t>(now.st_size, end)
                                                        : inOffset);
     }
     std::uint64_t batch;
@@ -283,12 +283,12 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
     return Stop(ConvertStatus::Refused, input + ": " + why);
   };
 
-  const InputFile in(input);
+  SegyFile in;
   struct stat inputStat {};
-  if (std::string why = InputRefusal(in, input, inputStat); !why.empty()) {
-    return Stop(ConvertStatus::Refused, std::move(why));
+  if (const InputCheck check = OpenInput(input, in, inputStat);
+      check.Status != InputStatus::Readable) {
+    return Stop(ConvertStatus::Refused, InputRefusalText(input, check));
   }
-  in.Blocking();
 
   struct stat outputStat {};
   if (::stat(output.c_str(), &outputStat) == 0) {
@@ -310,7 +310,7 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   }
 
   const std::int64_t size = inputStat.st_size;
-  DetermineOutcome determined = Determine(in.Fd(), size, input, options.Given);
+  DetermineOutcome determined = Determine(in, size, input, options.Given);
   switch (determined.Status) {
   case DetermineStatus::Determined:
     break;
@@ -336,7 +336,7 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
     return Stop(ConvertStatus::Refused, OutputFailure(output, opened, OutputStage::Open));
   }
   bool chained = false;
-  const Run run{input, output, options, in.Fd(), size, out, summary, chained};
+  const Run run{input, output, options, in, size, out, summary, chained};
 
   const auto writeHead = [&]() {
     unsigned char outHead[FirstTraceOffset];
@@ -368,7 +368,7 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   }
   // Bytes cut off behind the read position would otherwise pass for what was read.
   struct stat now {};
-  if (::fstat(in.Fd(), &now) == 0 && now.st_size < size) {
+  if (in.Stat(now) && now.st_size < size) {
     return run.EndedEarly(now.st_size);
   }
   summary.GrewTo = now.st_size > size ? now.st_size : 0;

@@ -31,9 +31,9 @@ DetermineOutcome Failed(Determination facts) {
 }
 
 // The sample count of the trace header at `offset`, or -1 when it cannot be read.
-int TraceCountAt(int fd, std::int64_t offset, ByteOrder order) {
+int TraceCountAt(const SegyFile& in, std::int64_t offset, ByteOrder order) {
   unsigned char header[TraceHeaderSize];
-  if (ReadAt(fd, header, sizeof header, offset) != TraceHeaderSize) {
+  if (ReadAt(in, header, sizeof header, offset) != TraceHeaderSize) {
     return -1;
   }
   return static_cast<int>(LoadUnsigned(header, trace_field::SampleCount, order));
@@ -46,11 +46,11 @@ struct Chain {
   int Shortest = 0;
   int Longest = 0;
 };
-Chain WalkChain(int fd, std::int64_t first, std::int64_t size, ByteOrder order, int width) {
+Chain WalkChain(const SegyFile& in, std::int64_t first, std::int64_t size, ByteOrder order, int width) {
   Chain chain;
   std::int64_t at = first;
   while (at < size) {
-    const int count = TraceCountAt(fd, at, order);
+    const int count = TraceCountAt(in, at, order);
     if (count <= 0) {
       return chain;
     }
@@ -91,7 +91,7 @@ std::optional<Refusal> PadChain(const Chain& chain, const Overrides& overrides, 
 // the binary header (0: none) and the first trace's. A refusal when none will do. A count
 // that fits is taken here; whether the traces rather chain with their own lengths shows
 // only at the first header that disagrees with it (ChainFromDisagreement).
-std::optional<Refusal> ShapeRecords(int fd, const Overrides& overrides, Determination& d) {
+std::optional<Refusal> ShapeRecords(const SegyFile& in, const Overrides& overrides, Determination& d) {
   SourceLayout& l = d.Layout;
   const std::int64_t data = d.Size - l.FirstTraceOffset;
   // No bytes after the headers are no traces, of any length.
@@ -118,7 +118,7 @@ std::optional<Refusal> ShapeRecords(int fd, const Overrides& overrides, Determin
     l.TrustRecordLength = true;
     return {};
   }
-  const Chain chain = WalkChain(fd, l.FirstTraceOffset, d.Size, l.Order, l.Format->Width);
+  const Chain chain = WalkChain(in, l.FirstTraceOffset, d.Size, l.Order, l.Format->Width);
   if (chain.Exact && chain.Shortest != chain.Longest) {
     return PadChain(chain, overrides, d);
   }
@@ -129,7 +129,7 @@ std::optional<Refusal> ShapeRecords(int fd, const Overrides& overrides, Determin
 }
 
 // Steps after the binary header, for a first trace at layout.FirstTraceOffset.
-DetermineOutcome ReadSegyTraces(int fd, const Overrides& overrides, Determination d) {
+DetermineOutcome ReadSegyTraces(const SegyFile& in, const Overrides& overrides, Determination d) {
   SourceLayout& l = d.Layout;
   const std::int64_t first = l.FirstTraceOffset;
   if (d.Size < first) {
@@ -137,7 +137,7 @@ DetermineOutcome ReadSegyTraces(int fd, const Overrides& overrides, Determinatio
   }
   unsigned char firstTrace[TraceHeaderSize];
   const bool hasTrace = d.Size - first >= TraceHeaderSize;
-  if (hasTrace && ReadAt(fd, firstTrace, sizeof firstTrace, first) != TraceHeaderSize) {
+  if (hasTrace && ReadAt(in, firstTrace, sizeof firstTrace, first) != TraceHeaderSize) {
     return Failed(d);
   }
   d.FirstTraceCount =
@@ -167,7 +167,7 @@ DetermineOutcome ReadSegyTraces(int fd, const Overrides& overrides, Determinatio
   if (l.IntervalFromTraceHeader && d.IntervalFrom != ValueSource::Override) {
     d.IntervalFrom = ValueSource::FirstTraceHeader;
   }
-  if (const std::optional<Refusal> refused = ShapeRecords(fd, overrides, d)) {
+  if (const std::optional<Refusal> refused = ShapeRecords(in, overrides, d)) {
     RefusalFacts facts = RefusalOf(*refused, l);
     facts.Size = d.Size;
     facts.Value = d.ShortestTrace;
@@ -204,13 +204,13 @@ bool OpensWithStanza(const unsigned char* block) {
 
 // The blocks of extended textual headers from byte 3600 up to `end`, all text; `text` counts
 // those that are, up to the first that is not, and `stanzas` says whether all open with one.
-bool BlocksAreText(int fd, std::int64_t end, bool& readFailed, int& text, bool& stanzas) {
+bool BlocksAreText(const SegyFile& in, std::int64_t end, bool& readFailed, int& text, bool& stanzas) {
   unsigned char block[ExtendedTextualHeaderSize];
   text = 0;
   stanzas = true;
   bool allText = true;
   for (std::int64_t at = FirstTraceOffset; at < end; at += ExtendedTextualHeaderSize) {
-    const std::int64_t got = ReadAt(fd, block, sizeof block, at);
+    const std::int64_t got = ReadAt(in, block, sizeof block, at);
     if (got < 0) {
       readFailed = true;
       return false;
@@ -228,14 +228,14 @@ bool BlocksAreText(int fd, std::int64_t end, bool& readFailed, int& text, bool& 
 
 // -1: the offset after the header with the EndText stanza, or 0 when none follows. Every
 // header before it must be text too, else the search is over.
-std::int64_t EndOfEndText(int fd, std::int64_t size, bool requireText, bool& readFailed) {
+std::int64_t EndOfEndText(const SegyFile& in, std::int64_t size, bool requireText, bool& readFailed) {
   unsigned char block[ExtendedTextualHeaderSize];
   for (int k = 0; k < 65535; ++k) {
     const std::int64_t at = FirstTraceOffset + k * ExtendedTextualHeaderSize;
     if (size - at < ExtendedTextualHeaderSize) {
       return 0;
     }
-    if (ReadAt(fd, block, sizeof block, at) != ExtendedTextualHeaderSize) {
+    if (ReadAt(in, block, sizeof block, at) != ExtendedTextualHeaderSize) {
       readFailed = true;
       return 0;
     }
@@ -251,7 +251,7 @@ std::int64_t EndOfEndText(int fd, std::int64_t size, bool requireText, bool& rea
 
 // Revision 0 with a count at bytes 3505-3506: honoured when the headers are text and the
 // traces after them fill the file exactly; otherwise read as if there were none.
-DetermineOutcome WeighRev0Extended(int fd, const Overrides& overrides, Determination d) {
+DetermineOutcome WeighRev0Extended(const SegyFile& in, const Overrides& overrides, Determination d) {
   const int count = d.Layout.Rev0ExtendedCount;
   bool readFailed = false;
   bool stanzas = false;
@@ -259,13 +259,13 @@ DetermineOutcome WeighRev0Extended(int fd, const Overrides& overrides, Determina
   if (count < -1) {
     d.Rev0Why = Rev0Doubt::Negative;
   } else if (count == -1) {
-    end = EndOfEndText(fd, d.Size, true, readFailed);
+    end = EndOfEndText(in, d.Size, true, readFailed);
     d.Rev0Why = end == 0 ? Rev0Doubt::NoEndText : Rev0Doubt::None;
   } else {
     end = FirstTraceOffset + count * ExtendedTextualHeaderSize;
     if (d.Size < end) {
       d.Rev0Why = Rev0Doubt::FileTooShort;
-    } else if (!BlocksAreText(fd, end, readFailed, d.Rev0TextBlocks, stanzas)) {
+    } else if (!BlocksAreText(in, end, readFailed, d.Rev0TextBlocks, stanzas)) {
       d.Rev0Why = Rev0Doubt::NotText;
     }
   }
@@ -279,9 +279,9 @@ DetermineOutcome WeighRev0Extended(int fd, const Overrides& overrides, Determina
     with.Layout.FirstTraceOffset = end;
     with.Layout.ExtendedTextualHeaders = count;
     with.Extended = ExtendedVerdict::Rev0CountedNotText;
-    DetermineOutcome counted = ReadSegyTraces(fd, overrides, with);
+    DetermineOutcome counted = ReadSegyTraces(in, overrides, with);
     d.Extended = ExtendedVerdict::Rev0Ignored;
-    DetermineOutcome ignored = ReadSegyTraces(fd, overrides, d);
+    DetermineOutcome ignored = ReadSegyTraces(in, overrides, d);
     if (counted.Status == DetermineStatus::Failed) {
       return counted;
     }
@@ -310,7 +310,7 @@ DetermineOutcome WeighRev0Extended(int fd, const Overrides& overrides, Determina
     with.Layout.ExtendedTextualHeaders =
         static_cast<int>((end - FirstTraceOffset) / ExtendedTextualHeaderSize);
     with.Extended = ExtendedVerdict::Rev0Counted;
-    DetermineOutcome outcome = ReadSegyTraces(fd, overrides, with);
+    DetermineOutcome outcome = ReadSegyTraces(in, overrides, with);
     if (outcome.Status == DetermineStatus::Failed ||
         (outcome.Status == DetermineStatus::Determined &&
          outcome.Facts.IncompleteRecordBytes == 0)) {
@@ -319,11 +319,11 @@ DetermineOutcome WeighRev0Extended(int fd, const Overrides& overrides, Determina
     d.Rev0Why = Rev0Doubt::NotWholeRecords;
   }
   d.Extended = ExtendedVerdict::Rev0Ignored;
-  return ReadSegyTraces(fd, overrides, d);
+  return ReadSegyTraces(in, overrides, d);
 }
 
 // Traces spread evenly over the file, their samples read as 4-byte words.
-bool RunSampleTest(int fd, Determination& d) {
+bool RunSampleTest(const SegyFile& in, Determination& d) {
   const SourceLayout& l = d.Layout;
   SampleTest& test = d.Test;
   test = {};
@@ -338,7 +338,7 @@ bool RunSampleTest(int fd, Determination& d) {
     const std::int64_t at = l.FirstTraceOffset +
                             static_cast<std::int64_t>(trace) * l.InputRecordLength() +
                             TraceHeaderSize;
-    if (ReadAt(fd, words.data(), words.size(), at) != static_cast<std::int64_t>(words.size())) {
+    if (ReadAt(in, words.data(), words.size(), at) != static_cast<std::int64_t>(words.size())) {
       return false;
     }
     weighed.Add(words.data(), samples, l.Order);
@@ -472,7 +472,7 @@ RefusalFacts NotSeismicUnix(RefusalFacts refusal, const Determination& d, std::i
   return refusal;
 }
 
-DetermineOutcome ReadSegy(int fd, const Overrides& overrides, const LayoutOutcome& read,
+DetermineOutcome ReadSegy(const SegyFile& in, const Overrides& overrides, const LayoutOutcome& read,
                           Determination d) {
   d.Layout = *read.Layout;
   d.Recognised = true;
@@ -481,7 +481,7 @@ DetermineOutcome ReadSegy(int fd, const Overrides& overrides, const LayoutOutcom
   SourceLayout& l = d.Layout;
   if (l.ExtendedHeadersUntilEndText) {
     bool readFailed = false;
-    const std::int64_t end = EndOfEndText(fd, d.Size, false, readFailed);
+    const std::int64_t end = EndOfEndText(in, d.Size, false, readFailed);
     if (readFailed) {
       return Failed(d);
     }
@@ -503,18 +503,18 @@ DetermineOutcome ReadSegy(int fd, const Overrides& overrides, const LayoutOutcom
                      : ExtendedVerdict::Counted;
   }
   if (l.MajorRevision == 0 && l.Rev0ExtendedCount != 0) {
-    return WeighRev0Extended(fd, overrides, d);
+    return WeighRev0Extended(in, overrides, d);
   }
-  return ReadSegyTraces(fd, overrides, d);
+  return ReadSegyTraces(in, overrides, d);
 }
 
 } // namespace
 
-DetermineOutcome DetermineOnce(int fd, std::int64_t size, const std::string& name,
+DetermineOutcome DetermineOnce(const SegyFile& in, std::int64_t size, const std::string& name,
                                const Overrides& overrides) {
   Determination d;
   d.Size = size;
-  const std::int64_t got = ReadAt(fd, d.Head.data(), d.Head.size(), 0);
+  const std::int64_t got = ReadAt(in, d.Head.data(), d.Head.size(), 0);
   if (got < 0) {
     return Failed(d);
   }
@@ -530,7 +530,7 @@ DetermineOutcome DetermineOnce(int fd, std::int64_t size, const std::string& nam
   const unsigned char* binary = d.Head.data() + TextualHeaderSize;
   const LayoutOutcome read = ReadBinaryHeader(binary, overrides);
   if (read.Layout) {
-    DetermineOutcome segy = ReadSegy(fd, overrides, read, d);
+    DetermineOutcome segy = ReadSegy(in, overrides, read, d);
     // Over a binary header that reads as one, a first trace without an interval is too
     // little to call the file Seismic Unix.
     if (su && (su->SampleInterval > 0 || overrides.SampleInterval) &&
@@ -557,7 +557,7 @@ DetermineOutcome DetermineOnce(int fd, std::int64_t size, const std::string& nam
     if (!asIbm.Layout) {
       return Refused(d, read.Refused); // no IBM layout either: as the viewer reads it
     }
-    DetermineOutcome tried = ReadSegy(fd, overrides, asIbm, d);
+    DetermineOutcome tried = ReadSegy(in, overrides, asIbm, d);
     if (tried.Status == DetermineStatus::Failed) {
       return tried;
     }
@@ -567,7 +567,7 @@ DetermineOutcome DetermineOnce(int fd, std::int64_t size, const std::string& nam
     tried.Facts.Layout.Evidence =
         overrides.Order ? OrderEvidence::Override : OrderEvidence::FormatCode;
     tried.Facts.Layout.FormatOverridden = false;
-    if (!RunSampleTest(fd, tried.Facts)) {
+    if (!RunSampleTest(in, tried.Facts)) {
       return Failed(tried.Facts);
     }
     if (tried.Facts.Test.Verdict == IbmVerdict::Ibm) {
@@ -635,9 +635,9 @@ const char* ChangedUnnamed(const Determination& own, const Determination& given,
 
 } // namespace
 
-DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
+DetermineOutcome Determine(const SegyFile& in, std::int64_t size, const std::string& name,
                            const Overrides& overrides) {
-  DetermineOutcome given = DetermineOnce(fd, size, name, overrides);
+  DetermineOutcome given = DetermineOnce(in, size, name, overrides);
   Overrides none;
   none.Pad = overrides.Pad;
   if (given.Status == DetermineStatus::Failed ||
@@ -646,7 +646,7 @@ DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
     return given;
   }
   // An override replaces the value it names; anything else it changes is a misreading.
-  const DetermineOutcome own = DetermineOnce(fd, size, name, none);
+  const DetermineOutcome own = DetermineOnce(in, size, name, none);
   if (own.Status == DetermineStatus::Failed) {
     return own;
   }
@@ -666,18 +666,18 @@ DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
   return given;
 }
 
-ChainVerdict ChainFromDisagreement(int fd, const Overrides& overrides, Determination& d,
+ChainVerdict ChainFromDisagreement(const SegyFile& in, const Overrides& overrides, Determination& d,
                                    std::int64_t at, RefusalFacts& refused) {
   SourceLayout& l = d.Layout;
   if (l.Padded || !l.TrustRecordLength || d.Kind != FileKind::Segy) {
     return ChainVerdict::Fixed;
   }
   errno = 0;
-  if (!WalkChain(fd, at, d.Size, l.Order, l.Format->Width).Exact) {
+  if (!WalkChain(in, at, d.Size, l.Order, l.Format->Width).Exact) {
     return errno != 0 ? ChainVerdict::ReadFailed : ChainVerdict::Fixed;
   }
   // The chain before `at` is the grid of the count taken; from the first trace, then.
-  const Chain chain = WalkChain(fd, l.FirstTraceOffset, d.Size, l.Order, l.Format->Width);
+  const Chain chain = WalkChain(in, l.FirstTraceOffset, d.Size, l.Order, l.Format->Width);
   if (!chain.Exact || chain.Shortest == chain.Longest) {
     return errno != 0 ? ChainVerdict::ReadFailed : ChainVerdict::Fixed;
   }
@@ -691,10 +691,10 @@ ChainVerdict ChainFromDisagreement(int fd, const Overrides& overrides, Determina
   return ChainVerdict::Padded;
 }
 
-bool ScanTraceCounts(int fd, const Overrides& overrides, Determination& d, TraceCountScan& scan,
+bool ScanTraceCounts(const SegyFile& in, const Overrides& overrides, Determination& d, TraceCountScan& scan,
                      RefusalFacts& refused, bool& chainRefused) {
   chainRefused = false;
-  if (!ScanTraceCounts(fd, d, scan)) {
+  if (!ScanTraceCounts(in, d, scan)) {
     return false;
   }
   if (scan.Disagreeing == 0) {
@@ -702,7 +702,7 @@ bool ScanTraceCounts(int fd, const Overrides& overrides, Determination& d, Trace
   }
   const std::int64_t at = d.Layout.FirstTraceOffset +
                           static_cast<std::int64_t>(scan.First.front()) * d.Layout.InputRecordLength();
-  switch (ChainFromDisagreement(fd, overrides, d, at, refused)) {
+  switch (ChainFromDisagreement(in, overrides, d, at, refused)) {
   case ChainVerdict::Fixed:
     return true;
   case ChainVerdict::Padded:
@@ -724,7 +724,7 @@ void NoteDisagreement(TraceCountScan& scan, std::uint64_t trace) {
   }
 }
 
-bool ScanTraceCounts(int fd, const Determination& d, TraceCountScan& scan) {
+bool ScanTraceCounts(const SegyFile& in, const Determination& d, TraceCountScan& scan) {
   scan = {};
   if (d.Layout.Padded) {
     return true; // every trace keeps its own count, by design
@@ -733,7 +733,7 @@ bool ScanTraceCounts(int fd, const Determination& d, TraceCountScan& scan) {
   for (std::uint64_t trace = 0; trace < d.Traces; ++trace) {
     const std::int64_t at =
         d.Layout.FirstTraceOffset + static_cast<std::int64_t>(trace) * d.Layout.InputRecordLength();
-    if (ReadAt(fd, header, sizeof header, at) != TraceHeaderSize) {
+    if (ReadAt(in, header, sizeof header, at) != TraceHeaderSize) {
       return false;
     }
     if (DisagreesWithLayout(d.Layout, header)) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "segy/ibm_evidence.h"
+#include "segy/segy_file.h"
 #include "segy/segy_standard.h"
 #include "segy/textual_header.h"
 #include "segyconv/overrides.h"
@@ -92,7 +93,7 @@ struct DetermineOutcome {
 // `size` is the file's size at the start; `name` goes into a Seismic Unix file's new
 // textual header. With overrides, the file is also read without them: when that reading
 // recognises the file, every fact the overrides do not name must come out the same.
-[[nodiscard]] DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
+[[nodiscard]] DetermineOutcome Determine(const SegyFile& in, std::int64_t size, const std::string& name,
                                          const Overrides& overrides);
 
 // Traces whose header gives another sample count than the one used (0 counts as agreeing).
@@ -103,20 +104,20 @@ struct TraceCountScan {
 inline constexpr std::size_t FirstFewTraces = 5;
 void NoteDisagreement(TraceCountScan& scan, std::uint64_t trace);
 // Reads every trace header; false with errno set when a read fails.
-[[nodiscard]] bool ScanTraceCounts(int fd, const Determination& facts, TraceCountScan& scan);
+[[nodiscard]] bool ScanTraceCounts(const SegyFile& in, const Determination& facts, TraceCountScan& scan);
 
 // A record at `at` whose header disagrees with a count the file size allows: a stale count
 // (Fixed), or the first of records that chain, each as long as its own header says, exactly
 // to the end of the file. Then `facts` become the padded reading (Padded), or the chain is
 // refused (Refused: `refused` says why, naming --pad when it is not given).
 enum class ChainVerdict { Fixed, Padded, Refused, ReadFailed };
-[[nodiscard]] ChainVerdict ChainFromDisagreement(int fd, const Overrides& overrides,
+[[nodiscard]] ChainVerdict ChainFromDisagreement(const SegyFile& in, const Overrides& overrides,
                                                  Determination& facts, std::int64_t at,
                                                  RefusalFacts& refused);
 
 // ScanTraceCounts, then ChainFromDisagreement at the first disagreeing trace: what --info and
 // --headers read before they report. `chainRefused` with `refused` when the chain is refused.
-[[nodiscard]] bool ScanTraceCounts(int fd, const Overrides& overrides, Determination& facts,
+[[nodiscard]] bool ScanTraceCounts(const SegyFile& in, const Overrides& overrides, Determination& facts,
                                    TraceCountScan& scan, RefusalFacts& refused,
                                    bool& chainRefused);
 

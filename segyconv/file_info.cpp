@@ -224,19 +224,21 @@ std::string JsonValue(const Item& item) {
 
 FileInfo InspectFile(const std::string& input, const Overrides& overrides) {
   FileInfo info;
-  const InputFile in(input);
+  SegyFile in;
   struct stat st {};
-  if (in.Fd() < 0 || ::fstat(in.Fd(), &st) != 0) {
-    info.Reason = std::strerror(errno);
+  switch (const InputCheck check = OpenInput(input, in, st); check.Status) {
+  case InputStatus::Readable:
+    break;
+  case InputStatus::OpenFailed:
+  case InputStatus::StatFailed:
+    info.Reason = std::strerror(check.Error);
     return info;
-  }
-  if (!S_ISREG(st.st_mode)) {
+  case InputStatus::NotRegular:
     info.Status = InfoStatus::WouldRefuse;
     info.Reason = "not a regular file";
     return info;
   }
-  in.Blocking();
-  DetermineOutcome determined = Determine(in.Fd(), st.st_size, input, overrides);
+  DetermineOutcome determined = Determine(in, st.st_size, input, overrides);
   info.Examined = true;
   info.Facts = std::move(determined.Facts);
   switch (determined.Status) {
@@ -252,8 +254,7 @@ FileInfo InspectFile(const std::string& input, const Overrides& overrides) {
   }
   RefusalFacts chainRefusal;
   bool chainRefused = false;
-  if (!ScanTraceCounts(in.Fd(), overrides, info.Facts, info.OtherCounts, chainRefusal,
-                       chainRefused)) {
+  if (!ScanTraceCounts(in, overrides, info.Facts, info.OtherCounts, chainRefusal, chainRefused)) {
     info.Reason = std::strerror(errno);
     return info;
   }
@@ -269,7 +270,7 @@ FileInfo InspectFile(const std::string& input, const Overrides& overrides) {
     unsigned char header[TraceHeaderSize];
     const std::int64_t at =
         l.FirstTraceOffset + static_cast<std::int64_t>(trace) * l.InputRecordLength();
-    if (ReadAt(in.Fd(), header, sizeof header, at) != TraceHeaderSize) {
+    if (ReadAt(in, header, sizeof header, at) != TraceHeaderSize) {
       info.Reason = std::strerror(errno);
       return info;
     }
