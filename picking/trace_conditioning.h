@@ -7,12 +7,12 @@
 // the steps that are on run in this order:
 //  1. RemoveDc: the trace's mean is taken off.
 //  2. RemoveHum: power-line hum at 50 and 60 Hz (each below the Nyquist frequency) taken
-//     off: its amplitude and phase are measured on blocks of whole cycles, and the median of
-//     the blocks' is subtracted, so an arrival in one block does not bias it.
-//  3. Despike: a sample (or two side by side) that stands far above the second differences
-//     around it (DespikeRatio times their mean on either side, the sample's own neighbours
-//     left out) is replaced by the line between the samples beside it. A wavelet spans many
-//     samples and so is never taken for a spike, clipped or not.
+//     off: its amplitude and phase are measured on blocks of about ten cycles, and the
+//     median of the blocks' is subtracted, so an arrival in one block does not bias it.
+//  3. Despike: a sample (or two side by side) further from the median of the five around it
+//     than DespikeRatio times the mean magnitude of the samples about it (sixteen on either
+//     side, its own five left out) is replaced by that median. A wavelet spans many samples
+//     and so is never taken for a spike, clipped or not.
 //  4. Band-pass: Butterworth sections (2nd order for each corner that is set), run forwards
 //     and then backwards, so the filter is zero-phase: an onset is not shifted (it may gain a
 //     small precursor instead, as any zero-phase filter gives). BandLow 0 is no low cut,
@@ -46,7 +46,7 @@ struct ConditioningSettings {
   }
 };
 
-// How far a spike stands above the second differences around it.
+// How far a spike stands out of the level of the samples about it.
 inline constexpr double DespikeRatio = 8.0;
 
 enum class ConditioningOutcome {
