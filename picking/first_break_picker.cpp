@@ -521,6 +521,74 @@ double RiseRatio(Prepared& p, double onset, std::size_t period) {
   return before > 0.0 ? after / before : std::numeric_limits<double>::infinity();
 }
 
+// The first visible break of an arrival whose onset is found: the time, in samples, where the
+// first lobe last crosses into BreakBand times the noise RMS before its peak. The smoothing
+// (a centred mean of a tenth of a period) keeps a single noise sample from ending the walk.
+double VisibleBreak(Prepared& p, double onset, const Lengths& l) {
+  if (p.Noise <= 0.0 || !(onset >= 0.0)) return onset;
+  const auto half = std::max<std::size_t>(1, l.Period / 10);
+  const auto start = static_cast<std::size_t>(std::ceil(onset));
+  const std::size_t lobe = start + l.Period / 2;
+  p.Extend(lobe + half + 1);
+  const auto& y = p.Y;
+  if (lobe + half >= y.size()) return onset;
+  const auto smooth = [&](std::size_t i) {
+    double sum = 0.0;
+    const std::size_t a = i >= half ? i - half : 0;
+    for (std::size_t j = a; j <= i + half; ++j) sum += y[j];
+    return sum / static_cast<double>(i + half + 1 - a);
+  };
+  double first = 0.0;
+  for (std::size_t i = start; i <= start + l.Period / 4; ++i) first += y[i];
+  const double polarity = first < 0.0 ? -1.0 : 1.0;
+  std::size_t peak = start;
+  double peakValue = polarity * smooth(start);
+  for (std::size_t i = start + 1; i <= lobe; ++i) {
+    const double v = polarity * smooth(i);
+    if (v > peakValue) peak = i, peakValue = v;
+  }
+  const double band = BreakBand * std::sqrt(p.Noise);
+  if (peakValue < band) return onset;
+  // Back as far as a quarter period before the onset, which an emergent arrival's criterion
+  // may place late.
+  const std::size_t floor = start > l.Period / 4 ? start - l.Period / 4 : 0;
+  std::size_t i = peak;
+  while (i > floor && polarity * smooth(i - 1) >= band) --i;
+  // The mean reaches ahead of a sharp rise by its half-width: the samples themselves say where
+  // within it the band is left.
+  for (std::size_t k = 0; k < half && i < peak && polarity * y[i] < band; ++k) ++i;
+  if (i == 0 || polarity * y[i] < band) return static_cast<double>(i);
+  const double above = polarity * y[i], below = polarity * y[i - 1];
+  return below < band ? static_cast<double>(i - 1) + (band - below) / (above - below)
+                      : static_cast<double>(i);
+}
+
+// Each pick timed at its first visible break; a time read off the lines moves by the median of
+// its nearest timed neighbours' moves, so it stays on the line they make.
+void TimeAtVisibleBreaks(std::vector<Prepared>& prepared, std::vector<Candidate>& picks,
+                         const Lengths& l) {
+  const std::size_t traces = picks.size();
+  std::vector<double> moved(traces, std::numeric_limits<double>::quiet_NaN());
+  for (std::size_t t = 0; t < traces; ++t)
+    if (picks[t].Found && !picks[t].FromLine)
+      moved[t] = VisibleBreak(prepared[t], picks[t].Onset, l) - picks[t].Onset;
+  for (std::size_t t = 0; t < traces; ++t) {
+    if (!picks[t].Found) continue;
+    if (!picks[t].FromLine) {
+      picks[t].Onset += moved[t];
+      continue;
+    }
+    std::array<double, 4> near{};
+    std::size_t n = 0;
+    for (std::size_t j = t; j-- > 0 && n < 2;)
+      if (!std::isnan(moved[j])) near[n++] = moved[j];
+    const std::size_t left = n;
+    for (std::size_t j = t + 1; j < traces && n < left + 2; ++j)
+      if (!std::isnan(moved[j])) near[n++] = moved[j];
+    if (n > 0) picks[t].Onset += MedianOf({near.data(), n});
+  }
+}
+
 // The picks held to the geometry, one side of the source at a time: each side's model is fitted
 // to the picks, a pick it does not vouch for is sought again near it (an onset that rises
 // from quiet), and where none shows, a trace between the source and a pick on the direct line
@@ -843,6 +911,7 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
   if (gather.Offset.size() == traces &&
       std::all_of(gather.Offset.begin(), gather.Offset.end(), [](double x) { return std::isfinite(x); }))
     HoldToGeometry(gather, settings, prepared, search, lengths, final, live);
+  if (settings.Time == PickTime::FirstVisibleBreak) TimeAtVisibleBreaks(prepared, final, lengths);
 
   for (std::size_t t = 0; t < traces; ++t) {
     if (!final[t].Found) continue;
@@ -881,6 +950,7 @@ Pick SnapPick(const GatherData& gather, std::size_t trace, double time, double h
     if (c.Db < ClearDb) return {};
   }
   if (c.Db < FloorDb) return {};
+  c.Onset = VisibleBreak(p, c.Onset, lengths);
   return {true, gather.FirstSampleTime[trace] + c.Onset * gather.SampleInterval, QualityFromDb(c.Db)};
 }
 

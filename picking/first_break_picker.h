@@ -38,9 +38,15 @@
 //     without a clear onset that its neighbours support stays unpicked. Dead traces are never
 //     picked and never vote.
 //
-// The time is the onset as the criterion and the stacks place it: where the arrival leaves
-// the noise, not the first sample a person would see above it; on clean traces the two agree
-// within a sample or two, on an emergent arrival in noise a person's pick lies later.
+//  7. The time a person picks, the first visible break: the first time the arrival, in its
+//     polarity, leaves the band of BreakBand times the trace's noise RMS (the noise as step 1
+//     measures it, slow noise, hum and spikes gone). From the onset the first lobe's peak is
+//     found (its polarity that of the first quarter period), and the pick walks back from it,
+//     on the trace lightly smoothed, to where it last crossed the band's edge, interpolated
+//     between samples. A lobe that never leaves the band keeps the onset; a time read off the
+//     lines moves as its nearest neighbours' did. On a sharp arrival the break lies within a
+//     sample of the onset; on an emergent one, or a weak one, up to a quarter period later.
+//     PickerSettings::Time = PickTime::Onset leaves the onset instead.
 
 #include <cstddef>
 #include <limits>
@@ -64,6 +70,16 @@ struct GatherData {
   std::vector<double> Offset = {};
 };
 
+// What a pick's time marks: the first visible break (as a person picks it) or the onset (where
+// the arrival starts, earlier by up to a quarter period on an emergent arrival).
+enum class PickTime { FirstVisibleBreak, Onset };
+
+// The half-width of the noise band a break leaves, over the noise RMS. One sample in seven of
+// the noise lies beyond 1.5 RMS, so no single sample there is a break; an arrival that stays
+// beyond it for the rest of its first lobe is seen to break there. A band of 2 RMS or more
+// puts the break of a weak far arrival at its peak, later than a person picks it.
+inline constexpr double BreakBand = 1.5;
+
 struct PickerSettings {
   // Search window, seconds (absolute times); the default searches the whole trace.
   double WindowStart = -std::numeric_limits<double>::infinity();
@@ -80,6 +96,7 @@ struct PickerSettings {
   // Conditioning before the picking (trace_conditioning.h); the default takes off the DC, the
   // hum and the spikes, which moves no onset.
   ConditioningSettings Conditioning{.RemoveDc = true, .Despike = true, .RemoveHum = true};
+  PickTime Time = PickTime::FirstVisibleBreak;
 };
 
 struct Pick {
@@ -95,8 +112,8 @@ struct Pick {
                                            const PickerSettings& settings);
 
 // The onset the picker finds on one trace within [time - halfWindow, time + halfWindow]
-// (a click snapped to the arrival); Picked = false when there is no clear onset there, the
-// trace is dead or out of range.
+// (a click snapped to the arrival), timed at its first visible break as PickGather's default;
+// Picked = false when there is no clear onset there, the trace is dead or out of range.
 [[nodiscard]] Pick SnapPick(const GatherData& gather, std::size_t trace, double time,
                             double halfWindow);
 

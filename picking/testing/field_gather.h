@@ -8,9 +8,14 @@
 // Times are seconds from the shot (the record starts at 0), positions metres.
 //
 // Truth: Onset is the exact first-arrival time of every trace (the earliest of the direct
-// wave and the head waves of flat layers). Visible says where a person would pick: the first
-// arrival's peak stands at least VisibleRatio times over the trace's background noise RMS (the
-// shot's own noise, the hum and the spikes left out of that, since a person reads past them).
+// wave and the head waves of flat layers). Break is where a person picks it, the first
+// visible break: the first time the noise-free record, in the first arrival's polarity and
+// within the arrival's first lobe, leaves the band of BreakBand (first_break_picker.h) times
+// the RMS of the trace's white noise. The wind (1-6 Hz) only moves the baseline over the few
+// milliseconds of a break, and a person reads the break against the baseline; the shot's own
+// noise, the hum, the traffic and the spikes are left out too, since a person reads past
+// them. Visible: a trace has such a break (every trace whose first arrival's peak stands
+// 1.5 times over the whole background's RMS has one).
 // Everything comes from one seed, so a gather is the same on every machine.
 
 #include <algorithm>
@@ -54,12 +59,12 @@ struct FieldSpec {
 struct FieldGather {
   GatherData Data;               // with Offset filled
   std::vector<double> ReceiverX;
-  std::vector<double> Onset;     // s
+  std::vector<double> Onset;     // s, exact
+  std::vector<double> Break;     // s, the first visible break (Onset where none)
   std::vector<bool> Visible;
   std::vector<bool> Clipped;
 };
 
-inline constexpr double VisibleRatio = 1.5;
 
 inline FieldGather MakeFieldGather(const FieldSpec& spec) {
   FieldGather g;
@@ -114,6 +119,7 @@ inline FieldGather MakeFieldGather(const FieldSpec& spec) {
 
   g.ReceiverX.resize(spec.Channels);
   g.Onset.resize(spec.Channels);
+  g.Break.resize(spec.Channels);
   g.Visible.assign(spec.Channels, false);
   g.Clipped.assign(spec.Channels, false);
   d.Offset.resize(spec.Channels);
@@ -154,8 +160,8 @@ inline FieldGather MakeFieldGather(const FieldSpec& spec) {
     const double humPhase = 2.0 * std::numbers::pi * rng.Uniform();
     const double white = noiseRms * std::sqrt(1.0 - spec.WindShare);
     const double wind = noiseRms * std::sqrt(spec.WindShare);
-    for (std::size_t i = 0; i < n; ++i) {
-      const double time = static_cast<double>(i) * dt;
+    // What the ground does, without noise, before the coupling.
+    const auto clean = [&](double time) {
       double s = a1 * Wavelet(time - onset, f, spec.Shape);
       if (headFirst) s += ad * Wavelet(time - direct, 0.8 * f, spec.Shape);
       s += 0.8 * ad * Wavelet(time - reflection, 0.9 * f, spec.Shape);
@@ -164,6 +170,25 @@ inline FieldGather MakeFieldGather(const FieldSpec& spec) {
       if (ring > 0.0 && time > onset)
         s += ring * ad * std::sin(2.0 * std::numbers::pi * ringFrequency * (time - onset)) *
              std::exp(-(time - onset) / 0.08) * std::min(1.0, (time - onset) * f);
+      return s;
+    };
+    // The break: the first lobe of the first arrival (both wavelets start positive) searched on
+    // a fine grid, then the crossing bisected.
+    g.Break[t] = onset;
+    {
+      const double band = BreakBand * white, step = 0.05 / f, lobe = 0.5 / f;
+      for (double a = onset; a < onset + lobe; a += step) {
+        if (clean(a + step) < band) continue;
+        double b = a + step;
+        for (int k = 0; k < 40; ++k) (clean(0.5 * (a + b)) < band ? a : b) = 0.5 * (a + b);
+        g.Break[t] = b;
+        g.Visible[t] = true;
+        break;
+      }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const double time = static_cast<double>(i) * dt;
+      double s = clean(time);
       s += shotNoise * rng.Normal() * std::exp(-time / shotDecay);
       double lf = 0.0;
       for (int k = 0; k < 3; ++k)
@@ -189,7 +214,6 @@ inline FieldGather MakeFieldGather(const FieldSpec& spec) {
     if (isReversed)
       for (double& v : trace) v = -v;
     for (std::size_t i = 0; i < n; ++i) d.Samples[t * n + i] = static_cast<float>(trace[i]);
-    g.Visible[t] = a1 * peak >= VisibleRatio * noiseRms;
   }
   // Spikes: single samples far above everything around them, anywhere.
   for (std::size_t k = 0; k < spec.Spikes; ++k) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "picking/first_break_picker.h"
 #include "picking/testing/field_gather.h"
@@ -48,6 +50,13 @@ Figures Measure(const testing::SyntheticGather& g, const std::vector<Pick>& pick
                                                 [](double e) { return e <= 5.0; })) /
               static_cast<double>(n);
   return f;
+}
+
+// The textbook gathers know only the exact onset.
+PickerSettings OnsetSettings() {
+  PickerSettings s;
+  s.Time = PickTime::Onset;
+  return s;
 }
 
 std::vector<GatherSpec> Geometries() {
@@ -133,7 +142,7 @@ TEST(PickerAccuracy, BeatsTheTextbookPickerAndMeetsTheGoals) {
       spec.Snr = snr;
       spec.Seed = ++seed;
       const auto gather = testing::MakeGather(spec);
-      const Figures ours = Measure(gather, PickGather(gather.Data, PickerSettings{}));
+      const Figures ours = Measure(gather, PickGather(gather.Data, OnsetSettings()));
       testing::TextbookSettings peerSettings;
       peerSettings.Sta = static_cast<std::size_t>(
           std::lround(1.0 / (spec.Frequency * spec.Interval)));
@@ -224,17 +233,19 @@ namespace {
 
 using testing::FieldSpec;
 
-// Against where a person picks: the traces of Visible arrivals.
+// Against where a person picks (the first visible break), over the traces of Visible
+// arrivals; the share within 2 ms of the exact onset beside it.
 struct FieldFigures {
   double Within2ms = 0.0;  // share within 2 ms
   double Within5 = 0.0;    // share within 5 samples
   double Unpicked = 0.0;   // share left unpicked
+  double OnsetWithin2ms = 0.0;
   int DeadPicked = 0;
 };
 
 FieldFigures MeasureField(const testing::FieldGather& g, const std::vector<Pick>& picks) {
   FieldFigures f;
-  std::size_t n = 0, within2 = 0, within5 = 0, unpicked = 0;
+  std::size_t n = 0, within2 = 0, within5 = 0, unpicked = 0, onset2 = 0;
   for (std::size_t t = 0; t < g.Data.TraceCount; ++t) {
     if (g.Data.Dead[t]) {
       f.DeadPicked += picks[t].Picked;
@@ -246,14 +257,16 @@ FieldFigures MeasureField(const testing::FieldGather& g, const std::vector<Pick>
       ++unpicked;
       continue;
     }
-    const double error = std::fabs(picks[t].Time - g.Onset[t]);
+    const double error = std::fabs(picks[t].Time - g.Break[t]);
     within2 += error <= 0.002;
     within5 += error <= 5.0 * g.Data.SampleInterval;
+    onset2 += std::fabs(picks[t].Time - g.Onset[t]) <= 0.002;
   }
   const auto share = [n](std::size_t k) { return n ? static_cast<double>(k) / static_cast<double>(n) : 1.0; };
   f.Within2ms = share(within2);
   f.Within5 = share(within5);
   f.Unpicked = share(unpicked);
+  f.OnsetWithin2ms = share(onset2);
   return f;
 }
 
@@ -305,25 +318,41 @@ std::vector<FieldSpec> FieldSurveys() {
   return specs;
 }
 
+struct FieldPair {
+  FieldFigures Ours, Peer;
+};
+
+FieldPair PickField(const FieldSpec& spec) {
+  const auto gather = testing::MakeFieldGather(spec);
+  testing::TextbookSettings peerSettings;
+  peerSettings.Sta = static_cast<std::size_t>(std::lround(1.0 / (spec.Frequency * spec.Interval)));
+  peerSettings.Lta = 10 * peerSettings.Sta;
+  return {MeasureField(gather, PickGather(gather.Data, PickerSettings{})),
+          MeasureField(gather, testing::TextbookPicks(gather.Data, peerSettings))};
+}
+
+void PrintFieldHeading() {
+  std::printf("%-68s %4s | %6s %6s %6s %6s | %6s %6s %6s\n", "gather", "SNR", "<=2ms", "<=5",
+              "unpick", "onset2", "peer2", "peer5", "peerun");
+}
+
+void PrintField(const std::string& name, double snr, const FieldPair& f) {
+  std::printf("%-68s %4.0f | %5.1f%% %5.1f%% %5.1f%% %5.1f%% | %5.1f%% %5.1f%% %5.1f%%\n",
+              name.c_str(), snr, 100 * f.Ours.Within2ms, 100 * f.Ours.Within5,
+              100 * f.Ours.Unpicked, 100 * f.Ours.OnsetWithin2ms, 100 * f.Peer.Within2ms,
+              100 * f.Peer.Within5, 100 * f.Peer.Unpicked);
+}
+
 TEST(PickerAccuracy, FieldLikeGathersBesideTheTextbookPicker) {
-  std::printf("%-68s %4s | %6s %6s %6s | %6s %6s %6s\n", "gather", "SNR", "<=2ms", "<=5",
-              "unpick", "peer2", "peer5", "peerun");
+  PrintFieldHeading();
   std::uint64_t seed = 100;
   for (const FieldSpec& base : FieldSurveys()) {
     for (const double snr : {10.0, 3.0}) {
       FieldSpec spec = base;
       spec.Snr = snr;
       spec.Seed = ++seed;
-      const auto gather = testing::MakeFieldGather(spec);
-      const FieldFigures ours = MeasureField(gather, PickGather(gather.Data, PickerSettings{}));
-      testing::TextbookSettings peerSettings;
-      peerSettings.Sta = static_cast<std::size_t>(std::lround(1.0 / (spec.Frequency * spec.Interval)));
-      peerSettings.Lta = 10 * peerSettings.Sta;
-      const FieldFigures peer = MeasureField(gather, testing::TextbookPicks(gather.Data, peerSettings));
-      std::printf("%-68s %4.0f | %5.1f%% %5.1f%% %5.1f%% | %5.1f%% %5.1f%% %5.1f%%\n",
-                  spec.Name.c_str(), snr, 100 * ours.Within2ms, 100 * ours.Within5,
-                  100 * ours.Unpicked, 100 * peer.Within2ms, 100 * peer.Within5,
-                  100 * peer.Unpicked);
+      const auto [ours, peer] = PickField(spec);
+      PrintField(spec.Name, snr, {ours, peer});
       SCOPED_TRACE(spec.Name + " at SNR " + std::to_string(snr));
       EXPECT_EQ(ours.DeadPicked, 0);
       EXPECT_GE(ours.Within2ms, peer.Within2ms);
@@ -333,6 +362,34 @@ TEST(PickerAccuracy, FieldLikeGathersBesideTheTextbookPicker) {
       }
     }
   }
+}
+
+// The goals over many seeds: slow, so run by hand
+// (--gtest_also_run_disabled_tests --gtest_filter='*AcrossSeeds').
+TEST(PickerAccuracy, DISABLED_FieldLikeGathersAcrossSeeds) {
+  constexpr int Seeds = 40;
+  std::printf("means over %d seeds\n", Seeds);
+  PrintFieldHeading();
+  for (const double snr : {10.0, 3.0})
+    for (const FieldSpec& base : FieldSurveys()) {
+      FieldPair sum;
+      int worse = 0;
+      for (int k = 0; k < Seeds; ++k) {
+        FieldSpec spec = base;
+        spec.Snr = snr;
+        spec.Seed = 1000 + static_cast<std::uint64_t>(k);
+        const FieldPair f = PickField(spec);
+        worse += f.Ours.Within2ms < f.Peer.Within2ms;
+        for (auto [to, from] : {std::pair{&sum.Ours, &f.Ours}, std::pair{&sum.Peer, &f.Peer}}) {
+          to->Within2ms += from->Within2ms / Seeds;
+          to->Within5 += from->Within5 / Seeds;
+          to->Unpicked += from->Unpicked / Seeds;
+          to->OnsetWithin2ms += from->OnsetWithin2ms / Seeds;
+        }
+      }
+      PrintField(base.Name, snr, sum);
+      std::printf("%68s behind the peer on %d seeds\n", "", worse);
+    }
 }
 
 TEST(PickerAccuracy, QualityPredictsTheError) {
@@ -357,7 +414,7 @@ TEST(PickerAccuracy, QualityPredictsTheError) {
       spec.Snr = snr;
       spec.Seed = ++seed;
       const auto g = testing::MakeFieldGather(spec);
-      collect(field, g.Data, PickGather(g.Data, PickerSettings{}), g.Onset, {});
+      collect(field, g.Data, PickGather(g.Data, PickerSettings{}), g.Break, {});
     }
   for (const GatherSpec& base : Geometries())
     for (const double snr : {10.0, 4.0, 3.0}) {
@@ -365,7 +422,7 @@ TEST(PickerAccuracy, QualityPredictsTheError) {
       spec.Snr = snr;
       spec.Seed = ++seed;
       const auto g = testing::MakeGather(spec);
-      collect(textbook, g.Data, PickGather(g.Data, PickerSettings{}), g.Onset, g.NoiseOnly);
+      collect(textbook, g.Data, PickGather(g.Data, OnsetSettings()), g.Onset, g.NoiseOnly);
     }
   const auto mean = [](const std::vector<double>& v) {
     double s = 0.0;
