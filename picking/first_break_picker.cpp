@@ -523,10 +523,11 @@ double RiseRatio(Prepared& p, double onset, std::size_t period) {
 
 // The first visible break of an arrival whose onset is found: the time, in samples, where the
 // first lobe last crosses into BreakBand times the noise RMS before its peak. The smoothing
-// (a centred mean of a tenth of a period) keeps a single noise sample from ending the walk.
+// (a centred mean over a sixth of a period each way) keeps a single noise sample from ending
+// the walk.
 double VisibleBreak(Prepared& p, double onset, const Lengths& l) {
   if (p.Noise <= 0.0 || !(onset >= 0.0)) return onset;
-  const auto half = std::max<std::size_t>(1, l.Period / 10);
+  const auto half = std::max<std::size_t>(1, l.Period / 6);
   const auto start = static_cast<std::size_t>(std::ceil(onset));
   const std::size_t lobe = start + l.Period / 2;
   p.Extend(lobe + half + 1);
