@@ -522,25 +522,34 @@ double RiseRatio(Prepared& p, double onset, std::size_t period) {
 }
 
 // The first visible break of an arrival whose onset is found: the time, in samples, where the
-// first lobe last crosses into BreakBand times the noise RMS before its peak. The smoothing
-// (a centred mean over a sixth of a period each way) keeps a single noise sample from ending
-// the walk.
+// first lobe last crosses into BreakBand times the noise RMS before its peak. The walk runs on
+// a centred running median (a sixth of a period each way): no single noise sample ends it,
+// and unlike a mean it does not reach ahead of a sharp, clipped rise.
 double VisibleBreak(Prepared& p, double onset, const Lengths& l) {
   if (p.Noise <= 0.0 || !(onset >= 0.0)) return onset;
-  const auto half = std::max<std::size_t>(1, l.Period / 6);
+  const std::size_t half = std::max<std::size_t>(l.Period / 6, 1);
   const auto start = static_cast<std::size_t>(std::ceil(onset));
   const std::size_t lobe = start + l.Period / 2;
   p.Extend(lobe + half + 1);
   const auto& y = p.Y;
   if (lobe + half >= y.size()) return onset;
+  // Back as far as a quarter period before the onset, which an emergent arrival's criterion
+  // may place late; the baseline the break leaves, the median of the half period before that
+  // (slow noise the filter leaves still moves it).
+  const std::size_t floor = start > l.Period / 4 ? start - l.Period / 4 : 0;
+  thread_local std::vector<double> window;
+  const std::size_t before = std::min(floor, l.Period / 2);
+  window.assign(y.begin() + static_cast<std::ptrdiff_t>(floor - before),
+                y.begin() + static_cast<std::ptrdiff_t>(floor));
+  const double baseline = before >= 4 ? MedianOf(window) : 0.0;
   const auto smooth = [&](std::size_t i) {
-    double sum = 0.0;
     const std::size_t a = i >= half ? i - half : 0;
-    for (std::size_t j = a; j <= i + half; ++j) sum += y[j];
-    return sum / static_cast<double>(i + half + 1 - a);
+    window.assign(y.begin() + static_cast<std::ptrdiff_t>(a),
+                  y.begin() + static_cast<std::ptrdiff_t>(i + half + 1));
+    return MedianOf(window) - baseline;
   };
   double first = 0.0;
-  for (std::size_t i = start; i <= start + l.Period / 4; ++i) first += y[i];
+  for (std::size_t i = start; i <= start + l.Period / 4; ++i) first += y[i] - baseline;
   const double polarity = first < 0.0 ? -1.0 : 1.0;
   std::size_t peak = start;
   double peakValue = polarity * smooth(start);
@@ -550,18 +559,15 @@ double VisibleBreak(Prepared& p, double onset, const Lengths& l) {
   }
   const double band = BreakBand * std::sqrt(p.Noise);
   if (peakValue < band) return onset;
-  // Back as far as a quarter period before the onset, which an emergent arrival's criterion
-  // may place late.
-  const std::size_t floor = start > l.Period / 4 ? start - l.Period / 4 : 0;
   std::size_t i = peak;
-  while (i > floor && polarity * smooth(i - 1) >= band) --i;
-  // The mean reaches ahead of a sharp rise by its half-width: the samples themselves say where
-  // within it the band is left.
-  for (std::size_t k = 0; k < half && i < peak && polarity * y[i] < band; ++k) ++i;
-  if (i == 0 || polarity * y[i] < band) return static_cast<double>(i);
-  const double above = polarity * y[i], below = polarity * y[i - 1];
-  return below < band ? static_cast<double>(i - 1) + (band - below) / (above - below)
-                      : static_cast<double>(i);
+  double above = peakValue;
+  while (i > floor) {
+    const double below = polarity * smooth(i - 1);
+    if (below < band) return static_cast<double>(i - 1) + (band - below) / (above - below);
+    above = below;
+    --i;
+  }
+  return static_cast<double>(i);
 }
 
 // Each pick timed at its first visible break; a time read off the lines moves by the median of
@@ -587,6 +593,90 @@ void TimeAtVisibleBreaks(std::vector<Prepared>& prepared, std::vector<Candidate>
     for (std::size_t j = t + 1; j < traces && n < left + 2; ++j)
       if (!std::isnan(moved[j])) near[n++] = moved[j];
     if (n > 0) picks[t].Onset += MedianOf({near.data(), n});
+  }
+}
+
+// Beyond the farthest pick of a side the arrival may fade below what a trace's own onset
+// shows, while a stack of the last picked traces, aligned on their picks, still finds it: each
+// trace outwards is matched against that stack near the time the side's last line gives from
+// the last pick, and a clear match is a weak pick that joins the stack. Two misses in a row
+// end the walk.
+void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepared,
+                         const std::vector<Range>& search, const Lengths& l,
+                         const std::vector<std::size_t>& order, const SideModel& model,
+                         double farthest, double tolerance, std::vector<Candidate>& picks) {
+  constexpr std::size_t Stacked = 4;
+  constexpr double ClearMatch = 0.6;
+  const double dt = gather.SampleInterval;
+  const auto lead = static_cast<std::ptrdiff_t>(l.Period / 2);
+  const std::size_t width = 2 * l.Period;
+  const auto reach = static_cast<std::ptrdiff_t>(std::ceil(tolerance / dt));
+  std::vector<std::size_t> chain;
+  for (const std::size_t t : order)
+    if (picks[t].Found && !picks[t].FromLine && std::fabs(gather.Offset[t]) <= farthest) chain.push_back(t);
+  if (chain.size() < Stacked) return;
+  const auto windowStart = [&](std::size_t t, double onset) -> std::ptrdiff_t {
+    const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(std::lround(onset)) - lead;
+    if (start < 0 || static_cast<std::size_t>(start) + width > prepared[t].Size()) return -1;
+    prepared[t].Extend(static_cast<std::size_t>(start) + width);
+    return start;
+  };
+  std::vector<double> pilot(width);
+  int misses = 0;
+  for (const std::size_t t : order) {
+    const double r = std::fabs(gather.Offset[t]);
+    if (r <= farthest || picks[t].Found || prepared[t].Noise <= 0.0) continue;
+    std::fill(pilot.begin(), pilot.end(), 0.0);
+    std::size_t used = 0;
+    for (std::size_t k = chain.size() - Stacked; k < chain.size(); ++k) {
+      const std::size_t j = chain[k];
+      const std::ptrdiff_t start = windowStart(j, picks[j].Onset);
+      if (start < 0 || prepared[j].Noise <= 0.0) continue;
+      const double weight = 1.0 / std::sqrt(prepared[j].Noise);
+      for (std::size_t i = 0; i < width; ++i) pilot[i] += weight * prepared[j].Y[static_cast<std::size_t>(start) + i];
+      ++used;
+    }
+    double pilotEnergy = 0.0;
+    for (const double v : pilot) pilotEnergy += v * v;
+    if (used < 3 || pilotEnergy <= 0.0) return;
+    const std::size_t last = chain.back();
+    const double lastR = std::fabs(gather.Offset[last]);
+    const double expected = (gather.FirstSampleTime[last] + picks[last].Onset * dt +
+                             model.Time(r) - model.Time(lastR) - gather.FirstSampleTime[t]) / dt;
+    double best = -1.0, bestOnset = 0.0;
+    std::array<double, 3> around{};
+    for (std::ptrdiff_t by = -reach; by <= reach; ++by) {
+      const double onset = std::round(expected) + static_cast<double>(by);
+      if (onset < static_cast<double>(search[t].First) || onset > static_cast<double>(search[t].Last)) continue;
+      const std::ptrdiff_t start = windowStart(t, onset);
+      if (start < 0) continue;
+      const auto match = [&](std::ptrdiff_t at) {
+        if (at < 0 || static_cast<std::size_t>(at) + width > prepared[t].Size()) return 0.0;
+        double dot = 0.0, energy = 0.0;
+        for (std::size_t i = 0; i < width; ++i) {
+          const double y = prepared[t].Y[static_cast<std::size_t>(at) + i];
+          dot += pilot[i] * y;
+          energy += y * y;
+        }
+        return energy > 0.0 ? dot / std::sqrt(pilotEnergy * energy) : 0.0;
+      };
+      const double m = match(start);
+      if (m > best) {
+        best = m;
+        bestOnset = onset;
+        around = {match(start - 1), m, match(start + 1)};
+      }
+    }
+    if (best < ClearMatch) {
+      if (++misses == 2) return;
+      continue;
+    }
+    misses = 0;
+    const double curve = around[0] - 2.0 * around[1] + around[2];
+    const double frac = curve < 0.0 ? std::clamp(0.5 * (around[0] - around[2]) / curve, -0.5, 0.5) : 0.0;
+    const double onset = bestOnset + frac;
+    picks[t] = {true, onset, OnsetSnrDb(prepared[t], onset, l.Detect), 0.3, false};
+    chain.push_back(t);
   }
 }
 
@@ -756,6 +846,7 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
         picks[t] = {true, onset, 0.0, 1.0, true};
       }
     }
+    FollowFadingArrival(gather, prepared, search, lengths, order, model, farthest, tolerance, picks);
   }
 }
 
