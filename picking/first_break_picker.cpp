@@ -442,18 +442,24 @@ struct Fitter {
 
   double Median(std::size_t count) { return MedianOf({work.data(), count}); }
 
-  // Theil-Sen over points [a, b): the median of the pairwise slopes, then of the intercepts.
+  // Repeated medians over points [a, b): for each point the median of its slopes to the
+  // others, the median of those, then of the intercepts. Up to half the points may lie off the
+  // line (a later phase the picks followed for a run of far traces) without moving it.
   bool Line(std::span<const SidePoint> p, std::size_t a, std::size_t b, double& intercept,
             double& slowness) {
     if (b - a < 2) return false;
-    work.clear();
     // Every pair of a long stretch would cost its square: a few dozen points tell the slope.
     const std::size_t stride = std::max<std::size_t>(1, (b - a + 47) / 48);
-    for (std::size_t i = a; i < b; i += stride)
-      for (std::size_t j = i + stride; j < b; j += stride)
-        if (p[j].R > p[i].R) work.push_back((p[j].T - p[i].T) / (p[j].R - p[i].R));
-    if (work.empty()) return false;
-    slowness = std::clamp(Median(work.size()), MinSlowness, MaxSlowness);
+    std::array<double, 48> outer{};
+    std::size_t m = 0;
+    for (std::size_t i = a; i < b && m < outer.size(); i += stride) {
+      work.clear();
+      for (std::size_t j = a; j < b; j += stride)
+        if (p[j].R != p[i].R) work.push_back((p[j].T - p[i].T) / (p[j].R - p[i].R));
+      if (!work.empty()) outer[m++] = Median(work.size());
+    }
+    if (m == 0) return false;
+    slowness = std::clamp(MedianOf({outer.data(), m}), MinSlowness, MaxSlowness);
     work.clear();
     for (std::size_t i = a; i < b; ++i) work.push_back(p[i].T - slowness * p[i].R);
     intercept = Median(work.size());
