@@ -564,7 +564,7 @@ double VisibleBreak(Prepared& p, double onset, const Lengths& l) {
     if (v > peakValue) peak = i, peakValue = v;
   }
   const double band = BreakBand * std::sqrt(p.Noise);
-  if (peakValue < band) return onset;
+  if (peakValue < band) return static_cast<double>(peak);
   std::size_t i = peak;
   double above = peakValue;
   while (i > floor) {

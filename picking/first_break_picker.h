@@ -32,7 +32,11 @@
 //     line make a refractor of their own (a weak head wave before a strong slower phase);
 //     where no onset shows, a trace between the source and a pick on the direct line
 //     (clipped or in the shot's noise) or between picked traces takes the lines' time, at
-//     LineQuality.
+//     LineQuality. Beyond a side's farthest pick, where the arrival fades below what a trace
+//     shows alone, each trace outwards is matched against a stack of the last four picks near
+//     the time the last line gives, and a clear match (normalised correlation 0.6) is a weak
+//     pick; two misses in a row end it. The lines are repeated-median fits, so a run of far
+//     traces picked on a later phase does not bend them.
 //  6. Quality from the energy just after the onset over the noise, lowered where the
 //     neighbours or the lines barely agree and for the two traces nearest the source; a trace
 //     without a clear onset that its neighbours support stays unpicked. Dead traces are never
@@ -40,12 +44,15 @@
 //
 //  7. The time a person picks, the first visible break: the first time the arrival, in its
 //     polarity, leaves the band of BreakBand times the trace's noise RMS (the noise as step 1
-//     measures it, slow noise, hum and spikes gone). From the onset the first lobe's peak is
-//     found (its polarity that of the first quarter period), and the pick walks back from it,
-//     on the trace lightly smoothed, to where it last crossed the band's edge, interpolated
-//     between samples. A lobe that never leaves the band keeps the onset; a time read off the
-//     lines moves as its nearest neighbours' did. On a sharp arrival the break lies within a
-//     sample of the onset; on an emergent one, or a weak one, up to a quarter period later.
+//     measures it, slow noise, hum and spikes gone) around the baseline (the median of the
+//     half period before). From the onset the first lobe's peak is found within half a
+//     period (its polarity that of the first quarter period), and the pick walks back from
+//     it, on a centred running median of a sixth of a period each way, to where that last
+//     crossed the band's edge, interpolated between samples, at most a quarter period before
+//     the onset. A lobe that never leaves the band is timed at its peak (where a weak arrival
+//     is seen at all); a time read off the lines moves as its nearest neighbours' did. On a
+//     sharp arrival the break lies within a sample of the onset; on an emergent or a weak one
+//     up to a quarter period later.
 //     PickerSettings::Time = PickTime::Onset leaves the onset instead.
 
 #include <cstddef>
