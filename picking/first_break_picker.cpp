@@ -539,10 +539,11 @@ double VisibleBreak(Prepared& p, double onset, const Lengths& l) {
   p.Extend(lobe + half + 1);
   const auto& y = p.Y;
   if (lobe + half >= y.size()) return onset;
-  // Back as far as a quarter period before the onset, which an emergent arrival's criterion
-  // may place late; the baseline the break leaves, the median of the half period before that
-  // (slow noise the filter leaves still moves it).
-  const std::size_t floor = start > l.Period / 4 ? start - l.Period / 4 : 0;
+  // Back no further than the median's half-width before the onset: the criterion's split lies
+  // at or before the break, and further back the filter's recovery from the shot's noise can
+  // hold a near trace above the band. The baseline the break leaves is the median of the half
+  // period before that (slow noise the filter leaves still moves it).
+  const std::size_t floor = start > half ? start - half : 0;
   thread_local std::vector<double> window;
   const std::size_t before = std::min(floor, l.Period / 2);
   window.assign(y.begin() + static_cast<std::ptrdiff_t>(floor - before),

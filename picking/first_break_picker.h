@@ -48,8 +48,8 @@
 //     half period before). From the onset the first lobe's peak is found within half a
 //     period (its polarity that of the first quarter period), and the pick walks back from
 //     it, on a centred running median of a sixth of a period each way, to where that last
-//     crossed the band's edge, interpolated between samples, at most a quarter period before
-//     the onset. A lobe that never leaves the band is timed at its peak (where a weak arrival
+//     crossed the band's edge, interpolated between samples, no further back than a sixth
+//     of a period before the onset. A lobe that never leaves the band is timed at its peak (where a weak arrival
 //     is seen at all); a time read off the lines moves as its nearest neighbours' did. On a
 //     sharp arrival the break lies within a sample of the onset; on an emergent or a weak one
 //     up to a quarter period later.
