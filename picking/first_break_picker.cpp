@@ -448,11 +448,13 @@ struct Fitter {
   bool Line(std::span<const SidePoint> p, std::size_t a, std::size_t b, double& intercept,
             double& slowness) {
     if (b - a < 2) return false;
-    // Every pair of a long stretch would cost its square: a few dozen points tell the slope.
+    // Every pair of a long stretch would cost its square: a few dozen points tell the slope,
+    // and two dozen of them their median.
     const std::size_t stride = std::max<std::size_t>(1, (b - a + 47) / 48);
-    std::array<double, 48> outer{};
+    const std::size_t outerStride = std::max<std::size_t>(1, (b - a + 23) / 24);
+    std::array<double, 24> outer{};
     std::size_t m = 0;
-    for (std::size_t i = a; i < b && m < outer.size(); i += stride) {
+    for (std::size_t i = a; i < b && m < outer.size(); i += outerStride) {
       work.clear();
       for (std::size_t j = a; j < b; j += stride)
         if (p[j].R != p[i].R) work.push_back((p[j].T - p[i].T) / (p[j].R - p[i].R));
@@ -558,21 +560,35 @@ double VisibleBreak(Prepared& p, double onset, const Lengths& l) {
   double first = 0.0;
   for (std::size_t i = start; i <= start + l.Period / 4; ++i) first += y[i] - baseline;
   const double polarity = first < 0.0 ? -1.0 : 1.0;
+  // A median costs its width: the peak and the walk go in coarse steps first, then by samples
+  // within the last one.
+  const std::size_t coarse = std::max<std::size_t>(1, half / 3);
   std::size_t peak = start;
   double peakValue = polarity * smooth(start);
-  for (std::size_t i = start + 1; i <= lobe; ++i) {
+  for (std::size_t i = start + coarse; i <= lobe; i += coarse) {
+    const double v = polarity * smooth(i);
+    if (v > peakValue) peak = i, peakValue = v;
+  }
+  for (std::size_t i = peak > start + coarse ? peak - coarse : start; i <= std::min(lobe, peak + coarse); ++i) {
     const double v = polarity * smooth(i);
     if (v > peakValue) peak = i, peakValue = v;
   }
   const double band = BreakBand * std::sqrt(p.Noise);
   if (peakValue < band) return static_cast<double>(peak);
   std::size_t i = peak;
-  double above = peakValue;
   while (i > floor) {
-    const double below = polarity * smooth(i - 1);
-    if (below < band) return static_cast<double>(i - 1) + (band - below) / (above - below);
-    above = below;
-    --i;
+    const std::size_t j = i > floor + coarse ? i - coarse : floor;
+    if (polarity * smooth(j) >= band) {
+      i = j;
+      continue;
+    }
+    double above = polarity * smooth(i);
+    for (std::size_t k = i; k > j; --k) {
+      const double below = polarity * smooth(k - 1);
+      if (below < band) return static_cast<double>(k - 1) + (band - below) / (above - below);
+      above = below;
+    }
+    return static_cast<double>(j);
   }
   return static_cast<double>(i);
 }
