@@ -37,18 +37,6 @@ std::string SaveFailureText(const std::string& path, const files::WriteOutcome& 
   return path + " cannot be written";
 }
 
-bool WriteConsole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 ShotPickOutcome PickShotFile(const std::string& path, const PickerSettings& settings,
                              std::optional<double> spacing) {
   ShotPickOutcome outcome;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "files/console.h"
 #include "files/write_outcome.h"
 #include "picking/first_breaks_command_line.h"
 #include "picking/pick_files.h"
@@ -37,7 +38,6 @@ struct ConsoleStreams {
 // The exit status: 0 written, 1 refused or failed.
 [[nodiscard]] int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams = {});
 
-// Writes all of text to fd; false on failure.
-[[nodiscard]] bool WriteConsole(int fd, std::string_view text);
+using files::WriteConsole;
 
 }  // namespace picking
