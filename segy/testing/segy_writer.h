@@ -10,7 +10,7 @@
 //   trace.Samples = {1.0F, -1.0F};                         //   (or Raw words)
 //   file.Add(trace).AddFilled(0x3F800000);                 // every sample the same word
 //   file.SetBinary(3255, 1).Write(path);                   // any binary field by its byte
-//   file.Bytes().pop_back();                               // damage it as the field does
+//   file.Bytes().resize(3599);                             // damage it as the field does
 //
 //   segy_testing::SegyWriter standard(segy_testing::Standard(ByteOrder::BigEndian, 1, 50));
 //   standard.Add({{9, 7}}, {0x41100000});                  // revision 1, EBCDIC blanks
@@ -96,7 +96,7 @@ struct Trace {
 inline int FieldWidth(int first, int revision) {
   const auto find = [&](const auto& table) {
     for (const segy_standard::HeaderField& f : table) {
-      if (f.First == first && f.Kind != segy_standard::Bytes &&
+      if (f.First == first && segy_standard::IsNumber(f.Kind) &&
           segy_standard::ReadInRevision(f, revision)) {
         return f.Width;
       }

@@ -54,7 +54,7 @@ TEST(SegyFile, OpenRefusesWhatNamesNoFileAndKeepsTheFileItHad) {
 TEST(SegyFile, ShortReadsAreTheEndOfTheFile) {
   const ScratchFolder folder;
   SegyWriter short3599 = Numbered(4, 0);
-  short3599.Bytes().pop_back();
+  short3599.Bytes().resize(3599);
   short3599.Write(folder.File("3599.sgy"));
   SegyFile file;
   ASSERT_EQ(file.Open(folder.File("3599.sgy")), LoadStatus::Loaded);
