@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/write_failure.h"
 #include "picking/save_file.h"
 
 namespace picking {
@@ -29,10 +30,10 @@ std::string SaveFailureText(const std::string& path, const files::WriteOutcome& 
   case files::WriteStatus::SyncFailed:
   case files::WriteStatus::LinkFailed:
   case files::WriteStatus::ReplaceFailed:
-    return path + " cannot be written: " + SystemText(outcome.Error) + "; nothing written";
+    return path + " cannot be written: " + files::WriteFailureReason(outcome) + "; nothing written";
   case files::WriteStatus::FolderSyncFailed:
     return path + " is written, but its folder could not be synced (" +
-           SystemText(outcome.Error) + "), so it may not survive a power cut";
+           files::WriteFailureReason(outcome) + "), so it may not survive a power cut";
   }
   return path + " cannot be written";
 }

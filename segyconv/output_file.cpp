@@ -1,5 +1,7 @@
 #include "segyconv/output_file.h"
 
+#include "files/write_failure.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -24,7 +26,7 @@ std::string NotRegularOutput(const std::string& output) {
 
 std::string OutputFailure(const std::string& output, files::WriteOutcome outcome,
                           OutputStage stage) {
-  const std::string reason = std::strerror(outcome.Error);
+  const std::string reason = files::WriteFailureReason(outcome);
   switch (outcome.Status) {
   case files::WriteStatus::Written:
     break;
