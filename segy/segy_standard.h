@@ -24,9 +24,9 @@ inline constexpr std::int64_t FirstTraceOffset = TextualHeaderSize + BinaryHeade
 inline constexpr std::uint32_t ByteOrderConstant = 0x01020304;
 
 enum class FieldKind {
-  Signed,   // two's-complement integer
-  Unsigned, // unsigned integer
-  Float64,  // IEEE double
+  Signed,     // two's-complement integer
+  Unsigned,   // unsigned integer
+  Float64,    // IEEE double
   Bytes,      // text: never reordered
   Unassigned, // bytes the standard gives no meaning: never reordered
 };

@@ -23,8 +23,9 @@ int Say(const std::string& text) {
   if (files::WriteConsole(STDOUT_FILENO, text))
     return 0;
   const int error = errno;
-  (void)files::WriteConsole(STDERR_FILENO, std::string("Wavoscan: cannot write to standard output: ") +
-                                               std::strerror(error) + "\n");
+  (void)files::WriteConsole(STDERR_FILENO,
+                            std::string("Wavoscan: cannot write to standard output: ") +
+                                std::strerror(error) + "\n");
   return 1;
 }
 

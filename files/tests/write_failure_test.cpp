@@ -20,13 +20,17 @@ TEST(WriteFailure, TheSystemsReasonOrTheStatussOwnWords) {
     std::string Text;
   } cases[] = {
       {{WriteStatus::NameExists, 0}, "a file of that name exists", "a file of that name exists"},
-      {{WriteStatus::ReadOnlyFile, 0}, "the file of that name is read-only",
+      {{WriteStatus::ReadOnlyFile, 0},
+       "the file of that name is read-only",
        "the file of that name is read-only"},
-      {{WriteStatus::WriteFailed, ENOSPC}, std::strerror(ENOSPC),
+      {{WriteStatus::WriteFailed, ENOSPC},
+       std::strerror(ENOSPC),
        std::string("writing failed (") + std::strerror(ENOSPC) + ")"},
-      {{WriteStatus::NotRegularFile, EISDIR}, std::strerror(EISDIR),
+      {{WriteStatus::NotRegularFile, EISDIR},
+       std::strerror(EISDIR),
        std::string("the name is a folder or a device, not a file (") + std::strerror(EISDIR) + ")"},
-      {{WriteStatus::SyncFailed, 0}, "the data could not be stored safely",
+      {{WriteStatus::SyncFailed, 0},
+       "the data could not be stored safely",
        "the data could not be stored safely"},
   };
   for (const auto& c : cases) {

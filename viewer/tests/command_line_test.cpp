@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,7 +107,8 @@ TEST(ProgramTest, AnswersHelpVersionAndWrongOptionsFromTheShell) {
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << option;
     std::ifstream said(err);
-    const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(said)),
+                           std::istreambuf_iterator<char>());
     EXPECT_EQ(text, std::string("Wavoscan: cannot write to standard output: ") +
                         std::strerror(ENOSPC) + "\n")
         << option;
