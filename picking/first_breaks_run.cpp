@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/write_failure.h"
 #include "picking/save_file.h"
 
 namespace picking {
@@ -14,29 +13,6 @@ namespace {
 std::string SystemText(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
 
 }  // namespace
-
-std::string SaveFailureText(const std::string& path, const files::WriteOutcome& outcome) {
-  switch (outcome.Status) {
-  case files::WriteStatus::Written:
-    return path + " was written";
-  case files::WriteStatus::NameExists:
-    return path + " exists";
-  case files::WriteStatus::NotRegularFile:
-    return path + " is not a regular file; nothing written";
-  case files::WriteStatus::ReadOnlyFile:
-    return path + " is read-only; nothing written";
-  case files::WriteStatus::CreateFailed:
-  case files::WriteStatus::WriteFailed:
-  case files::WriteStatus::SyncFailed:
-  case files::WriteStatus::LinkFailed:
-  case files::WriteStatus::ReplaceFailed:
-    return path + " cannot be written: " + files::WriteFailureReason(outcome) + "; nothing written";
-  case files::WriteStatus::FolderSyncFailed:
-    return path + " is written, but its folder could not be synced (" +
-           files::WriteFailureReason(outcome) + "), so it may not survive a power cut";
-  }
-  return path + " cannot be written";
-}
 
 ShotPickOutcome PickShotFile(const std::string& path, const PickerSettings& settings,
                              std::optional<double> spacing) {

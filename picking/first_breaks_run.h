@@ -8,6 +8,7 @@
 #include "files/write_outcome.h"
 #include "picking/first_breaks_command_line.h"
 #include "picking/pick_files.h"
+#include "picking/save_file.h"
 #include "picking/shot_file.h"
 
 namespace picking {
@@ -27,8 +28,6 @@ struct ShotPickOutcome {
 // "FILE: why", for the refusal of a file.
 [[nodiscard]] std::string RefusalText(const std::string& path, const ShotPickOutcome& outcome);
 
-// "PICKS: why" for a picks file that could not be stored.
-[[nodiscard]] std::string SaveFailureText(const std::string& path, const files::WriteOutcome& outcome);
 
 struct ConsoleStreams {
   int Out = 1;
