@@ -1,9 +1,11 @@
 #include "segyconv/output_file.h"
 
-#include "files/write_failure.h"
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "files/write_failure.h"
 
 namespace segyconv {
 
@@ -34,6 +36,10 @@ std::string OutputFailure(const std::string& output, files::WriteOutcome outcome
     return output + (stage == OutputStage::Open ? " exists already" : " appeared while converting") +
            "; it is left as it is (--force replaces it)";
   case files::WriteStatus::NotRegularFile:
+    if (outcome.Error == EISDIR && !output.empty() && output.back() == '/' &&
+        ::access(output.c_str(), F_OK) != 0) {
+      return "cannot create " + output + ": a name that ends with / names a folder, not a file";
+    }
     return outcome.Error == EISDIR ? output + " is a folder" : NotRegularOutput(output);
   case files::WriteStatus::ReadOnlyFile:
     return "cannot replace " + output + ": it is read-only; it is left as it is";
