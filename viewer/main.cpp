@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -44,17 +43,17 @@ int main(int argc, char** argv) {
                    : "Wavoscan " + std::string(WavoscanVersion) + "\n");
   }
   case CommandLine::Action::Error:
-    std::fprintf(stderr, "Wavoscan: %s\nTry 'Wavoscan --help' for more information.\n",
-                 line.Error.c_str());
+    (void)files::WriteConsole(STDERR_FILENO, "Wavoscan: " + line.Error +
+                                                 "\nTry 'Wavoscan --help' for more information.\n");
     return UsageExitStatus;
   case CommandLine::Action::Run:
     break;
   }
   if (!DisplayNamed()) {
-    std::fputs(NoDisplayReport, stderr);
+    (void)files::WriteConsole(STDERR_FILENO, NoDisplayReport);
     return NoDisplayExitStatus;
   }
   if (!line.File.empty())
-    std::fputs(UnreadableFileReport(line.File).c_str(), stderr);
+    (void)files::WriteConsole(STDERR_FILENO, UnreadableFileReport(line.File));
   return RunWavoscan(line.File);
 }
