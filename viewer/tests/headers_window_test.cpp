@@ -6,6 +6,9 @@
 #include <QPrinter>
 #include <QFont>
 #include <QFontInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -175,6 +178,51 @@ TEST_F(HeadersWindowTest, SortsByAColumnAndARowSetsItsTrace) {
   EXPECT_EQ(Wavoview->Edit1->Text(), "3");
   EXPECT_EQ(Form1->Label1->Caption(), "3");
   EXPECT_EQ(SeriesPoints(*Form1->Series1), TracePoints(3, 64));
+}
+
+// The view makes its first row current whenever it gains focus without one: after the column
+// menu closes, or the window shows again. That is no choice of the user's.
+TEST_F(HeadersWindowTest, OnlyARowTheUserSelectsSetsTheTrace) {
+  Open(CoordinatesFile("line.sgy"));
+  Wavoview->Edit1->SetText("2");
+  Set();
+  Settle();
+  auto* view = static_cast<QAbstractItemView*>(HeadersForm->TraceGrid->Widget());
+  const auto focusIn = [&](Qt::FocusReason reason) {
+    QFocusEvent event(QEvent::FocusIn, reason);
+    QApplication::sendEvent(view, &event);
+    Settle();
+  };
+  for (int round = 0; round < 2; ++round) { // the second: closed and shown again
+    Wavoview->HeadersItem->Click();
+    Settle();
+    for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason,
+                                   Qt::TabFocusReason, Qt::OtherFocusReason})
+      focusIn(reason);
+    EXPECT_EQ(Wavoview->Edit1->Text(), "2") << round;
+    EXPECT_EQ(Form1->Label1->Caption(), "2") << round;
+    HeadersForm->Close();
+    Settle();
+  }
+
+  Wavoview->HeadersItem->Click();
+  Settle();
+  focusIn(Qt::PopupFocusReason);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(view, &down);
+  Settle();
+  EXPECT_EQ(Wavoview->Edit1->Text(), "1") << "a key moves the selection and sets its trace";
+  const QRect first = view->visualRect(view->model()->index(0, 1));
+  QMouseEvent press(QEvent::MouseButtonPress, first.center(), view->viewport()->mapToGlobal(first.center()),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, first.center(),
+                      view->viewport()->mapToGlobal(first.center()), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &release);
+  Settle();
+  EXPECT_EQ(Wavoview->Edit1->Text(), "0") << "a click on the first row, made current by focus";
+  EXPECT_EQ(Form1->Label1->Caption(), "0");
 }
 
 TEST_F(HeadersWindowTest, TextInEitherEncodingAndTheBinaryHeaderWithTheViewersReading) {
