@@ -1,5 +1,6 @@
 #include "viewer/trace_window.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -30,7 +31,7 @@ TForm1::TForm1() : TChartForm({"Graph a trace", "Time (sec)", "Amplitudes"}) {
 
 std::string TForm1::ExportText() const {
   const TChartSeries& series = *Chart1->GetSeries(0);
-  return csv_export::SamplesCsv(series.XValues(), series.YValues());
+  return csv_export::SamplesCsv(clock_, firstIndex_, series.YValues());
 }
 
 void TForm1::SamplesItemClick() {
@@ -53,6 +54,10 @@ void TForm1::FormPaint() {
     y[k] = static_cast<double>(trace->Samples[static_cast<std::size_t>(i)]);
   }
   Chart1->GetSeries(0)->SetXY(std::move(x), std::move(y));
+  // The interval is whole microseconds in the file, so the rounding only undoes the scaling.
+  clock_ = {(std::int64_t{trace->DelayTime} + trace->ExtraDelay) * 1000,
+            std::llround(trace->SampleInterval * 1e6)};
+  firstIndex_ = first;
   ChartFilled();
   Chart1->SetVisible(true);
 }

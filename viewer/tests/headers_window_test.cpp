@@ -100,6 +100,13 @@ template <class T> T Parse(const std::string& text) {
   return value;
 }
 
+// A quotient of whole numbers is the double nearest the decimal, so this is its text.
+std::string Shortest(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return {text, result.ptr};
+}
+
 int GridColumnOf(int first) {
   const auto& columns = HeadersForm->Columns();
   for (std::size_t c = 0; c < columns.size(); ++c)
@@ -351,12 +358,14 @@ TEST_F(HeadersWindowTest, SamplesSpectrumAndGatherCsvReadBackToTheBits) {
   auto file = NumberedTraces(6, 64);
   file.Traces[2].Samples[5] = 0.1f;
   file.Traces[2].Samples[6] = -3.0e-38f;
+  for (auto& trace : file.Traces)
+    trace.DelayMs = 50; // 0.050 + i * 0.001 in doubles is not the decimal time
   const std::string path = Write("line.sgy", file);
   const std::filesystem::path dir = std::filesystem::path(path).parent_path();
   Open(path);
   Wavoview->Edit1->SetText("2");
-  Wavoview->tmin->SetText("0.003");
-  Wavoview->tmax->SetText("0.040");
+  Wavoview->tmin->SetText("0.053");
+  Wavoview->tmax->SetText("0.090");
   Set();
   Spectrum();
   Settle();
@@ -365,14 +374,12 @@ TEST_F(HeadersWindowTest, SamplesSpectrumAndGatherCsvReadBackToTheBits) {
   Form1->SamplesItem->Click();
   const auto samples = CsvCells(ReadAll((dir / "s.csv").string()));
   LoadedTrace trace;
-  ASSERT_EQ(TraceLoader::Load(path, 2, 0.003f, 0.040f, DeadTraceCheck::Skip, trace), LoadStatus::Loaded);
+  ASSERT_EQ(TraceLoader::Load(path, 2, 0.053f, 0.090f, DeadTraceCheck::Skip, trace), LoadStatus::Loaded);
   ASSERT_EQ(samples.size(), static_cast<std::size_t>(trace.LastIndex - trace.FirstIndex + 2));
   EXPECT_EQ(samples[0], (std::vector<std::string>{"time", "amplitude"}));
-  const auto& x = Form1->Series1->XValues();
   for (std::int32_t i = trace.FirstIndex; i <= trace.LastIndex; ++i) {
     const auto& row = samples[static_cast<std::size_t>(i - trace.FirstIndex + 1)];
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(Parse<double>(row[0])),
-              std::bit_cast<std::uint64_t>(x[static_cast<std::size_t>(i - trace.FirstIndex)]));
+    EXPECT_EQ(row[0], Shortest((50 + i) / 1000.0)) << "the exact decimal time";
     EXPECT_EQ(std::bit_cast<std::uint32_t>(Parse<float>(row[1])),
               std::bit_cast<std::uint32_t>(trace.Samples[static_cast<std::size_t>(i)]));
   }
@@ -392,7 +399,7 @@ TEST_F(HeadersWindowTest, SamplesSpectrumAndGatherCsvReadBackToTheBits) {
 
   Wavoview->GatherItem->Click();
   Settle();
-  GatherForm->Gather1->ZoomTo({{1.5, 3.5}, {0.0105, 0.0205}});
+  GatherForm->Gather1->ZoomTo({{1.5, 3.5}, {0.0605, 0.0705}});
   dialogs.SaveAnswers.push_back((dir / "g.csv").string());
   GatherForm->TracesItem->Click();
   const auto gather = CsvCells(ReadAll((dir / "g.csv").string()));
@@ -400,7 +407,7 @@ TEST_F(HeadersWindowTest, SamplesSpectrumAndGatherCsvReadBackToTheBits) {
   EXPECT_EQ(gather[0], (std::vector<std::string>{"time", "trace 2", "trace 3"}));
   for (std::size_t r = 1; r < gather.size(); ++r) {
     const int i = static_cast<int>(r) + 10;
-    EXPECT_EQ(Parse<double>(gather[r][0]), i * 0.001);
+    EXPECT_EQ(gather[r][0], Shortest((50 + i) / 1000.0)) << "times as trace 2 starts";
     for (int t = 2; t <= 3; ++t)
       EXPECT_EQ(std::bit_cast<std::uint32_t>(Parse<float>(gather[r][static_cast<std::size_t>(t - 1)])),
                 std::bit_cast<std::uint32_t>(file.Traces[static_cast<std::size_t>(t)].Samples[static_cast<std::size_t>(i)]));
