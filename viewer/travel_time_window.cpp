@@ -119,6 +119,9 @@ TTravelTimeForm::TTravelTimeForm() {
   PrinterSetupDialog1->SetName("PrinterSetupDialog1");
   rdbMetaFile->SetChecked(true);
   StatusBar->SetSimpleText(kNoReading);
+  // Keys that do what the title bar's close button does, as in the other windows.
+  for (const char* keys : {"Ctrl+W", "Escape"})
+    AddShortCut(keys, [this] { Close(); });
 }
 
 TTravelTimeForm::~TTravelTimeForm() {

@@ -19,6 +19,7 @@
 
 #include "platform/forms/testing/desktop.h"
 #include "viewer/gather_window.h"
+#include "viewer/travel_time_window.h"
 #include "viewer/tests/viewer_fixture.h"
 
 namespace {
@@ -323,7 +324,9 @@ TEST_F(WavoscanDesktopTest, KeysHideTheWindowsAndTheViewMenuBringsThemBack) {
   Open(path);
   Spectrum();
   Wavoview->GatherItem->Click();
+  Wavoview->TravelTimesItem->Click();
   int paints = 0;
+  ASSERT_TRUE(WaitForFrame(*TravelTimeForm));
   for (TForm* form : std::initializer_list<TForm*>{Form1, Form2, GatherForm}) {
     ASSERT_TRUE(WaitForFrame(*form)) << form->Name();
     form->OnPaint = [paint = form->OnPaint, &paints] {
@@ -334,11 +337,14 @@ TEST_F(WavoscanDesktopTest, KeysHideTheWindowsAndTheViewMenuBringsThemBack) {
   const struct {
     TForm* form;
     const char* key;
-  } hides[] = {{Form1, "ctrl+w"}, {Form2, "Escape"}, {GatherForm, "ctrl+w"},
-               {Form1, "Escape"}, {Form2, "ctrl+w"}, {GatherForm, "Escape"}};
+  } hides[] = {{Form1, "ctrl+w"},     {Form2, "Escape"},          {GatherForm, "ctrl+w"},
+               {TravelTimeForm, "Escape"}, {Form1, "Escape"},     {Form2, "ctrl+w"},
+               {GatherForm, "Escape"},     {TravelTimeForm, "ctrl+w"}};
   for (const auto& h : hides) {
     if (!h.form->Visible())
-      h.form == GatherForm ? Wavoview->GatherItem->Click() : h.form->Show();
+      h.form == GatherForm       ? Wavoview->GatherItem->Click()
+      : h.form == TravelTimeForm ? Wavoview->TravelTimesItem->Click()
+                                 : h.form->Show();
     ASSERT_TRUE(WaitForFrame(*h.form));
     h.form->Show(); // in front, with the keyboard
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == h.form->Widget(); }))
