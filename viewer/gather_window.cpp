@@ -103,6 +103,7 @@ TGatherForm::TGatherForm() {
   BuildControls(*this, *this, kStatusBars);
   StatusBar->SetAlign(alBottom);
   StatusBar->SetSimplePanel(true);
+  StatusBar->SetAutoHint(true); // its hints here, not cut off in the main window's bar
 
   Gather1 = new TGather(this);
   Gather1->SetName("Gather1");

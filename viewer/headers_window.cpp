@@ -82,6 +82,7 @@ THeadersForm::THeadersForm() {
   BuildControls(*this, *this, kStatusBars);
   StatusBar->SetAlign(alBottom);
   StatusBar->SetSimplePanel(true);
+  StatusBar->SetAutoHint(true); // its hints here, not cut off in the main window's bar
   BuildControls(*this, *this, kPanels);
   for (TPanel* panel : {TextPanel, BinaryPanel, TracesPanel, PlotPanel})
     panel->SetAlign(alClient);

@@ -99,6 +99,7 @@ TTravelTimeForm::TTravelTimeForm() {
   BuildControls(*this, *this, kStatusBars);
   StatusBar->SetAlign(alBottom);
   StatusBar->SetSimplePanel(true);
+  StatusBar->SetAutoHint(true); // its hints here, not cut off in the main window's bar
   BuildControls(*this, *this, kCharts);
   Chart1->SetAlign(alClient);
   Chart1->SetBevelInner(bvRaised);

@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QFont>
 #include <QFontInfo>
+#include <QEnterEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -28,6 +29,7 @@
 #include "viewer/load_message.h"
 #include "viewer/save_text.h"
 #include "viewer/headers_window.h"
+#include "viewer/travel_time_window.h"
 #include "viewer/tests/gather_sparse_file.h"
 #include "viewer/tests/viewer_fixture.h"
 
@@ -230,6 +232,37 @@ TEST_F(HeadersWindowTest, OnlyARowTheUserSelectsSetsTheTrace) {
   Settle();
   EXPECT_EQ(Wavoview->Edit1->Text(), "0") << "a click on the first row, made current by focus";
   EXPECT_EQ(Form1->Label1->Caption(), "0");
+}
+
+// The windows with a status bar of their own show their hints there, whole; the main
+// window's bar keeps the hints of the windows the design gives none (the chart windows).
+TEST_F(HeadersWindowTest, EachWindowWithAStatusBarShowsItsOwnHints) {
+  const auto MouseEnter = [](TControl& control) {
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(control.Widget(), &enter);
+  };
+  Open(CoordinatesFile("line.sgy"));
+  Wavoview->HeadersItem->Click();
+  Wavoview->GatherItem->Click();
+  Wavoview->TravelTimesItem->Click();
+  Settle();
+  const struct {
+    TControl* Control;
+    TStatusBar* Bar;
+  } cases[] = {
+      {GatherForm->btAuto, GatherForm->StatusBar},
+      {HeadersForm->btCopy, HeadersForm->StatusBar},
+      {TravelTimeForm->SpacingEdit, TravelTimeForm->StatusBar},
+  };
+  for (const auto& c : cases) {
+    MouseEnter(*Wavoview->btSet);
+    ASSERT_FALSE(GetLongHint(c.Control->Hint()).empty()) << c.Control->Name();
+    MouseEnter(*c.Control);
+    EXPECT_EQ(c.Bar->ShownText(), GetLongHint(c.Control->Hint())) << c.Control->Name();
+    EXPECT_EQ(Wavoview->StatusBar->ShownText(), "Update trace") << c.Control->Name();
+  }
+  MouseEnter(*Form1->Button2);
+  EXPECT_EQ(Wavoview->StatusBar->ShownText(), "Copy to clipboard ");
 }
 
 TEST_F(HeadersWindowTest, TextInEitherEncodingAndTheBinaryHeaderWithTheViewersReading) {
