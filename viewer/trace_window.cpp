@@ -17,16 +17,7 @@ TForm1::TForm1() : TChartForm({"Graph a trace", "Time (sec)", "Amplitudes"}) {
   SetName("Form1");
   SetBounds(102, 448, Width(), Height());
   OnPaint = [this] { FormPaint(); };
-
-  ExportBar = new TMainMenu(this);
-  ExportBar->SetName("ExportBar");
-  ExportMenu = new TMenuItem(ExportBar);
-  ExportMenu->SetName("ExportMenu");
-  ExportMenu->SetCaption("&Export");
-  SamplesItem = new TMenuItem(ExportMenu);
-  SamplesItem->SetName("SamplesItem");
-  SamplesItem->SetCaption("&Samples as CSV...");
-  SamplesItem->OnClick = [this] { SamplesItemClick(); };
+  AddShortCut("Ctrl+E", [this] { ExportSamples(); });
 }
 
 std::string TForm1::ExportText() const {
@@ -34,7 +25,11 @@ std::string TForm1::ExportText() const {
   return csv_export::SamplesCsv(clock_, firstIndex_, series.YValues());
 }
 
-void TForm1::SamplesItemClick() {
+void TForm1::ExportSamples() {
+  if (Chart1->GetSeries(0)->Count() == 0) {
+    ShowExportRefusal(kNothingToExport);
+    return;
+  }
   (void)save_text::SaveAs("samples.csv", [this] { return ExportText(); });
 }
 

@@ -1,6 +1,7 @@
 // The two chart windows: their paints on real files, the failures shown from inside a
 // paint, and the control handlers they share.
 #include <QApplication>
+#include <QMenuBar>
 #include <QClipboard>
 #include <QMimeData>
 #include <QPrinter>
@@ -353,6 +354,34 @@ TEST_F(ChartWindowsTest, TopStripControlsLieAboveTheChart) {
       }
     }
   }
+}
+
+// No menu bar pushes the designed strip down: the panel and the window's own buttons start
+// at the top of the window's inside, where the design puts them.
+TEST_F(ChartWindowsTest, TheStripStartsAtTheTopOfTheWindowWithNoMenuBar) {
+  Open(Write("line.sgy", NumberedTraces(2, 64)));
+  Spectrum();
+  for (TChartForm* form : {static_cast<TChartForm*>(Form1), static_cast<TChartForm*>(Form2)}) {
+    EXPECT_TRUE(form->Widget()->findChildren<QMenuBar*>().isEmpty()) << form->Name();
+    for (TControl* c : std::initializer_list<TControl*>{form->Panel1, form->Button1,
+                                                        form->View3D}) {
+      QWidget* w = c->Widget();
+      EXPECT_EQ(w->mapTo(form->Widget(), QPoint(0, 0)).y(), 0) << form->Name() << " " << c->Name();
+    }
+  }
+}
+
+// File > Export of the main window writes what the chart windows show; with nothing shown
+// it says so and writes nothing.
+TEST_F(ChartWindowsTest, TheMainWindowExportsWhatTheChartWindowsShow) {
+  Wavoview->ExportSamplesItem->Click();
+  Wavoview->ExportSpectrumItem->Click();
+  EXPECT_EQ(TakeMessages(), (std::vector<std::string>{TForm1::kNothingToExport,
+                                                      TForm2::kNothingToExport}));
+  EXPECT_TRUE(dialogs.Saves.empty());
+  EXPECT_EQ(Wavoview->ExportSamplesItem->Caption(), "Trace &samples as CSV...");
+  EXPECT_EQ(Wavoview->ExportSpectrumItem->Caption(), "S&pectrum as CSV...");
+  EXPECT_EQ(Wavoview->ExportHeadersItem->Caption(), "Trace &headers as CSV...");
 }
 
 // The five control handlers are one set of code acting on whichever window holds it.

@@ -381,6 +381,31 @@ TEST_F(WavoscanDesktopTest, KeysHideTheWindowsAndTheViewMenuBringsThemBack) {
   Picture("view_menu", {Wavoview->Widget(), Form1->Widget(), Form2->Widget()});
 }
 
+// Ctrl+E, typed through the X server into a chart window, exports what its chart shows; the
+// windows keep their designed strip at the top of their inside.
+TEST_F(WavoscanDesktopTest, CtrlEExportsTheChartOfEitherChartWindow) {
+  const std::string path = Write("line.sgy", NumberedTraces(8, 64));
+  const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  ShowFramed(*Wavoview);
+  Open(path);
+  Spectrum();
+  for (TChartForm* form : {static_cast<TChartForm*>(Form1), static_cast<TChartForm*>(Form2)}) {
+    ASSERT_TRUE(WaitForFrame(*form)) << form->Name();
+    form->Show();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == form->Widget(); }))
+        << form->Name();
+    const std::filesystem::path out = dir / (form->Name() + ".csv");
+    dialogs.SaveAnswers.push_back(out.string());
+    ASSERT_TRUE(RunTool("xdotool", {"key", "ctrl+e"}));
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(out); })) << form->Name();
+    EXPECT_EQ(form->Panel1->Widget()->mapTo(form->Widget(), QPoint(0, 0)), QPoint(0, 0));
+  }
+  EXPECT_TRUE(TakeMessages().empty());
+  WaitUntil([] { return false; }, 300); // drawn on the screen
+  Picture("trace_window", {Form1->Widget()});
+  Picture("spectrum_window", {Form2->Widget()});
+}
+
 // A trace that fails to load after one that did, on the screen: the kept points faded under
 // the line that says whose they are, inside the plot of both framed chart windows.
 TEST_F(WavoscanDesktopTest, KeptChartSaysWhoseItsPointsAreOnTheScreen) {

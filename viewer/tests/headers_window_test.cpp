@@ -404,7 +404,7 @@ TEST_F(HeadersWindowTest, SamplesSpectrumAndGatherCsvReadBackToTheBits) {
   Settle();
 
   dialogs.SaveAnswers.push_back((dir / "s.csv").string());
-  Form1->SamplesItem->Click();
+  Wavoview->ExportSamplesItem->Click();
   const auto samples = CsvCells(ReadAll((dir / "s.csv").string()));
   LoadedTrace trace;
   ASSERT_EQ(TraceLoader::Load(path, 2, 0.053f, 0.090f, DeadTraceCheck::Skip, trace), LoadStatus::Loaded);
@@ -418,7 +418,7 @@ TEST_F(HeadersWindowTest, SamplesSpectrumAndGatherCsvReadBackToTheBits) {
   }
 
   dialogs.SaveAnswers.push_back((dir / "p.csv").string());
-  Form2->SpectrumItem->Click();
+  Wavoview->ExportSpectrumItem->Click();
   const auto spectrum = CsvCells(ReadAll((dir / "p.csv").string()));
   const auto& fx = Form2->Series1->XValues();
   const auto& fy = Form2->Series1->YValues();
