@@ -196,6 +196,8 @@ void TWavoview::ImportItemClick() {
 }
 
 void TWavoview::OpenFile(const std::string& path) {
+  if (RefuseAndOfferImport(path))
+    return;
   Form1->SetCaption(path);
   SetHeading(*Form1);
   CopyTimeWindow(*Form1);

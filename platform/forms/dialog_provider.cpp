@@ -164,6 +164,12 @@ public:
       const int answer = box.exec();
       return answer == QMessageBox::Yes ? IDYES : answer == QMessageBox::No ? IDNO : IDCANCEL;
     }
+    if ((flags & 0xF) == MB_YESNO) {
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::Yes);
+      box.setEscapeButton(QMessageBox::No);
+      return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+    }
     if ((flags & 0xF) == MB_OKCANCEL)
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     else

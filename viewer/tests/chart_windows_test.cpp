@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "viewer/import_segy.h"
 #include "viewer/tests/viewer_fixture.h"
 
 namespace {
@@ -114,20 +115,22 @@ TEST_F(ChartWindowsTest, FileProblemsAreShownFromThePaint) {
   bigEndian.FormatCode = 256; // code 1 written big-endian, read little-endian
   const struct {
     std::string path;
-    const char* message; // nullptr: nothing on screen
+    std::vector<std::string> messages; // none: "fdopen failed" on standard output
   } cases[] = {
+      // Refused by Open itself, with the offer to import it (import_segy_test.cpp).
       {Write("big.sgy", bigEndian),
-       "Incorrect data format specification is found, try converting to PC format first"},
-      {Write("headeronly.sgy", NumberedTraces(0, 16)), "Reached end-of-file"},
-      {"/nonexistent/folder/line.sgy", nullptr},
+       {"Incorrect data format specification is found, try converting to PC format first",
+        std::string(ImportOffer) + "big.sgy"}},
+      {Write("headeronly.sgy", NumberedTraces(0, 16)), {"Reached end-of-file"}},
+      {"/nonexistent/folder/line.sgy", {}},
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();
     Open(c.path);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::vector<std::string> shown = TakeMessages();
-    if (c.message != nullptr) {
-      EXPECT_EQ(shown, std::vector<std::string>{c.message}) << c.path;
+    if (!c.messages.empty()) {
+      EXPECT_EQ(shown, c.messages) << c.path;
     } else {
       EXPECT_TRUE(shown.empty()) << c.path;
       EXPECT_EQ(out, "fdopen failed\n");
@@ -143,8 +146,6 @@ TEST_F(ChartWindowsTest, FileProblemsAreShownFromThePaint) {
 // of both windows.
 TEST_F(ChartWindowsTest, AChartKeptAfterAFailedPaintSaysWhoseItsPointsAre) {
   const std::string good = Write("good.sgy", NumberedTraces(4, 64));
-  segy_fixture::File bigEndian = NumberedTraces(2, 16);
-  bigEndian.FormatCode = 256;
   segy_fixture::File noSamples = NumberedTraces(2, 16);
   noSamples.SampleCount = 0;
   segy_fixture::File noInterval = NumberedTraces(2, 16);
@@ -184,9 +185,6 @@ TEST_F(ChartWindowsTest, AChartKeptAfterAFailedPaintSaysWhoseItsPointsAre) {
       {Form1, shortFile, "0", "10",
        std::string("showing trace 0 of good.sgy: trace 0 of short.sgy was not loaded (") +
            mt::HeaderReadFailed + ")"},
-      {Form1, Write("big.sgy", bigEndian), "0", "10",
-       std::string("showing trace 0 of good.sgy: trace 0 of big.sgy was not loaded (") +
-           mt::BadFormatCode + ")"},
       {Form1, Write("nosamples.sgy", noSamples), "0", "10",
        std::string("showing trace 0 of good.sgy: trace 0 of nosamples.sgy was not loaded (") +
            mt::BadSampleCount + ")"},

@@ -481,15 +481,16 @@ TEST_F(HeadersWindowTest, PlotsAFieldAgainstTraceNumber) {
 
 TEST_F(HeadersWindowTest, AFileTheViewerRefusesStillShowsItsHeaders) {
   auto file = NumberedTraces(2, 64);
-  file.FormatCode = 8;
-  const std::string path = Write("ibm.sgy", file);
+  file.IntervalUs = 0;
+  const std::string path = Write("nointerval.sgy", file);
   Open(path);
   TakeMessages();
   Wavoview->HeadersItem->Click();
   Settle();
   EXPECT_EQ(HeadersForm->TraceGrid->RowCount(), 0);
-  EXPECT_EQ(HeadersForm->BinaryGrid->OnCellText(9, 2), "8");
-  EXPECT_NE(HeadersForm->Summary->Text().find(message_text::BadFormatCode), std::string::npos);
+  EXPECT_EQ(HeadersForm->BinaryGrid->OnCellText(5, 0), "3217-3218");
+  EXPECT_EQ(HeadersForm->BinaryGrid->OnCellText(5, 2), "0");
+  EXPECT_NE(HeadersForm->Summary->Text().find(message_text::BadSampleInterval), std::string::npos);
   EXPECT_TRUE(TakeMessages().empty()) << "told in the window, not in a box";
 }
 
