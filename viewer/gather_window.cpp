@@ -129,6 +129,7 @@ TGatherForm::TGatherForm() {
   SavePicksDialog->SetName("SavePicksDialog");
   OpenPicksDialog = new TOpenDialog(this);
   OpenPicksDialog->SetName("OpenPicksDialog");
+  OpenPicksDialog->SetTitle("Open picks");
   OnCloseQuery = [this] { return MayLeavePicks(); };
   // As the title bar's close button: hide the window.
   for (const char* keys : {"Ctrl+W", "Escape"})

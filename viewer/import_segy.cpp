@@ -45,6 +45,7 @@ std::string ProposedImportName(const std::string& input) {
 
 void ImportSegy() {
   TOpenDialog open(nullptr);
+  open.SetTitle(ImportCaption);
   open.SetFilter(ImportFilter);
   open.SetFilterIndex(1);
   if (!open.Execute())

@@ -78,6 +78,8 @@ TEST_F(ImportTest, ChosenFileIsConvertedBesideItselfAndOpens) {
   Wavoview->ImportItem->Click();
   Settle();
 
+  ASSERT_EQ(dialogs.Opens.size(), 1U);
+  EXPECT_EQ(dialogs.Opens[0].Title, ImportCaption) << "not Open's title";
   ASSERT_EQ(dialogs.Saves.size(), 1U);
   EXPECT_EQ(dialogs.Saves[0].FileName, proposed);
   EXPECT_EQ(dialogs.Saves[0].Title, ImportCaption);
