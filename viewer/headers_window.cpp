@@ -410,7 +410,7 @@ void THeadersForm::btPrintClick() {
     Chart1->Print();
 }
 
-std::string THeadersForm::TraceHeadersCsv() {
+HeaderRowsStatus THeadersForm::TraceHeadersCsv(std::string& csv) {
   std::vector<header_table::Column> shown;
   for (std::size_t c = 0; c < columns_.size(); ++c)
     if (TraceGrid->ColumnVisible(static_cast<int>(c) + 1))
@@ -422,12 +422,14 @@ std::string THeadersForm::TraceHeadersCsv() {
   std::vector<unsigned char> buffer(static_cast<std::size_t>(kPassRows) * 240);
   for (std::int64_t first = 0; first < count; first += kPassRows) {
     const std::int64_t n = std::min(kPassRows, count - first);
-    if (rows_.ReadRange(first, n, buffer) != HeaderRowsStatus::Read)
-      throw std::runtime_error(message_text::ReadFailed);
+    if (const HeaderRowsStatus status = rows_.ReadRange(first, n, buffer);
+        status != HeaderRowsStatus::Read)
+      return status;
     for (std::int64_t k = 0; k < n; ++k)
       header_table::AppendCsvRow(first + k, shown, buffer.data() + k * 240, kOrder, out);
   }
-  return out;
+  csv = std::move(out);
+  return HeaderRowsStatus::Read;
 }
 
 void THeadersForm::ExportTraceHeaders() {
@@ -439,5 +441,9 @@ void THeadersForm::ExportTraceHeaders() {
       ShowLoadFailure(status_);
     return;
   }
-  (void)save_text::SaveAs("trace_headers.csv", [this] { return TraceHeadersCsv(); });
+  (void)save_text::SaveAs("trace_headers.csv", [this](std::string& text) {
+    const HeaderRowsStatus status = TraceHeadersCsv(text);
+    ShowHeaderRowsFailure(status);
+    return status == HeaderRowsStatus::Read;
+  });
 }

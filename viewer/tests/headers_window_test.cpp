@@ -385,6 +385,18 @@ TEST_F(HeadersWindowTest, TraceHeadersCsvHoldsTheColumnsShownToTheBit) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()),
                           std::filesystem::directory_iterator{}),
             1) << "no temporary left behind";
+
+  // The file cut short after the window read it: the loader's words in the viewer's box,
+  // and no file.
+  Wavoview->HeadersItem->Click();
+  Settle();
+  std::filesystem::resize_file(path, 3600 + 2 * kRecord);
+  dialogs.SaveAnswers.push_back(csvPath);
+  Wavoview->ExportHeadersItem->Click();
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].Text, message_text::PastEndOfFile);
+  EXPECT_EQ(dialogs.Messages[0].Caption, MessageBoxCaption);
+  EXPECT_FALSE(std::filesystem::exists(csvPath));
 }
 
 TEST_F(HeadersWindowTest, SamplesSpectrumAndGatherCsvReadBackToTheBits) {
