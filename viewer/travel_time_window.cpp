@@ -87,7 +87,9 @@ constexpr TColor kShotColors[] = {
 constexpr const char* kNoReading = "Drag a line over picks to read its apparent velocity";
 constexpr const char* kNoFit =
     "Ctrl+drag a band over picks, or type two positions and press Fit, for a least-squares line";
-constexpr const char* kNoPicksChosen = "No picks in the band or between the positions chosen";
+constexpr const char* kNoPicksChosen =
+    "No line: fewer than two picks of one shot, at two positions, in the band or between the "
+    "positions chosen";
 constexpr const char* kNoPairs =
     "Reciprocal pairs: none (no pick has its source where another's receiver is, and back)";
 
@@ -350,15 +352,15 @@ void TTravelTimeForm::ShowReading() {
 bool TTravelTimeForm::FitPicks(const FitChoice& choice) {
   FitSelection selection;
   LineFit fit;
-  if (!SelectForFit(choice, shots_, selection)) {
+  // A choice that fits nothing takes the old line away: it no longer answers what was asked.
+  if (!SelectForFit(choice, shots_, selection) ||
+      FitTravelTimes(selection.Picks, shots_[selection.Shot].SourceX, fit) !=
+          FitOutcome::Fitted) {
+    btClearFitClick();
     FitReading->SetCaption(kNoPicksChosen);
     return false;
   }
   const double source = shots_[selection.Shot].SourceX;
-  if (FitTravelTimes(selection.Picks, source, fit) != FitOutcome::Fitted) {
-    FitReading->SetCaption(kNoPicksChosen);
-    return false;
-  }
   hasFit_ = true;
   choice_ = choice;
   selection_ = std::move(selection);

@@ -117,8 +117,7 @@ QPointF Inside(QPointF at, const QRectF& f) {
 void ChartView::ReportLine(QPointF at, bool finished) {
   const ChartLayout l = LayoutChart(*chart_, chart_->Ranges(), QRectF(rect()));
   at = Inside(at, l.Plot);
-  const ChartLine line{l.X.ToData(lineFrom_.x()), l.Y.ToData(lineFrom_.y()), l.X.ToData(at.x()),
-                       l.Y.ToData(at.y())};
+  const ChartLine line{lineFrom_.x(), lineFrom_.y(), l.X.ToData(at.x()), l.Y.ToData(at.y())};
   CallHandler([&] { chart_->OnLineDrag(line, finished); });
 }
 
@@ -182,7 +181,9 @@ void ChartView::mousePressEvent(QMouseEvent* e) {
     lineDrag_ = true;
     lineMoved_ = false;
     pressAt_ = e->position();
-    lineFrom_ = Inside(e->position(), l.Plot);
+    // In data units: the line drawn may change the ranges, and so the pixels, as it goes.
+    const QPointF from = Inside(e->position(), l.Plot);
+    lineFrom_ = QPointF(l.X.ToData(from.x()), l.Y.ToData(from.y()));
     return;
   }
   drag_.Press(e->button(), e->position().toPoint(), chart_->Ranges());

@@ -55,7 +55,7 @@ private:
   bool lineDrag_ = false;  // a left press of a line chart: a line once it moves, else a click
   bool lineMoved_ = false; // it moved far enough to be a line
   QPointF pressAt_;
-  QPointF lineFrom_; // the press, brought inside the plot
+  QPointF lineFrom_; // the press, brought inside the plot, in data units
   bool bandDrag_ = false;
   QPointF bandAt_;
   bool animating_ = false;
