@@ -22,7 +22,10 @@ using W = TTravelTimeForm;
 // clang-format off
 constexpr ControlRow<W, TPanel> kPanels[] = {
     {"Panel1", &W::Panel1, nullptr, {0, 0, 760, 53}, nullptr, "", 0, nullptr},
-    {"CheckPanel", &W::CheckPanel, nullptr, {0, 0, 760, 132}, nullptr, "", -1, nullptr},
+};
+// Above the status bar: bottom-aligned controls stack by where their bottoms are.
+constexpr ControlRow<W, TPanel> kCheckPanels[] = {
+    {"CheckPanel", &W::CheckPanel, nullptr, {0, 433, 760, 132}, nullptr, "", -1, nullptr},
 };
 constexpr ControlRow<W, TButton> kButtons[] = {
     {"Button1", &W::Button1, &W::Panel1, {4, 2, 75, 25}, "UnZoom", "Restore the original size", 0,
@@ -49,6 +52,8 @@ constexpr ControlRow<W, TLabel> kLabels[] = {
     {"SpacingLabel", &W::SpacingLabel, &W::Panel1, {312, 8, 0, 0}, "Trace spacing (m)", "", -1,
      nullptr},
     {"FitLabel", &W::FitLabel, &W::Panel1, {528, 8, 0, 0}, "Fit positions (m)", "", -1, nullptr},
+};
+constexpr ControlRow<W, TLabel> kCheckLabels[] = {
     {"FitReading", &W::FitReading, &W::CheckPanel, {6, 4, 0, 0}, "", "", -1, nullptr},
     {"PairsLabel", &W::PairsLabel, &W::CheckPanel, {6, 22, 0, 0}, "", "", -1, nullptr},
 };
@@ -61,7 +66,7 @@ constexpr ControlRow<W, TEdit> kEdits[] = {
      nullptr},
 };
 constexpr ControlRow<W, TStatusBar> kStatusBars[] = {
-    {"StatusBar", &W::StatusBar, nullptr, {0, 0, 760, 24}, "", "", -1, nullptr},
+    {"StatusBar", &W::StatusBar, nullptr, {0, 565, 760, 24}, "", "", -1, nullptr},
 };
 constexpr ControlRow<W, TChart> kCharts[] = {
     {"Chart1", &W::Chart1, nullptr, {0, 53, 760, 380}, nullptr,
@@ -131,7 +136,9 @@ TTravelTimeForm::TTravelTimeForm() {
   StatusBar->SetAlign(alBottom);
   StatusBar->SetSimplePanel(true);
   StatusBar->SetAutoHint(true); // its hints here, not cut off in the main window's bar
+  BuildControls(*this, *this, kCheckPanels);
   CheckPanel->SetAlign(alBottom);
+  BuildControls(*this, *this, kCheckLabels);
   PairGrid = new TVirtualGrid(CheckPanel);
   PairGrid->SetName("PairGrid");
   PairGrid->SetAlign(alBottom);

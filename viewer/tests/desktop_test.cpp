@@ -19,6 +19,8 @@
 
 #include "platform/forms/testing/desktop.h"
 #include "viewer/gather_window.h"
+#include "platform/chart/chart_renderer.h"
+#include "viewer/tests/pick_fixture.h"
 #include "viewer/travel_time_window.h"
 #include "viewer/tests/viewer_fixture.h"
 
@@ -404,6 +406,84 @@ TEST_F(WavoscanDesktopTest, CtrlEExportsTheChartOfEitherChartWindow) {
   WaitUntil([] { return false; }, 300); // drawn on the screen
   Picture("trace_window", {Form1->Widget()});
   Picture("spectrum_window", {Form2->Widget()});
+}
+
+// The travel-time window's gestures and buttons through the X server: a line begun a pixel
+// outside the plot's frame, a Ctrl+drag band and the Fit and Clear buttons, a click on a pick.
+TEST_F(WavoscanDesktopTest, TravelTimeChartDrawsFitsAndClicksThroughTheMouse) {
+  const std::string shot = Write("shot.sgy", pick_fixture::Shot());
+  ShowFramed(*Wavoview);
+  Open(shot);
+  Wavoview->GatherItem->Click();
+  ASSERT_TRUE(WaitForFrame(*GatherForm));
+  for (int t = 0; t < pick_fixture::kTraces; ++t)
+    GatherForm->PickAt(t, pick_fixture::Onset(t), true);
+  Wavoview->TravelTimesItem->Click();
+  ASSERT_TRUE(WaitForFrame(*TravelTimeForm));
+  TravelTimeForm->Show();
+  ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == TravelTimeForm->Widget(); }));
+  QWidget* chart = TravelTimeForm->Chart1->Widget();
+  const auto layout = [chart] {
+    return LayoutChart(*TravelTimeForm->Chart1, TravelTimeForm->Chart1->Ranges(),
+                       QRectF(chart->rect()));
+  };
+  // Widget pixels to the screen's, as xdotool takes them.
+  const auto screen = [chart](QPointF at) {
+    const QPoint global = chart->mapToGlobal(at.toPoint());
+    const qreal ratio = chart->devicePixelRatioF();
+    return QStringList{QString::number(qRound(global.x() * ratio)),
+                       QString::number(qRound(global.y() * ratio))};
+  };
+  const auto drag = [&](QPointF from, QPointF to, bool ctrl) {
+    QStringList args = QStringList{"mousemove"} + screen(from);
+    if (ctrl)
+      args << "keydown" << "ctrl";
+    args << "mousedown" << "1" << "mousemove" << screen((from + to) / 2) << "mousemove"
+         << screen(to) << "mouseup" << "1";
+    if (ctrl)
+      args << "keyup" << "ctrl";
+    return RunTool("xdotool", args);
+  };
+
+  TravelTimeForm->DragLine({5, 0.06, 50, 0.16}); // an old reading
+  const std::string old = TravelTimeForm->StatusBar->SimpleText();
+  ChartLayout l = layout();
+  ASSERT_TRUE(drag(QPointF(l.Plot.left() - 1, l.Y.ToPixel(0.05)),
+                   QPointF(l.X.ToPixel(55), l.Y.ToPixel(pick_fixture::Onset(11))), false));
+  EXPECT_TRUE(WaitUntil([&] { return TravelTimeForm->StatusBar->SimpleText() != old; }))
+      << "the status keeps " << old;
+  EXPECT_FALSE(TravelTimeForm->Chart1->Zoomed());
+
+  l = layout();
+  ASSERT_TRUE(drag(QPointF(l.X.ToPixel(22), l.Plot.top() + 2),
+                   QPointF(l.X.ToPixel(48), l.Plot.bottom() - 2), true));
+  ASSERT_TRUE(WaitUntil([] { return TravelTimeForm->HasFit(); })) << "Ctrl+drag fits";
+  EXPECT_EQ(TravelTimeForm->Fit().Picks, 5u); // 25 ... 45 m
+  EXPECT_NEAR(TravelTimeForm->Fit().Velocity, 500, 1);
+  EXPECT_FALSE(TravelTimeForm->Chart1->Zoomed());
+
+  const auto click = [&](TControl* control) {
+    return RunTool("xdotool", {"mousemove", QString::number(ScreenCentre(control->Widget()).x()),
+                               QString::number(ScreenCentre(control->Widget()).y()), "click",
+                               "1"});
+  };
+  ASSERT_TRUE(click(TravelTimeForm->btClearFit));
+  EXPECT_TRUE(WaitUntil([] { return !TravelTimeForm->HasFit(); }));
+  TravelTimeForm->FitFromEdit->SetText("0");
+  TravelTimeForm->FitToEdit->SetText("20");
+  ASSERT_TRUE(click(TravelTimeForm->btFit));
+  EXPECT_TRUE(WaitUntil([] { return TravelTimeForm->HasFit(); }));
+  EXPECT_EQ(TravelTimeForm->Fit().Picks, 5u); // 0 ... 20 m
+  WaitUntil([] { return false; }, 300);
+  Picture("travel_times", {TravelTimeForm->Widget()});
+
+  l = layout();
+  const QPointF pick(l.X.ToPixel(30), l.Y.ToPixel(pick_fixture::Onset(6)));
+  ASSERT_TRUE(RunTool("xdotool", QStringList{"mousemove"} + screen(pick + QPointF(2, 1)) +
+                                     QStringList{"click", "1"}));
+  EXPECT_TRUE(WaitUntil([] { return Form1->Label1->Caption() == "6"; })) << "trace 6 shown";
+  EXPECT_EQ(GatherForm->Gather1->Style().Highlight, 6);
+  EXPECT_TRUE(TakeMessages().empty());
 }
 
 // A trace that fails to load after one that did, on the screen: the kept points faded under
