@@ -1,6 +1,7 @@
 #pragma once
 // The travel-time window (View > Travel times): the picks of every shot picked since the
-// program started against receiver position, one colour a shot, redrawn at every pick edit.
+// program started against receiver position, one colour a shot, redrawn at every pick edit
+// while it is visible.
 // For checking picks:
 // - a pick's marker is a filled circle at quality 0.5 and above, a hollow one below (hand
 //   picks have quality 1); each shot's source is a triangle at time 0; the axes start at 0;
@@ -24,9 +25,10 @@
 #include "picking/reciprocity.h"
 #include "platform/chart/chart.h"
 #include "platform/forms/forms.h"
-#include "viewer/pick_session.h"
-#include "viewer/travel_time_fit.h"
-#include "viewer/travel_time_line.h"
+#include "viewer/session_follower.h"
+#include "viewer/state/pick_session.h"
+#include "viewer/state/travel_time_fit.h"
+#include "viewer/state/travel_time_line.h"
 
 class TTravelTimeForm : public TForm {
 public:
@@ -104,7 +106,7 @@ private:
   TLineSeries* AddMarkers(TPointer pointer);
 
   PickSession* session_ = nullptr;
-  int listener_ = -1;
+  SessionFollower follower_{*this, [this] { Refresh(); }};
   std::vector<TLineSeries*> shotSeries_;
   std::vector<TravelTimeShot> shots_; // what the series show, for the line's reading
   std::vector<std::vector<std::size_t>> traceOfPoint_; // a shot's chart point to its trace

@@ -1,4 +1,4 @@
-#include "viewer/travel_time_fit.h"
+#include "viewer/state/travel_time_fit.h"
 
 #include <algorithm>
 #include <cmath>

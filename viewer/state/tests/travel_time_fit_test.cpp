@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "viewer/travel_time_fit.h"
+#include "viewer/state/travel_time_fit.h"
 
 namespace {
 

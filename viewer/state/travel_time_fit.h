@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "viewer/travel_time_line.h"
+#include "viewer/state/travel_time_line.h"
 
 enum class [[nodiscard]] FitOutcome {
   Fitted,
