@@ -122,7 +122,7 @@ TTravelTimeForm::TTravelTimeForm() {
   SetFont({"MS Sans Serif", 13});
   SetCaption("Travel times");
   // Below the gather window, clear of the designed windows.
-  SetBounds(1150, 640, 768, 620);
+  SetBounds(1195, 720, 768, 620);
   SetShowHint(true);
   SetVisible(false);
 
