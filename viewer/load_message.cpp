@@ -13,20 +13,6 @@ void Show(const char* text) {
 
 } // namespace
 
-void ShowHeaderRowsFailure(HeaderRowsStatus status) {
-  using namespace message_text;
-  switch (status) {
-  case HeaderRowsStatus::Read:
-    return;
-  case HeaderRowsStatus::OpenFailed:
-    return Show(OpenFailed);
-  case HeaderRowsStatus::ReadFailed:
-    return Show(ReadFailed);
-  case HeaderRowsStatus::PastEndOfFile:
-    return Show(PastEndOfFile);
-  }
-}
-
 void ShowLoadFailure(LoadStatus status) {
   using namespace message_text;
   switch (status) {

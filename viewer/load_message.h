@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "segy/header_rows.h"
 #include "segy/load_status.h"
 #include "spectrum/trace_spectrum.h"
 
@@ -54,10 +53,6 @@ inline constexpr const char* NoMemoryReason = "not enough memory";
 // Shows the outcome's message, if it has one. An empty path and Loaded show nothing; a file
 // that cannot be opened shows nothing on screen and writes OpenFailedLine to standard output.
 void ShowLoadFailure(LoadStatus status);
-
-// A read of trace headers that failed part way (an export of every header): the loader's
-// words for the same failure, in the same box. Read shows nothing.
-void ShowHeaderRowsFailure(HeaderRowsStatus status);
 
 // The text of a refusal for a window that tells it in place of a box (OpenFailed has one
 // there); nullptr for Loaded and NoFile.
