@@ -60,7 +60,7 @@ bool RefuseAndOfferImport(const std::string& path) {
     return false;
   ShowLoadFailure(status);
   const std::string name = std::filesystem::path(path).filename().string();
-  if (Application->MessageBox(ImportOffer + name, ImportCaption, MB_YESNO) == IDYES)
+  if (Application->MessageBox(name + ImportOffer, ImportCaption, MB_YESNO) == IDYES)
     ImportSegyFile(path);
   return true;
 }

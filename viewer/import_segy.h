@@ -14,8 +14,9 @@ inline constexpr const char* ImportFilter =
 // input's folder cannot be written.
 [[nodiscard]] std::string ProposedImportName(const std::string& input);
 
-// The question after File > Open refused a file's format, before the file's name.
-inline constexpr const char* ImportOffer = "Import it as a PC-format copy and open that? ";
+// The question after File > Open refused a file's format, after the file's name.
+inline constexpr const char* ImportOffer =
+    " is not in the PC format the viewer reads. Import it as a PC-format copy and open that?";
 
 // The whole import, from the open dialog to the opened file; the menu item's handler.
 void ImportSegy();

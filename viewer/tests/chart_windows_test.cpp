@@ -120,7 +120,7 @@ TEST_F(ChartWindowsTest, FileProblemsAreShownFromThePaint) {
       // Refused by Open itself, with the offer to import it (import_segy_test.cpp).
       {Write("big.sgy", bigEndian),
        {"Incorrect data format specification is found, try converting to PC format first",
-        std::string(ImportOffer) + "big.sgy"}},
+        "big.sgy" + std::string(ImportOffer)}},
       {Write("headeronly.sgy", NumberedTraces(0, 16)), {"Reached end-of-file"}},
       {"/nonexistent/folder/line.sgy", {}},
   };

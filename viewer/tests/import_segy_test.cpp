@@ -179,7 +179,7 @@ TEST_F(ImportTest, OpenOfABigEndianFileOffersItsImportAndLeavesTheWindowsAsTheyW
   ASSERT_EQ(dialogs.Messages.size(), 2U);
   EXPECT_EQ(dialogs.Messages[0].Text, message_text::BadFormatCode) << "as designed";
   EXPECT_EQ(dialogs.Messages[0].Caption, MessageBoxCaption);
-  EXPECT_EQ(dialogs.Messages[1].Text, std::string(ImportOffer) + "big.sgy");
+  EXPECT_EQ(dialogs.Messages[1].Text, "big.sgy" + std::string(ImportOffer));
   EXPECT_EQ(dialogs.Messages[1].Caption, ImportCaption);
   EXPECT_EQ(dialogs.Messages[1].Flags & 0xF, MB_YESNO);
   EXPECT_TRUE(dialogs.Saves.empty());
