@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <numeric>
 
 #include "platform/forms/screen.h"
 #include "viewer/gather_window.h"
@@ -410,26 +409,24 @@ void TTravelTimeForm::ShowFit() {
 }
 
 void TTravelTimeForm::ShowPairs() {
-  pairSeries_->Clear();
-  pairPoints_.clear();
-  for (const auto& pair : reciprocity_.Pairs)
-    for (const picking::TravelTime& end : {pair.First, pair.Second}) {
-      pairSeries_->AddXY(end.ReceiverX, end.Time);
-      pairPoints_.emplace_back(end.Shot, end.Trace);
-    }
-  // AddXY keeps x order: the points' owners follow the same order.
-  std::vector<std::size_t> order(pairPoints_.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::vector<double> xs;
+  // Both ends of each pair, in the x order the series keeps, each with its pick's owner.
+  struct End {
+    double X, T;
+    std::size_t Shot, Trace;
+  };
+  std::vector<End> ends;
   for (const auto& pair : reciprocity_.Pairs)
     for (const picking::TravelTime& end : {pair.First, pair.Second})
-      xs.push_back(end.ReceiverX);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return xs[a] < xs[b]; });
-  std::vector<std::pair<std::size_t, std::size_t>> sorted;
-  for (std::size_t k : order)
-    sorted.push_back(pairPoints_[k]);
-  pairPoints_ = std::move(sorted);
+      ends.push_back({end.ReceiverX, end.Time, end.Shot, end.Trace});
+  std::stable_sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.X < b.X; });
+  std::vector<double> x, t;
+  pairPoints_.clear();
+  for (const End& end : ends) {
+    x.push_back(end.X);
+    t.push_back(end.T);
+    pairPoints_.emplace_back(end.Shot, end.Trace);
+  }
+  pairSeries_->SetXY(std::move(x), std::move(t));
 
   PairGrid->SetRowCount(static_cast<std::int64_t>(reciprocity_.Pairs.size()));
   const picking::ReciprocitySummary& sum = reciprocity_.Summary;
