@@ -142,7 +142,8 @@ TTravelTimeForm::TTravelTimeForm() {
   PairGrid->SetName("PairGrid");
   PairGrid->SetAlign(alBottom);
   PairGrid->SetHeight(88);
-  PairGrid->SetHint("Reciprocal pairs: a pick from A to B beside the one from B to A");
+  PairGrid->SetHint(
+      "Reciprocal pairs: a pick from A to B beside the one from B to A; a row shows its first");
   PairGrid->SetColumns({{"Shot", "the first pick's shot", true, 150, true},
                         {"Source (m)", "", true, 80, false},
                         {"Receiver (m)", "", true, 80, false},
@@ -171,6 +172,10 @@ TTravelTimeForm::TTravelTimeForm() {
   };
   PairGrid->OnRowMarked = [this](std::int64_t row) {
     return !reciprocity_.Pairs.at(static_cast<std::size_t>(row)).Agrees;
+  };
+  PairGrid->OnRowSelect = [this](std::int64_t row) {
+    const auto& first = reciprocity_.Pairs.at(static_cast<std::size_t>(row)).First;
+    ShowTrace(first.Shot, first.Trace);
   };
   BuildControls(*this, *this, kCharts);
   Chart1->SetAlign(alClient);

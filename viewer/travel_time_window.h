@@ -13,7 +13,8 @@
 //   and their standard errors, beside the dragged line; Shift with the left drag zooms, the
 //   right drag moves;
 // - reciprocal pairs (picking/reciprocity.h) are marked with a diamond and listed below the
-//   chart with their misfits; pairs beyond the tolerance on a warning colour;
+//   chart with their misfits; pairs beyond the tolerance on a warning colour; selecting a
+//   row shows the trace of the pair's first pick, as a click on it does;
 // - a click on a pick shows its trace: its file is opened as File > Open would, the trace
 //   Set, and the gather window shown.
 // Copy and Print as in the chart windows. Files without coordinates or offsets in their

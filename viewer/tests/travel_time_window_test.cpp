@@ -220,4 +220,30 @@ TEST_F(TravelTimeWindowTest, AClickOnAPickShowsItsTraceInTheGather) {
     ADD_FAILURE() << m;
 }
 
+// Two shots off the ends of one spread: the pair's row shows the first pick's trace.
+TEST_F(TravelTimeWindowTest, ARowOfThePairsShowsItsFirstTrace) {
+  const std::string forward = Write("forward.sgy", pick_fixture::Shot());
+  segy_testing::File back = pick_fixture::Shot();
+  for (auto& trace : back.Traces)
+    trace.SourceX = 550; // 55 m, at the last receiver
+  const std::string reverse = Write("reverse.sgy", back);
+  for (const std::string& path : {forward, reverse}) {
+    Open(path);
+    Wavoview->GatherItem->Click();
+    Settle();
+    GatherForm->PickAt(0, 0.2, true);
+    GatherForm->PickAt(pick_fixture::kTraces - 1, 0.21, true);
+  }
+  Wavoview->TravelTimesItem->Click();
+  Settle();
+  ASSERT_EQ(TravelTimeForm->Reciprocity().Pairs.size(), 1u);
+  EXPECT_EQ(TravelTimeForm->PairGrid->OnCellText(0, 6), "-10.00"); // 0.20 s back, 0.21 s out
+  TravelTimeForm->PairGrid->OnRowSelect(0);
+  Settle();
+  EXPECT_EQ(Form1->Caption(), forward);
+  EXPECT_EQ(Form1->Label1->Caption(), std::to_string(pick_fixture::kTraces - 1));
+  EXPECT_EQ(GatherForm->FilePath(), forward);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
 } // namespace
