@@ -3,9 +3,9 @@
 //
 // Left drag: a rectangle to zoom into (animated when the chart says so), or a line, a
 // rubber band and clicks on markers where the chart asks for them (TChart::OnLineDrag,
-// OnBandSelect, OnPointClick); right drag: the axes follow the mouse. Repaints of this widget are the chart's own and never reach
-// the paint handler of the form it sits on. The view listens to the chart's OnChange; the
-// chart knows nothing of it.
+// OnBandSelect, OnPointClick); right drag: the axes follow the mouse. Repaints of this
+// widget are the chart's own and never reach the paint handler of the form it sits on. The
+// view listens to the chart's OnChange; the chart knows nothing of it.
 #include "platform/chart/chart.h"
 #include "platform/chart/mouse_drag.h"
 

@@ -1,7 +1,8 @@
 // The one seam through which the layer shows modal dialogs: message boxes, the file-open
-// dialog and the printer set-up dialog. The Qt dialogs are centred over the window they
-// belong to; the file dialogs list name, size, type and date, wide enough to be read. The default provider shows real Qt dialogs; tests
-// install a recorder (testing/recording_dialogs.h), so no test waits on a real modal dialog.
+// dialog and the printer set-up dialog. The default provider shows real Qt dialogs, centred
+// over the window they belong to, the file dialogs listing name, size, type and date wide
+// enough to be read; tests install a recorder (testing/recording_dialogs.h), so no test
+// waits on a real modal dialog.
 #pragma once
 
 #include <memory>
