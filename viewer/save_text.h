@@ -22,5 +22,4 @@ bool SaveAs(const std::string& suggestedName,
 bool SaveAs(const std::string& suggestedName,
             const std::function<bool(std::string& text)>& makeText);
 
-
 } // namespace save_text

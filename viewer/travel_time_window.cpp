@@ -160,13 +160,25 @@ TTravelTimeForm::TTravelTimeForm() {
     };
     char text[64];
     switch (column) {
-    case 0: return name(pair.First.Shot);
-    case 1: std::snprintf(text, sizeof text, "%g", pair.First.SourceX); break;
-    case 2: std::snprintf(text, sizeof text, "%g", pair.First.ReceiverX); break;
-    case 3: std::snprintf(text, sizeof text, "%.4f", pair.First.Time); break;
-    case 4: return name(pair.Second.Shot);
-    case 5: std::snprintf(text, sizeof text, "%.4f", pair.Second.Time); break;
-    default: std::snprintf(text, sizeof text, "%+.2f", pair.Misfit * kMsPerSecond); break;
+    case 0:
+      return name(pair.First.Shot);
+    case 1:
+      std::snprintf(text, sizeof text, "%g", pair.First.SourceX);
+      break;
+    case 2:
+      std::snprintf(text, sizeof text, "%g", pair.First.ReceiverX);
+      break;
+    case 3:
+      std::snprintf(text, sizeof text, "%.4f", pair.First.Time);
+      break;
+    case 4:
+      return name(pair.Second.Shot);
+    case 5:
+      std::snprintf(text, sizeof text, "%.4f", pair.Second.Time);
+      break;
+    default:
+      std::snprintf(text, sizeof text, "%+.2f", pair.Misfit * kMsPerSecond);
+      break;
     }
     return text;
   };
@@ -361,8 +373,7 @@ bool TTravelTimeForm::FitPicks(const FitChoice& choice) {
   LineFit fit;
   // A choice that fits nothing takes the old line away: it no longer answers what was asked.
   if (!SelectForFit(choice, shots_, selection) ||
-      FitTravelTimes(selection.Picks, shots_[selection.Shot].SourceX, fit) !=
-          FitOutcome::Fitted) {
+      FitTravelTimes(selection.Picks, shots_[selection.Shot].SourceX, fit) != FitOutcome::Fitted) {
     btClearFitClick();
     FitReading->SetCaption(kNoPicksChosen);
     return false;

@@ -4,19 +4,19 @@
 #include "platform/forms/modal_owner.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QDateTime>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLocale>
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -198,7 +198,8 @@ private:
     const int lacking = name + others - view->viewport()->width();
     if (lacking > 0) {
       const QRect room = screen() ? screen()->availableGeometry() : QRect();
-      resize(room.isEmpty() ? width() + lacking : std::min(width() + lacking, room.width() * 9 / 10),
+      resize(room.isEmpty() ? width() + lacking
+                            : std::min(width() + lacking, room.width() * 9 / 10),
              height());
       if (layout() != nullptr)
         layout()->activate();

@@ -41,8 +41,7 @@ FitOutcome FitTravelTimes(std::span<const std::pair<double, double>> picks, doub
     const double s2 = sum / double(n - 2);
     const double slopeError = std::sqrt(s2 / sxx);
     out.HasErrors = true;
-    out.InterceptError =
-        std::sqrt(s2 * (1 / double(n) + (sourceX - mx) * (sourceX - mx) / sxx));
+    out.InterceptError = std::sqrt(s2 * (1 / double(n) + (sourceX - mx) * (sourceX - mx) / sxx));
     if (out.HasVelocity)
       out.VelocityError = slopeError / (out.Slope * out.Slope);
   }
@@ -74,8 +73,8 @@ bool SelectForFit(const FitChoice& choice, std::span<const TravelTimeShot> shots
     if (inside(p))
       (p.first < shot.SourceX ? before : after).push_back(p);
   const double middle = (x0 + x1) / 2;
-  const bool takeAfter = after.size() != before.size() ? after.size() > before.size()
-                                                       : middle >= shot.SourceX;
+  const bool takeAfter =
+      after.size() != before.size() ? after.size() > before.size() : middle >= shot.SourceX;
   selection = {best, takeAfter ? std::move(after) : std::move(before)};
   return true;
 }

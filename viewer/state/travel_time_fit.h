@@ -14,15 +14,15 @@
 
 #include "viewer/state/travel_time_line.h"
 
-enum class [[nodiscard]] FitOutcome {
-  Fitted,
-  TooFewPicks, // fewer than two
-  OnePosition, // every pick at one position: no slope
+enum class [[nodiscard]] FitOutcome{
+    Fitted,
+    TooFewPicks, // fewer than two
+    OnePosition, // every pick at one position: no slope
 };
 
 struct LineFit {
   std::size_t Picks = 0;
-  double Slope = 0; // s/m
+  double Slope = 0;     // s/m
   double Intercept = 0; // s, at SourceX
   double SourceX = 0;
   bool HasVelocity = false; // false for a level line

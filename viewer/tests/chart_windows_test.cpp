@@ -1,8 +1,8 @@
 // The two chart windows: their paints on real files, the failures shown from inside a
 // paint, and the control handlers they share.
 #include <QApplication>
-#include <QMenuBar>
 #include <QClipboard>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
 #include <QWidget>
@@ -361,8 +361,8 @@ TEST_F(ChartWindowsTest, TheStripStartsAtTheTopOfTheWindowWithNoMenuBar) {
   Spectrum();
   for (TChartForm* form : {static_cast<TChartForm*>(Form1), static_cast<TChartForm*>(Form2)}) {
     EXPECT_TRUE(form->Widget()->findChildren<QMenuBar*>().isEmpty()) << form->Name();
-    for (TControl* c : std::initializer_list<TControl*>{form->Panel1, form->Button1,
-                                                        form->View3D}) {
+    for (TControl* c :
+         std::initializer_list<TControl*>{form->Panel1, form->Button1, form->View3D}) {
       QWidget* w = c->Widget();
       EXPECT_EQ(w->mapTo(form->Widget(), QPoint(0, 0)).y(), 0) << form->Name() << " " << c->Name();
     }
@@ -374,8 +374,8 @@ TEST_F(ChartWindowsTest, TheStripStartsAtTheTopOfTheWindowWithNoMenuBar) {
 TEST_F(ChartWindowsTest, TheMainWindowExportsWhatTheChartWindowsShow) {
   Wavoview->ExportSamplesItem->Click();
   Wavoview->ExportSpectrumItem->Click();
-  EXPECT_EQ(TakeMessages(), (std::vector<std::string>{TForm1::kNothingToExport,
-                                                      TForm2::kNothingToExport}));
+  EXPECT_EQ(TakeMessages(),
+            (std::vector<std::string>{TForm1::kNothingToExport, TForm2::kNothingToExport}));
   EXPECT_TRUE(dialogs.Saves.empty());
   EXPECT_EQ(Wavoview->ExportSamplesItem->Caption(), "Trace &samples as CSV...");
   EXPECT_EQ(Wavoview->ExportSpectrumItem->Caption(), "S&pectrum as CSV...");

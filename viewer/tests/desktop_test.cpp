@@ -17,12 +17,12 @@
 #include <filesystem>
 #include <regex>
 
+#include "platform/chart/chart_renderer.h"
 #include "platform/forms/testing/desktop.h"
 #include "viewer/gather_window.h"
-#include "platform/chart/chart_renderer.h"
 #include "viewer/tests/pick_fixture.h"
-#include "viewer/travel_time_window.h"
 #include "viewer/tests/viewer_fixture.h"
+#include "viewer/travel_time_window.h"
 
 namespace {
 
@@ -339,8 +339,8 @@ TEST_F(WavoscanDesktopTest, KeysHideTheWindowsAndTheViewMenuBringsThemBack) {
   const struct {
     TForm* form;
     const char* key;
-  } hides[] = {{Form1, "ctrl+w"},     {Form2, "Escape"},          {GatherForm, "ctrl+w"},
-               {TravelTimeForm, "Escape"}, {Form1, "Escape"},     {Form2, "ctrl+w"},
+  } hides[] = {{Form1, "ctrl+w"},          {Form2, "Escape"},         {GatherForm, "ctrl+w"},
+               {TravelTimeForm, "Escape"}, {Form1, "Escape"},         {Form2, "ctrl+w"},
                {GatherForm, "Escape"},     {TravelTimeForm, "ctrl+w"}};
   for (const auto& h : hides) {
     if (!h.form->Visible())
@@ -437,11 +437,15 @@ TEST_F(WavoscanDesktopTest, TravelTimeChartDrawsFitsAndClicksThroughTheMouse) {
   const auto drag = [&](QPointF from, QPointF to, bool ctrl) {
     QStringList args = QStringList{"mousemove"} + screen(from);
     if (ctrl)
-      args << "keydown" << "ctrl";
-    args << "mousedown" << "1" << "mousemove" << screen((from + to) / 2) << "mousemove"
-         << screen(to) << "mouseup" << "1";
+      args << "keydown"
+           << "ctrl";
+    args << "mousedown"
+         << "1"
+         << "mousemove" << screen((from + to) / 2) << "mousemove" << screen(to) << "mouseup"
+         << "1";
     if (ctrl)
-      args << "keyup" << "ctrl";
+      args << "keyup"
+           << "ctrl";
     return RunTool("xdotool", args);
   };
 
@@ -464,8 +468,7 @@ TEST_F(WavoscanDesktopTest, TravelTimeChartDrawsFitsAndClicksThroughTheMouse) {
 
   const auto click = [&](TControl* control) {
     return RunTool("xdotool", {"mousemove", QString::number(ScreenCentre(control->Widget()).x()),
-                               QString::number(ScreenCentre(control->Widget()).y()), "click",
-                               "1"});
+                               QString::number(ScreenCentre(control->Widget()).y()), "click", "1"});
   };
   ASSERT_TRUE(click(TravelTimeForm->btClearFit));
   EXPECT_TRUE(WaitUntil([] { return !TravelTimeForm->HasFit(); }));

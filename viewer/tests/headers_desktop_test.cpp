@@ -190,8 +190,8 @@ TEST_F(HeadersDesktopTest, ClosingTheColumnMenuOrTheWindowLeavesTheTrace) {
                    [&] { menuSeen = menuSeen || QApplication::activePopupWidget() != nullptr; });
   watch.start(10);
   ASSERT_TRUE(xdotool({"mousemove", QString::number(qRound(at.x() * ratio)),
-                       QString::number(qRound(at.y() * ratio)), "click", "3", "sleep", "0.5",
-                       "key", "Escape"}));
+                       QString::number(qRound(at.y() * ratio)), "click", "3", "sleep", "0.5", "key",
+                       "Escape"}));
   watch.stop();
   EXPECT_TRUE(menuSeen) << "the column menu";
   EXPECT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }));

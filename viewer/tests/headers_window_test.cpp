@@ -2,13 +2,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
-#include <QPrinter>
-#include <QFont>
 #include <QEnterEvent>
 #include <QFocusEvent>
+#include <QFont>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -22,17 +22,17 @@
 
 #include "platform/forms/fixed_font.h"
 #include "segy/header_table.h"
+#include "segy/testing/csv_cells.h"
+#include "segy/testing/segy_writer.h"
 #include "segy/textual_header.h"
 #include "segy/trace_loader.h"
 #include "viewer/csv_export.h"
 #include "viewer/gather_window.h"
+#include "viewer/headers_window.h"
 #include "viewer/load_message.h"
 #include "viewer/save_text.h"
-#include "viewer/headers_window.h"
-#include "viewer/travel_time_window.h"
-#include "segy/testing/csv_cells.h"
-#include "segy/testing/segy_writer.h"
 #include "viewer/tests/viewer_fixture.h"
+#include "viewer/travel_time_window.h"
 
 namespace {
 
@@ -196,8 +196,9 @@ TEST_F(HeadersWindowTest, OnlyARowTheUserSelectsSetsTheTrace) {
   Settle();
   EXPECT_EQ(Wavoview->Edit1->Text(), "1") << "a key moves the selection and sets its trace";
   const QRect first = view->visualRect(view->model()->index(0, 1));
-  QMouseEvent press(QEvent::MouseButtonPress, first.center(), view->viewport()->mapToGlobal(first.center()),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, first.center(),
+                    view->viewport()->mapToGlobal(first.center()), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QApplication::sendEvent(view->viewport(), &press);
   QMouseEvent release(QEvent::MouseButtonRelease, first.center(),
                       view->viewport()->mapToGlobal(first.center()), Qt::LeftButton, Qt::NoButton,
@@ -394,7 +395,8 @@ TEST_F(HeadersWindowTest, SamplesSpectrumAndGatherCsvReadBackToTheBits) {
   Wavoview->ExportSamplesItem->Click();
   const auto samples = CsvCells(ReadAll((dir / "s.csv").string()));
   LoadedTrace trace;
-  ASSERT_EQ(TraceLoader::Load(path, 2, 0.053f, 0.090f, DeadTraceCheck::Skip, trace), LoadStatus::Loaded);
+  ASSERT_EQ(TraceLoader::Load(path, 2, 0.053f, 0.090f, DeadTraceCheck::Skip, trace),
+            LoadStatus::Loaded);
   ASSERT_EQ(samples.size(), static_cast<std::size_t>(trace.LastIndex - trace.FirstIndex + 2));
   EXPECT_EQ(samples[0], (std::vector<std::string>{"time", "amplitude"}));
   for (std::int32_t i = trace.FirstIndex; i <= trace.LastIndex; ++i) {

@@ -100,9 +100,9 @@ TEST_F(TravelTimeWindowTest, MarkersTellQualitySourcesStandAtZeroAndTheLegendLis
 
 // A from 0 to 100 and B from 100 back to 0 share one pair; a second pair of A and C agrees.
 TEST_F(TravelTimeWindowTest, ReciprocalPairsAreMarkedListedAndSummed) {
-  ShotPicks a = Line("a.sgy", 0, 10, 10, 10, 1000, 0.005);    // 10 ... 100: t(100) = 0.105
-  ShotPicks b = Line("b.sgy", 100, 0, 10, 10, 1000, 0.008);   // 0 ... 90: t(0) = 0.108
-  ShotPicks c = Line("c.sgy", 50, 0, 50, 1, 1000, 0.0044);    // at 0: t = 0.0544; A at 50: 0.055
+  ShotPicks a = Line("a.sgy", 0, 10, 10, 10, 1000, 0.005);  // 10 ... 100: t(100) = 0.105
+  ShotPicks b = Line("b.sgy", 100, 0, 10, 10, 1000, 0.008); // 0 ... 90: t(0) = 0.108
+  ShotPicks c = Line("c.sgy", 50, 0, 50, 1, 1000, 0.0044);  // at 0: t = 0.0544; A at 50: 0.055
   ShowShots({a, b, c});
   const picking::ReciprocityReport& report = TravelTimeForm->Reciprocity();
   ASSERT_EQ(report.Pairs.size(), 2u);
@@ -207,7 +207,7 @@ TEST_F(TravelTimeWindowTest, AClickOnAPickShowsItsTraceInTheGather) {
   Settle();
   chart_ = TravelTimeForm->Chart1->Widget();
   const QPointF pick = At(15, pick_fixture::Onset(3)); // trace 3 at 15 m
-  Drag(pick + QPointF(2, -1), pick + QPointF(3, -1)); // a click, a few pixels off
+  Drag(pick + QPointF(2, -1), pick + QPointF(3, -1));  // a click, a few pixels off
   Settle();
   EXPECT_EQ(Form1->Caption(), shot);
   EXPECT_EQ(Wavoview->Edit1->Text(), "3");

@@ -89,7 +89,9 @@ TEST_F(View, LineChartDrawsFromAnyPressSelectsWithCtrlAndClicksMarkers) {
   std::vector<std::pair<ChartLine, bool>> lines;
   std::vector<ChartRanges> bands;
   std::vector<std::pair<int, int>> clicks;
-  chart.OnLineDrag = [&](const ChartLine& line, bool finished) { lines.push_back({line, finished}); };
+  chart.OnLineDrag = [&](const ChartLine& line, bool finished) {
+    lines.push_back({line, finished});
+  };
   chart.OnBandSelect = [&](const ChartRanges& band) { bands.push_back(band); };
   chart.OnPointClick = [&](int s, int i) { clicks.push_back({s, i}); };
   auto* marks = chart.AddSeries(std::make_unique<TLineSeries>());

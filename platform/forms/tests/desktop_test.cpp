@@ -9,9 +9,9 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
-#include <QHeaderView>
 #include <QTreeView>
 #include <QWidget>
 #include <QWindow>
@@ -373,8 +373,8 @@ TEST_F(ModalBoxTest, ModalFormIsTransientCentredAndCannotBeHidden) {
 // Both file dialogs come up over the window they belong to, with their own caption, and
 // their size and date columns show their texts whole.
 TEST_F(ModalBoxTest, FileDialogsAreCentredOverTheirWindowWithWholeColumns) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                      ("forms_dialogs_" + std::to_string(::getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("forms_dialogs_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   { std::ofstream touch(folder / "line 4.sgy"); }
   std::filesystem::resize_file(folder / "line 4.sgy", 165000); // 161.1 KiB

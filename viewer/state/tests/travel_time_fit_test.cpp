@@ -46,8 +46,7 @@ TEST(TravelTimeFitTest, ExactAndDegeneratePicks) {
   ASSERT_EQ(FitTravelTimes(Picks{{0, 0.01}, {10, 0.02}}, 0.0, fit), FitOutcome::Fitted);
   EXPECT_FALSE(fit.HasErrors) << "two picks: a line always meets them";
   EXPECT_NEAR(fit.Velocity, 1000, 1e-9);
-  ASSERT_EQ(FitTravelTimes(Picks{{0, 0.02}, {10, 0.02}, {20, 0.02}}, 0.0, fit),
-            FitOutcome::Fitted);
+  ASSERT_EQ(FitTravelTimes(Picks{{0, 0.02}, {10, 0.02}, {20, 0.02}}, 0.0, fit), FitOutcome::Fitted);
   EXPECT_FALSE(fit.HasVelocity) << "a level line";
 
   LineFit untouched;
@@ -73,11 +72,17 @@ TEST(TravelTimeFitTest, AChoiceTakesOneShotAndOneSideOfItsSource) {
     std::size_t Shot;
     Picks Taken;
   } cases[] = {
-      {"the shot with more picks in the band", {5, 45, 0.009, 0.045}, 0,
+      {"the shot with more picks in the band",
+       {5, 45, 0.009, 0.045},
+       0,
        {{10, 0.01}, {20, 0.02}, {30, 0.03}, {40, 0.04}}},
-      {"its side with more of them", {15, 65, 0, 0.035}, 1,
+      {"its side with more of them",
+       {15, 65, 0, 0.035},
+       1,
        {{40, 0.00625}, {50, 0.01875}, {60, 0.03125}}},
-      {"a tie of sides: the side of the band's middle", {15, 55, 0, 0.02}, 1,
+      {"a tie of sides: the side of the band's middle",
+       {15, 55, 0, 0.02},
+       1,
        {{40, 0.00625}, {50, 0.01875}}},
       {"a tie of shots: the first", {25, 45, -inf, inf}, 0, {{30, 0.03}, {40, 0.04}}},
   };
