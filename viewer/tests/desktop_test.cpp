@@ -20,6 +20,7 @@
 #include "platform/chart/chart_renderer.h"
 #include "platform/forms/testing/desktop.h"
 #include "viewer/gather_window.h"
+#include "viewer/headers_window.h"
 #include "viewer/tests/pick_fixture.h"
 #include "viewer/tests/viewer_fixture.h"
 #include "viewer/travel_time_window.h"
@@ -299,7 +300,7 @@ TEST_F(WavoscanDesktopTest, StatusBarIsOneReadablePanelAlongTheBottom) {
   EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << shown;
 
   std::vector<std::string> hints;
-  for (TForm* form : std::initializer_list<TForm*>{Wavoview, Form1, Form2, GatherForm}) {
+  for (TForm* form : std::initializer_list<TForm*>{Wavoview, Form1, Form2}) {
     std::vector<TControl*> controls;
     Walk(form, controls);
     for (TControl* c : controls)
@@ -311,6 +312,28 @@ TEST_F(WavoscanDesktopTest, StatusBarIsOneReadablePanelAlongTheBottom) {
   for (const std::string& hint : hints) {
     Wavoview->StatusBar->SetSimpleText(hint);
     EXPECT_EQ(Wavoview->StatusBar->ShownText(), hint);
+  }
+  // The windows with a bar of their own show their hints whole there, at their first size.
+  const struct {
+    TForm* Form;
+    TStatusBar* Bar;
+    TMenuItem* Show;
+  } own[] = {{GatherForm, GatherForm->StatusBar, Wavoview->GatherItem},
+             {HeadersForm, HeadersForm->StatusBar, Wavoview->HeadersItem},
+             {TravelTimeForm, TravelTimeForm->StatusBar, Wavoview->TravelTimesItem}};
+  for (const auto& w : own) {
+    w.Show->Click();
+    ASSERT_TRUE(WaitForFrame(*w.Form)) << w.Form->Name();
+    std::vector<TControl*> controls;
+    Walk(w.Form, controls);
+    for (TControl* c : controls) {
+      const std::string hint = GetLongHint(c->Hint());
+      if (hint.empty())
+        continue; // the bar's own text
+      ASSERT_TRUE(TStatusBar::ShowFormHint(w.Form, hint));
+      EXPECT_EQ(w.Bar->ShownText(), hint) << w.Form->Name() << " " << c->Name();
+    }
+    TStatusBar::ShowFormHint(nullptr, "");
   }
   Wavoview->StatusBar->SetSimpleText(" Open Segy File");
   WaitUntil([] { return false; }, 200); // drawn on the screen
