@@ -195,8 +195,12 @@ void TGatherForm::FormPaint() {
     SetCaption(shownPath_.empty() ? "Gather" : "Gather - " + shownPath_);
     Gather1->SetHeading(shownPath_.empty() ? std::vector<std::string>{}
                                            : std::vector<std::string>{shownPath_});
-    const LoadStatus status = cache_.Open(shownPath_);
-    editor_.Show(&cache_.File(), shownPath_);
+    LoadStatus status = cache_.Open(shownPath_);
+    if (const LoadStatus headers = editor_.Show(&cache_.File(), shownPath_);
+        status == LoadStatus::Loaded && headers != LoadStatus::Loaded) {
+      status = headers;
+      cache_.Close();
+    }
     ShowPicks();
     if (status != LoadStatus::Loaded) {
       if (!quietOpen_)
@@ -361,6 +365,9 @@ void TGatherForm::Command(GatherCommand command) {
     return;
   case GatherCommand::Redo:
     ShowPickEditFailure(editor_.Redo());
+    return;
+  case GatherCommand::NextShot:
+  case GatherCommand::PreviousShot:
     return;
   }
 }

@@ -13,6 +13,7 @@ void ShowPickEditFailure(const PickEditResult& result) {
   switch (result.Outcome) {
   case PickEditOutcome::Changed:
   case PickEditOutcome::Unchanged:
+  case PickEditOutcome::DeadTrace: // the window's status says so; no box for a missed click
     return;
   case PickEditOutcome::ReadFailed:
     ShowLoadFailure(result.Read);

@@ -3,32 +3,49 @@
 #include <algorithm>
 #include <cmath>
 
-#include "viewer/state/gather_picking.h"
-
-void GatherPickEditor::Show(const TraceFile* file, std::string path) {
-  file_ = file != nullptr && file->IsOpen() ? file : nullptr;
+LoadStatus GatherPickEditor::Show(const TraceFile* file, std::string path) {
+  file_ = nullptr;
   path_ = std::move(path);
+  headers_ = {};
+  shot_ = 0;
+  if (file == nullptr || !file->IsOpen())
+    return LoadStatus::Loaded;
+  GatherHeaders headers;
+  if (const LoadStatus s = ReadGatherHeaders(*file, headers); s != LoadStatus::Loaded)
+    return s;
+  file_ = file;
+  headers_ = std::move(headers);
+  session_.KnowFile(path_, headers_);
   if (PickedShot* shot = Shot())
-    shot->Edits.GrowTo(static_cast<std::size_t>(file_->Layout().TraceCount));
+    shot->Edits.GrowTo(static_cast<std::size_t>(Range().Count));
+  return LoadStatus::Loaded;
+}
+
+void GatherPickEditor::ShowShot(std::size_t index) {
+  if (index < headers_.Shots.size())
+    shot_ = index;
+}
+
+ShotRange GatherPickEditor::Range() const {
+  return file_ != nullptr ? headers_.Shots[shot_] : ShotRange{};
+}
+
+bool GatherPickEditor::Dead(std::int64_t trace) const {
+  const std::int64_t t = Range().First + trace;
+  return trace >= 0 && trace < Range().Count && headers_.Dead[std::size_t(t)];
 }
 
 PickedShot* GatherPickEditor::Shot() {
-  return file_ != nullptr ? session_.Find(path_) : nullptr;
+  return file_ != nullptr ? session_.Find(path_, Range().First) : nullptr;
 }
 
-PickedShot* GatherPickEditor::MakeShot(PickEditResult& result) {
-  if (file_ == nullptr)
-    return nullptr;
+PickedShot* GatherPickEditor::MakeShot() {
   if (PickedShot* known = Shot(); known != nullptr && !known->Fields.empty())
     return known;
-  std::vector<picking::TraceHeaderGeometryFields> fields;
-  if (const LoadStatus s = ReadGeometryFields(*file_, fields); s != LoadStatus::Loaded) {
-    result = {PickEditOutcome::ReadFailed, s};
-    return nullptr;
-  }
-  PickedShot& shot =
-      session_.Shot(path_, static_cast<std::size_t>(file_->Layout().TraceCount));
-  shot.Fields = std::move(fields);
+  const ShotRange r = Range();
+  PickedShot& shot = session_.Shot(path_, static_cast<std::size_t>(r.Count), r.First);
+  const auto first = headers_.Fields.begin() + r.First;
+  shot.Fields.assign(first, first + r.Count);
   return &shot;
 }
 
@@ -39,42 +56,49 @@ PickEditResult GatherPickEditor::Edited(bool changed) {
   return {PickEditOutcome::Changed};
 }
 
-PickEditResult GatherPickEditor::Snapped(std::span<const std::pair<std::int64_t, double>> at,
+PickEditResult GatherPickEditor::Snapped(std::span<const std::pair<std::int64_t, double>> all,
                                          bool exact, double half) {
-  PickEditResult result;
+  std::vector<std::pair<std::int64_t, double>> at;
+  for (const auto& a : all)
+    if (!Dead(a.first))
+      at.push_back(a);
   if (at.empty())
-    return result;
-  PickedShot* shot = MakeShot(result);
-  if (shot == nullptr)
-    return result;
-  const std::int64_t count = file_->Layout().TraceCount;
+    return {all.empty() ? PickEditOutcome::Unchanged : PickEditOutcome::DeadTrace};
+  const ShotRange range = Range();
   picking::GatherData part;
   std::int64_t first = 0;
   if (!exact) {
     first = std::max<std::int64_t>(0, at.front().first - kSnapNeighbours);
-    const std::int64_t last = std::min(count - 1, at.back().first + kSnapNeighbours);
-    if (const LoadStatus s = ReadPickerGather(*file_, first, last - first + 1, part);
+    const std::int64_t last = std::min(range.Count - 1, at.back().first + kSnapNeighbours);
+    if (const LoadStatus s = ReadPickerGather(*file_, range.First + first, last - first + 1, part);
         s != LoadStatus::Loaded)
       return {PickEditOutcome::ReadFailed, s};
   }
+  PickedShot* shot = MakeShot();
   std::vector<PickEdits::Change> changes;
   for (const auto& [trace, seconds] : at) {
-    picking::Pick pick{true, seconds, 1.0f};
+    double time = seconds;
     if (!exact) {
-      const picking::Pick snapped =
-          picking::SnapPick(part, static_cast<std::size_t>(trace - first), seconds, half);
-      if (snapped.Picked)
-        pick = snapped;
+      const auto k = static_cast<std::size_t>(trace - first);
+      if (snap_ == SnapPoint::Onset) {
+        if (const picking::Pick p = picking::SnapPick(part, k, seconds, half); p.Picked)
+          time = p.Time;
+      } else {
+        const std::span<const float> samples(part.Samples.data() + k * part.SampleCount,
+                                             part.SampleCount);
+        if (const auto t = SnapTime(samples, part.FirstSampleTime[k], part.SampleInterval,
+                                    seconds, half, snap_))
+          time = *t;
+      }
     }
-    changes.emplace_back(static_cast<std::size_t>(trace), pick);
+    changes.emplace_back(static_cast<std::size_t>(trace), picking::Pick{true, time, 1.0f});
   }
   return Edited(shot->Edits.SetMany(changes));
 }
 
 PickEditResult GatherPickEditor::PickAt(std::int64_t trace, double seconds, bool exact,
                                         double snapHalfWindow) {
-  if (file_ == nullptr || trace < 0 || trace >= file_->Layout().TraceCount ||
-      !std::isfinite(seconds))
+  if (file_ == nullptr || trace < 0 || trace >= Range().Count || !std::isfinite(seconds))
     return {};
   const std::pair<std::int64_t, double> at[] = {{trace, seconds}};
   return Snapped(at, exact, snapHalfWindow);
@@ -82,10 +106,11 @@ PickEditResult GatherPickEditor::PickAt(std::int64_t trace, double seconds, bool
 
 // Every trace the line crosses, at the line's time there.
 PickEditResult GatherPickEditor::PickAlong(const PickLine& line, bool exact,
-                                           double snapHalfWindow) {
+                                           double snapHalfWindow,
+                                           std::span<const double> reduction) {
   if (file_ == nullptr)
     return {};
-  const std::int64_t count = file_->Layout().TraceCount;
+  const std::int64_t count = Range().Count;
   const double lo = std::max(0.0, std::ceil(std::min(line.Trace0, line.Trace1) - 0.5));
   const double hi =
       std::min(double(count - 1), std::floor(std::max(line.Trace0, line.Trace1) + 0.5));
@@ -95,7 +120,11 @@ PickEditResult GatherPickEditor::PickAlong(const PickLine& line, bool exact,
   const double across = line.Trace1 - line.Trace0;
   for (auto t = std::int64_t(lo); t <= std::int64_t(hi); ++t) {
     const double s = across != 0 ? std::clamp((double(t) - line.Trace0) / across, 0.0, 1.0) : 1.0;
-    at.emplace_back(t, line.Time0 + s * (line.Time1 - line.Time0));
+    double time = line.Time0 + s * (line.Time1 - line.Time0);
+    if (std::size_t(t) < reduction.size())
+      time += reduction[std::size_t(t)];
+    if (std::isfinite(time))
+      at.emplace_back(t, time);
   }
   return Snapped(at, exact, snapHalfWindow);
 }
@@ -110,18 +139,16 @@ PickEditResult GatherPickEditor::Remove(std::int64_t trace) {
 PickEditResult GatherPickEditor::Auto(const picking::PickerSettings& settings) {
   if (file_ == nullptr)
     return {};
+  const ShotRange range = Range();
   const TraceFileLayout& layout = file_->Layout();
-  if (double(layout.TraceCount) * double(layout.SampleCount) * sizeof(float) >
+  if (double(range.Count) * double(layout.SampleCount) * sizeof(float) >
       double(kMaxPickedGatherBytes))
     return {PickEditOutcome::GatherTooLarge};
   picking::GatherData gather;
-  if (const LoadStatus s = ReadPickerGather(*file_, 0, layout.TraceCount, gather);
+  if (const LoadStatus s = ReadPickerGather(*file_, range.First, range.Count, gather);
       s != LoadStatus::Loaded)
     return {PickEditOutcome::ReadFailed, s};
-  PickEditResult result;
-  PickedShot* shot = MakeShot(result);
-  if (shot == nullptr)
-    return result;
+  PickedShot* shot = MakeShot();
   std::vector<picking::Pick> picks = picking::PickGather(gather, settings);
   picks.resize(shot->Edits.TraceCount());
   return Edited(shot->Edits.ReplaceAll(picks));

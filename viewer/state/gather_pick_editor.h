@@ -1,16 +1,21 @@
 #pragma once
-// What the gather window's pick gestures do to the picks of the file it shows: a click picks
-// one trace, a drag picks every trace it crosses, Remove, Auto over the whole gather, Undo
-// and Redo. No Qt: the window turns its mouse into these calls and the outcomes into
-// messages.
+// What the gather window's pick gestures do to the picks of the shot it shows: a click picks
+// one trace, a drag picks every trace it crosses, Remove, Auto over the shot, Undo and Redo;
+// and which shot of the file is shown. No Qt: the window turns its mouse into these calls
+// and the outcomes into messages.
 //
 // Conventions:
-// - Trace numbers from 0 as in the gather, times in seconds (absolute, as the file holds
-//   them, whatever the display shows).
+// - Trace numbers count from 0 within the shot shown (trace k of the shot is trace
+//   Range().First + k of the file); times are seconds, absolute as the file holds them,
+//   whatever the display shows.
 // - A shot enters the session at its first pick, with the geometry fields of its headers.
+// - Dead traces (id code 2 or negative) take no pick, by any gesture.
+// - A pick made by hand has quality 1, snapped or not; where a snap finds nothing the pick
+//   is where the mouse is.
 // - Every call that changes picks is one step of the shot's history and is told to the
 //   session's listeners; a call that changes nothing tells nobody.
 // - The snap half window is the window's choice (a few pixels of its view), in seconds.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,8 +25,10 @@
 #include "picking/first_break_picker.h"
 #include "segy/load_status.h"
 #include "segy/trace_file.h"
+#include "viewer/state/gather_picking.h"
 #include "viewer/state/pick_edits.h"
 #include "viewer/state/pick_session.h"
+#include "viewer/state/snap_point.h"
 
 // A straight line over the gather in traces (fractional) and seconds, from start to end.
 struct PickLine {
@@ -31,6 +38,7 @@ struct PickLine {
 enum class PickEditOutcome {
   Changed,
   Unchanged,      // nothing to do: no file, a trace outside it, nothing to undo
+  DeadTrace,      // every trace asked for is dead
   ReadFailed,     // the file could not be read (Read says why)
   GatherTooLarge, // Auto would need more memory than a gather may take
 };
@@ -44,13 +52,30 @@ class GatherPickEditor {
 public:
   explicit GatherPickEditor(PickSession& session) : session_(session) {}
 
-  // The file shown, open, under the name the session knows it by; nullptr for none.
-  void Show(const TraceFile* file, std::string path);
-  // The shown file's shot in the session, nullptr before its first pick.
+  // The file shown, open, under the name the session knows it by (nullptr for none); its
+  // headers are read here, and the first shot is shown. Loaded, or why the headers could
+  // not be read (the file then shows no shots and takes no picks).
+  [[nodiscard]] LoadStatus Show(const TraceFile* file, std::string path);
+  std::size_t ShotCount() const { return headers_.Shots.size(); }
+  std::size_t ShotIndex() const { return shot_; }
+  // Ignored past the last shot.
+  void ShowShot(std::size_t index);
+  // The traces of the file the shot shown spans (none without a file).
+  ShotRange Range() const;
+  const GatherHeaders& Headers() const { return headers_; }
+  bool Dead(std::int64_t trace) const;
+
+  // The shown shot in the session, nullptr before its first pick.
   PickedShot* Shot();
 
+  SnapPoint Snap() const { return snap_; }
+  void SetSnap(SnapPoint point) { snap_ = point; }
+
   PickEditResult PickAt(std::int64_t trace, double seconds, bool exact, double snapHalfWindow);
-  PickEditResult PickAlong(const PickLine& line, bool exact, double snapHalfWindow);
+  // reduction (empty, or one a trace of the shot): seconds the line's times lie above the
+  // absolute times, as the reduced display shows them.
+  PickEditResult PickAlong(const PickLine& line, bool exact, double snapHalfWindow,
+                           std::span<const double> reduction = {});
   PickEditResult Remove(std::int64_t trace);
   PickEditResult Auto(const picking::PickerSettings& settings);
   PickEditResult Undo();
@@ -60,7 +85,7 @@ public:
   static constexpr std::int64_t kSnapNeighbours = 8;
 
 private:
-  PickedShot* MakeShot(PickEditResult& result);
+  PickedShot* MakeShot();
   PickEditResult Snapped(std::span<const std::pair<std::int64_t, double>> at, bool exact,
                          double half);
   PickEditResult Edited(bool changed);
@@ -68,4 +93,7 @@ private:
   PickSession& session_;
   const TraceFile* file_ = nullptr;
   std::string path_;
+  GatherHeaders headers_;
+  std::size_t shot_ = 0;
+  SnapPoint snap_ = SnapPoint::Onset;
 };
