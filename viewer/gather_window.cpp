@@ -235,7 +235,7 @@ TGatherForm::TGatherForm() {
   SavePicksDialog->SetName("SavePicksDialog");
   OpenPicksDialog = new TOpenDialog(this);
   OpenPicksDialog->SetName("OpenPicksDialog");
-  OnCloseQuery = [this] { return MayLeavePicks(); };
+  OnCloseQuery = [this] { return ::MayLeavePicks(session_, *SavePicksDialog, pick_text::UnsavedPicksOnHide); };
   // As the title bar's close button: hide the window.
   for (const char* keys : {"Ctrl+W", "Escape"})
     AddShortCut(keys, [this] { Close(); });

@@ -186,9 +186,10 @@ public:
   // samples.
   static constexpr double kSnapPixels = 8;
   static constexpr double kSnapSamples = 4;
-  // The size the window first opens at, in design units (scaled as the rest), for a shot
-  // of a few dozen traces and half a second; shrunk to fit a small screen.
-  static constexpr int kWorkWidth = 1100, kWorkHeight = 760;
+  // The size the window opens at, in design units (scaled as the rest): wide enough for a
+  // shot of a few dozen traces, and short enough to leave the travel-time window below it
+  // clear; shrunk to fit a small screen.
+  static constexpr int kWorkWidth = 1150, kWorkHeight = 580;
 
 private:
   void FitOnScreen();

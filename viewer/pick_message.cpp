@@ -54,6 +54,6 @@ void ShowPickFileError(const char* text, const std::string& path, int error) {
   Application->MessageBox(message, PicksCaption, MB_OK | MB_ICONERROR);
 }
 
-int AskAboutUnsavedPicks() {
-  return Application->MessageBox(pick_text::UnsavedPicks, PicksCaption, MB_YESNOCANCEL);
+int AskAboutUnsavedPicks(const char* question) {
+  return Application->MessageBox(question, PicksCaption, MB_YESNOCANCEL);
 }

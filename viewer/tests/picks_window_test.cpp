@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <sstream>
 
 #include "picking/pick_files.h"
+#include "picking/trace_conditioning.h"
 #include "platform/chart/chart_renderer.h"
 #include "viewer/state/gather_picking.h"
 #include "viewer/gather_window.h"
@@ -409,10 +411,13 @@ TEST_F(PicksWindowTest, ClosingWithUnsavedPicksAsksFirst) {
   GatherForm->Close();
   EXPECT_FALSE(GatherForm->Visible()) << "No closes it";
   ASSERT_EQ(dialogs.Messages.size(), 2u);
-  EXPECT_EQ(dialogs.Messages[0].Text, pick_text::UnsavedPicks);
+  EXPECT_EQ(dialogs.Messages[0].Text, pick_text::UnsavedPicksOnHide) << "it says what No does";
   EXPECT_EQ(dialogs.Messages[0].Flags & 0xF, MB_YESNOCANCEL);
   TakeMessages();
   EXPECT_TRUE(GatherForm->Session().Modified()) << "the picks stay for the travel times";
+  Wavoview->GatherItem->Click();
+  Settle();
+  EXPECT_EQ(Picked(), 1u) << "as the question said";
 
   // The program asks again; Yes with the save cancelled keeps it running.
   dialogs.MessageAnswers = {IDYES, IDYES};
@@ -422,6 +427,179 @@ TEST_F(PicksWindowTest, ClosingWithUnsavedPicksAsksFirst) {
   Wavoview->ExitItem->Click();
   EXPECT_TRUE(Application->Terminated());
   EXPECT_TRUE(std::filesystem::exists(Folder() + "/end.csv"));
+}
+
+// Three shots in one file (field records 101-103), trace 10 (shot 2's third) dead.
+segy_fixture::File ThreeShots() {
+  segy_fixture::File f;
+  for (int shot = 0; shot < 3; ++shot) {
+    segy_fixture::File one = Shot();
+    f.SampleCount = one.SampleCount;
+    for (int t = 0; t < 8; ++t) {
+      one.Traces[std::size_t(t)].FieldRecord = 101 + shot;
+      f.Traces.push_back(one.Traces[std::size_t(t)]);
+    }
+  }
+  f.Traces[10].IdCode = 2;
+  return f;
+}
+
+TEST_F(PicksWindowTest, AFileOfSeveralShotsIsPickedAndSavedShotByShot) {
+  path_ = Write("line.sgy", ThreeShots());
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  view_ = GatherForm->Gather1->Widget();
+  ASSERT_EQ(GatherForm->Editor().ShotCount(), 3u);
+  EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 1 of 3");
+  EXPECT_FALSE(GatherForm->btPreviousShot->Enabled());
+  EXPECT_EQ(GatherForm->Gather1->TraceCount(), 8);
+  Key(Qt::Key_P);
+  Click(At(3, 0.2), Qt::LeftButton, Qt::ShiftModifier);
+
+  // Shot 2 by its key: its own traces, numbered as the file numbers them, and no picks yet.
+  Key(Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 2 of 3");
+  EXPECT_EQ(GatherForm->Gather1->Titles().FirstNumber, 8);
+  EXPECT_EQ(GatherForm->Gather1->Titles().Heading.back(), "Shot 2 of 3, field record 102");
+  EXPECT_TRUE(GatherForm->Gather1->Marks().empty());
+  EXPECT_FALSE(GatherForm->btUndo->Enabled());
+  const auto shot2 = [] { return GatherForm->Session().Find(GatherForm->FilePath(), 8); };
+
+  // The dead trace refuses a click, a Shift+click and a drag; its neighbours take theirs,
+  // snapped or not, at quality 1.
+  Click(At(2, Onset(2) + 0.005));
+  Click(At(2, 0.3), Qt::LeftButton, Qt::ShiftModifier);
+  EXPECT_EQ(GatherForm->StatusBar->SimpleText(), "A dead trace takes no pick");
+  EXPECT_EQ(shot2(), nullptr) << "not even an empty shot";
+  Drag(At(0.8, Onset(1) + 0.004), At(3.2, Onset(3) + 0.004));
+  ASSERT_NE(shot2(), nullptr);
+  const std::vector<picking::Pick>& p2 = shot2()->Edits.Picks();
+  EXPECT_FALSE(p2[2].Picked);
+  for (int t : {1, 3}) {
+    EXPECT_NEAR(p2[std::size_t(t)].Time, Onset(t), 0.002) << t;
+    EXPECT_EQ(p2[std::size_t(t)].Quality, 1.0f) << "snapped by hand is still by hand";
+  }
+  Key(Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_FALSE(GatherForm->btNextShot->Enabled());
+  GatherForm->btPreviousShot->Click();
+  GatherForm->btPreviousShot->Click();
+  EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 1 of 3");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Picked(), 0u) << "shot 1's own step";
+  EXPECT_TRUE(shot2()->Edits.Picks()[1].Picked) << "shot 2 untouched";
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+
+  // Out of picks mode a click sets the file's trace number.
+  Key(Qt::Key_PageDown, Qt::ControlModifier);
+  Key(Qt::Key_P);
+  Click(At(5, 0.2));
+  EXPECT_EQ(Wavoview->Edit1->Text(), "13");
+  EXPECT_EQ(GatherForm->Gather1->Style().Highlight, 5);
+
+  // Saved, the file's traces by the file's numbers; read back, each shot gets its own.
+  const std::string csv = Folder() + "/shots.csv";
+  dialogs.SaveAnswers = {csv};
+  GatherForm->SavePicksItem->Click();
+  std::ifstream in(csv);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<picking::ShotPicks> read;
+  ASSERT_EQ(picking::ReadPicksCsv(text.str(), read).Status, picking::PickFileStatus::Read);
+  ASSERT_EQ(read.size(), 1u);
+  ASSERT_EQ(read[0].Picks.size(), 24u);
+  for (std::size_t t = 0; t < 24; ++t)
+    EXPECT_EQ(read[0].Picks[t].Picked, t == 3 || t == 9 || t == 11) << t;
+  EXPECT_DOUBLE_EQ(read[0].Geometry[11].ReceiverX, 15) << "shot 2's fourth receiver";
+  GatherForm->RemovePick(1);
+  dialogs.MessageAnswers = {IDNO};
+  dialogs.OpenAnswers = {csv};
+  GatherForm->OpenPicksItem->Click();
+  EXPECT_TRUE(shot2()->Edits.Picks()[1].Picked) << "shot 2 as saved";
+  EXPECT_FALSE(GatherForm->Session().Modified());
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+// Reduced time at the fixture's 500 m/s (5 m and 10 ms a trace) lays the onsets flat at
+// 50 ms; picks keep their absolute times whichever way they are made.
+TEST_F(PicksWindowTest, ReducedTimeAndConditioningChangeTheDisplayOnly) {
+  ShowShot();
+  GatherForm->cbReduced->SetChecked(true);
+  GatherForm->VelocityEdit->SetText("500");
+  GatherForm->btApply->Click();
+  ASSERT_EQ(GatherForm->Gather1->TimeShifts().size(), std::size_t(kTraces));
+  EXPECT_DOUBLE_EQ(GatherForm->Gather1->ShiftOf(6), 0.06);
+  EXPECT_NE(GatherForm->StatusBar->SimpleText().find("reduced at 500 m/s"), std::string::npos);
+  Key(Qt::Key_P);
+  Click(At(6, 0.05), Qt::LeftButton, Qt::ShiftModifier);
+  EXPECT_NEAR(Picks()[6].Time, Onset(6), 1e-3) << "absolute";
+  Drag(At(1.8, 0.054), At(9.2, 0.054));
+  for (int t = 2; t <= 9; ++t)
+    EXPECT_NEAR(Picks()[std::size_t(t)].Time, Onset(t), 0.002) << t;
+  Mouse(QEvent::MouseMove, At(4, 0.05), Qt::NoButton);
+  EXPECT_NE(GatherForm->StatusBar->SimpleText().find("Offset 20 m"), std::string::npos)
+      << GatherForm->StatusBar->SimpleText();
+
+  // A time limit ends the unzoomed view; AGC conditions what the cache hands the drawing.
+  GatherForm->LimitEdit->SetText("0.2");
+  GatherForm->cbAgc->SetChecked(true);
+  GatherForm->AgcEdit->SetText("0.05");
+  GatherForm->btApply->Click();
+  EXPECT_DOUBLE_EQ(GatherForm->Gather1->AutoRanges().Y.Max, 0.2);
+  EXPECT_NE(GatherForm->StatusBar->SimpleText().find("AGC 0.05 s"), std::string::npos);
+  GatherPlan plan;
+  plan.First = 0;
+  plan.Last = kTraces - 1;
+  plan.TraceCount = kTraces;
+  std::vector<float> raw = Shot().Traces[3].Samples;
+  picking::ConditioningSettings agc;
+  agc.AgcWindow = 0.05;
+  ASSERT_EQ(picking::ConditionTrace(raw, 0.001, agc), picking::ConditioningOutcome::Conditioned);
+  const std::span<const GatherTrace> shown = GatherForm->Cache().Traces(plan);
+  ASSERT_EQ(shown.size(), std::size_t(kTraces));
+  EXPECT_TRUE(std::equal(raw.begin(), raw.end(), shown[3].Samples.begin()));
+
+  // Numbers out of range are told and change nothing; Raw undoes every step at once.
+  const GatherDisplay before = GatherForm->Display();
+  GatherForm->AgcEdit->SetText("0");
+  GatherForm->btApply->Click();
+  GatherForm->cbAgc->SetChecked(true);
+  GatherForm->AgcEdit->SetText("0.05");
+  GatherForm->cbBand->SetChecked(true);
+  GatherForm->BandLowEdit->SetText("80");
+  GatherForm->BandHighEdit->SetText("20");
+  GatherForm->btApply->Click();
+  EXPECT_EQ(TakeMessages().size(), 2u);
+  EXPECT_EQ(GatherForm->Display(), before);
+  GatherForm->btRaw->Click();
+  EXPECT_EQ(GatherForm->Display(), GatherDisplay{});
+  EXPECT_TRUE(GatherForm->Gather1->TimeShifts().empty());
+  EXPECT_EQ(GatherForm->StatusBar->SimpleText().find("Raw traces") != std::string::npos, true);
+  const std::span<const GatherTrace> again = GatherForm->Cache().Traces(plan);
+  EXPECT_EQ(again[3].Samples[200], Shot().Traces[3].Samples[200]);
+  EXPECT_EQ(Picked(), 8u) << "no pick moved";
+}
+
+// Ctrl+wheel zooms around the mouse in picks mode without picking.
+TEST_F(PicksWindowTest, CtrlWheelZoomsInPicksMode) {
+  ShowShot();
+  Key(Qt::Key_P);
+  const QPointF at = At(6, 0.1);
+  QWheelEvent in(at, view_->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::ControlModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view_, &in);
+  ASSERT_TRUE(GatherForm->Gather1->Zoomed());
+  const ChartRanges r = GatherForm->Gather1->Ranges();
+  EXPECT_NEAR(r.X.Span(), double(kTraces) / 1.5625, 1e-9);
+  const GatherLayout l = GatherForm->Gather1->Layout(QRectF(view_->rect()));
+  // Put, to the few pixels the time labels' new width moves the plot by.
+  EXPECT_NEAR(l.X.ToData(at.x()), 6, 0.1) << "the point under the mouse stays put";
+  EXPECT_NEAR(l.Y.ToData(at.y()), 0.1, 0.002);
+  QWheelEvent out(at, view_->mapToGlobal(at), {}, {0, -480}, Qt::NoButton, Qt::ControlModifier,
+                  Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view_, &out);
+  EXPECT_FALSE(GatherForm->Gather1->Zoomed());
+  EXPECT_EQ(Picked(), 0u);
 }
 
 } // namespace

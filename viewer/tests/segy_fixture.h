@@ -14,6 +14,7 @@ namespace segy_fixture {
 
 struct Trace {
   std::int16_t IdCode = 1; // 2 or negative: dead
+  std::int32_t FieldRecord = 0; // bytes 9-12: the traces of one shot share it
   std::int16_t DelayMs = 0;
   std::int32_t ExtraDelayMs = 0;
   // Geometry: bytes 37-40, 71-72, 73-76 and 81-84.
@@ -53,6 +54,7 @@ inline std::vector<unsigned char> Bytes(const File& f) {
   for (std::size_t t = 0; t < f.Traces.size(); ++t) {
     const Trace& tr = f.Traces[t];
     const std::size_t at = 3600 + t * record;
+    Put32(b, at + 8, tr.FieldRecord);
     Put16(b, at + 28, tr.IdCode);
     Put16(b, at + 108, tr.DelayMs);
     Put32(b, at + 212, tr.ExtraDelayMs);
