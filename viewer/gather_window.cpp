@@ -28,8 +28,8 @@ constexpr ControlRow<W, TPanel> kPanels[] = {
     {"LookPanel", &W::LookPanel, &W::Panel1, {4, 2, 168, 49}, nullptr, "", 0, nullptr},
     {"ScalePanel", &W::ScalePanel, &W::Panel1, {176, 2, 120, 49}, nullptr, "", 1, nullptr},
     {"DisplayPanel", &W::DisplayPanel, nullptr, {0, 53, 792, 29}, nullptr, "", 1, nullptr},
-    {"AxisPanel", &W::AxisPanel, &W::DisplayPanel, {160, 2, 156, 25}, nullptr, "", 3, nullptr},
-    {"SnapPanel", &W::SnapPanel, &W::DisplayPanel, {608, 2, 180, 25}, nullptr, "", 9, nullptr},
+    {"AxisPanel", &W::AxisPanel, &W::DisplayPanel, {160, 2, 172, 25}, nullptr, "", 3, nullptr},
+    {"SnapPanel", &W::SnapPanel, &W::DisplayPanel, {660, 2, 252, 25}, nullptr, "", 9, nullptr},
     {"ConditionPanel", &W::ConditionPanel, nullptr, {0, 82, 792, 29}, nullptr, "", 2, nullptr},
 };
 constexpr ControlRow<W, TRadioButton> kRadios[] = {
@@ -43,17 +43,17 @@ constexpr ControlRow<W, TRadioButton> kRadios[] = {
      "Each trace scaled to its own peak", 0, &W::ScalingClick},
     {"rbCommon", &W::rbCommon, &W::ScalePanel, {4, 24, 112, 17}, "Common scale",
      "One scale for all traces in view", 1, &W::ScalingClick},
-    {"rbOffsetAxis", &W::rbOffsetAxis, &W::AxisPanel, {4, 4, 72, 17}, "Offsets",
+    {"rbOffsetAxis", &W::rbOffsetAxis, &W::AxisPanel, {4, 4, 78, 17}, "Offsets",
      "Under the traces: each trace's offset from its source (m)", 0, &W::AxisClick},
-    {"rbPositionAxis", &W::rbPositionAxis, &W::AxisPanel, {80, 4, 72, 17}, "Positions",
+    {"rbPositionAxis", &W::rbPositionAxis, &W::AxisPanel, {86, 4, 84, 17}, "Positions",
      "Under the traces: each receiver's position along the line (m)", 1, &W::AxisClick},
-    {"rbSnapOnset", &W::rbSnapOnset, &W::SnapPanel, {2, 4, 48, 17}, "Onset",
+    {"rbSnapOnset", &W::rbSnapOnset, &W::SnapPanel, {2, 4, 62, 17}, "Onset",
      "A click snaps to the onset the picker finds", 0, &W::SnapClick},
-    {"rbSnapPeak", &W::rbSnapPeak, &W::SnapPanel, {50, 4, 40, 17}, "Peak",
+    {"rbSnapPeak", &W::rbSnapPeak, &W::SnapPanel, {66, 4, 54, 17}, "Peak",
      "A click snaps to the nearest peak", 1, &W::SnapClick},
-    {"rbSnapTrough", &W::rbSnapTrough, &W::SnapPanel, {90, 4, 52, 17}, "Trough",
+    {"rbSnapTrough", &W::rbSnapTrough, &W::SnapPanel, {122, 4, 66, 17}, "Trough",
      "A click snaps to the nearest trough", 2, &W::SnapClick},
-    {"rbSnapZero", &W::rbSnapZero, &W::SnapPanel, {142, 4, 38, 17}, "Zero",
+    {"rbSnapZero", &W::rbSnapZero, &W::SnapPanel, {190, 4, 58, 17}, "Zero",
      "A click snaps to the nearest zero crossing", 3, &W::SnapClick},
 };
 constexpr ControlRow<W, TButton> kButtons[] = {
@@ -86,7 +86,7 @@ constexpr ControlRow<W, TButton> kButtons[] = {
 constexpr ControlRow<W, TCheckBox> kChecks[] = {
     {"cbPicks", &W::cbPicks, &W::Panel1, {620, 6, 75, 17}, "Picks",
      "Pick first breaks with the mouse (P)", 7, &W::cbPicksClick},
-    {"cbReduced", &W::cbReduced, &W::DisplayPanel, {324, 6, 76, 17}, "Reduce at",
+    {"cbReduced", &W::cbReduced, &W::DisplayPanel, {340, 6, 88, 17}, "Reduce at",
      "Reduced time: each trace drawn |offset| / velocity earlier; picks stay where they are", 4,
      &W::btApplyClick},
     {"cbAgc", &W::cbAgc, &W::ConditionPanel, {4, 6, 48, 17}, "AGC",
@@ -101,9 +101,9 @@ constexpr ControlRow<W, TCheckBox> kChecks[] = {
      "Each trace divided by its own peak", 7, &W::btApplyClick},
 };
 constexpr ControlRow<W, TEdit> kEdits[] = {
-    {"VelocityEdit", &W::VelocityEdit, &W::DisplayPanel, {400, 4, 48, 21}, "1500",
+    {"VelocityEdit", &W::VelocityEdit, &W::DisplayPanel, {430, 4, 52, 21}, "1500",
      "Reduction velocity (m/s)", 5, nullptr},
-    {"LimitEdit", &W::LimitEdit, &W::DisplayPanel, {512, 4, 44, 21}, "0",
+    {"LimitEdit", &W::LimitEdit, &W::DisplayPanel, {556, 4, 44, 21}, "0",
      "The unzoomed view ends at this time (s); 0 shows the whole trace", 7, nullptr},
     {"AgcEdit", &W::AgcEdit, &W::ConditionPanel, {52, 4, 44, 21}, "0.1", "AGC window (s)", 1,
      nullptr},
@@ -117,10 +117,10 @@ constexpr ControlRow<W, TEdit> kEdits[] = {
 constexpr ControlRow<W, TLabel> kLabels[] = {
     {"GainLabel", &W::GainLabel, &W::Panel1, {374, 20, 0, 0}, "Gain x1.00", "", -1, nullptr},
     {"ShotLabel", &W::ShotLabel, &W::DisplayPanel, {38, 8, 0, 0}, "Shot 1 of 1", "", -1, nullptr},
-    {"VelocityUnit", &W::VelocityUnit, &W::DisplayPanel, {451, 8, 0, 0}, "m/s", "", -1, nullptr},
-    {"LimitLabel", &W::LimitLabel, &W::DisplayPanel, {482, 8, 0, 0}, "Limit", "", -1, nullptr},
-    {"LimitUnit", &W::LimitUnit, &W::DisplayPanel, {559, 8, 0, 0}, "s", "", -1, nullptr},
-    {"SnapLabel", &W::SnapLabel, &W::DisplayPanel, {576, 8, 0, 0}, "Snap", "", -1, nullptr},
+    {"VelocityUnit", &W::VelocityUnit, &W::DisplayPanel, {486, 8, 0, 0}, "m/s", "", -1, nullptr},
+    {"LimitLabel", &W::LimitLabel, &W::DisplayPanel, {520, 8, 0, 0}, "Limit", "", -1, nullptr},
+    {"LimitUnit", &W::LimitUnit, &W::DisplayPanel, {604, 8, 0, 0}, "s", "", -1, nullptr},
+    {"SnapLabel", &W::SnapLabel, &W::DisplayPanel, {624, 8, 0, 0}, "Snap", "", -1, nullptr},
     {"AgcUnit", &W::AgcUnit, &W::ConditionPanel, {99, 8, 0, 0}, "s", "", -1, nullptr},
     {"BandDash", &W::BandDash, &W::ConditionPanel, {215, 8, 0, 0}, "-", "", -1, nullptr},
     {"BandUnit", &W::BandUnit, &W::ConditionPanel, {271, 8, 0, 0}, "Hz", "", -1, nullptr},
@@ -191,9 +191,10 @@ TGatherForm::TGatherForm() {
   SetPixelsPerInch(120);
   SetFont({"MS Sans Serif", 13});
   SetCaption("Gather");
-  // Right of the spectrum window, so that no designed window covers it; large enough for a
-  // shot of a few dozen traces (FitOnScreen shrinks it on a small screen).
-  SetBounds(1195, 135, kWorkWidth, kWorkHeight);
+  // Right of the spectrum window and above the travel-time window, so that no other window
+  // covers it; large enough for a shot of a few dozen traces (FitOnScreen shrinks it on a
+  // small screen).
+  SetBounds(1195, 8, kWorkWidth, kWorkHeight);
   SetShowHint(true);
   SetVisible(false);
 
@@ -327,14 +328,14 @@ void TGatherForm::FormPaint() {
 void TGatherForm::ShowShot(std::size_t index) {
   editor_.ShowShot(index);
   const ShotRange range = editor_.Range();
-  std::vector<std::string> heading;
-  if (!shownPath_.empty())
-    heading.push_back(shownPath_);
+  // One line, so the traces keep the room.
+  std::string heading = shownPath_;
   if (editor_.ShotCount() > 1)
-    heading.push_back("Shot " + std::to_string(editor_.ShotIndex() + 1) + " of " +
-                      std::to_string(editor_.ShotCount()) + ", field record " +
-                      std::to_string(range.Record));
-  Gather1->SetHeading(heading);
+    heading += "   shot " + std::to_string(editor_.ShotIndex() + 1) + " of " +
+               std::to_string(editor_.ShotCount()) + ", field record " +
+               std::to_string(range.Record);
+  Gather1->SetHeading(heading.empty() ? std::vector<std::string>{}
+                                      : std::vector<std::string>{heading});
   if (cache_.IsOpen()) {
     cache_.SetWindow(range.First, range.Count);
     // Anew, so the view returns to the whole shot.

@@ -189,7 +189,7 @@ public:
   // The size the window opens at, in design units (scaled as the rest): wide enough for a
   // shot of a few dozen traces, and short enough to leave the travel-time window below it
   // clear; shrunk to fit a small screen.
-  static constexpr int kWorkWidth = 1150, kWorkHeight = 580;
+  static constexpr int kWorkWidth = 1150, kWorkHeight = 700;
 
 private:
   void FitOnScreen();

@@ -184,4 +184,77 @@ TEST_F(GatherDesktopTest, PicksWithARealClickAndDrag) {
   EXPECT_TRUE(TakeMessages().empty());
 }
 
+// A file of three shots (field records 101-103) of the picking fixture.
+segy_fixture::File ThreeShots() {
+  segy_fixture::File f;
+  for (int shot = 0; shot < 3; ++shot) {
+    segy_fixture::File one = pick_fixture::Shot();
+    f.SampleCount = one.SampleCount;
+    for (segy_fixture::Trace& t : one.Traces) {
+      t.FieldRecord = 101 + shot;
+      f.Traces.push_back(t);
+    }
+  }
+  return f;
+}
+
+// The window opens at a size to work in and keeps it; shots by key and button, the display
+// applied with Enter, and Ctrl+wheel zooming in picks mode, all through the X server.
+TEST_F(GatherDesktopTest, ShotsDisplayAndZoomByRealKeysButtonsAndWheel) {
+  Open(Write("line.sgy", ThreeShots()));
+  Wavoview->GatherItem->Click();
+  ASSERT_TRUE(WaitForFrame(*GatherForm));
+  const QRect outer = OuterGeometry(*GatherForm);
+  EXPECT_TRUE(ScreenArea().contains(outer)) << Str(outer);
+  EXPECT_GE(outer.width(), ScreenArea().width() * 45 / 100) << Str(outer);
+  EXPECT_GE(outer.height(), ScreenArea().height() * 35 / 100) << Str(outer);
+  ASSERT_TRUE(GatherHasKeys());
+
+  ASSERT_TRUE(Xdotool({"key", "ctrl+Next"}));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->Editor().ShotIndex() == 1; }));
+  QWidget* next = GatherForm->btNextShot->Widget();
+  ASSERT_TRUE(ClickAt(next, QPointF(next->rect().center())));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->ShotLabel->Caption() == "Shot 3 of 3"; }));
+  ASSERT_TRUE(GatherHasKeys()) << "the button hands the keys back";
+  ASSERT_TRUE(Xdotool({"key", "ctrl+Prior"}));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->Editor().ShotIndex() == 1; }));
+  QWidget* previous = GatherForm->btPreviousShot->Widget();
+  ASSERT_TRUE(ClickAt(previous, QPointF(previous->rect().center())));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->Editor().ShotIndex() == 0; }));
+
+  // Reduced time typed and applied with Enter from the velocity box.
+  QWidget* reduce = GatherForm->cbReduced->Widget();
+  ASSERT_TRUE(ClickAt(reduce, QPointF(8, reduce->height() / 2.0)));
+  ASSERT_TRUE(WaitUntil([] { return GatherForm->cbReduced->Checked(); }));
+  QWidget* velocity = GatherForm->VelocityEdit->Widget();
+  ASSERT_TRUE(ClickAt(velocity, QPointF(velocity->rect().center())));
+  ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "500"}));
+  ASSERT_TRUE(Xdotool({"key", "Return"}));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->Display().Velocity == 500; }));
+  EXPECT_DOUBLE_EQ(GatherForm->Gather1->ShiftOf(4), 0.04);
+
+  // Picks mode, then the wheel with Ctrl held zooms and picks nothing.
+  ASSERT_TRUE(GatherHasKeys());
+  ASSERT_TRUE(Xdotool({"key", "p"}));
+  ASSERT_TRUE(WaitUntil([] { return GatherForm->Gather1->PickMode(); }));
+  QWidget* view = GatherForm->Gather1->Widget();
+  const GatherLayout l = GatherForm->Gather1->Layout(QRectF(view->rect()));
+  QStringList wheel{"mousemove"};
+  wheel << ScreenPoint(view, QPointF(l.X.ToPixel(4), l.Y.ToPixel(0.05)));
+  wheel << QStringList{"keydown", "ctrl", "click", "4", "keyup", "ctrl"};
+  ASSERT_TRUE(Xdotool(wheel));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->Gather1->Zoomed(); }));
+  EXPECT_TRUE(GatherForm->Gather1->PickMode());
+  EXPECT_EQ(GatherForm->Editor().Shot(), nullptr) << "no pick";
+  ScreenshotIfAsked("gather_reduced");
+
+  // Hidden and shown again, the window keeps its size.
+  GatherForm->Close();
+  Wavoview->GatherItem->Click();
+  ASSERT_TRUE(WaitForFrame(*GatherForm));
+  EXPECT_TRUE(WaitUntil([&] { return Near(OuterGeometry(*GatherForm), outer); }))
+      << Str(OuterGeometry(*GatherForm)) << " after " << Str(outer);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
 } // namespace

@@ -461,7 +461,7 @@ TEST_F(PicksWindowTest, AFileOfSeveralShotsIsPickedAndSavedShotByShot) {
   Key(Qt::Key_PageDown, Qt::ControlModifier);
   EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 2 of 3");
   EXPECT_EQ(GatherForm->Gather1->Titles().FirstNumber, 8);
-  EXPECT_EQ(GatherForm->Gather1->Titles().Heading.back(), "Shot 2 of 3, field record 102");
+  EXPECT_EQ(GatherForm->Gather1->Titles().Heading.at(0), path_ + "   shot 2 of 3, field record 102");
   EXPECT_TRUE(GatherForm->Gather1->Marks().empty());
   EXPECT_FALSE(GatherForm->btUndo->Enabled());
   const auto shot2 = [] { return GatherForm->Session().Find(GatherForm->FilePath(), 8); };
