@@ -140,6 +140,8 @@ private:
   void RunPaint();
   void ApplyWindowGeometry();
   void WindowGeometryChanged();
+  bool PlacementEcho(const QRect& outer, const QRect& client) const;
+  void ScheduleGeometryCheck();
   void ApplyFont();
   void ApplyTabOrder();
   void Restored();
@@ -162,6 +164,11 @@ private:
   bool userPlaced_ = false;   // moved or sized by the user since it was placed
   QRect placed_;              // the outer geometry it was put at
   QSize lastFrame_{0, 0};     // the frame's share of the outer size, once known
+  // What this placement asked of the window system before the frame was known, and how
+  // often the window was put back since: see PlacementEcho.
+  std::vector<QSize> askedInner_;
+  int replacements_ = 0;
+  bool geometryCheckPending_ = false;
   int modalResult_ = mrNone;
   QEventLoop* modalLoop_ = nullptr;
 };
