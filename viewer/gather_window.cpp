@@ -138,6 +138,12 @@ constexpr MenuRow<W> kMenu[] = {
     {"ExportMenu", &W::ExportMenu, &W::FileMenu, "&Export", "", "", nullptr},
     {"TracesItem", &W::TracesItem, &W::ExportMenu, "&Traces in view as CSV...",
      "The samples of the traces in view to a CSV file", "", &W::TracesItemClick},
+    {"PicksMenu", &W::PicksMenu, nullptr, "&Picks", "", "", nullptr},
+    {"AutoShotItem", &W::AutoShotItem, &W::PicksMenu, "&Auto, this shot",
+     "Pick the first breaks of the shot shown", "", &W::btAutoClick},
+    {"AutoEveryShotItem", &W::AutoEveryShotItem, &W::PicksMenu, "Auto, &every shot of the file",
+     "Pick the first breaks of every shot of the file, each shot on its own", "",
+     &W::AutoEveryShotItemClick},
 };
 // clang-format on
 
@@ -629,6 +635,11 @@ void TGatherForm::RemovePick(std::int64_t trace) {
 void TGatherForm::btAutoClick() {
   Gather1->SetFocus();
   ShowPickEditFailure(editor_.Auto(picking::PickerSettings{}));
+}
+
+void TGatherForm::AutoEveryShotItemClick() {
+  ShowPickEditFailure(editor_.AutoEveryShot(picking::PickerSettings{}));
+  Gather1->SetFocus();
 }
 
 void TGatherForm::btUndoClick() {

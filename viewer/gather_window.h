@@ -20,7 +20,7 @@
 // Each is switched by its box and undone by clearing it (Raw clears them all); Apply or
 // Enter takes the numbers typed. The status bar says what the display shows.
 //
-// Picks (the toggle or P): Auto picks the shot shown; a click picks the trace at the point
+// Picks (the toggle or P): Auto picks the shot shown, Picks > Auto, every shot all of them; a click picks the trace at the point
 // chosen under Snap (the picker's onset, the nearest peak, trough or zero crossing; Shift:
 // exactly at the mouse; where it finds none, at the mouse too); a drag picks along the
 // dragged line; a right click or Delete removes; Ctrl+Z and Ctrl+Shift+Z undo and redo;
@@ -140,6 +140,9 @@ public:
   TMenuItem* N1;
   TMenuItem* ExportMenu;
   TMenuItem* TracesItem;
+  TMenuItem* PicksMenu;
+  TMenuItem* AutoShotItem;
+  TMenuItem* AutoEveryShotItem;
 
   // Export > Traces in view as CSV: a time column, then one column a trace in view.
   void TracesItemClick();
@@ -171,6 +174,8 @@ public:
   void SnapClick();
   void SavePicksItemClick();
   void OpenPicksItemClick();
+  // Picks > Auto, every shot of the file.
+  void AutoEveryShotItemClick();
   // What the gather's picks-mode gestures do (trace numbers of the shot, absolute times).
   void PickAt(std::int64_t trace, double seconds, bool exact);
   void PickAlong(const GatherLine& line, bool exact);

@@ -136,13 +136,15 @@ PickEditResult GatherPickEditor::Remove(std::int64_t trace) {
   return Edited(shot->Edits.Remove(static_cast<std::size_t>(trace)));
 }
 
-PickEditResult GatherPickEditor::Auto(const picking::PickerSettings& settings) {
-  if (file_ == nullptr)
-    return {};
+bool GatherPickEditor::TooLarge(const ShotRange& range) const {
+  return double(range.Count) * double(file_->Layout().SampleCount) * sizeof(float) >
+         double(kMaxPickedGatherBytes);
+}
+
+// The shown shot picked, without telling the session.
+PickEditResult GatherPickEditor::AutoShot(const picking::PickerSettings& settings, bool& changed) {
   const ShotRange range = Range();
-  const TraceFileLayout& layout = file_->Layout();
-  if (double(range.Count) * double(layout.SampleCount) * sizeof(float) >
-      double(kMaxPickedGatherBytes))
+  if (TooLarge(range))
     return {PickEditOutcome::GatherTooLarge};
   picking::GatherData gather;
   if (const LoadStatus s = ReadPickerGather(*file_, range.First, range.Count, gather);
@@ -151,7 +153,41 @@ PickEditResult GatherPickEditor::Auto(const picking::PickerSettings& settings) {
   PickedShot* shot = MakeShot();
   std::vector<picking::Pick> picks = picking::PickGather(gather, settings);
   picks.resize(shot->Edits.TraceCount());
-  return Edited(shot->Edits.ReplaceAll(picks));
+  changed = shot->Edits.ReplaceAll(picks) || changed;
+  return {PickEditOutcome::Changed};
+}
+
+PickEditResult GatherPickEditor::Auto(const picking::PickerSettings& settings) {
+  if (file_ == nullptr)
+    return {};
+  bool changed = false;
+  const PickEditResult r = AutoShot(settings, changed);
+  if (r.Outcome != PickEditOutcome::Changed)
+    return r;
+  return Edited(changed);
+}
+
+PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& settings) {
+  if (file_ == nullptr)
+    return {};
+  for (const ShotRange& range : headers_.Shots)
+    if (TooLarge(range))
+      return {PickEditOutcome::GatherTooLarge};
+  const std::size_t shown = shot_;
+  bool changed = false;
+  PickEditResult result{PickEditOutcome::Changed};
+  for (std::size_t i = 0; i < headers_.Shots.size() && result.Outcome == PickEditOutcome::Changed;
+       ++i) {
+    shot_ = i;
+    result = AutoShot(settings, changed);
+  }
+  shot_ = shown;
+  // Shots picked before a failed read keep their picks: each is a step of its own history.
+  if (changed)
+    session_.Changed();
+  if (result.Outcome != PickEditOutcome::Changed)
+    return result;
+  return {changed ? PickEditOutcome::Changed : PickEditOutcome::Unchanged};
 }
 
 PickEditResult GatherPickEditor::Undo() {

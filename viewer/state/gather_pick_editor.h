@@ -78,6 +78,9 @@ public:
                            std::span<const double> reduction = {});
   PickEditResult Remove(std::int64_t trace);
   PickEditResult Auto(const picking::PickerSettings& settings);
+  // Auto over every shot of the file, one step of each shot's history; refused whole (nothing
+  // picked) when any shot is too large.
+  PickEditResult AutoEveryShot(const picking::PickerSettings& settings);
   PickEditResult Undo();
   PickEditResult Redo();
 
@@ -86,6 +89,8 @@ public:
 
 private:
   PickedShot* MakeShot();
+  PickEditResult AutoShot(const picking::PickerSettings& settings, bool& changed);
+  bool TooLarge(const ShotRange& range) const;
   PickEditResult Snapped(std::span<const std::pair<std::int64_t, double>> at, bool exact,
                          double half);
   PickEditResult Edited(bool changed);

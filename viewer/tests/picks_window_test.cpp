@@ -22,6 +22,7 @@
 #include "viewer/state/gather_picking.h"
 #include "viewer/gather_window.h"
 #include "viewer/pick_message.h"
+#include "viewer/tests/gather_sparse_file.h"
 #include "viewer/tests/pick_fixture.h"
 #include "viewer/tests/viewer_fixture.h"
 #include "viewer/travel_time_window.h"
@@ -600,6 +601,46 @@ TEST_F(PicksWindowTest, CtrlWheelZoomsInPicksMode) {
   QApplication::sendEvent(view_, &out);
   EXPECT_FALSE(GatherForm->Gather1->Zoomed());
   EXPECT_EQ(Picked(), 0u);
+}
+
+// Auto over every shot of a file: each shot picked on its own, as the picker picks it alone.
+TEST_F(PicksWindowTest, AutoEveryShotPicksEachShotOnItsOwn) {
+  path_ = Write("line.sgy", ThreeShots());
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  GatherForm->AutoEveryShotItem->Click();
+  TraceFile file;
+  ASSERT_EQ(file.Open(path_), LoadStatus::Loaded);
+  for (std::int64_t first : {0, 8, 16}) {
+    const PickedShot* shot = GatherForm->Session().Find(path_, first);
+    ASSERT_NE(shot, nullptr) << first;
+    picking::GatherData gather;
+    ASSERT_EQ(ReadPickerGather(file, first, 8, gather), LoadStatus::Loaded);
+    EXPECT_EQ(shot->Edits.Picks(), picking::PickGather(gather, {})) << first;
+  }
+  GatherForm->btUndo->Click();
+  EXPECT_EQ(Picked(), 0u) << "shot 1's own step";
+  EXPECT_GT(GatherForm->Session().Find(path_, 8)->Edits.PickedCount(), 0u);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+// One shot too large for Auto: refused in one message of short lines, nothing picked.
+TEST_F(PicksWindowTest, AutoOnAShotTooLargeSaysSoReadably) {
+  path_ = Write("big.sgy", segy_fixture::File{}); // the scratch folder's name, then the file
+  ASSERT_TRUE(gather_sparse::Write(path_, 100'000, 2000, {}));
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  GatherForm->btAuto->Click();
+  GatherForm->AutoEveryShotItem->Click();
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], pick_text::GatherTooLarge);
+  std::istringstream lines(messages[0]);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_LE(line.size(), 64u) << line;
+  EXPECT_EQ(GatherForm->Shot(), nullptr);
 }
 
 } // namespace
