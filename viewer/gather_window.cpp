@@ -44,11 +44,11 @@ constexpr ControlRow<W, TRadioButton> kRadios[] = {
     {"rbCommon", &W::rbCommon, &W::ScalePanel, {4, 24, 112, 17}, "Common scale",
      "One scale for all traces in view", 1, &W::ScalingClick},
     {"rbOffsetAxis", &W::rbOffsetAxis, &W::AxisPanel, {4, 4, 78, 17}, "Offsets",
-     "Under the traces: each trace's offset from its source (m)", 0, &W::AxisClick},
+     "Axis under the traces: offsets (m)", 0, &W::AxisClick},
     {"rbPositionAxis", &W::rbPositionAxis, &W::AxisPanel, {86, 4, 84, 17}, "Positions",
-     "Under the traces: each receiver's position along the line (m)", 1, &W::AxisClick},
+     "Axis under the traces: receiver positions (m)", 1, &W::AxisClick},
     {"rbSnapOnset", &W::rbSnapOnset, &W::SnapPanel, {2, 4, 62, 17}, "Onset",
-     "A click snaps to the onset the picker finds", 0, &W::SnapClick},
+     "A click snaps to the picker's onset", 0, &W::SnapClick},
     {"rbSnapPeak", &W::rbSnapPeak, &W::SnapPanel, {66, 4, 54, 17}, "Peak",
      "A click snaps to the nearest peak", 1, &W::SnapClick},
     {"rbSnapTrough", &W::rbSnapTrough, &W::SnapPanel, {122, 4, 66, 17}, "Trough",
@@ -74,29 +74,29 @@ constexpr ControlRow<W, TButton> kButtons[] = {
     {"btRedo", &W::btRedo, &W::Panel1, {700, 27, 75, 25}, "Redo",
      "Redo the pick change undone (Ctrl+Shift+Z)", 10, &W::btRedoClick},
     {"btPreviousShot", &W::btPreviousShot, &W::DisplayPanel, {4, 2, 28, 25}, "<",
-     "The previous shot of the file (Ctrl+Page Up)", 0, &W::btPreviousShotClick},
+     "Previous shot of the file (Ctrl+Page Up)", 0, &W::btPreviousShotClick},
     {"btNextShot", &W::btNextShot, &W::DisplayPanel, {124, 2, 28, 25}, ">",
-     "The next shot of the file (Ctrl+Page Down)", 2, &W::btNextShotClick},
+     "Next shot of the file (Ctrl+Page Down)", 2, &W::btNextShotClick},
     {"btApply", &W::btApply, &W::ConditionPanel, {488, 2, 60, 25}, "Apply",
-     "Show the display with the numbers typed (Enter)", 8, &W::btApplyClick},
+     "Show the numbers typed (Enter)", 8, &W::btApplyClick},
     {"btRaw", &W::btRaw, &W::ConditionPanel, {552, 2, 60, 25}, "Raw",
-     "The traces as the file holds them: no reduction, limit or conditioning", 9,
+     "The traces as the file holds them", 9,
      &W::btRawClick},
 };
 constexpr ControlRow<W, TCheckBox> kChecks[] = {
     {"cbPicks", &W::cbPicks, &W::Panel1, {620, 6, 75, 17}, "Picks",
      "Pick first breaks with the mouse (P)", 7, &W::cbPicksClick},
     {"cbReduced", &W::cbReduced, &W::DisplayPanel, {340, 6, 88, 17}, "Reduce at",
-     "Reduced time: each trace drawn |offset| / velocity earlier; picks stay where they are", 4,
+     "Reduced time: t - |offset| / velocity", 4,
      &W::btApplyClick},
     {"cbAgc", &W::cbAgc, &W::ConditionPanel, {4, 6, 48, 17}, "AGC",
-     "Automatic gain: each sample over the RMS of a window this long around it", 0,
+     "Automatic gain over a window (s)", 0,
      &W::btApplyClick},
     {"cbBand", &W::cbBand, &W::ConditionPanel, {120, 6, 52, 17}, "Band",
-     "Zero-phase band-pass between the two corners (0: no cut on that side)", 2,
+     "Zero-phase band-pass (Hz; 0: no cut)", 2,
      &W::btApplyClick},
     {"cbClip", &W::cbClip, &W::ConditionPanel, {300, 6, 44, 17}, "Clip",
-     "Clip each trace at this amplitude, after the steps before it", 5, &W::btApplyClick},
+     "Clip each trace at this amplitude", 5, &W::btApplyClick},
     {"cbNormalise", &W::cbNormalise, &W::ConditionPanel, {396, 6, 84, 17}, "Normalise",
      "Each trace divided by its own peak", 7, &W::btApplyClick},
 };
@@ -104,7 +104,7 @@ constexpr ControlRow<W, TEdit> kEdits[] = {
     {"VelocityEdit", &W::VelocityEdit, &W::DisplayPanel, {430, 4, 52, 21}, "1500",
      "Reduction velocity (m/s)", 5, nullptr},
     {"LimitEdit", &W::LimitEdit, &W::DisplayPanel, {556, 4, 44, 21}, "0",
-     "The unzoomed view ends at this time (s); 0 shows the whole trace", 7, nullptr},
+     "The unzoomed view ends here (s); 0: none", 7, nullptr},
     {"AgcEdit", &W::AgcEdit, &W::ConditionPanel, {52, 4, 44, 21}, "0.1", "AGC window (s)", 1,
      nullptr},
     {"BandLowEdit", &W::BandLowEdit, &W::ConditionPanel, {172, 4, 40, 21}, "10",
@@ -112,7 +112,7 @@ constexpr ControlRow<W, TEdit> kEdits[] = {
     {"BandHighEdit", &W::BandHighEdit, &W::ConditionPanel, {224, 4, 44, 21}, "150",
      "High corner (Hz)", 4, nullptr},
     {"ClipEdit", &W::ClipEdit, &W::ConditionPanel, {344, 4, 40, 21}, "1",
-     "Clip amplitude (after Normalise a share of the peak, after AGC of the RMS)", 6, nullptr},
+     "Clip amplitude, after the steps before it", 6, nullptr},
 };
 constexpr ControlRow<W, TLabel> kLabels[] = {
     {"GainLabel", &W::GainLabel, &W::Panel1, {374, 20, 0, 0}, "Gain x1.00", "", -1, nullptr},
@@ -552,26 +552,27 @@ void TGatherForm::ShowMouse(bool inside, std::int64_t trace, double seconds) {
   mouseSeconds_ = seconds;
   mouseText_.clear();
   if (inside) {
-    char text[192];
-    int n = std::snprintf(text, sizeof text, "Trace # %lld", static_cast<long long>(trace + FirstTrace()));
-    auto more = [&](const char* format, auto... values) {
-      if (n >= 0 && std::size_t(n) < sizeof text)
-        n += std::snprintf(text + n, sizeof text - std::size_t(n), format, values...);
-    };
-    if (trace >= 0 && std::size_t(trace) < geometry_.size())
-      more("   Offset %g m   Position %g m", geometry_[std::size_t(trace)].Offset,
-           geometry_[std::size_t(trace)].ReceiverX);
-    more("   Time %.4f s", seconds);
+    char part[96];
+    std::snprintf(part, sizeof part, "Trace # %lld", static_cast<long long>(trace + FirstTrace()));
+    mouseText_ = part;
+    if (trace >= 0 && std::size_t(trace) < geometry_.size()) {
+      const picking::TraceGeometry& g = geometry_[std::size_t(trace)];
+      std::snprintf(part, sizeof part, "   Offset %g m   Position %g m", g.Offset, g.ReceiverX);
+      mouseText_ += part;
+    }
+    std::snprintf(part, sizeof part, "   Time %.4f s", seconds);
+    mouseText_ += part;
     const PickedShot* shot = Shot();
     if (shot != nullptr && trace >= 0 && std::size_t(trace) < shot->Edits.TraceCount()) {
       const picking::Pick& p = shot->Edits.Picks()[std::size_t(trace)];
-      if (p.Picked)
-        more("   Pick %.4f s, quality %.2f%s", p.Time, double(p.Quality),
-             p.Quality < picking::WeakPickQuality ? " (weak)" : "");
+      if (p.Picked) {
+        std::snprintf(part, sizeof part, "   Pick %.4f s, quality %.2f%s", p.Time,
+                      double(p.Quality), p.Quality < picking::WeakPickQuality ? " (weak)" : "");
+        mouseText_ += part;
+      }
     }
     if (editor_.Dead(trace))
-      more("   dead");
-    mouseText_ = text;
+      mouseText_ += "   dead";
   }
   ShowStatus();
 }
