@@ -296,8 +296,11 @@ void TGatherForm::FileOpened(const std::string& path) {
   Invalidate();
 }
 
+// A trace of another shot brings that shot.
 void TGatherForm::TraceSet(std::int64_t trace) {
   highlight_ = trace;
+  if (const std::size_t shot = editor_.ShotOf(trace); shot != editor_.ShotIndex())
+    ShowShot(shot);
   Gather1->SetHighlight(trace >= 0 ? trace - FirstTrace() : -1);
 }
 

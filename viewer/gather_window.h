@@ -61,7 +61,7 @@ public:
   // The main window opened a file: a gather window on screen shows it too (without coming
   // to the front); a hidden one waits for View > Gather.
   void FileOpened(const std::string& path);
-  // The trace last Set (a trace number of the file), to pick out.
+  // The trace last Set (a trace number of the file), to pick out; its shot is shown.
   void TraceSet(std::int64_t trace);
   const std::string& FilePath() const { return shownPath_; }
   GatherCache& Cache() { return cache_; }

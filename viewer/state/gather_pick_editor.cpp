@@ -26,6 +26,15 @@ void GatherPickEditor::ShowShot(std::size_t index) {
     shot_ = index;
 }
 
+std::size_t GatherPickEditor::ShotOf(std::int64_t fileTrace) const {
+  for (std::size_t i = 0; i < headers_.Shots.size(); ++i) {
+    const ShotRange& r = headers_.Shots[i];
+    if (fileTrace >= r.First && fileTrace < r.First + r.Count)
+      return i;
+  }
+  return shot_;
+}
+
 ShotRange GatherPickEditor::Range() const {
   return file_ != nullptr ? headers_.Shots[shot_] : ShotRange{};
 }

@@ -60,6 +60,8 @@ public:
   std::size_t ShotIndex() const { return shot_; }
   // Ignored past the last shot.
   void ShowShot(std::size_t index);
+  // The shot holding a trace of the file (the shot shown for a trace outside the file).
+  std::size_t ShotOf(std::int64_t fileTrace) const;
   // The traces of the file the shot shown spans (none without a file).
   ShotRange Range() const;
   const GatherHeaders& Headers() const { return headers_; }

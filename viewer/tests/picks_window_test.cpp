@@ -497,6 +497,12 @@ TEST_F(PicksWindowTest, AFileOfSeveralShotsIsPickedAndSavedShotByShot) {
   Click(At(5, 0.2));
   EXPECT_EQ(Wavoview->Edit1->Text(), "13");
   EXPECT_EQ(GatherForm->Gather1->Style().Highlight, 5);
+  // A trace of another shot Set in the main window brings its shot.
+  Wavoview->Edit1->SetText("20");
+  Wavoview->btSet->Click();
+  EXPECT_EQ(GatherForm->Editor().ShotIndex(), 2u);
+  EXPECT_EQ(GatherForm->Gather1->Style().Highlight, 4);
+  Key(Qt::Key_PageUp, Qt::ControlModifier);
 
   // Saved, the file's traces by the file's numbers; read back, each shot gets its own.
   const std::string csv = Folder() + "/shots.csv";
