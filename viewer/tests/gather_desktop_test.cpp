@@ -185,13 +185,13 @@ TEST_F(GatherDesktopTest, PicksWithARealClickAndDrag) {
 }
 
 // A file of three shots (field records 101-103) of the picking fixture.
-segy_fixture::File ThreeShots() {
-  segy_fixture::File f;
+segy_testing::File ThreeShots() {
+  segy_testing::File f;
   for (int shot = 0; shot < 3; ++shot) {
-    segy_fixture::File one = pick_fixture::Shot();
+    segy_testing::File one = pick_fixture::Shot();
     f.SampleCount = one.SampleCount;
-    for (segy_fixture::Trace& t : one.Traces) {
-      t.FieldRecord = 101 + shot;
+    for (segy_testing::Trace& t : one.Traces) {
+      t.Header = {{9, 101 + shot}};
       f.Traces.push_back(t);
     }
   }

@@ -22,7 +22,6 @@
 #include "viewer/state/gather_picking.h"
 #include "viewer/gather_window.h"
 #include "viewer/pick_message.h"
-#include "viewer/tests/gather_sparse_file.h"
 #include "viewer/tests/pick_fixture.h"
 #include "viewer/tests/viewer_fixture.h"
 #include "viewer/travel_time_window.h"
@@ -220,8 +219,8 @@ TEST_F(PicksWindowTest, TravelTimesPlaceReceiversFromCoordinatesOffsetsOrTheSpac
   TravelTimeForm->btSpacing->Click();
   std::size_t i = 0;
   for (const Case& c : cases) {
-    segy_fixture::File f = Shot();
-    for (segy_fixture::Trace& t : f.Traces) {
+    segy_testing::File f = Shot();
+    for (segy_testing::Trace& t : f.Traces) {
       t.CoordinateScalar = c.Scalar;
       t.SourceX = t.GroupX = t.Offset = 0;
     }
@@ -431,13 +430,13 @@ TEST_F(PicksWindowTest, ClosingWithUnsavedPicksAsksFirst) {
 }
 
 // Three shots in one file (field records 101-103), trace 10 (shot 2's third) dead.
-segy_fixture::File ThreeShots() {
-  segy_fixture::File f;
+segy_testing::File ThreeShots() {
+  segy_testing::File f;
   for (int shot = 0; shot < 3; ++shot) {
-    segy_fixture::File one = Shot();
+    segy_testing::File one = Shot();
     f.SampleCount = one.SampleCount;
     for (int t = 0; t < 8; ++t) {
-      one.Traces[std::size_t(t)].FieldRecord = 101 + shot;
+      one.Traces[std::size_t(t)].Header = {{9, 101 + shot}};
       f.Traces.push_back(one.Traces[std::size_t(t)]);
     }
   }
@@ -633,8 +632,8 @@ TEST_F(PicksWindowTest, AutoEveryShotPicksEachShotOnItsOwn) {
 
 // One shot too large for Auto: refused in one message of short lines, nothing picked.
 TEST_F(PicksWindowTest, AutoOnAShotTooLargeSaysSoReadably) {
-  path_ = Write("big.sgy", segy_fixture::File{}); // the scratch folder's name, then the file
-  ASSERT_TRUE(gather_sparse::Write(path_, 100'000, 2000, {}));
+  path_ = Write("big.sgy", segy_testing::File{}); // the scratch folder's name, then the file
+  ASSERT_TRUE(segy_testing::WriteSparse(path_, segy_testing::Pc(2000), 100'000, {}));
   Open(path_);
   Wavoview->GatherItem->Click();
   Settle();
