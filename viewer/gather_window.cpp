@@ -154,6 +154,7 @@ constexpr const char* kTooManySamples =
 constexpr const char* kBadVelocity = "The reduction velocity must be a number above 0 (m/s)";
 constexpr const char* kBadLimit = "The time limit must be 0 (none) or a time above 0 (s)";
 constexpr const char* kDeadTrace = "A dead trace takes no pick";
+constexpr const char* kShotsFound = "This file holds several shots: the shot is shown, pick again";
 
 constexpr const char* kGatherHint = "L-Mouse: Zoom, R-Mouse: Move, click: Set";
 constexpr const char* kPicksHint =
@@ -360,22 +361,34 @@ void TGatherForm::ShowShot(std::size_t index) {
   ShowPicks();
 }
 
+// A large file's shots are counted once its headers are read (> reads them).
 void TGatherForm::ShowShotControls() {
+  const bool read = editor_.HeadersRead() || !cache_.IsOpen();
   const std::size_t n = std::max<std::size_t>(editor_.ShotCount(), 1);
   ShotLabel->SetCaption("Shot " + std::to_string(editor_.ShotIndex() + 1) + " of " +
-                        std::to_string(n));
+                        (read ? std::to_string(n) : std::string("?")));
   btPreviousShot->SetEnabled(editor_.ShotIndex() > 0);
-  btNextShot->SetEnabled(editor_.ShotIndex() + 1 < editor_.ShotCount());
+  btNextShot->SetEnabled(!read || editor_.ShotIndex() + 1 < editor_.ShotCount());
+}
+
+bool TGatherForm::HeadersReady() {
+  if (editor_.HeadersRead())
+    return true;
+  if (const LoadStatus s = editor_.ReadHeaders(); s != LoadStatus::Loaded) {
+    ShowLoadFailure(s);
+    return false;
+  }
+  ShowShot(0);
+  return true;
 }
 
 void TGatherForm::btPreviousShotClick() {
-  if (editor_.ShotIndex() > 0)
-    ShowShot(editor_.ShotIndex() - 1);
+  Command(GatherCommand::PreviousShot);
   Gather1->SetFocus();
 }
 
 void TGatherForm::btNextShotClick() {
-  ShowShot(editor_.ShotIndex() + 1);
+  Command(GatherCommand::NextShot);
   Gather1->SetFocus();
 }
 
@@ -459,6 +472,9 @@ void TGatherForm::btRawClick() {
 }
 
 void TGatherForm::ApplyDisplay(const GatherDisplay& display) {
+  // Reduced time needs the offsets of the headers.
+  if (display.Reduced && !HeadersReady())
+    return;
   const bool conditioning = display.Conditioning != display_.Conditioning;
   display_ = display;
   if (conditioning) {
@@ -616,20 +632,29 @@ double TGatherForm::SnapHalfWindow() const {
                   kSnapSamples * cache_.SampleInterval());
 }
 
-void TGatherForm::PickAt(std::int64_t trace, double seconds, bool exact) {
-  const PickEditResult result = editor_.PickAt(trace, seconds, exact, SnapHalfWindow());
+void TGatherForm::Edited(const PickEditResult& result, bool headersWereRead,
+                         std::int64_t fileTrace) {
+  if (!headersWereRead && editor_.HeadersRead())
+    ShowShot(editor_.ShotOf(fileTrace));
   if (result.Outcome == PickEditOutcome::DeadTrace)
     StatusBar->SetSimpleText(kDeadTrace);
+  if (result.Outcome == PickEditOutcome::ShotsFound)
+    StatusBar->SetSimpleText(kShotsFound);
   ShowPickEditFailure(result);
 }
 
+void TGatherForm::PickAt(std::int64_t trace, double seconds, bool exact) {
+  const bool read = editor_.HeadersRead();
+  const std::int64_t fileTrace = trace + FirstTrace();
+  Edited(editor_.PickAt(trace, seconds, exact, SnapHalfWindow()), read, fileTrace);
+}
+
 void TGatherForm::PickAlong(const GatherLine& line, bool exact) {
-  const PickEditResult result =
-      editor_.PickAlong({line.Trace0, line.Time0, line.Trace1, line.Time1}, exact,
-                        SnapHalfWindow(), Gather1->TimeShifts());
-  if (result.Outcome == PickEditOutcome::DeadTrace)
-    StatusBar->SetSimpleText(kDeadTrace);
-  ShowPickEditFailure(result);
+  const bool read = editor_.HeadersRead();
+  const auto fileTrace = std::int64_t(std::lround(line.Trace0)) + FirstTrace();
+  Edited(editor_.PickAlong({line.Trace0, line.Time0, line.Trace1, line.Time1}, exact,
+                           SnapHalfWindow(), Gather1->TimeShifts()),
+         read, fileTrace);
 }
 
 void TGatherForm::RemovePick(std::int64_t trace) {
@@ -638,11 +663,13 @@ void TGatherForm::RemovePick(std::int64_t trace) {
 
 void TGatherForm::btAutoClick() {
   Gather1->SetFocus();
-  ShowPickEditFailure(editor_.Auto(picking::PickerSettings{}));
+  const bool read = editor_.HeadersRead();
+  Edited(editor_.Auto(picking::PickerSettings{}), read, FirstTrace());
 }
 
 void TGatherForm::AutoEveryShotItemClick() {
-  ShowPickEditFailure(editor_.AutoEveryShot(picking::PickerSettings{}));
+  const bool read = editor_.HeadersRead();
+  Edited(editor_.AutoEveryShot(picking::PickerSettings{}), read, FirstTrace());
   Gather1->SetFocus();
 }
 
@@ -679,7 +706,11 @@ void TGatherForm::Command(GatherCommand command) {
     ShowPickEditFailure(editor_.Redo());
     return;
   case GatherCommand::NextShot:
-    ShowShot(editor_.ShotIndex() + 1);
+    // A large file's first > only reads its shots and shows the first.
+    if (editor_.HeadersRead())
+      ShowShot(editor_.ShotIndex() + 1);
+    else
+      (void)HeadersReady();
     return;
   case GatherCommand::PreviousShot:
     if (editor_.ShotIndex() > 0)

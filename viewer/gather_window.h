@@ -9,7 +9,8 @@
 //
 // Shots: a file whose traces carry several field record numbers is shown one shot at a
 // time (the < and > buttons, Ctrl+Page Up and Ctrl+Page Down); trace numbers stay the
-// file's. Under the plot an axis of offsets or receiver positions (from the headers, as the
+// file's. A large file's headers wait for the first thing that needs them
+// (gather_pick_editor.h), and then its shots are shown. Under the plot an axis of offsets or receiver positions (from the headers, as the
 // travel-time window places receivers); the status bar reads both for the trace under the
 // mouse.
 //
@@ -209,6 +210,11 @@ private:
   std::string DisplayText() const;
   void Command(GatherCommand command);
   double SnapHalfWindow() const;
+  // After an edit: where the headers of a large file were read by it, the shot of the
+  // trace (numbered in the file) is shown; the outcome is shown too.
+  void Edited(const PickEditResult& result, bool headersWereRead, std::int64_t fileTrace);
+  // Reads a large file's headers; false (told) when they cannot be read.
+  bool HeadersReady();
   std::int64_t FirstTrace() const { return editor_.Range().First; }
 
   GatherCache cache_;

@@ -38,7 +38,8 @@ void ShowPickFileFailure(const std::string& path, picking::PickFileOutcome outco
 // A text of pick_text with the path and the system's reason after it.
 void ShowPickFileError(const char* text, const std::string& path, int error);
 void ShowPicksMessage(const char* text);
-// Nothing for Changed, Unchanged and DeadTrace; the loader's message for a failed read.
+// Nothing for Changed, Unchanged, DeadTrace and ShotsFound; the loader's message for a
+// failed read.
 void ShowPickEditFailure(const PickEditResult& result);
 // IDYES, IDNO or IDCANCEL.
 int AskAboutUnsavedPicks(const char* question = pick_text::UnsavedPicks);

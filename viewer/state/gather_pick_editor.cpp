@@ -8,17 +8,45 @@ LoadStatus GatherPickEditor::Show(const TraceFile* file, std::string path) {
   path_ = std::move(path);
   headers_ = {};
   shot_ = 0;
+  headersRead_ = false;
   if (file == nullptr || !file->IsOpen())
     return LoadStatus::Loaded;
-  GatherHeaders headers;
-  if (const LoadStatus s = ReadGatherHeaders(*file, headers); s != LoadStatus::Loaded)
-    return s;
+  const std::int64_t count = file->Layout().TraceCount;
   file_ = file;
-  headers_ = std::move(headers);
-  session_.KnowFile(path_, headers_);
+  headers_.Shots = {{0, count, 0}};
+  if (count <= kEagerHeaderTraces) {
+    if (const LoadStatus s = ReadHeaders(); s != LoadStatus::Loaded) {
+      file_ = nullptr;
+      headers_ = {};
+      return s;
+    }
+  }
   if (PickedShot* shot = Shot())
     shot->Edits.GrowTo(static_cast<std::size_t>(Range().Count));
   return LoadStatus::Loaded;
+}
+
+LoadStatus GatherPickEditor::ReadHeaders() {
+  if (file_ == nullptr || headersRead_)
+    return LoadStatus::Loaded;
+  GatherHeaders headers;
+  if (const LoadStatus s = ReadGatherHeaders(*file_, headers); s != LoadStatus::Loaded)
+    return s;
+  headers_ = std::move(headers);
+  headersRead_ = true;
+  shot_ = 0;
+  session_.KnowFile(path_, headers_);
+  return LoadStatus::Loaded;
+}
+
+PickEditResult GatherPickEditor::Ready() {
+  if (headersRead_)
+    return {PickEditOutcome::Changed};
+  if (const LoadStatus s = ReadHeaders(); s != LoadStatus::Loaded)
+    return {PickEditOutcome::ReadFailed, s};
+  if (headers_.Shots.size() > 1)
+    return {PickEditOutcome::ShotsFound};
+  return {PickEditOutcome::Changed};
 }
 
 void GatherPickEditor::ShowShot(std::size_t index) {
@@ -41,7 +69,8 @@ ShotRange GatherPickEditor::Range() const {
 
 bool GatherPickEditor::Dead(std::int64_t trace) const {
   const std::int64_t t = Range().First + trace;
-  return trace >= 0 && trace < Range().Count && headers_.Dead[std::size_t(t)];
+  return trace >= 0 && trace < Range().Count && std::size_t(t) < headers_.Dead.size() &&
+         headers_.Dead[std::size_t(t)];
 }
 
 PickedShot* GatherPickEditor::Shot() {
@@ -67,6 +96,10 @@ PickEditResult GatherPickEditor::Edited(bool changed) {
 
 PickEditResult GatherPickEditor::Snapped(std::span<const std::pair<std::int64_t, double>> all,
                                          bool exact, double half) {
+  if (all.empty())
+    return {};
+  if (const PickEditResult ready = Ready(); ready.Outcome != PickEditOutcome::Changed)
+    return ready;
   std::vector<std::pair<std::int64_t, double>> at;
   for (const auto& a : all)
     if (!Dead(a.first))
@@ -169,6 +202,8 @@ PickEditResult GatherPickEditor::AutoShot(const picking::PickerSettings& setting
 PickEditResult GatherPickEditor::Auto(const picking::PickerSettings& settings) {
   if (file_ == nullptr)
     return {};
+  if (const PickEditResult ready = Ready(); ready.Outcome != PickEditOutcome::Changed)
+    return ready;
   bool changed = false;
   const PickEditResult r = AutoShot(settings, changed);
   if (r.Outcome != PickEditOutcome::Changed)
@@ -179,6 +214,8 @@ PickEditResult GatherPickEditor::Auto(const picking::PickerSettings& settings) {
 PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& settings) {
   if (file_ == nullptr)
     return {};
+  if (const LoadStatus s = ReadHeaders(); s != LoadStatus::Loaded)
+    return {PickEditOutcome::ReadFailed, s};
   for (const ShotRange& range : headers_.Shots)
     if (TooLarge(range))
       return {PickEditOutcome::GatherTooLarge};

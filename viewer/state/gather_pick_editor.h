@@ -15,6 +15,11 @@
 // - Every call that changes picks is one step of the shot's history and is told to the
 //   session's listeners; a call that changes nothing tells nobody.
 // - The snap half window is the window's choice (a few pixels of its view), in seconds.
+// - The trace headers (geometry, dead traces, shots) are read when a file is shown, unless it
+//   holds more than kEagerHeaderTraces traces: reading every header touches every page of a
+//   file of many GiB, so a large file is shown whole at once and its headers are read at the
+//   first thing that needs them (a pick, Auto, another shot, ReadHeaders). If they show
+//   several shots, that first pick is not made (ShotsFound): the window shows the shot.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -39,6 +44,7 @@ enum class PickEditOutcome {
   Changed,
   Unchanged,      // nothing to do: no file, a trace outside it, nothing to undo
   DeadTrace,      // every trace asked for is dead
+  ShotsFound,     // the headers just read hold several shots; nothing picked, the first shown
   ReadFailed,     // the file could not be read (Read says why)
   GatherTooLarge, // Auto would need more memory than a gather may take
 };
@@ -56,6 +62,9 @@ public:
   // headers are read here, and the first shot is shown. Loaded, or why the headers could
   // not be read (the file then shows no shots and takes no picks).
   [[nodiscard]] LoadStatus Show(const TraceFile* file, std::string path);
+  // The headers of the file shown, read if they were not (Loaded when there is no file).
+  [[nodiscard]] LoadStatus ReadHeaders();
+  bool HeadersRead() const { return headersRead_; }
   std::size_t ShotCount() const { return headers_.Shots.size(); }
   std::size_t ShotIndex() const { return shot_; }
   // Ignored past the last shot.
@@ -88,9 +97,13 @@ public:
 
   // Traces on either side read with the ones a click or drag picks, for the picker's view.
   static constexpr std::int64_t kSnapNeighbours = 8;
+  // Files of up to this many traces have their headers read when shown.
+  static constexpr std::int64_t kEagerHeaderTraces = 20'000;
 
 private:
   PickedShot* MakeShot();
+  // The headers read before an edit: ShotsFound or ReadFailed stop it, Changed lets it go on.
+  PickEditResult Ready();
   PickEditResult AutoShot(const picking::PickerSettings& settings, bool& changed);
   bool TooLarge(const ShotRange& range) const;
   PickEditResult Snapped(std::span<const std::pair<std::int64_t, double>> at, bool exact,
@@ -102,5 +115,6 @@ private:
   std::string path_;
   GatherHeaders headers_;
   std::size_t shot_ = 0;
+  bool headersRead_ = false;
   SnapPoint snap_ = SnapPoint::Onset;
 };

@@ -648,4 +648,43 @@ TEST_F(PicksWindowTest, AutoOnAShotTooLargeSaysSoReadably) {
   EXPECT_EQ(GatherForm->Shot(), nullptr);
 }
 
+// A file past kEagerHeaderTraces opens whole without reading its headers; the first pick
+// reads them, and finding two shots it shows the clicked trace's shot and picks nothing.
+TEST_F(PicksWindowTest, ALargeFileReadsItsHeadersAtTheFirstNeedAndThenShowsItsShots) {
+  const std::int64_t n = GatherPickEditor::kEagerHeaderTraces + 1;
+  segy_testing::File f;
+  f.SampleCount = 10;
+  f.Traces.resize(std::size_t(n));
+  for (std::int64_t t = 0; t < n; ++t)
+    f.Traces[std::size_t(t)].Header = {{9, t < n / 2 ? 1 : 2}};
+  path_ = Write("large.sgy", f);
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  view_ = GatherForm->Gather1->Widget();
+  EXPECT_FALSE(GatherForm->Editor().HeadersRead());
+  EXPECT_EQ(GatherForm->Gather1->TraceCount(), n);
+  EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 1 of ?");
+  EXPECT_TRUE(GatherForm->btNextShot->Enabled());
+
+  GatherForm->PickAt(n - 5, 0.004, true);
+  EXPECT_TRUE(GatherForm->Editor().HeadersRead());
+  EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 2 of 2");
+  EXPECT_EQ(GatherForm->Shot(), nullptr) << "the first click only found the shots";
+  EXPECT_EQ(GatherForm->StatusBar->SimpleText().rfind("This file holds several shots", 0), 0u);
+  const std::int64_t inShot = n - 5 - n / 2;
+  GatherForm->PickAt(inShot, 0.004, true);
+  ASSERT_NE(GatherForm->Shot(), nullptr);
+  EXPECT_TRUE(GatherForm->Shot()->Edits.Picks()[std::size_t(inShot)].Picked);
+
+  // Opened again, > reads the shots and shows the first.
+  Open(path_);
+  Settle();
+  ASSERT_FALSE(GatherForm->Editor().HeadersRead());
+  GatherForm->btNextShot->Click();
+  EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 1 of 2");
+  EXPECT_EQ(GatherForm->Gather1->TraceCount(), n / 2);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
 } // namespace
