@@ -11,6 +11,7 @@
 #include "platform/forms/testing/desktop.h"
 #include "platform/chart/chart_renderer.h"
 #include "viewer/gather_window.h"
+#include "viewer/pick_message.h"
 #include "viewer/travel_time_window.h"
 #include "viewer/tests/pick_fixture.h"
 #include "viewer/tests/viewer_fixture.h"
@@ -255,6 +256,55 @@ TEST_F(GatherDesktopTest, ShotsDisplayAndZoomByRealKeysButtonsAndWheel) {
   EXPECT_TRUE(WaitUntil([&] { return Near(OuterGeometry(*GatherForm), outer); }))
       << Str(OuterGeometry(*GatherForm)) << " after " << Str(outer);
   EXPECT_TRUE(TakeMessages().empty());
+}
+
+// The display's boxes and buttons, the snap and axis choices, and the gather window's own
+// Ctrl+S and Ctrl+O, clicked and typed through the X server.
+TEST_F(GatherDesktopTest, DisplayButtonsSnapAxisAndPicksKeysByRealClicks) {
+  using namespace pick_fixture;
+  const std::string path = Write("shot.sgy", Shot());
+  Open(path);
+  Wavoview->GatherItem->Click();
+  ASSERT_TRUE(WaitForFrame(*GatherForm));
+  ASSERT_TRUE(GatherHasKeys());
+  auto click = [](TControl* c) {
+    QWidget* w = c->Widget();
+    return ClickAt(w, QPointF(std::min(8, w->width() / 2), w->height() / 2.0));
+  };
+  ASSERT_TRUE(click(GatherForm->cbAgc));
+  ASSERT_TRUE(click(GatherForm->cbNormalise));
+  ASSERT_TRUE(WaitUntil([] { return GatherForm->cbAgc->Checked() && GatherForm->cbNormalise->Checked(); }));
+  QWidget* apply = GatherForm->btApply->Widget();
+  ASSERT_TRUE(ClickAt(apply, QPointF(apply->rect().center())));
+  EXPECT_TRUE(WaitUntil([] {
+    return GatherForm->Display().Conditioning.AgcWindow == 0.1 &&
+           GatherForm->Display().Conditioning.Normalise;
+  }));
+  EXPECT_NE(GatherForm->StatusBar->SimpleText().find("AGC 0.1 s, normalised"), std::string::npos)
+      << GatherForm->StatusBar->SimpleText();
+  QWidget* raw = GatherForm->btRaw->Widget();
+  ASSERT_TRUE(ClickAt(raw, QPointF(raw->rect().center())));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->Display() == GatherDisplay{}; }));
+  EXPECT_FALSE(GatherForm->cbAgc->Checked());
+
+  ASSERT_TRUE(click(GatherForm->rbSnapTrough));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->Editor().Snap() == SnapPoint::Trough; }));
+  ASSERT_TRUE(click(GatherForm->rbPositionAxis));
+  EXPECT_TRUE(WaitUntil([] {
+    return GatherForm->Gather1->Titles().ValueAxis == "Receiver position (m)";
+  }));
+  EXPECT_DOUBLE_EQ(GatherForm->Gather1->Titles().TraceValues.at(3), 15);
+
+  // The window's own keys for the picks files: nothing to save yet is told; Open is asked.
+  ASSERT_TRUE(GatherHasKeys());
+  ASSERT_TRUE(Xdotool({"key", "ctrl+s"}));
+  EXPECT_TRUE(WaitUntil([this] { return !dialogs.Messages.empty(); }));
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{pick_text::NothingToSave});
+  dialogs.OpenAnswers = {std::nullopt};
+  ASSERT_TRUE(Xdotool({"key", "ctrl+o"}));
+  EXPECT_TRUE(WaitUntil([this] { return !dialogs.Opens.empty(); }));
+  EXPECT_TRUE(dialogs.Saves.empty());
+  ScreenshotIfAsked("gather_display");
 }
 
 } // namespace
