@@ -478,14 +478,14 @@ void TGatherForm::ApplyDisplay(const GatherDisplay& display) {
   const bool conditioning = display.Conditioning != display_.Conditioning;
   display_ = display;
   if (conditioning) {
+    GatherCache::Conditioner condition;
     if (display_.Conditioning.AnyStep())
-      cache_.SetConditioner([settings = display_.Conditioning](std::span<float> samples,
-                                                               double dt) {
+      condition = [settings = display_.Conditioning](std::span<float> samples, double dt) {
         return picking::ConditionTrace(samples, dt, settings) ==
                picking::ConditioningOutcome::Conditioned;
-      });
-    else
-      cache_.SetConditioner(nullptr);
+      };
+    cache_.SetConditioner(condition);
+    editor_.SetConditioner(condition);
     Gather1->Invalidate();
   }
   ShowGeometry();

@@ -192,6 +192,7 @@ public:
   // samples.
   static constexpr double kSnapPixels = 8;
   static constexpr double kSnapSamples = 4;
+  double SnapHalfWindow() const; // seconds, for the view shown
   // The size the window opens at, in design units (scaled as the rest): wide enough for a
   // shot of a few dozen traces, and short enough to leave the travel-time window below it
   // clear; shrunk to fit a small screen.
@@ -209,7 +210,6 @@ private:
   void ApplyDisplay(const GatherDisplay& display);
   std::string DisplayText() const;
   void Command(GatherCommand command);
-  double SnapHalfWindow() const;
   // After an edit: where the headers of a large file were read by it, the shot of the
   // trace (numbered in the file) is shown; the outcome is shown too.
   void Edited(const PickEditResult& result, bool headersWereRead, std::int64_t fileTrace);

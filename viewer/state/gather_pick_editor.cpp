@@ -115,6 +115,11 @@ PickEditResult GatherPickEditor::Snapped(std::span<const std::pair<std::int64_t,
     if (const LoadStatus s = ReadPickerGather(*file_, range.First + first, last - first + 1, part);
         s != LoadStatus::Loaded)
       return {PickEditOutcome::ReadFailed, s};
+    if (snap_ != SnapPoint::Onset && conditioner_)
+      for (std::size_t k = 0; k < part.TraceCount; ++k)
+        if (!part.Dead[k])
+          (void)conditioner_(std::span(part.Samples).subspan(k * part.SampleCount, part.SampleCount),
+                             part.SampleInterval);
   }
   PickedShot* shot = MakeShot();
   std::vector<PickEdits::Change> changes;

@@ -22,6 +22,7 @@
 //   several shots, that first pick is not made (ShotsFound): the window shows the shot.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -81,6 +82,11 @@ public:
 
   SnapPoint Snap() const { return snap_; }
   void SetSnap(SnapPoint point) { snap_ = point; }
+  // The display's conditioning of one trace in place (false: left as read), so that a peak,
+  // trough or zero crossing is the one the user sees; the onset is the picker's, on the
+  // traces as read. Empty: none.
+  using TraceConditioner = std::function<bool(std::span<float> samples, double sampleInterval)>;
+  void SetConditioner(TraceConditioner conditioner) { conditioner_ = std::move(conditioner); }
 
   PickEditResult PickAt(std::int64_t trace, double seconds, bool exact, double snapHalfWindow);
   // reduction (empty, or one a trace of the shot): seconds the line's times lie above the
@@ -117,4 +123,5 @@ private:
   std::size_t shot_ = 0;
   bool headersRead_ = false;
   SnapPoint snap_ = SnapPoint::Onset;
+  TraceConditioner conditioner_;
 };

@@ -20,6 +20,7 @@
 #include "picking/trace_conditioning.h"
 #include "platform/chart/chart_renderer.h"
 #include "viewer/state/gather_picking.h"
+#include "viewer/state/snap_point.h"
 #include "viewer/gather_window.h"
 #include "viewer/pick_message.h"
 #include "viewer/tests/pick_fixture.h"
@@ -685,6 +686,37 @@ TEST_F(PicksWindowTest, ALargeFileReadsItsHeadersAtTheFirstNeedAndThenShowsItsSh
   EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 1 of 2");
   EXPECT_EQ(GatherForm->Gather1->TraceCount(), n / 2);
   EXPECT_TRUE(TakeMessages().empty());
+}
+
+// Snapped to a peak, trough or zero crossing, a click lands on the trace as displayed: with a
+// band-pass shown, on the filtered wavelet.
+TEST_F(PicksWindowTest, SnapChoicesLandOnTheTraceAsShown) {
+  ShowShot();
+  GatherForm->cbBand->SetChecked(true);
+  GatherForm->BandLowEdit->SetText("20");
+  GatherForm->BandHighEdit->SetText("60");
+  GatherForm->btApply->Click();
+  std::vector<float> shown = Shot().Traces[5].Samples;
+  picking::ConditioningSettings band;
+  band.BandLow = 20;
+  band.BandHigh = 60;
+  ASSERT_EQ(picking::ConditionTrace(shown, 0.001, band), picking::ConditioningOutcome::Conditioned);
+  const double click = Onset(5) + 0.008;
+  const double half = GatherForm->SnapHalfWindow();
+  struct Case {
+    TRadioButton* Button;
+    SnapPoint Point;
+  };
+  for (const Case& c : {Case{GatherForm->rbSnapPeak, SnapPoint::Peak},
+                        Case{GatherForm->rbSnapTrough, SnapPoint::Trough},
+                        Case{GatherForm->rbSnapZero, SnapPoint::ZeroCrossing}}) {
+    c.Button->Click();
+    GatherForm->PickAt(5, click, false);
+    const std::optional<double> expected = SnapTime(shown, 0, 0.001, click, half, c.Point);
+    ASSERT_TRUE(expected.has_value()) << int(c.Point);
+    EXPECT_DOUBLE_EQ(Picks()[5].Time, *expected) << int(c.Point);
+    EXPECT_EQ(Picks()[5].Quality, 1.0f);
+  }
 }
 
 } // namespace
