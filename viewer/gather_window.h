@@ -220,7 +220,11 @@ private:
   GatherCache cache_;
   PickSession session_;
   GatherPickEditor editor_{session_};
-  SessionFollower follower_{*this, [this] { ShowPicks(); }};
+  // The spacing typed in the travel-time window moves traces without coordinates or offsets.
+  SessionFollower follower_{*this, [this] {
+    ShowGeometry();
+    ShowPicks();
+  }};
   GatherDisplay display_;
   std::vector<picking::TraceGeometry> geometry_;
   std::string mouseText_;
