@@ -243,7 +243,9 @@ TGatherForm::TGatherForm() {
   SavePicksDialog->SetName("SavePicksDialog");
   OpenPicksDialog = new TOpenDialog(this);
   OpenPicksDialog->SetName("OpenPicksDialog");
-  OnCloseQuery = [this] { return ::MayLeavePicks(session_, *SavePicksDialog, pick_text::UnsavedPicksOnHide); };
+  OnCloseQuery = [this] {
+    return ::MayLeavePicks(session_, *SavePicksDialog, pick_text::UnsavedPicksOnHide);
+  };
   // As the title bar's close button: hide the window.
   for (const char* keys : {"Ctrl+W", "Escape"})
     AddShortCut(keys, [this] { Close(); });
@@ -747,15 +749,16 @@ TGatherForm::TracesCsvOutcome TGatherForm::TracesInViewCsv(std::string& csv, Loa
   const TraceFileLayout& layout = cache_.Layout();
   const std::int64_t shotFirst = FirstTrace(), shotCount = cache_.TraceCount();
   const ChartRanges view = Gather1->Ranges();
-  const auto from = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(view.X.Min)), 0,
-                                             shotCount);
+  const auto from =
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(view.X.Min)), 0, shotCount);
   const auto to = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(view.X.Max)),
                                            from - 1, shotCount - 1);
   const std::int64_t count = to - from + 1;
   if (count * layout.SampleCount > kMaxExportSamples)
     return TracesCsvOutcome::TooManySamples;
   TraceFile file;
-  std::vector<TraceHeaderValues> headers(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+  std::vector<TraceHeaderValues> headers(
+      static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
   std::vector<float> samples(headers.size() * static_cast<std::size_t>(layout.SampleCount));
   LoadStatus status = file.Open(shownPath_);
   if (status == LoadStatus::Loaded && count > 0)
@@ -765,10 +768,17 @@ TGatherForm::TracesCsvOutcome TGatherForm::TracesInViewCsv(std::string& csv, Loa
     return TracesCsvOutcome::ReadFailed;
   }
   const double start = headers.empty() ? 0.0 : headers.front().FirstSampleTime;
-  csv_export::GatherBlock block{shotFirst + from, std::max<std::int64_t>(count, 0),
-                                layout.SampleCount, samples, start, layout.SampleInterval, 0, -1};
+  csv_export::GatherBlock block{shotFirst + from,
+                                std::max<std::int64_t>(count, 0),
+                                layout.SampleCount,
+                                samples,
+                                start,
+                                layout.SampleInterval,
+                                0,
+                                -1};
   const double lo = std::max(0.0, std::ceil((view.Y.Min - start) / layout.SampleInterval));
-  const double hi = std::min(layout.SampleCount - 1.0, std::floor((view.Y.Max - start) / layout.SampleInterval));
+  const double hi =
+      std::min(layout.SampleCount - 1.0, std::floor((view.Y.Max - start) / layout.SampleInterval));
   if (lo <= hi) {
     block.FirstSample = static_cast<std::int32_t>(lo);
     block.LastSample = static_cast<std::int32_t>(hi);

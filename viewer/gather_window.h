@@ -10,9 +10,9 @@
 // Shots: a file whose traces carry several field record numbers is shown one shot at a
 // time (the < and > buttons, Ctrl+Page Up and Ctrl+Page Down); trace numbers stay the
 // file's. A large file's headers wait for the first thing that needs them
-// (gather_pick_editor.h), and then its shots are shown. Under the plot an axis of offsets or receiver positions (from the headers, as the
-// travel-time window places receivers); the status bar reads both for the trace under the
-// mouse.
+// (gather_pick_editor.h), and then its shots are shown. Under the plot an axis of offsets or
+// receiver positions (from the headers, as the travel-time window places receivers); the status bar
+// reads both for the trace under the mouse.
 //
 // The display (none of it changes a pick or the file): reduced time, t - |offset| / V at the
 // velocity typed, so that a refractor of that velocity lies flat; a time limit for the
@@ -21,10 +21,10 @@
 // Each is switched by its box and undone by clearing it (Raw clears them all); Apply or
 // Enter takes the numbers typed. The status bar says what the display shows.
 //
-// Picks (the toggle or P): Auto picks the shot shown, Picks > Auto, every shot all of them; a click picks the trace at the point
-// chosen under Snap (the picker's onset, the nearest peak, trough or zero crossing; Shift:
-// exactly at the mouse; where it finds none, at the mouse too); a drag picks along the
-// dragged line; a right click or Delete removes; Ctrl+Z and Ctrl+Shift+Z undo and redo;
+// Picks (the toggle or P): Auto picks the shot shown, Picks > Auto, every shot all of them; a click
+// picks the trace at the point chosen under Snap (the picker's onset, the nearest peak, trough or
+// zero crossing; Shift: exactly at the mouse; where it finds none, at the mouse too); a drag picks
+// along the dragged line; a right click or Delete removes; Ctrl+Z and Ctrl+Shift+Z undo and redo;
 // Ctrl+drag and Ctrl+wheel zoom. Dead traces take no pick. Picks made by hand have quality 1.
 // Picks stay in absolute time whatever the display shows. Every shot picked stays in the
 // session, shown again when its file is. File > Save picks (Ctrl+S) and Open picks (Ctrl+O).
@@ -45,7 +45,7 @@
 // What the display shows besides the traces as read.
 struct GatherDisplay {
   bool Reduced = false;
-  double Velocity = 0; // m/s, > 0 when Reduced
+  double Velocity = 0;  // m/s, > 0 when Reduced
   double TimeLimit = 0; // s, 0: the whole trace
   picking::ConditioningSettings Conditioning;
   bool operator==(const GatherDisplay&) const = default;
@@ -222,9 +222,9 @@ private:
   GatherPickEditor editor_{session_};
   // The spacing typed in the travel-time window moves traces without coordinates or offsets.
   SessionFollower follower_{*this, [this] {
-    ShowGeometry();
-    ShowPicks();
-  }};
+                              ShowGeometry();
+                              ShowPicks();
+                            }};
   GatherDisplay display_;
   std::vector<picking::TraceGeometry> geometry_;
   std::string mouseText_;

@@ -118,8 +118,9 @@ PickEditResult GatherPickEditor::Snapped(std::span<const std::pair<std::int64_t,
     if (snap_ != SnapPoint::Onset && conditioner_)
       for (std::size_t k = 0; k < part.TraceCount; ++k)
         if (!part.Dead[k])
-          (void)conditioner_(std::span(part.Samples).subspan(k * part.SampleCount, part.SampleCount),
-                             part.SampleInterval);
+          (void)conditioner_(
+              std::span(part.Samples).subspan(k * part.SampleCount, part.SampleCount),
+              part.SampleInterval);
   }
   PickedShot* shot = MakeShot();
   std::vector<PickEdits::Change> changes;
@@ -133,8 +134,8 @@ PickEditResult GatherPickEditor::Snapped(std::span<const std::pair<std::int64_t,
       } else {
         const std::span<const float> samples(part.Samples.data() + k * part.SampleCount,
                                              part.SampleCount);
-        if (const auto t = SnapTime(samples, part.FirstSampleTime[k], part.SampleInterval,
-                                    seconds, half, snap_))
+        if (const auto t = SnapTime(samples, part.FirstSampleTime[k], part.SampleInterval, seconds,
+                                    half, snap_))
           time = *t;
       }
     }
@@ -152,8 +153,7 @@ PickEditResult GatherPickEditor::PickAt(std::int64_t trace, double seconds, bool
 }
 
 // Every trace the line crosses, at the line's time there.
-PickEditResult GatherPickEditor::PickAlong(const PickLine& line, bool exact,
-                                           double snapHalfWindow,
+PickEditResult GatherPickEditor::PickAlong(const PickLine& line, bool exact, double snapHalfWindow,
                                            std::span<const double> reduction) {
   if (file_ == nullptr)
     return {};

@@ -67,7 +67,8 @@ void PickSession::KnowFile(const std::string& file, const GatherHeaders& headers
     if (!any)
       continue;
     PickedShot& shot = Shot(file, picks.size(), r.First);
-    shot.Fields.assign(headers.Fields.begin() + r.First, headers.Fields.begin() + r.First + r.Count);
+    shot.Fields.assign(headers.Fields.begin() + r.First,
+                       headers.Fields.begin() + r.First + r.Count);
     (void)shot.Edits.ReplaceAll(picks);
     if (saved)
       shot.Edits.MarkSaved();
@@ -112,8 +113,8 @@ picking::ShotPicks PickSession::WholeFile(const KnownFile& known) const {
   out.Picks.resize(known.Fields.size());
   out.Geometry.resize(known.Fields.size());
   for (const ShotRange& r : known.Shots) {
-    const std::span<const picking::TraceHeaderGeometryFields> fields(
-        known.Fields.data() + r.First, std::size_t(r.Count));
+    const std::span<const picking::TraceHeaderGeometryFields> fields(known.Fields.data() + r.First,
+                                                                     std::size_t(r.Count));
     const std::vector<picking::TraceGeometry> g = picking::GatherGeometry(fields, spacing_);
     std::copy(g.begin(), g.end(), out.Geometry.begin() + r.First);
   }
