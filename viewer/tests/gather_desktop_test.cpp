@@ -249,13 +249,23 @@ TEST_F(GatherDesktopTest, ShotsDisplayAndZoomByRealKeysButtonsAndWheel) {
   EXPECT_EQ(GatherForm->Editor().Shot(), nullptr) << "no pick";
   ScreenshotIfAsked("gather_reduced");
 
+  // Picks > Auto, every shot of the file, from the keyboard.
+  ASSERT_TRUE(Xdotool({"key", "alt+p"}));
+  ASSERT_TRUE(Xdotool({"key", "e"}));
+  EXPECT_TRUE(WaitUntil([] {
+    const PickedShot* last = GatherForm->Session().Find(GatherForm->FilePath(), 24);
+    return last != nullptr && last->Edits.PickedCount() > 0;
+  }));
+  EXPECT_NE(GatherForm->Session().Find(GatherForm->FilePath(), 0), nullptr);
+
   // Hidden and shown again, the window keeps its size.
+  dialogs.MessageAnswers = {IDNO};
   GatherForm->Close();
   Wavoview->GatherItem->Click();
   ASSERT_TRUE(WaitForFrame(*GatherForm));
   EXPECT_TRUE(WaitUntil([&] { return Near(OuterGeometry(*GatherForm), outer); }))
       << Str(OuterGeometry(*GatherForm)) << " after " << Str(outer);
-  EXPECT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{pick_text::UnsavedPicksOnHide});
 }
 
 // The display's boxes and buttons, the snap and axis choices, and the gather window's own
