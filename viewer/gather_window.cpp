@@ -776,9 +776,17 @@ TGatherForm::TracesCsvOutcome TGatherForm::TracesInViewCsv(std::string& csv, Loa
                                 layout.SampleInterval,
                                 0,
                                 -1};
-  const double lo = std::max(0.0, std::ceil((view.Y.Min - start) / layout.SampleInterval));
-  const double hi =
-      std::min(layout.SampleCount - 1.0, std::floor((view.Y.Max - start) / layout.SampleInterval));
+  // In reduced time the traces in view span their own absolute times: the file's samples of
+  // every one of them.
+  double least = from <= to ? Gather1->ShiftOf(from) : 0, most = least;
+  for (std::int64_t t = from; t <= to; ++t) {
+    least = std::min(least, Gather1->ShiftOf(t));
+    most = std::max(most, Gather1->ShiftOf(t));
+  }
+  const double lo =
+      std::max(0.0, std::ceil((view.Y.Min + least - start) / layout.SampleInterval));
+  const double hi = std::min(layout.SampleCount - 1.0,
+                             std::floor((view.Y.Max + most - start) / layout.SampleInterval));
   if (lo <= hi) {
     block.FirstSample = static_cast<std::int32_t>(lo);
     block.LastSample = static_cast<std::int32_t>(hi);

@@ -145,7 +145,9 @@ public:
   TMenuItem* AutoShotItem;
   TMenuItem* AutoEveryShotItem;
 
-  // Export > Traces in view as CSV: a time column, then one column a trace in view.
+  // Export > Traces in view as CSV: a time column, then one column a trace in view; the
+  // samples as the file holds them, in absolute time (in reduced time, every time any trace
+  // in view shows), whatever the display's conditioning.
   void TracesItemClick();
   // The CSV, or why it cannot be written (the text stays as it was then).
   enum class TracesCsvOutcome { Made, TooManySamples, ReadFailed };

@@ -504,6 +504,14 @@ TEST_F(PicksWindowTest, AFileOfSeveralShotsIsPickedAndSavedShotByShot) {
   EXPECT_EQ(GatherForm->Gather1->Style().Highlight, 4);
   Key(Qt::Key_PageUp, Qt::ControlModifier);
 
+  // The traces in view go to CSV under their numbers in the file.
+  dialogs.SaveAnswers = {Folder() + "/shot2.csv"};
+  GatherForm->TracesItem->Click();
+  std::ifstream shown(Folder() + "/shot2.csv");
+  std::string head;
+  std::getline(shown, head);
+  EXPECT_EQ(head.rfind("time,trace 8,trace 9,", 0), 0u) << head;
+
   // Saved, the file's traces by the file's numbers; read back, each shot gets its own.
   const std::string csv = Folder() + "/shots.csv";
   dialogs.SaveAnswers = {csv};
@@ -546,6 +554,19 @@ TEST_F(PicksWindowTest, ReducedTimeAndConditioningChangeTheDisplayOnly) {
   Mouse(QEvent::MouseMove, At(4, 0.05), Qt::NoButton);
   EXPECT_NE(GatherForm->StatusBar->SimpleText().find("Offset 20 m"), std::string::npos)
       << GatherForm->StatusBar->SimpleText();
+
+  // Exported, the traces in view keep their own times: 40-60 ms shown on traces 2 and 3
+  // (shifted 20 and 30 ms) is 60-90 ms of the file.
+  GatherForm->Gather1->ZoomTo({{1.5, 3.5}, {0.04, 0.06}});
+  dialogs.SaveAnswers = {Folder() + "/reduced.csv"};
+  GatherForm->TracesItem->Click();
+  std::ifstream csv(Folder() + "/reduced.csv");
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(csv, line);)
+    rows.push_back(line);
+  ASSERT_EQ(rows.size(), 32u) << "a heading and samples 60 to 90";
+  EXPECT_EQ(rows[1].rfind("0.06,", 0), 0u) << rows[1];
+  GatherForm->Gather1->UndoZoom();
 
   // A time limit ends the unzoomed view; AGC conditions what the cache hands the drawing.
   GatherForm->LimitEdit->SetText("0.2");
