@@ -11,6 +11,7 @@
 #include "platform/forms/testing/desktop.h"
 #include "platform/chart/chart_renderer.h"
 #include "viewer/gather_window.h"
+#include "viewer/pick_file_commands.h"
 #include "viewer/pick_message.h"
 #include "viewer/travel_time_window.h"
 #include "viewer/tests/pick_fixture.h"
@@ -311,8 +312,10 @@ TEST_F(GatherDesktopTest, DisplayButtonsSnapAxisAndPicksKeysByRealClicks) {
   EXPECT_TRUE(WaitUntil([this] { return !dialogs.Messages.empty(); }));
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{pick_text::NothingToSave});
   dialogs.OpenAnswers = {std::nullopt};
+  const std::size_t opens = dialogs.Opens.size(); // the file's open among them
   ASSERT_TRUE(Xdotool({"key", "ctrl+o"}));
-  EXPECT_TRUE(WaitUntil([this] { return !dialogs.Opens.empty(); }));
+  EXPECT_TRUE(WaitUntil([&] { return dialogs.Opens.size() > opens; }));
+  EXPECT_EQ(dialogs.Opens.back().Filter, kPicksOpenFilter) << "picks, not a SEG-Y file";
   EXPECT_TRUE(dialogs.Saves.empty());
   ScreenshotIfAsked("gather_display");
 }
