@@ -198,6 +198,14 @@ PickEditResult GatherPickEditor::AutoShot(const picking::PickerSettings& setting
       s != LoadStatus::Loaded)
     return {PickEditOutcome::ReadFailed, s};
   PickedShot* shot = MakeShot();
+  // The offsets as first-breaks hands them to the picker; positions made up from a spacing
+  // are no offsets, so then nothing is held to velocities.
+  picking::GeometrySource used{};
+  const std::vector<picking::TraceGeometry> geometry =
+      picking::GatherGeometry(shot->Fields, 0.0, &used);
+  if (used != picking::GeometrySource::Spacing)
+    for (const picking::TraceGeometry& g : geometry)
+      gather.Offset.push_back(g.Offset);
   std::vector<picking::Pick> picks = picking::PickGather(gather, settings);
   picks.resize(shot->Edits.TraceCount());
   changed = shot->Edits.ReplaceAll(picks) || changed;

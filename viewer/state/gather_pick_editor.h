@@ -12,6 +12,8 @@
 // - Dead traces (id code 2 or negative) take no pick, by any gesture.
 // - A pick made by hand has quality 1, snapped or not; where a snap finds nothing the pick
 //   is where the mouse is.
+// - Auto picks a shot as first-breaks picks a file with the same settings: the shot's
+//   offsets from its headers (none where only a spacing would place the traces).
 // - Every call that changes picks is one step of the shot's history and is told to the
 //   session's listeners; a call that changes nothing tells nobody.
 // - The snap half window is the window's choice (a few pixels of its view), in seconds.

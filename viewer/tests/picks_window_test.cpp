@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "picking/first_breaks_run.h"
 #include "picking/pick_files.h"
 #include "picking/trace_conditioning.h"
 #include "platform/chart/chart_renderer.h"
@@ -156,11 +157,9 @@ TEST_F(PicksWindowTest, AutoPicksAsThePickerDoesAndTheTravelTimesFollowEveryEdit
   ASSERT_TRUE(TravelTimeForm->Visible());
   GatherForm->btAuto->Click();
 
-  TraceFile file;
-  ASSERT_EQ(file.Open(path_), LoadStatus::Loaded);
-  picking::GatherData gather;
-  ASSERT_EQ(ReadPickerGather(file, 0, kTraces, gather), LoadStatus::Loaded);
-  EXPECT_EQ(Picks(), picking::PickGather(gather, {})) << "the same picks as first-breaks";
+  const picking::ShotPickOutcome console = picking::PickShotFile(path_, {}, std::nullopt);
+  ASSERT_EQ(console.Read.Status, picking::ShotFileStatus::Read);
+  EXPECT_EQ(Picks(), console.Picks.Picks) << "the same picks as first-breaks";
   ASSERT_GT(Picked(), 0u);
 
   // Receivers at 5 m a trace from the headers (decimetres, scalar -10).
@@ -637,14 +636,17 @@ TEST_F(PicksWindowTest, AutoEveryShotPicksEachShotOnItsOwn) {
   Wavoview->GatherItem->Click();
   Settle();
   GatherForm->AutoEveryShotItem->Click();
-  TraceFile file;
-  ASSERT_EQ(file.Open(path_), LoadStatus::Loaded);
+  // Each shot as first-breaks picks a file of its traces alone.
+  const segy_testing::File all = ThreeShots();
   for (std::int64_t first : {0, 8, 16}) {
+    segy_testing::File alone = all;
+    alone.Traces.assign(all.Traces.begin() + first, all.Traces.begin() + first + 8);
+    const picking::ShotPickOutcome console = picking::PickShotFile(
+        Write("alone" + std::to_string(first) + ".sgy", alone), {}, std::nullopt);
+    ASSERT_EQ(console.Read.Status, picking::ShotFileStatus::Read);
     const PickedShot* shot = GatherForm->Session().Find(path_, first);
     ASSERT_NE(shot, nullptr) << first;
-    picking::GatherData gather;
-    ASSERT_EQ(ReadPickerGather(file, first, 8, gather), LoadStatus::Loaded);
-    EXPECT_EQ(shot->Edits.Picks(), picking::PickGather(gather, {})) << first;
+    EXPECT_EQ(shot->Edits.Picks(), console.Picks.Picks) << first;
   }
   GatherForm->btUndo->Click();
   EXPECT_EQ(Picked(), 0u) << "shot 1's own step";
