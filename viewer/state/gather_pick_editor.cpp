@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "picking/reciprocity.h"
+
 LoadStatus GatherPickEditor::Show(const TraceFile* file, std::string path) {
   file_ = nullptr;
   path_ = std::move(path);
@@ -188,27 +190,23 @@ bool GatherPickEditor::TooLarge(const ShotRange& range) const {
          double(kMaxPickedGatherBytes);
 }
 
-// The shown shot picked, without telling the session.
-PickEditResult GatherPickEditor::AutoShot(const picking::PickerSettings& settings, bool& changed) {
-  const ShotRange range = Range();
-  if (TooLarge(range))
-    return {PickEditOutcome::GatherTooLarge};
-  picking::GatherData gather;
+// A shot's gather as first-breaks hands it to the picker: its samples, and its offsets from
+// its headers where they place the traces (a spacing alone is no offset: then nothing is held
+// to velocities). geometry and placed say where its traces stand.
+PickEditResult GatherPickEditor::ReadForPicker(const ShotRange& range, picking::GatherData& gather,
+                                               std::vector<picking::TraceGeometry>& geometry,
+                                               bool& placed) const {
   if (const LoadStatus s = ReadPickerGather(*file_, range.First, range.Count, gather);
       s != LoadStatus::Loaded)
     return {PickEditOutcome::ReadFailed, s};
-  PickedShot* shot = MakeShot();
-  // The offsets as first-breaks hands them to the picker; positions made up from a spacing
-  // are no offsets, so then nothing is held to velocities.
+  const std::span<const picking::TraceHeaderGeometryFields> fields(
+      headers_.Fields.data() + range.First, std::size_t(range.Count));
   picking::GeometrySource used{};
-  const std::vector<picking::TraceGeometry> geometry =
-      picking::GatherGeometry(shot->Fields, 0.0, &used);
-  if (used != picking::GeometrySource::Spacing)
+  geometry = picking::GatherGeometry(fields, 0.0, &used);
+  placed = used != picking::GeometrySource::Spacing;
+  if (placed)
     for (const picking::TraceGeometry& g : geometry)
       gather.Offset.push_back(g.Offset);
-  std::vector<picking::Pick> picks = picking::PickGather(gather, settings);
-  picks.resize(shot->Edits.TraceCount());
-  changed = shot->Edits.ReplaceAll(picks) || changed;
   return {PickEditOutcome::Changed};
 }
 
@@ -217,13 +215,24 @@ PickEditResult GatherPickEditor::Auto(const picking::PickerSettings& settings) {
     return {};
   if (const PickEditResult ready = Ready(); ready.Outcome != PickEditOutcome::Changed)
     return ready;
-  bool changed = false;
-  const PickEditResult r = AutoShot(settings, changed);
-  if (r.Outcome != PickEditOutcome::Changed)
+  if (TooLarge(Range()))
+    return {PickEditOutcome::GatherTooLarge};
+  picking::GatherData gather;
+  std::vector<picking::TraceGeometry> geometry;
+  bool placed = false;
+  if (const PickEditResult r = ReadForPicker(Range(), gather, geometry, placed);
+      r.Outcome != PickEditOutcome::Changed)
     return r;
-  return Edited(changed);
+  PickedShot* shot = MakeShot();
+  std::vector<picking::Pick> picks = picking::PickGather(gather, settings);
+  picks.resize(shot->Edits.TraceCount());
+  return Edited(shot->Edits.ReplaceAll(picks));
 }
 
+// Every shot picked first, then the survey of them together as first-breaks picks several
+// files: reciprocal pairs that disagree are reconciled (picking/reciprocity.h) where every
+// shot's traces are placed by their headers. Only then do the shots take their picks, one
+// step each, so nothing is half done when a read fails.
 PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& settings) {
   if (file_ == nullptr)
     return {};
@@ -232,21 +241,40 @@ PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& se
   for (const ShotRange& range : headers_.Shots)
     if (TooLarge(range))
       return {PickEditOutcome::GatherTooLarge};
+  std::vector<picking::ShotPicks> survey(headers_.Shots.size());
+  bool allPlaced = true;
+  for (std::size_t i = 0; i < survey.size(); ++i) {
+    picking::GatherData gather;
+    bool placed = false;
+    if (const PickEditResult r = ReadForPicker(headers_.Shots[i], gather, survey[i].Geometry, placed);
+        r.Outcome != PickEditOutcome::Changed)
+      return r;
+    allPlaced = allPlaced && placed;
+    survey[i].File = path_;
+    survey[i].Picks = picking::PickGather(gather, settings);
+  }
+  if (allPlaced && survey.size() > 1) {
+    picking::GatherData again;
+    (void)picking::ReconcileReciprocalPairs(survey, [&](std::size_t i) -> const picking::GatherData* {
+      std::vector<picking::TraceGeometry> geometry;
+      bool placed = false;
+      again = {};
+      return ReadForPicker(headers_.Shots[i], again, geometry, placed).Outcome ==
+                     PickEditOutcome::Changed
+                 ? &again
+                 : nullptr;
+    });
+  }
   const std::size_t shown = shot_;
   bool changed = false;
-  PickEditResult result{PickEditOutcome::Changed};
-  for (std::size_t i = 0; i < headers_.Shots.size() && result.Outcome == PickEditOutcome::Changed;
-       ++i) {
+  for (std::size_t i = 0; i < survey.size(); ++i) {
     shot_ = i;
-    result = AutoShot(settings, changed);
+    PickedShot* shot = MakeShot();
+    survey[i].Picks.resize(shot->Edits.TraceCount());
+    changed = shot->Edits.ReplaceAll(survey[i].Picks) || changed;
   }
   shot_ = shown;
-  // Shots picked before a failed read keep their picks: each is a step of its own history.
-  if (changed)
-    session_.Changed();
-  if (result.Outcome != PickEditOutcome::Changed)
-    return result;
-  return {changed ? PickEditOutcome::Changed : PickEditOutcome::Unchanged};
+  return Edited(changed);
 }
 
 PickEditResult GatherPickEditor::Undo() {

@@ -97,8 +97,10 @@ public:
                            std::span<const double> reduction = {});
   PickEditResult Remove(std::int64_t trace);
   PickEditResult Auto(const picking::PickerSettings& settings);
-  // Auto over every shot of the file, one step of each shot's history; refused whole (nothing
-  // picked) when any shot is too large.
+  // Auto over every shot of the file, then the shots together as first-breaks picks a survey
+  // of several files (reciprocal pairs reconciled, where the headers place every trace); one
+  // step of each shot's history. Refused whole (nothing picked) when any shot is too large
+  // or a read fails.
   PickEditResult AutoEveryShot(const picking::PickerSettings& settings);
   PickEditResult Undo();
   PickEditResult Redo();
@@ -112,7 +114,8 @@ private:
   PickedShot* MakeShot();
   // The headers read before an edit: ShotsFound or ReadFailed stop it, Changed lets it go on.
   PickEditResult Ready();
-  PickEditResult AutoShot(const picking::PickerSettings& settings, bool& changed);
+  PickEditResult ReadForPicker(const ShotRange& range, picking::GatherData& gather,
+                               std::vector<picking::TraceGeometry>& geometry, bool& placed) const;
   bool TooLarge(const ShotRange& range) const;
   PickEditResult Snapped(std::span<const std::pair<std::int64_t, double>> at, bool exact,
                          double half);

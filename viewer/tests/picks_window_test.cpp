@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -740,6 +741,61 @@ TEST_F(PicksWindowTest, SnapChoicesLandOnTheTraceAsShown) {
     EXPECT_DOUBLE_EQ(Picks()[5].Time, *expected) << int(c.Point);
     EXPECT_EQ(Picks()[5].Quality, 1.0f);
   }
+}
+
+// Two shots from either end of one spread (field records 1 and 2): Auto on every shot equals
+// first-breaks on the two shots as files, the survey reconciled together, byte for byte.
+TEST_F(PicksWindowTest, AutoEveryShotPicksTheSurveyAsFirstBreaksDoes) {
+  segy_testing::File both;
+  std::vector<std::string> alone;
+  for (int shot = 0; shot < 2; ++shot) {
+    segy_testing::File one = Shot();
+    const int source = shot == 0 ? 0 : 11 * 50; // decimetres, at the first or last receiver
+    for (int t = 0; t < kTraces; ++t) {
+      segy_testing::Trace& tr = one.Traces[std::size_t(t)];
+      // The far shot sees the spread reversed: trace t at the receiver of trace 11 - t.
+      const int receiver = shot == 0 ? 50 * t : 50 * (kTraces - 1 - t);
+      tr.SourceX = source;
+      tr.GroupX = receiver;
+      tr.Offset = (receiver - source) / 10;
+      tr.Header = {{9, 1 + shot}};
+    }
+    alone.push_back(Write("end" + std::to_string(shot) + ".sgy", one));
+    both.SampleCount = one.SampleCount;
+    both.Traces.insert(both.Traces.end(), one.Traces.begin(), one.Traces.end());
+  }
+  path_ = Write("both.sgy", both);
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  GatherForm->AutoEveryShotItem->Click();
+
+  picking::FirstBreaksCommandLine line;
+  line.Do = picking::FirstBreaksCommandLine::Action::Pick;
+  line.Files = alone;
+  line.Output = Folder() + "/console.csv";
+  line.Quiet = true;
+  ASSERT_EQ(picking::RunFirstBreaks(line), 0);
+  std::ifstream in(line.Output);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<picking::ShotPicks> console;
+  ASSERT_EQ(picking::ReadPicksCsv(text.str(), console).Status, picking::PickFileStatus::Read);
+  ASSERT_EQ(console.size(), 2u);
+  for (std::int64_t shot = 0; shot < 2; ++shot) {
+    const PickedShot* ours = GatherForm->Session().Find(path_, shot * kTraces);
+    ASSERT_NE(ours, nullptr) << shot;
+    ASSERT_EQ(ours->Edits.Picks().size(), console[std::size_t(shot)].Picks.size());
+    for (std::size_t t = 0; t < ours->Edits.Picks().size(); ++t) {
+      const picking::Pick& a = ours->Edits.Picks()[t];
+      const picking::Pick& b = console[std::size_t(shot)].Picks[t];
+      EXPECT_EQ(a.Picked, b.Picked) << shot << " " << t;
+      if (a.Picked && b.Picked) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Time), std::bit_cast<std::uint64_t>(b.Time));
+      }
+    }
+  }
+  EXPECT_TRUE(TakeMessages().empty());
 }
 
 } // namespace
