@@ -1,0 +1,4 @@
+# The SEG-2 reader: blocks, strings and samples on arbitrary bytes.
+add_executable(fuzz_seg2 ${CMAKE_CURRENT_LIST_DIR}/fuzz_seg2.cpp)
+target_link_libraries(fuzz_seg2 PRIVATE seg2)
+target_link_options(fuzz_seg2 PRIVATE -fsanitize=fuzzer)
