@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "picking/seg2_shot_file.h"
 #include "segy/segy_layout.h"
 #include "segy/trace_file.h"
 
@@ -37,14 +38,15 @@ ShotFileStatus FromLoad(LoadStatus s) {
 }  // namespace
 
 ShotFileOutcome ReadShotFile(const std::string& path, ShotFile& out) {
+  if (IsSeg2ShotFile(path)) return ReadSeg2ShotFile(path, out);
   TraceFile file;
   errno = 0;
   if (const LoadStatus opened = file.Open(path); opened != LoadStatus::Loaded) {
     const int error = errno;
-    return {FromLoad(opened), opened == LoadStatus::OpenFailed || opened == LoadStatus::ReadFailed ? error : 0};
+    return {FromLoad(opened), opened == LoadStatus::OpenFailed || opened == LoadStatus::ReadFailed ? error : 0, {}};
   }
   const TraceFileLayout& layout = file.Layout();
-  if (layout.TraceCount <= 0) return {ShotFileStatus::NoTraces, 0};
+  if (layout.TraceCount <= 0) return {ShotFileStatus::NoTraces, 0, {}};
   const auto traces = static_cast<std::size_t>(layout.TraceCount);
   const auto samples = static_cast<std::size_t>(layout.SampleCount);
   ShotFile shot;
@@ -55,14 +57,14 @@ ShotFileOutcome ReadShotFile(const std::string& path, ShotFile& out) {
     headers.resize(traces);
     headerBytes.resize(traces * segy_layout::TraceHeaderSize);
   } catch (const std::bad_alloc&) {
-    return {ShotFileStatus::TooLarge, 0};
+    return {ShotFileStatus::TooLarge, 0, {}};
   } catch (const std::length_error&) {
-    return {ShotFileStatus::TooLarge, 0};
+    return {ShotFileStatus::TooLarge, 0, {}};
   }
   errno = 0;
   LoadStatus read = file.ReadTraces(0, layout.TraceCount, headers, shot.Gather.Samples);
   if (read == LoadStatus::Loaded) read = file.ReadTraceHeaderBytes(0, layout.TraceCount, headerBytes);
-  if (read != LoadStatus::Loaded) return {FromLoad(read), errno};
+  if (read != LoadStatus::Loaded) return {FromLoad(read), errno, {}};
 
   GatherData& g = shot.Gather;
   g.TraceCount = traces;

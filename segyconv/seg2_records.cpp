@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "seg2/data_formats.h"
+#include "seg2/shot_locations.h"
 #include "segy/segy_standard.h"
 #include "segyconv/source_layout.h"
 
@@ -333,28 +334,25 @@ Seg2BuildOutcome BuildPcFile(const Seg2File& file, std::span<const unsigned char
   }
   notes.IntervalMicroseconds = *us;
 
-  // One scalar for the file: centimetres, or the finest the file's digits need, up to 0.1 mm.
-  int decimals = 2;
-  bool located = false;
-  for (const Seg2Trace& t : file.Traces) {
-    for (const std::vector<Decimal>* location : {&t.Keys.ReceiverLocation, &t.Keys.SourceLocation}) {
-      for (const Decimal& d : *location) {
-        located = true;
-        int need = decimals;
-        while (!seg2::ScaledInteger(d, need) && need < 4) {
-          ++need;
-        }
-        if (!seg2::ScaledInteger(d, need)) {
-          const char* keyword = location == &t.Keys.ReceiverLocation ? "RECEIVER_LOCATION" : "SOURCE_LOCATION";
-          const seg2::KeywordString* s = StringOf(t, keyword);
-          return Refuse(Seg2ConvertProblem::TooFine, static_cast<int>(&t - file.Traces.data()),
-                        s->Offset, keyword, s->Value);
-        }
-        decimals = need;
-      }
+  seg2::ShotLocations locations;
+  if (const seg2::LocationOutcome placed = seg2::ReadLocations(file, locations);
+      placed.Status != seg2::LocationStatus::Placed) {
+    if (placed.Status == seg2::LocationStatus::TooFine) {
+      return Refuse(Seg2ConvertProblem::TooFine, placed.Trace, placed.Byte, placed.Keyword,
+                    placed.Value);
+    }
+    return Refuse(Seg2ConvertProblem::BeyondRange, placed.Trace, placed.Byte, placed.Keyword,
+                  placed.Value, "beyond any whole number of units");
+  }
+  const bool located = locations.Located;
+  const int decimals = locations.Decimals;
+  int scalar = 0;
+  if (located) {
+    scalar = -1;
+    for (int d = 0; d < decimals; ++d) {
+      scalar *= 10;
     }
   }
-  const int scalar = located ? -static_cast<int>(std::lround(std::pow(10.0, decimals))) : 0;
   notes.CoordinateScalar = scalar;
 
   const std::size_t record = TraceHeaderSize + 4 * std::size_t{first.SampleCount};
@@ -426,28 +424,26 @@ Seg2BuildOutcome BuildPcFile(const Seg2File& file, std::span<const unsigned char
       Put(h, CoordinateUnits, 1, 1); // length
     }
     // x, y and elevation of each location, at the file's scalar.
-    struct Place {
+    const seg2::TraceLocations& at = locations.Traces[i];
+    struct Where {
       const char* Keyword;
-      const std::vector<Decimal>* Values;
-      Slot X, Y, Z;
+      const seg2::Place* Values;
+      Slot Fields[3];
     };
-    const Place places[] = {{"RECEIVER_LOCATION", &k.ReceiverLocation, GroupX, GroupY, ReceiverElevation},
-                            {"SOURCE_LOCATION", &k.SourceLocation, SourceX, SourceY, SourceElevation}};
-    for (const Place& p : places) {
-      const Slot slots[] = {p.X, p.Y, p.Z};
-      for (std::size_t c = 0; c < p.Values->size(); ++c) {
-        const std::optional<std::int64_t> v = seg2::ScaledInteger((*p.Values)[c], decimals);
-        if (!v || !fits(slots[c], *v)) {
-          return BeyondRange(t, ti, p.Keyword, slots[c], " at a scalar of " + std::to_string(scalar));
+    const Where places[] = {{"RECEIVER_LOCATION", &at.Receiver, {GroupX, GroupY, ReceiverElevation}},
+                            {"SOURCE_LOCATION", &at.Source, {SourceX, SourceY, SourceElevation}}};
+    for (const Where& p : places) {
+      for (std::size_t c = 0; c < p.Values->Values.size(); ++c) {
+        const std::int64_t v = p.Values->Values[c];
+        if (!fits(p.Fields[c], v)) {
+          return BeyondRange(t, ti, p.Keyword, p.Fields[c], " at a scalar of " + std::to_string(scalar));
         }
-        Put(h, slots[c], 1, *v);
+        Put(h, p.Fields[c], 1, v);
       }
     }
-    if (!k.ReceiverLocation.empty() && !k.SourceLocation.empty()) {
-      const std::optional<std::int64_t> rx = seg2::ScaledInteger(k.ReceiverLocation[0], decimals);
-      const std::optional<std::int64_t> sx = seg2::ScaledInteger(k.SourceLocation[0], decimals);
+    if (!at.Receiver.Values.empty() && !at.Source.Values.empty()) {
       const std::int64_t unit = -scalar;
-      const std::int64_t offset = *rx - *sx;
+      const std::int64_t offset = at.Receiver.Values[0] - at.Source.Values[0];
       if (offset % unit == 0 && fits(Offset, offset / unit)) {
         Put(h, Offset, 1, offset / unit);
       } else {
