@@ -9,6 +9,7 @@
 #include "viewer/about_box.h"
 #include "viewer/gather_window.h"
 #include "viewer/headers_window.h"
+#include "viewer/import_segy.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
 #include "viewer/travel_time_window.h"
@@ -20,7 +21,7 @@ namespace {
 #include "viewer/resources/wavoscan.xpm"
 
 void OpenDroppedFiles(const std::vector<std::string>& paths) {
-  Wavoview->OpenFile(paths.front());
+  OpenOrOfferImport(paths.front());
 }
 
 void CreateMainForm() {
@@ -73,7 +74,7 @@ int RunWavoscan(const std::string& file) {
     // of it, as after File > Open.
     PostCall([&hidden, path = path.string()] {
       hidden.Run();
-      CallHandler([&path] { Wavoview->OpenFile(path); });
+      CallHandler([&path] { OpenOrOfferImport(path); });
     });
   }
   Application->Run();
