@@ -164,6 +164,12 @@ int StreamedFile::LinkUnnamed(const std::string& name) const {
   });
 }
 
+void StreamedFile::StartWriteback() {
+  if (fd_ >= 0)
+    (void)Hooked(FileCall::SyncData,
+                 [&] { return ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE); });
+}
+
 WriteOutcome StreamedFile::Commit(std::int64_t size) {
   WriteOutcome outcome;
   if (Hooked(FileCall::Truncate, [&] { return ::ftruncate(fd_, static_cast<off_t>(size)); }) != 0)
@@ -172,7 +178,7 @@ WriteOutcome StreamedFile::Commit(std::int64_t size) {
     outcome = Failed(WriteStatus::SyncFailed, errno);
   else
     outcome = PutInPlace();
-  if (outcome.Status == WriteStatus::Written && options_.Durable &&
+  if (outcome.Status == WriteStatus::Written && options_.Durable && options_.SyncFolder &&
       Hooked(FileCall::SyncFolder, [&] { return ::fsync(folder_); }) != 0)
     outcome = Failed(WriteStatus::FolderSyncFailed, errno);
   Discard();

@@ -34,6 +34,10 @@ public:
   // At least every byte written; whatever the outcome, the file is closed afterwards.
   [[nodiscard]] WriteOutcome Commit(std::int64_t size);
 
+  // Starts writing the data out without waiting for it, so that a Commit made later, after
+  // other work, waits less. A hint: what fails shows in Commit.
+  void StartWriteback();
+
   [[nodiscard]] bool Unnamed() const { return fd_ >= 0 && temporary_.empty(); }
 
 private:

@@ -7,10 +7,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <span>
+#include <algorithm>
 #include <new>
 #include <string_view>
 #include <utility>
 
+#include "files/stop_signals.h"
+#include "files/streamed_file.h"
 #include "files/whole_file.h"
 #include "segy/header_table.h"
 #include "segy/segy_standard.h"
@@ -27,13 +32,14 @@ struct LoadedShot {
   LoadStatus Status = LoadStatus::Failed;
   std::string Message;
   struct stat Stat {};
-  std::vector<unsigned char> Bytes;
+  std::span<const unsigned char> Bytes; // in the caller's buffer
+
   bool Whole = false; // every byte was read: what the reader said is the file's
   seg2::Seg2File File;
 };
 
-// The whole file, read and parsed.
-LoadedShot LoadShot(const std::string& input) {
+// The whole file, read into `buffer` and parsed.
+LoadedShot LoadShot(const std::string& input, std::vector<unsigned char>& buffer) {
   LoadedShot shot;
   const InputFile in(input);
   if (std::string why = InputRefusal(in, input, shot.Stat); !why.empty()) {
@@ -42,13 +48,15 @@ LoadedShot LoadShot(const std::string& input) {
     return shot;
   }
   in.Blocking();
+  const auto size = static_cast<std::size_t>(shot.Stat.st_size);
   try {
-    shot.Bytes.resize(static_cast<std::size_t>(shot.Stat.st_size));
+    buffer.resize(size);
   } catch (const std::bad_alloc&) {
     shot.Message = "cannot read " + input + ": it is too large to be held in memory";
     return shot;
   }
-  const std::int64_t got = ReadAt(in.Fd(), shot.Bytes.data(), shot.Bytes.size(), 0);
+  shot.Bytes = {buffer.data(), size};
+  const std::int64_t got = ReadAt(in.Fd(), buffer.data(), size, 0);
   if (got < 0) {
     shot.Message = "cannot read " + input + ": " + std::strerror(errno);
     return shot;
@@ -143,46 +151,95 @@ std::string OutputInFolder(const std::string& folder, const std::string& input) 
   return (std::filesystem::path(folder) / name).string();
 }
 
-Seg2ConvertOutcome ConvertSeg2File(const std::string& input, const std::string& output,
-                                   const Seg2ConvertOptions& options) {
-  const auto started = std::chrono::steady_clock::now();
-  Seg2ConvertOutcome outcome;
-  const auto stop = [&outcome](ConvertStatus status, std::string message) {
-    outcome.Status = status;
-    outcome.Message = std::move(message);
-    return outcome;
+Seg2Started StartSeg2File(const std::string& input, const std::string& output,
+                          const Seg2ConvertOptions& options) {
+  Seg2Started started;
+  started.Began = std::chrono::steady_clock::now();
+  started.Output = output;
+  Seg2ConvertOutcome& outcome = started.Outcome;
+  const auto stop = [&started](ConvertStatus status, std::string message) {
+    started.Outcome.Status = status;
+    started.Outcome.Message = std::move(message);
+    started.Out.reset();
+    return std::move(started);
   };
-  LoadedShot shot = LoadShot(input);
+  // Kept from shot to shot: a run over a folder does not fault in fresh pages for each.
+  thread_local std::vector<unsigned char> source;
+  thread_local std::vector<unsigned char> image;
+  LoadedShot shot = LoadShot(input, source);
   if (shot.Status != LoadStatus::Loaded) {
     return stop(StatusOf(shot.Status), shot.Message);
   }
   if (std::string why = OutputRefusal(input, shot.Stat, output, options.Replace); !why.empty()) {
     return stop(ConvertStatus::Refused, std::move(why));
   }
-  Seg2PcFile pc;
-  if (const Seg2BuildOutcome built =
-          BuildPcFile(shot.File, shot.Bytes, SourceName(input), options.Descale, pc);
-      built.Status != Seg2BuildStatus::Built) {
+  files::WriteOptions writeOptions = OutputWriteOptions(options.UnnamedTemporary, options.Durable);
+  writeOptions.SyncFolder = options.SyncFolder;
+  started.Out = std::make_unique<files::StreamedFile>();
+  files::StreamedFile& out = *started.Out;
+  if (const files::WriteOutcome opened =
+          out.Open(output, OutputExistingName(options.Replace), writeOptions);
+      opened.Status != files::WriteStatus::Written) {
+    return stop(ConvertStatus::Refused, OutputFailure(output, opened, OutputStage::Open));
+  }
+  // Made whole in memory and written in one piece: the file system takes one large write far
+  // faster than many small ones.
+  image.clear();
+  Seg2Notes notes;
+  const Seg2BuildOutcome built = StreamPcFile(
+      shot.File, shot.Bytes, SourceName(input), options.Descale,
+      [](std::int64_t offset, std::span<const unsigned char> piece) {
+        const auto at = static_cast<std::size_t>(offset);
+        if (image.size() < at + piece.size()) {
+          image.resize(at + piece.size());
+        }
+        std::memcpy(image.data() + at, piece.data(), piece.size());
+        return true;
+      },
+      notes);
+  if (built.Status != Seg2BuildStatus::Built) {
     return stop(ConvertStatus::Refused, Seg2ConvertRefusalText(input, built.Refusal));
   }
-  const files::WriteOutcome written = files::WriteFileWhole(
-      output,
-      std::string_view(reinterpret_cast<const char*>(pc.Bytes.data()), pc.Bytes.size()),
-      OutputExistingName(options.Replace),
-      OutputWriteOptions(options.UnnamedTemporary, options.Durable));
-  if (written.Status != files::WriteStatus::Written) {
-    return stop(written.Status == files::WriteStatus::NameExists ? ConvertStatus::Refused
-                                                                 : ConvertStatus::Failed,
-                OutputFailure(output, written, OutputStage::Commit));
+  started.Size = static_cast<std::int64_t>(image.size());
+  if (const files::WriteOutcome written = out.WriteAt(image.data(), image.size(), 0);
+      written.Status != files::WriteStatus::Written) {
+    return stop(ConvertStatus::Failed, OutputFailure(output, written, OutputStage::Commit));
+  }
+  if (options.Durable) {
+    out.StartWriteback();
   }
   Seg2Summary& s = outcome.Summary;
   s.Traces = shot.File.Traces.size();
   s.Order = shot.File.Order;
   s.FormatCode = shot.File.Traces.front().FormatCode;
-  s.Notes = pc.Notes;
-  s.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  s.Notes = notes;
+  return started;
+}
+
+Seg2ConvertOutcome FinishSeg2File(Seg2Started& started) {
+  Seg2ConvertOutcome outcome = std::move(started.Outcome);
+  if (!started.Out) {
+    return outcome;
+  }
+  const files::WriteOutcome committed = started.Out->Commit(started.Size);
+  started.Out.reset();
+  if (committed.Status != files::WriteStatus::Written) {
+    outcome.Status = committed.Status == files::WriteStatus::NameExists ? ConvertStatus::Refused
+                                                                        : ConvertStatus::Failed;
+    outcome.Message = OutputFailure(started.Output, committed, OutputStage::Commit);
+    return outcome;
+  }
+  outcome.Summary.Seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started.Began).count();
   outcome.Status = ConvertStatus::Converted;
   return outcome;
+}
+
+Seg2ConvertOutcome ConvertSeg2File(const std::string& input, const std::string& output,
+                                   const Seg2ConvertOptions& options) {
+  const files::RemoveTemporaryOnStop stopGuard;
+  Seg2Started started = StartSeg2File(input, output, options);
+  return FinishSeg2File(started);
 }
 
 std::string Seg2SummaryLine(const std::string& input, const Seg2Summary& s) {
@@ -248,7 +305,8 @@ int Seg2Info(const std::string& input, bool json, bool descale, std::string& tex
     quoted.push_back(isText);
   };
   add("file", input);
-  LoadedShot shot = LoadShot(input);
+  std::vector<unsigned char> buffer;
+  LoadedShot shot = LoadShot(input, buffer);
   add("size", std::to_string(shot.Stat.st_size), false);
   int status = 1;
   if (shot.Whole) {
@@ -314,7 +372,8 @@ int Seg2Info(const std::string& input, bool json, bool descale, std::string& tex
 
 HeadersOutcome WriteSeg2TraceHeaders(const std::string& input, const std::string& csv,
                                      bool descale, bool replace) {
-  LoadedShot shot = LoadShot(input);
+  std::vector<unsigned char> buffer;
+  LoadedShot shot = LoadShot(input, buffer);
   if (shot.Status != LoadStatus::Loaded) {
     return {shot.Status == LoadStatus::Refused ? HeadersStatus::Refused : HeadersStatus::Failed,
             shot.Message, 0};

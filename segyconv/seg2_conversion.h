@@ -5,10 +5,13 @@
 // there (seg2_records.h) and written through the files module, so OUTPUT appears complete or
 // not at all. The words of every outcome are made here, in segy-to-pc's style.
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "files/streamed_file.h"
 #include "segyconv/convert_file.h"
 #include "segyconv/header_export.h"
 #include "segyconv/seg2_records.h"
@@ -23,6 +26,7 @@ struct Seg2ConvertOptions {
   bool Descale = false;
   bool UnnamedTemporary = true;
   bool Durable = true; // off only to measure
+  bool SyncFolder = true; // off: the caller syncs OUTPUT's folder once, after several files
 };
 
 struct Seg2Summary {
@@ -42,6 +46,24 @@ struct Seg2ConvertOutcome {
 [[nodiscard]] Seg2ConvertOutcome ConvertSeg2File(const std::string& input,
                                                  const std::string& output,
                                                  const Seg2ConvertOptions& options);
+
+// The same in two steps, so that a run over many shots converts the next one while the last
+// one's data goes out to the disk: Start writes OUTPUT's data unnamed and starts its
+// writeback; Finish syncs it and gives it its name. Outcome holds a refusal or failure of
+// Start; Pending() says whether Finish has work left.
+struct Seg2Started {
+  Seg2ConvertOutcome Outcome;
+  std::unique_ptr<files::StreamedFile> Out;
+  std::int64_t Size = 0;
+  std::string Output;
+  std::chrono::steady_clock::time_point Began;
+  [[nodiscard]] bool Pending() const { return Out != nullptr; }
+  // Another file may be started before this one is finished (no named temporary noted).
+  [[nodiscard]] bool MayWait() const { return Out != nullptr && Out->Unnamed(); }
+};
+[[nodiscard]] Seg2Started StartSeg2File(const std::string& input, const std::string& output,
+                                        const Seg2ConvertOptions& options);
+[[nodiscard]] Seg2ConvertOutcome FinishSeg2File(Seg2Started& started);
 
 [[nodiscard]] std::string Seg2SummaryLine(const std::string& input, const Seg2Summary& summary);
 [[nodiscard]] std::vector<std::string> Seg2Warnings(const std::string& input,

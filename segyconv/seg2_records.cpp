@@ -221,6 +221,20 @@ std::optional<std::int64_t> DelayMilliseconds(const Seg2Trace& t) {
   return t.Keys.Delay ? seg2::ScaledInteger(*t.Keys.Delay, 3) : std::optional<std::int64_t>(0);
 }
 
+// IEEE singles keep their bits, NaN payloads included; the common case is one copy.
+void CopyFloats(const unsigned char* in, unsigned char* out, std::size_t count, seg2::ByteOrder order) {
+  if ((order == seg2::ByteOrder::LittleEndian) == (std::endian::native == std::endian::little)) {
+    std::memcpy(out, in, 4 * count);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint32_t bits;
+    std::memcpy(&bits, in + 4 * i, 4);
+    bits = (bits >> 24) | ((bits >> 8) & 0xFF00u) | ((bits << 8) & 0xFF0000u) | (bits << 24);
+    std::memcpy(out + 4 * i, &bits, 4);
+  }
+}
+
 bool WholeStation(const std::optional<Decimal>& station) {
   return !station || seg2::ScaledInteger(*station, 0).has_value();
 }
@@ -290,6 +304,27 @@ std::vector<std::string> TextualCards(const Seg2File& file, const std::string& n
 
 Seg2BuildOutcome BuildPcFile(const Seg2File& file, std::span<const unsigned char> bytes,
                              const std::string& name, bool descale, Seg2PcFile& out) {
+  std::vector<unsigned char> pc;
+  Seg2Notes notes;
+  const Seg2BuildOutcome built = StreamPcFile(
+      file, bytes, name, descale,
+      [&pc](std::int64_t offset, std::span<const unsigned char> piece) {
+        const auto at = static_cast<std::size_t>(offset);
+        pc.resize(std::max(pc.size(), at + piece.size()));
+        std::memcpy(pc.data() + at, piece.data(), piece.size());
+        return true;
+      },
+      notes);
+  if (built.Status == Seg2BuildStatus::Built) {
+    out.Bytes = std::move(pc);
+    out.Notes = notes;
+  }
+  return built;
+}
+
+Seg2BuildOutcome StreamPcFile(const Seg2File& file, std::span<const unsigned char> bytes,
+                              const std::string& name, bool descale, const PcWriter& write,
+                              Seg2Notes& notesOut) {
   Seg2Notes notes;
   notes.Descaled = descale;
   const std::size_t traces = file.Traces.size();
@@ -356,7 +391,7 @@ Seg2BuildOutcome BuildPcFile(const Seg2File& file, std::span<const unsigned char
   notes.CoordinateScalar = scalar;
 
   const std::size_t record = TraceHeaderSize + 4 * std::size_t{first.SampleCount};
-  std::vector<unsigned char> pc(static_cast<std::size_t>(FirstTraceOffset) + traces * record, 0);
+  std::vector<unsigned char> pc(static_cast<std::size_t>(FirstTraceOffset), 0);
   const std::vector<std::string> cards = TextualCards(file, name, notes.TextLinesLeftOut);
   for (int c = 0; c < TextCards; ++c) {
     char prefix[8];
@@ -382,11 +417,16 @@ Seg2BuildOutcome BuildPcFile(const Seg2File& file, std::span<const unsigned char
   const std::optional<Clock> clock =
       file.Keys.AcquisitionTime ? ParseTime(*file.Keys.AcquisitionTime) : std::nullopt;
 
+  if (!write(0, pc)) {
+    return {Seg2BuildStatus::WriteFailed, {}};
+  }
+  std::vector<unsigned char> buffer(record);
   for (std::size_t i = 0; i < traces; ++i) {
     const Seg2Trace& t = file.Traces[i];
     const int ti = static_cast<int>(i);
+    std::memset(buffer.data(), 0, TraceHeaderSize);
     const seg2::TraceKeywords& k = t.Keys;
-    unsigned char* h = pc.data() + static_cast<std::size_t>(FirstTraceOffset) + i * record;
+    unsigned char* h = buffer.data();
     const auto fits = [](Slot slot, std::int64_t v) { return v >= Min(slot) && v <= Max(slot); };
     Put(h, LineSequence, 1, static_cast<std::int64_t>(i + 1));
     Put(h, FileSequence, 1, static_cast<std::int64_t>(i + 1));
@@ -490,13 +530,11 @@ Seg2BuildOutcome BuildPcFile(const Seg2File& file, std::span<const unsigned char
     const bool scale = descale && k.DescalingFactor.has_value();
     notes.TracesWithoutFactor += descale && !scale ? 1 : 0;
     const double factor = scale ? k.DescalingFactor->Value : 1.0;
-    for (std::size_t s = 0; s < first.SampleCount; ++s) {
-      const unsigned char* p = in + s * width;
-      std::uint32_t bits;
-      if (t.FormatCode == 4 && !scale) {
-        bits = static_cast<std::uint32_t>(seg2::LoadUnsigned(p, 4, file.Order));
-      } else {
-        const double value = seg2::SampleValue(t.FormatCode, file.Order, p) * factor;
+    if (t.FormatCode == 4 && !scale) {
+      CopyFloats(in, samples, first.SampleCount, file.Order);
+    } else {
+      for (std::size_t s = 0; s < first.SampleCount; ++s) {
+        const double value = seg2::SampleValue(t.FormatCode, file.Order, in + s * width) * factor;
         const auto single = static_cast<float>(value);
         if (std::isinf(single) && std::isfinite(value)) {
           ++notes.Changes.ToInfinity;
@@ -505,13 +543,14 @@ Seg2BuildOutcome BuildPcFile(const Seg2File& file, std::span<const unsigned char
         } else if (static_cast<double>(single) != value && !std::isnan(value)) {
           ++notes.Changes.Rounded;
         }
-        bits = std::bit_cast<std::uint32_t>(single);
+        StoreUnsigned(samples + 4 * s, 4, ByteOrder::LittleEndian, std::bit_cast<std::uint32_t>(single));
       }
-      StoreUnsigned(samples + 4 * s, 4, ByteOrder::LittleEndian, bits);
+    }
+    if (!write(FirstTraceOffset + static_cast<std::int64_t>(i * record), buffer)) {
+      return {Seg2BuildStatus::WriteFailed, {}};
     }
   }
-  out.Bytes = std::move(pc);
-  out.Notes = notes;
+  notesOut = notes;
   return {};
 }
 

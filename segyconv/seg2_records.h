@@ -8,6 +8,7 @@
 // finer where the file's own digits ask for it. A value a field cannot hold is refused.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -60,7 +61,11 @@ struct Seg2PcFile {
   Seg2Notes Notes;
 };
 
-enum class [[nodiscard]] Seg2BuildStatus { Built, Refused };
+enum class [[nodiscard]] Seg2BuildStatus {
+  Built,
+  Refused,
+  WriteFailed, // the writer said so; what it wrote is its own to discard
+};
 
 struct Seg2BuildOutcome {
   Seg2BuildStatus Status = Seg2BuildStatus::Built;
@@ -75,6 +80,15 @@ inline constexpr int TextColumns = 80;
                                            std::span<const unsigned char> bytes,
                                            const std::string& name, bool descale,
                                            Seg2PcFile& out);
+
+// The same, handed to `write` piece by piece as it is made (the headers at 0, then each
+// record at its offset), so no copy of the whole file is held; false from `write` stops it.
+// The pieces of a refused file are to be discarded.
+using PcWriter = std::function<bool(std::int64_t offset, std::span<const unsigned char> bytes)>;
+[[nodiscard]] Seg2BuildOutcome StreamPcFile(const seg2::Seg2File& file,
+                                            std::span<const unsigned char> bytes,
+                                            const std::string& name, bool descale,
+                                            const PcWriter& write, Seg2Notes& notes);
 
 // The 40 cards the textual header is made of, before they are cut or padded to 80
 // characters; what does not fit is counted in the last card.

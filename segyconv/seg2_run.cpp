@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <vector>
 
+#include "files/stop_signals.h"
+#include "files/whole_file.h"
 #include "segyconv/convert_file.h"
 #include "segyconv/seg2_conversion.h"
 
@@ -23,16 +26,11 @@ std::string OptionsRefusal(const CommandLine& line, bool seg2) {
   return {};
 }
 
-int RunSeg2Conversion(const CommandLine& line, const std::string& input,
-                      const std::string& output, std::FILE* out, std::FILE* err) {
-  if (const std::string why = OptionsRefusal(line, true); !why.empty()) {
-    std::fprintf(err, "segy-to-pc: %s: %s\n", input.c_str(), why.c_str());
-    return 1;
-  }
-  Seg2ConvertOptions options;
-  options.Replace = line.Force;
-  options.Descale = line.Descale;
-  const Seg2ConvertOutcome outcome = ConvertSeg2File(input, output, options);
+namespace {
+
+// Prints what became of one shot; 0 when converted.
+int Report(const CommandLine& line, const std::string& input, const Seg2ConvertOutcome& outcome,
+           std::FILE* out, std::FILE* err) {
   if (outcome.Status != ConvertStatus::Converted) {
     std::fprintf(err, "segy-to-pc: %s\n", outcome.Message.c_str());
     return 1;
@@ -44,6 +42,32 @@ int RunSeg2Conversion(const CommandLine& line, const std::string& input,
     std::fprintf(out, "segy-to-pc: %s\n", Seg2SummaryLine(input, outcome.Summary).c_str());
   }
   return 0;
+}
+
+Seg2ConvertOptions Seg2Options(const CommandLine& line) {
+  Seg2ConvertOptions options;
+  options.Replace = line.Force;
+  options.Descale = line.Descale;
+  return options;
+}
+
+// Shots whose data is on its way to the disk while the next ones convert; at most this many.
+constexpr std::size_t ShotsInFlight = 8;
+
+struct InFlight {
+  std::string Input;
+  Seg2Started Started;
+};
+
+} // namespace
+
+int RunSeg2Conversion(const CommandLine& line, const std::string& input,
+                      const std::string& output, std::FILE* out, std::FILE* err) {
+  if (const std::string why = OptionsRefusal(line, true); !why.empty()) {
+    std::fprintf(err, "segy-to-pc: %s: %s\n", input.c_str(), why.c_str());
+    return 1;
+  }
+  return Report(line, input, ConvertSeg2File(input, output, Seg2Options(line)), out, err);
 }
 
 int RunFolderConversion(const CommandLine& line, std::FILE* out, std::FILE* err) {
@@ -60,7 +84,19 @@ int RunFolderConversion(const CommandLine& line, std::FILE* out, std::FILE* err)
     return 1;
   }
   int status = 0;
+  bool unsynced = false;
   std::vector<std::string> outputs;
+  std::deque<InFlight> inFlight;
+  const auto land = [&](std::size_t keep) {
+    while (inFlight.size() > keep) {
+      InFlight& next = inFlight.front();
+      const int converted = Report(line, next.Input, FinishSeg2File(next.Started), out, err);
+      unsynced = unsynced || converted == 0;
+      status |= converted;
+      inFlight.pop_front();
+    }
+  };
+  const files::RemoveTemporaryOnStop stopGuard;
   for (const std::string& input : line.Inputs) {
     const std::string output = OutputInFolder(folder, input);
     bool taken = false;
@@ -73,13 +109,25 @@ int RunFolderConversion(const CommandLine& line, std::FILE* out, std::FILE* err)
     }
     outputs.push_back(output);
     if (taken) {
+      land(0);
       status = 1;
       continue;
     }
     if (IsSeg2File(input)) {
-      status |= RunSeg2Conversion(line, input, output, out, err);
+      if (const std::string why = OptionsRefusal(line, true); !why.empty()) {
+        land(0);
+        std::fprintf(err, "segy-to-pc: %s: %s\n", input.c_str(), why.c_str());
+        status = 1;
+        continue;
+      }
+      // The folder is synced once, after the last shot: one journal commit, not one a shot.
+      Seg2ConvertOptions options = Seg2Options(line);
+      options.SyncFolder = false;
+      inFlight.push_back({input, StartSeg2File(input, output, options)});
+      land(inFlight.back().Started.MayWait() ? ShotsInFlight - 1 : 0);
       continue;
     }
+    land(0); // in order, and no named temporary beside another
     if (const std::string why = OptionsRefusal(line, false); !why.empty()) {
       std::fprintf(err, "segy-to-pc: %s: %s\n", input.c_str(), why.c_str());
       status = 1;
@@ -99,6 +147,17 @@ int RunFolderConversion(const CommandLine& line, std::FILE* out, std::FILE* err)
     }
     if (!line.Quiet) {
       std::fprintf(out, "segy-to-pc: %s\n", SummaryLine(input, outcome.Summary).c_str());
+    }
+  }
+  land(0);
+  if (unsynced) {
+    if (const files::WriteOutcome synced = files::SyncFolder(folder);
+        synced.Status != files::WriteStatus::Written) {
+      std::fprintf(err,
+                   "segy-to-pc: cannot sync the folder %s: %s; its copies are in place, but "
+                   "their names may not survive a power cut\n",
+                   folder.c_str(), std::strerror(synced.Error));
+      return 1;
     }
   }
   return status;
