@@ -1,11 +1,14 @@
 // segy-to-pc -d on a folder of 100 SEG-2 shots (24 channels, 16000 4-byte float samples each,
 // as a refraction crew brings them home) against `cp` of the same files followed by `sync` of
 // the copies, in the same run: the conversion syncs every file it writes, so its floor is a
-// copy made as durable. "ratio" is conversion / (cp + sync) (goal: at most 1.2).
+// copy made as durable. Each iteration times both, one right after the other; "ratio" is the
+// median over the iterations of conversion / (cp + sync) (goal: at most 1.2), the median
+// because the machine is shared and a burst of other work can stall either side.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +100,7 @@ void BM_ConvertFolderOfShots(benchmark::State& state) {
   const std::filesystem::path copied = Folder() / "copies";
   Convert(converted); // the shots into the page cache, the code warm
   double convert = 0, copy = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
     const double c = Convert(converted);
     const double p = CpAndSync(copied);
@@ -106,14 +110,17 @@ void BM_ConvertFolderOfShots(benchmark::State& state) {
     }
     convert += c;
     copy += p;
+    ratios.push_back(c / p);
     state.SetIterationTime(c);
   }
   const double n = static_cast<double>(state.iterations());
+  std::sort(ratios.begin(), ratios.end());
   state.counters["convert_s"] = convert / n;
   state.counters["cp_sync_s"] = copy / n;
-  state.counters["ratio"] = convert / copy;
+  state.counters["ratio"] = ratios[ratios.size() / 2];
+  state.counters["ratio_of_totals"] = convert / copy;
 }
-BENCHMARK(BM_ConvertFolderOfShots)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertFolderOfShots)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace files {
@@ -148,6 +149,42 @@ WriteOutcome StreamedFile::WriteAt(const void* data, std::size_t size, std::int6
     if (n == 0)
       return Failed(WriteStatus::WriteFailed, ENOSPC);
     done += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+WriteOutcome StreamedFile::WriteAt(std::span<const std::span<const unsigned char>> pieces,
+                                   std::int64_t offset) {
+  constexpr std::size_t Batch = 512; // under every system's IOV_MAX
+  iovec vectors[Batch];
+  std::size_t next = 0;     // the first piece not yet written whole
+  std::size_t skipped = 0;  // bytes of it already written
+  while (next < pieces.size()) {
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    for (std::size_t i = next; i < pieces.size() && count < Batch; ++i, ++count) {
+      const std::size_t skip = i == next ? skipped : 0;
+      vectors[count].iov_base = const_cast<unsigned char*>(pieces[i].data() + skip);
+      vectors[count].iov_len = pieces[i].size() - skip;
+      bytes += vectors[count].iov_len;
+    }
+    const ssize_t n = Hooked(FileCall::Write, [&] {
+      return ::pwritev(fd_, vectors, static_cast<int>(count), static_cast<off_t>(offset));
+    });
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return Failed(WriteStatus::WriteFailed, errno);
+    if (n == 0 && bytes != 0)
+      return Failed(WriteStatus::WriteFailed, ENOSPC);
+    offset += n;
+    auto left = static_cast<std::size_t>(n);
+    while (next < pieces.size() && left >= pieces[next].size() - skipped) {
+      left -= pieces[next].size() - skipped;
+      skipped = 0;
+      ++next;
+    }
+    skipped += left;
   }
   return {};
 }

@@ -182,26 +182,40 @@ Seg2Started StartSeg2File(const std::string& input, const std::string& output,
       opened.Status != files::WriteStatus::Written) {
     return stop(ConvertStatus::Refused, OutputFailure(output, opened, OutputStage::Open));
   }
-  // Made whole in memory and written in one piece: the file system takes one large write far
-  // faster than many small ones.
+  // Written in one call from where the pieces lie: the headers made here, the samples
+  // straight from the shot's bytes where they are already in the PC format's encoding. The
+  // file system takes one large write far faster than many small ones.
+  struct Piece {
+    bool Kept; // in `image`, else in the shot's bytes
+    std::size_t At;
+    std::size_t Size;
+  };
+  thread_local std::vector<Piece> pieces;
   image.clear();
+  pieces.clear();
   Seg2Notes notes;
-  const Seg2BuildOutcome built = StreamPcFile(
-      shot.File, shot.Bytes, SourceName(input), options.Descale,
-      [](std::int64_t offset, std::span<const unsigned char> piece) {
-        const auto at = static_cast<std::size_t>(offset);
-        if (image.size() < at + piece.size()) {
-          image.resize(at + piece.size());
-        }
-        std::memcpy(image.data() + at, piece.data(), piece.size());
+  const PcWriter writer{
+      [](std::int64_t, std::span<const unsigned char> piece) {
+        pieces.push_back({true, image.size(), piece.size()});
+        image.insert(image.end(), piece.begin(), piece.end());
         return true;
       },
-      notes);
+      [](std::int64_t, std::int64_t from, std::int64_t size) {
+        pieces.push_back({false, static_cast<std::size_t>(from), static_cast<std::size_t>(size)});
+        return true;
+      }};
+  const Seg2BuildOutcome built =
+      StreamPcFile(shot.File, shot.Bytes, SourceName(input), options.Descale, writer, notes);
   if (built.Status != Seg2BuildStatus::Built) {
     return stop(ConvertStatus::Refused, Seg2ConvertRefusalText(input, built.Refusal));
   }
-  started.Size = static_cast<std::int64_t>(image.size());
-  if (const files::WriteOutcome written = out.WriteAt(image.data(), image.size(), 0);
+  thread_local std::vector<std::span<const unsigned char>> spans;
+  spans.clear();
+  for (const Piece& p : pieces) {
+    spans.emplace_back((p.Kept ? image.data() : shot.Bytes.data()) + p.At, p.Size);
+    started.Size += static_cast<std::int64_t>(p.Size);
+  }
+  if (const files::WriteOutcome written = out.WriteAt(spans, 0);
       written.Status != files::WriteStatus::Written) {
     return stop(ConvertStatus::Failed, OutputFailure(output, written, OutputStage::Commit));
   }

@@ -306,15 +306,20 @@ Seg2BuildOutcome BuildPcFile(const Seg2File& file, std::span<const unsigned char
                              const std::string& name, bool descale, Seg2PcFile& out) {
   std::vector<unsigned char> pc;
   Seg2Notes notes;
-  const Seg2BuildOutcome built = StreamPcFile(
-      file, bytes, name, descale,
-      [&pc](std::int64_t offset, std::span<const unsigned char> piece) {
-        const auto at = static_cast<std::size_t>(offset);
-        pc.resize(std::max(pc.size(), at + piece.size()));
-        std::memcpy(pc.data() + at, piece.data(), piece.size());
-        return true;
+  const auto put = [&pc](std::int64_t offset, const unsigned char* piece, std::size_t size) {
+    const auto at = static_cast<std::size_t>(offset);
+    pc.resize(std::max(pc.size(), at + size));
+    std::memcpy(pc.data() + at, piece, size);
+    return true;
+  };
+  const PcWriter writer{
+      [&put](std::int64_t offset, std::span<const unsigned char> piece) {
+        return put(offset, piece.data(), piece.size());
       },
-      notes);
+      [&put, bytes](std::int64_t offset, std::int64_t from, std::int64_t size) {
+        return put(offset, bytes.data() + from, static_cast<std::size_t>(size));
+      }};
+  const Seg2BuildOutcome built = StreamPcFile(file, bytes, name, descale, writer, notes);
   if (built.Status == Seg2BuildStatus::Built) {
     out.Bytes = std::move(pc);
     out.Notes = notes;
@@ -323,7 +328,7 @@ Seg2BuildOutcome BuildPcFile(const Seg2File& file, std::span<const unsigned char
 }
 
 Seg2BuildOutcome StreamPcFile(const Seg2File& file, std::span<const unsigned char> bytes,
-                              const std::string& name, bool descale, const PcWriter& write,
+                              const std::string& name, bool descale, const PcWriter& writer,
                               Seg2Notes& notesOut) {
   Seg2Notes notes;
   notes.Descaled = descale;
@@ -417,7 +422,7 @@ Seg2BuildOutcome StreamPcFile(const Seg2File& file, std::span<const unsigned cha
   const std::optional<Clock> clock =
       file.Keys.AcquisitionTime ? ParseTime(*file.Keys.AcquisitionTime) : std::nullopt;
 
-  if (!write(0, pc)) {
+  if (!writer.Write(0, pc)) {
     return {Seg2BuildStatus::WriteFailed, {}};
   }
   std::vector<unsigned char> buffer(record);
@@ -530,6 +535,15 @@ Seg2BuildOutcome StreamPcFile(const Seg2File& file, std::span<const unsigned cha
     const bool scale = descale && k.DescalingFactor.has_value();
     notes.TracesWithoutFactor += descale && !scale ? 1 : 0;
     const double factor = scale ? k.DescalingFactor->Value : 1.0;
+    const std::int64_t recordAt = FirstTraceOffset + static_cast<std::int64_t>(i * record);
+    if (t.FormatCode == 4 && !scale && file.Order == seg2::ByteOrder::LittleEndian) {
+      if (!writer.Write(recordAt, std::span<const unsigned char>(h, TraceHeaderSize)) ||
+          !writer.Copy(recordAt + TraceHeaderSize, t.DataOffset,
+                       static_cast<std::int64_t>(4 * std::size_t{first.SampleCount}))) {
+        return {Seg2BuildStatus::WriteFailed, {}};
+      }
+      continue;
+    }
     if (t.FormatCode == 4 && !scale) {
       CopyFloats(in, samples, first.SampleCount, file.Order);
     } else {
@@ -546,7 +560,7 @@ Seg2BuildOutcome StreamPcFile(const Seg2File& file, std::span<const unsigned cha
         StoreUnsigned(samples + 4 * s, 4, ByteOrder::LittleEndian, std::bit_cast<std::uint32_t>(single));
       }
     }
-    if (!write(FirstTraceOffset + static_cast<std::int64_t>(i * record), buffer)) {
+    if (!writer.Write(recordAt, buffer)) {
       return {Seg2BuildStatus::WriteFailed, {}};
     }
   }

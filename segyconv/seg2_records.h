@@ -81,14 +81,19 @@ inline constexpr int TextColumns = 80;
                                            const std::string& name, bool descale,
                                            Seg2PcFile& out);
 
-// The same, handed to `write` piece by piece as it is made (the headers at 0, then each
-// record at its offset), so no copy of the whole file is held; false from `write` stops it.
-// The pieces of a refused file are to be discarded.
-using PcWriter = std::function<bool(std::int64_t offset, std::span<const unsigned char> bytes)>;
+// The same, handed to a writer piece by piece as it is made, in the order of the file (the
+// headers at 0, then each record), so no copy of the whole file need be made; false from
+// the writer stops it. Write's bytes are valid only during the call. Samples already in the
+// PC format's encoding (little-endian singles, not descaled) are not copied at all: Copy
+// names them where they lie in `bytes`. The pieces of a refused file are to be discarded.
+struct PcWriter {
+  std::function<bool(std::int64_t offset, std::span<const unsigned char> bytes)> Write;
+  std::function<bool(std::int64_t offset, std::int64_t from, std::int64_t size)> Copy;
+};
 [[nodiscard]] Seg2BuildOutcome StreamPcFile(const seg2::Seg2File& file,
                                             std::span<const unsigned char> bytes,
                                             const std::string& name, bool descale,
-                                            const PcWriter& write, Seg2Notes& notes);
+                                            const PcWriter& writer, Seg2Notes& notes);
 
 // The 40 cards the textual header is made of, before they are cut or padded to 80
 // characters; what does not fit is counted in the last card.
