@@ -210,8 +210,11 @@ void AddLine(std::vector<std::string>& lines, const std::string& text) {
   bool first = true;
   while (first || !rest.empty()) {
     const std::size_t room = static_cast<std::size_t>(first ? CardText : CardText - 4);
-    lines.push_back((first ? "" : "    ") + rest.substr(0, room));
-    rest = rest.size() > room ? rest.substr(room) : std::string();
+    // Cut at a blank where there is one in the second half, so values stay whole.
+    std::size_t cut = rest.size() > room ? rest.rfind(' ', room) : rest.size();
+    cut = cut != std::string::npos && cut > room / 2 ? cut : std::min(room, rest.size());
+    lines.push_back((first ? "" : "    ") + rest.substr(0, cut));
+    rest = cut < rest.size() ? rest.substr(rest[cut] == ' ' ? cut + 1 : cut) : std::string();
     first = false;
   }
 }
