@@ -46,7 +46,11 @@ std::int64_t ReadAll(int fd, unsigned char* buffer, std::size_t count) {
   return static_cast<std::int64_t>(done);
 }
 
-ShotFileOutcome Refused(std::string why) { return {ShotFileStatus::Seg2Refused, 0, std::move(why)}; }
+ShotFileOutcome Refused(std::string why) {
+  return {ShotFileStatus::Seg2Refused, LoadStatus::Loaded, 0, std::move(why)};
+}
+
+ShotFileOutcome Failed(LoadStatus load, int error) { return {ShotFileStatus::Refused, load, error, {}}; }
 
 std::string Where(std::int64_t byte, int trace) {
   return "byte " + std::to_string(byte) + (trace >= 0 ? " (trace " + std::to_string(trace) + ")" : "");
@@ -74,15 +78,15 @@ bool IsSeg2ShotFile(const std::string& path) {
 ShotFileOutcome ReadSeg2ShotFile(const std::string& path, ShotFile& out) {
   const Descriptor file(path);
   struct stat st {};
-  if (file.Fd() < 0 || ::fstat(file.Fd(), &st) != 0) return {ShotFileStatus::OpenFailed, errno, {}};
+  if (file.Fd() < 0 || ::fstat(file.Fd(), &st) != 0) return Failed(LoadStatus::OpenFailed, errno);
   std::vector<unsigned char> bytes;
   try {
     bytes.resize(static_cast<std::size_t>(st.st_size));
   } catch (const std::bad_alloc&) {
-    return {ShotFileStatus::TooLarge, 0, {}};
+    return {ShotFileStatus::TooLarge};
   }
   const std::int64_t got = ReadAll(file.Fd(), bytes.data(), bytes.size());
-  if (got < 0) return {ShotFileStatus::ReadFailed, errno, {}};
+  if (got < 0) return Failed(LoadStatus::ReadFailed, errno);
   bytes.resize(static_cast<std::size_t>(got));
 
   seg2::Seg2File shot;
@@ -90,7 +94,7 @@ ShotFileOutcome ReadSeg2ShotFile(const std::string& path, ShotFile& out) {
     // The reader's words, without the file's name that RefusalText puts first.
     return Refused(seg2::RefusalText("", read.Refusal).substr(2));
   }
-  if (shot.Traces.empty()) return {ShotFileStatus::NoTraces, 0, {}};
+  if (shot.Traces.empty()) return {ShotFileStatus::NoTraces};
   const std::uint32_t samples = shot.Traces.front().SampleCount;
   for (std::size_t t = 0; t < shot.Traces.size(); ++t) {
     const seg2::Seg2Trace& trace = shot.Traces[t];
@@ -99,7 +103,7 @@ ShotFileOutcome ReadSeg2ShotFile(const std::string& path, ShotFile& out) {
                      ": number of samples: " + std::to_string(trace.SampleCount) + ", but trace 0 has " +
                      std::to_string(samples) + "; traces of differing lengths cannot make one gather");
   }
-  if (samples == 0) return {ShotFileStatus::BadSampleCount, 0, {}};
+  if (samples == 0) return Failed(LoadStatus::BadSampleCount, 0);
   seg2::ShotLocations places;
   if (const seg2::LocationOutcome placed = seg2::ReadLocations(shot, places);
       placed.Status != seg2::LocationStatus::Placed)
@@ -117,7 +121,7 @@ ShotFileOutcome ReadSeg2ShotFile(const std::string& path, ShotFile& out) {
   try {
     g.Samples.resize(traces * samples);
   } catch (const std::bad_alloc&) {
-    return {ShotFileStatus::TooLarge, 0, {}};
+    return {ShotFileStatus::TooLarge};
   }
   g.TraceCount = traces;
   g.SampleCount = samples;

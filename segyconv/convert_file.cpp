@@ -27,9 +27,9 @@ namespace {
 
 // Records from `offset` on that hold data before the next hole, at least one; at most
 // `limit` when the file system tells nothing of holes.
-std::uint64_t RecordsBeforeHole(int fd, std::int64_t offset, std::int64_t recordLength,
+std::uint64_t RecordsBeforeHole(const SegyFile& in, std::int64_t offset, std::int64_t recordLength,
                                 std::uint64_t limit) {
-  const off_t hole = ::lseek(fd, static_cast<off_t>(offset), SEEK_HOLE);
+  const std::int64_t hole = in.Seek(offset, SEEK_HOLE);
   if (hole <= offset) {
     return limit;
   }
@@ -46,14 +46,14 @@ struct Hole {
 // Whole records at `offset` that lie in a hole of a sparse file: all zeros, which convert
 // to zeros, so the output keeps the hole instead. No data after `offset` means a hole to the
 // end only while the file is as long as it was; a file cut short says the same.
-Hole RecordsInHole(int fd, std::int64_t offset, std::int64_t end, std::int64_t recordLength) {
-  const off_t data = ::lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
+Hole RecordsInHole(const SegyFile& in, std::int64_t offset, std::int64_t end, std::int64_t recordLength) {
+  const std::int64_t data = in.Seek(offset, SEEK_DATA);
   std::int64_t holeEnd;
   if (data >= 0) {
     holeEnd = std::min<std::int64_t>(data, end);
   } else if (errno == ENXIO) {
     struct stat now {};
-    if (::fstat(fd, &now) != 0 || now.st_size < end) {
+    if (!in.Stat(now) || now.st_size < end) {
       return {0, true};
     }
     holeEnd = end;
@@ -94,7 +94,7 @@ struct Run {
   const std::string& Input;
   const std::string& Output;
   const ConvertOptions& Options;
-  int In;
+  const SegyFile& In;
   std::int64_t Size;
   files::StreamedFile& Out;
   ConvertSummary& Summary;
@@ -151,7 +151,7 @@ std::optional<ConvertOutcome> ConvertFixedRecords(const Run& run) {
     const Hole hole = RecordsInHole(run.In, inOffset, end, inRecord);
     if (hole.Shrank) {
       struct stat now {};
-      return run.EndedEarly(::fstat(run.In, &now) == 0 ? std::min<std::int64_t>(now.st_size, end)
+      return run.EndedEarly(run.In.Stat(now) ? std::min<std::int64_t>(now.st_size, end)
                                                        : inOffset);
     }
     std::uint64_t batch;
@@ -266,12 +266,12 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
     return Stop(ConvertStatus::Refused, input + ": " + why);
   };
 
-  const InputFile in(input);
+  SegyFile in;
   struct stat inputStat {};
-  if (std::string why = InputRefusal(in, input, inputStat); !why.empty()) {
-    return Stop(ConvertStatus::Refused, std::move(why));
+  if (const InputCheck check = OpenInput(input, in, inputStat);
+      check.Status != InputStatus::Readable) {
+    return Stop(ConvertStatus::Refused, InputRefusalText(input, check));
   }
-  in.Blocking();
 
   struct stat outputStat {};
   if (::stat(output.c_str(), &outputStat) == 0) {
@@ -293,7 +293,7 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   }
 
   const std::int64_t size = inputStat.st_size;
-  DetermineOutcome determined = Determine(in.Fd(), size, input, options.Given);
+  DetermineOutcome determined = Determine(in, size, input, options.Given);
   switch (determined.Status) {
   case DetermineStatus::Determined:
     break;
@@ -318,7 +318,7 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
       opened.Status != files::WriteStatus::Written) {
     return Stop(ConvertStatus::Refused, OutputFailure(output, opened, OutputStage::Open));
   }
-  const Run run{input, output, options, in.Fd(), size, out, summary};
+  const Run run{input, output, options, in, size, out, summary};
 
   unsigned char outHead[FirstTraceOffset];
   summary.Text = ConvertTextualHeader(facts.Head.data(), outHead);
@@ -333,7 +333,7 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   }
   // Bytes cut off behind the read position would otherwise pass for what was read.
   struct stat now {};
-  if (::fstat(in.Fd(), &now) == 0 && now.st_size < size) {
+  if (in.Stat(now) && now.st_size < size) {
     return run.EndedEarly(now.st_size);
   }
 

@@ -32,9 +32,9 @@ DetermineOutcome Failed(Determination facts) {
 }
 
 // The sample count of the trace header at `offset`, or -1 when it cannot be read.
-int TraceCountAt(int fd, std::int64_t offset, ByteOrder order) {
+int TraceCountAt(const SegyFile& in, std::int64_t offset, ByteOrder order) {
   unsigned char header[TraceHeaderSize];
-  if (ReadAt(fd, header, sizeof header, offset) != TraceHeaderSize) {
+  if (ReadAt(in, header, sizeof header, offset) != TraceHeaderSize) {
     return -1;
   }
   return static_cast<int>(LoadUnsigned(header, trace_field::SampleCount, order));
@@ -47,11 +47,11 @@ struct Chain {
   int Shortest = 0;
   int Longest = 0;
 };
-Chain WalkChain(int fd, std::int64_t first, std::int64_t size, ByteOrder order, int width) {
+Chain WalkChain(const SegyFile& in, std::int64_t first, std::int64_t size, ByteOrder order, int width) {
   Chain chain;
   std::int64_t at = first;
   while (at < size) {
-    const int count = TraceCountAt(fd, at, order);
+    const int count = TraceCountAt(in, at, order);
     if (count <= 0) {
       return chain;
     }
@@ -66,7 +66,7 @@ Chain WalkChain(int fd, std::int64_t first, std::int64_t size, ByteOrder order, 
 
 // The record step: which sample count the file size allows, given the layout's count from
 // the binary header (0: none) and the first trace's. A refusal when none will do.
-std::optional<Refusal> ShapeRecords(int fd, const Overrides& overrides, Determination& d) {
+std::optional<Refusal> ShapeRecords(const SegyFile& in, const Overrides& overrides, Determination& d) {
   SourceLayout& l = d.Layout;
   const std::int64_t data = d.Size - l.FirstTraceOffset;
   const auto fits = [&](int count) {
@@ -95,7 +95,7 @@ std::optional<Refusal> ShapeRecords(int fd, const Overrides& overrides, Determin
     l.TrustRecordLength = true;
     return {};
   }
-  const Chain chain = WalkChain(fd, l.FirstTraceOffset, d.Size, l.Order, l.Format->Width);
+  const Chain chain = WalkChain(in, l.FirstTraceOffset, d.Size, l.Order, l.Format->Width);
   if (chain.Exact && chain.Shortest != chain.Longest) {
     d.ShortestTrace = chain.Shortest;
     d.LongestTrace = chain.Longest;
@@ -115,7 +115,7 @@ std::optional<Refusal> ShapeRecords(int fd, const Overrides& overrides, Determin
 }
 
 // Steps after the binary header, for a first trace at layout.FirstTraceOffset.
-DetermineOutcome ReadSegyTraces(int fd, const Overrides& overrides, Determination d) {
+DetermineOutcome ReadSegyTraces(const SegyFile& in, const Overrides& overrides, Determination d) {
   SourceLayout& l = d.Layout;
   const std::int64_t first = l.FirstTraceOffset;
   if (d.Size < first) {
@@ -123,7 +123,7 @@ DetermineOutcome ReadSegyTraces(int fd, const Overrides& overrides, Determinatio
   }
   unsigned char firstTrace[TraceHeaderSize];
   const bool hasTrace = d.Size - first >= TraceHeaderSize;
-  if (hasTrace && ReadAt(fd, firstTrace, sizeof firstTrace, first) != TraceHeaderSize) {
+  if (hasTrace && ReadAt(in, firstTrace, sizeof firstTrace, first) != TraceHeaderSize) {
     return Failed(d);
   }
   d.FirstTraceCount =
@@ -153,7 +153,7 @@ DetermineOutcome ReadSegyTraces(int fd, const Overrides& overrides, Determinatio
   if (l.IntervalFromTraceHeader && d.IntervalFrom != ValueSource::Override) {
     d.IntervalFrom = ValueSource::FirstTraceHeader;
   }
-  if (const std::optional<Refusal> refused = ShapeRecords(fd, overrides, d)) {
+  if (const std::optional<Refusal> refused = ShapeRecords(in, overrides, d)) {
     RefusalFacts facts = RefusalOf(*refused, l);
     facts.Size = d.Size;
     facts.Value = d.ShortestTrace;
@@ -175,10 +175,10 @@ DetermineOutcome ReadSegyTraces(int fd, const Overrides& overrides, Determinatio
 }
 
 // The blocks of extended textual headers from byte 3600 up to `end`, all text.
-bool BlocksAreText(int fd, std::int64_t end, bool& readFailed) {
+bool BlocksAreText(const SegyFile& in, std::int64_t end, bool& readFailed) {
   unsigned char block[ExtendedTextualHeaderSize];
   for (std::int64_t at = FirstTraceOffset; at < end; at += ExtendedTextualHeaderSize) {
-    const std::int64_t got = ReadAt(fd, block, sizeof block, at);
+    const std::int64_t got = ReadAt(in, block, sizeof block, at);
     if (got < 0) {
       readFailed = true;
       return false;
@@ -192,14 +192,14 @@ bool BlocksAreText(int fd, std::int64_t end, bool& readFailed) {
 
 // -1: the offset after the header with the EndText stanza, or 0 when none follows. Every
 // header before it must be text too, else the search is over.
-std::int64_t EndOfEndText(int fd, std::int64_t size, bool requireText, bool& readFailed) {
+std::int64_t EndOfEndText(const SegyFile& in, std::int64_t size, bool requireText, bool& readFailed) {
   unsigned char block[ExtendedTextualHeaderSize];
   for (int k = 0; k < 65535; ++k) {
     const std::int64_t at = FirstTraceOffset + k * ExtendedTextualHeaderSize;
     if (size - at < ExtendedTextualHeaderSize) {
       return 0;
     }
-    if (ReadAt(fd, block, sizeof block, at) != ExtendedTextualHeaderSize) {
+    if (ReadAt(in, block, sizeof block, at) != ExtendedTextualHeaderSize) {
       readFailed = true;
       return 0;
     }
@@ -215,20 +215,20 @@ std::int64_t EndOfEndText(int fd, std::int64_t size, bool requireText, bool& rea
 
 // Revision 0 with a count at bytes 3505-3506: honoured when the headers are text and the
 // traces after them fill the file exactly; otherwise read as if there were none.
-DetermineOutcome WeighRev0Extended(int fd, const Overrides& overrides, Determination d) {
+DetermineOutcome WeighRev0Extended(const SegyFile& in, const Overrides& overrides, Determination d) {
   const int count = d.Layout.Rev0ExtendedCount;
   bool readFailed = false;
   std::int64_t end = 0;
   if (count < -1) {
     d.Rev0Why = Rev0Doubt::Negative;
   } else if (count == -1) {
-    end = EndOfEndText(fd, d.Size, true, readFailed);
+    end = EndOfEndText(in, d.Size, true, readFailed);
     d.Rev0Why = end == 0 ? Rev0Doubt::NoEndText : Rev0Doubt::None;
   } else {
     end = FirstTraceOffset + count * ExtendedTextualHeaderSize;
     if (d.Size < end) {
       d.Rev0Why = Rev0Doubt::FileTooShort;
-    } else if (!BlocksAreText(fd, end, readFailed)) {
+    } else if (!BlocksAreText(in, end, readFailed)) {
       d.Rev0Why = Rev0Doubt::NotText;
     }
   }
@@ -241,7 +241,7 @@ DetermineOutcome WeighRev0Extended(int fd, const Overrides& overrides, Determina
     with.Layout.ExtendedTextualHeaders =
         static_cast<int>((end - FirstTraceOffset) / ExtendedTextualHeaderSize);
     with.Extended = ExtendedVerdict::Rev0Counted;
-    DetermineOutcome outcome = ReadSegyTraces(fd, overrides, with);
+    DetermineOutcome outcome = ReadSegyTraces(in, overrides, with);
     if (outcome.Status == DetermineStatus::Failed ||
         (outcome.Status == DetermineStatus::Determined &&
          outcome.Facts.IncompleteRecordBytes == 0)) {
@@ -250,11 +250,11 @@ DetermineOutcome WeighRev0Extended(int fd, const Overrides& overrides, Determina
     d.Rev0Why = Rev0Doubt::NotWholeRecords;
   }
   d.Extended = ExtendedVerdict::Rev0Ignored;
-  return ReadSegyTraces(fd, overrides, d);
+  return ReadSegyTraces(in, overrides, d);
 }
 
 // Traces spread evenly over the file, their samples read as 4-byte words.
-bool RunSampleTest(int fd, Determination& d) {
+bool RunSampleTest(const SegyFile& in, Determination& d) {
   const SourceLayout& l = d.Layout;
   SampleTest& test = d.Test;
   test = {};
@@ -269,7 +269,7 @@ bool RunSampleTest(int fd, Determination& d) {
     const std::int64_t at = l.FirstTraceOffset +
                             static_cast<std::int64_t>(trace) * l.InputRecordLength() +
                             TraceHeaderSize;
-    if (ReadAt(fd, words.data(), words.size(), at) != static_cast<std::int64_t>(words.size())) {
+    if (ReadAt(in, words.data(), words.size(), at) != static_cast<std::int64_t>(words.size())) {
       return false;
     }
     AddIbmEvidence(words.data(), samples, l.Order, seen, test.Evidence);
@@ -393,7 +393,7 @@ RefusalFacts NotSeismicUnix(RefusalFacts refusal, const Determination& d, std::i
   return refusal;
 }
 
-DetermineOutcome ReadSegy(int fd, const Overrides& overrides, const LayoutOutcome& read,
+DetermineOutcome ReadSegy(const SegyFile& in, const Overrides& overrides, const LayoutOutcome& read,
                           Determination d) {
   d.Layout = *read.Layout;
   d.Text = DetectTextEncoding(d.Head.data(), TextualHeaderSize);
@@ -401,7 +401,7 @@ DetermineOutcome ReadSegy(int fd, const Overrides& overrides, const LayoutOutcom
   SourceLayout& l = d.Layout;
   if (l.ExtendedHeadersUntilEndText) {
     bool readFailed = false;
-    const std::int64_t end = EndOfEndText(fd, d.Size, false, readFailed);
+    const std::int64_t end = EndOfEndText(in, d.Size, false, readFailed);
     if (readFailed) {
       return Failed(d);
     }
@@ -423,18 +423,18 @@ DetermineOutcome ReadSegy(int fd, const Overrides& overrides, const LayoutOutcom
                      : ExtendedVerdict::Counted;
   }
   if (l.MajorRevision == 0 && l.Rev0ExtendedCount != 0) {
-    return WeighRev0Extended(fd, overrides, d);
+    return WeighRev0Extended(in, overrides, d);
   }
-  return ReadSegyTraces(fd, overrides, d);
+  return ReadSegyTraces(in, overrides, d);
 }
 
 } // namespace
 
-DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
+DetermineOutcome Determine(const SegyFile& in, std::int64_t size, const std::string& name,
                            const Overrides& overrides) {
   Determination d;
   d.Size = size;
-  const std::int64_t got = ReadAt(fd, d.Head.data(), d.Head.size(), 0);
+  const std::int64_t got = ReadAt(in, d.Head.data(), d.Head.size(), 0);
   if (got < 0) {
     return Failed(d);
   }
@@ -450,7 +450,7 @@ DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
   const unsigned char* binary = d.Head.data() + TextualHeaderSize;
   const LayoutOutcome read = ReadBinaryHeader(binary, overrides);
   if (read.Layout) {
-    DetermineOutcome segy = ReadSegy(fd, overrides, read, d);
+    DetermineOutcome segy = ReadSegy(in, overrides, read, d);
     if (su &&
         (segy.Status == DetermineStatus::Refused ||
          (segy.Status == DetermineStatus::Determined && segy.Facts.IncompleteRecordBytes != 0))) {
@@ -468,7 +468,7 @@ DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
     ibm.Order = ByteOrder::LittleEndian;
     ibm.FormatCode = 1;
     const LayoutOutcome asIbm = ReadBinaryHeader(binary, ibm);
-    DetermineOutcome tried = ReadSegy(fd, overrides, asIbm, d);
+    DetermineOutcome tried = ReadSegy(in, overrides, asIbm, d);
     if (tried.Status == DetermineStatus::Failed) {
       return tried;
     }
@@ -478,7 +478,7 @@ DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
     tried.Facts.Layout.Evidence =
         overrides.Order ? OrderEvidence::Override : OrderEvidence::FormatCode;
     tried.Facts.Layout.FormatOverridden = false;
-    if (!RunSampleTest(fd, tried.Facts)) {
+    if (!RunSampleTest(in, tried.Facts)) {
       return Failed(tried.Facts);
     }
     if (tried.Facts.Test.Verdict == IbmVerdict::Ibm) {
@@ -503,7 +503,7 @@ void NoteDisagreement(TraceCountScan& scan, std::uint64_t trace) {
   }
 }
 
-bool ScanTraceCounts(int fd, const Determination& d, TraceCountScan& scan) {
+bool ScanTraceCounts(const SegyFile& in, const Determination& d, TraceCountScan& scan) {
   scan = {};
   if (d.Layout.Padded) {
     return true; // every trace keeps its own count, by design
@@ -512,7 +512,7 @@ bool ScanTraceCounts(int fd, const Determination& d, TraceCountScan& scan) {
   for (std::uint64_t trace = 0; trace < d.Traces; ++trace) {
     const std::int64_t at =
         d.Layout.FirstTraceOffset + static_cast<std::int64_t>(trace) * d.Layout.InputRecordLength();
-    if (ReadAt(fd, header, sizeof header, at) != TraceHeaderSize) {
+    if (ReadAt(in, header, sizeof header, at) != TraceHeaderSize) {
       return false;
     }
     if (DisagreesWithLayout(d.Layout, header)) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "segy/ibm_evidence.h"
+#include "segy/segy_file.h"
 #include "segy/segy_standard.h"
 #include "segy/textual_header.h"
 #include "segyconv/overrides.h"
@@ -87,7 +88,7 @@ struct DetermineOutcome {
 
 // `size` is the file's size at the start; `name` goes into a Seismic Unix file's new
 // textual header.
-[[nodiscard]] DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
+[[nodiscard]] DetermineOutcome Determine(const SegyFile& in, std::int64_t size, const std::string& name,
                                          const Overrides& overrides);
 
 // Traces whose header gives another sample count than the one used (0 counts as agreeing).
@@ -98,7 +99,7 @@ struct TraceCountScan {
 inline constexpr std::size_t FirstFewTraces = 5;
 void NoteDisagreement(TraceCountScan& scan, std::uint64_t trace);
 // Reads every trace header; false with errno set when a read fails.
-[[nodiscard]] bool ScanTraceCounts(int fd, const Determination& facts, TraceCountScan& scan);
+[[nodiscard]] bool ScanTraceCounts(const SegyFile& in, const Determination& facts, TraceCountScan& scan);
 
 [[nodiscard]] const char* ValueSourceName(ValueSource source);
 [[nodiscard]] const char* FormatSourceName(FormatSource source);

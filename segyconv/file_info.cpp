@@ -165,19 +165,21 @@ std::string JsonString(const std::string& s) {
 
 FileInfo InspectFile(const std::string& input, const Overrides& overrides) {
   FileInfo info;
-  const InputFile in(input);
+  SegyFile in;
   struct stat st {};
-  if (in.Fd() < 0 || ::fstat(in.Fd(), &st) != 0) {
-    info.Reason = std::strerror(errno);
+  switch (const InputCheck check = OpenInput(input, in, st); check.Status) {
+  case InputStatus::Readable:
+    break;
+  case InputStatus::OpenFailed:
+  case InputStatus::StatFailed:
+    info.Reason = std::strerror(check.Error);
     return info;
-  }
-  if (!S_ISREG(st.st_mode)) {
+  case InputStatus::NotRegular:
     info.Status = InfoStatus::WouldRefuse;
     info.Reason = "not a regular file";
     return info;
   }
-  in.Blocking();
-  DetermineOutcome determined = Determine(in.Fd(), st.st_size, input, overrides);
+  DetermineOutcome determined = Determine(in, st.st_size, input, overrides);
   info.Facts = std::move(determined.Facts);
   switch (determined.Status) {
   case DetermineStatus::Determined:
@@ -190,7 +192,7 @@ FileInfo InspectFile(const std::string& input, const Overrides& overrides) {
     info.Reason = std::strerror(determined.Error);
     return info;
   }
-  if (!ScanTraceCounts(in.Fd(), info.Facts, info.OtherCounts)) {
+  if (!ScanTraceCounts(in, info.Facts, info.OtherCounts)) {
     info.Reason = std::strerror(errno);
     return info;
   }
@@ -201,7 +203,7 @@ FileInfo InspectFile(const std::string& input, const Overrides& overrides) {
     unsigned char header[TraceHeaderSize];
     const std::int64_t at =
         l.FirstTraceOffset + static_cast<std::int64_t>(trace) * l.InputRecordLength();
-    if (ReadAt(in.Fd(), header, sizeof header, at) != TraceHeaderSize) {
+    if (ReadAt(in, header, sizeof header, at) != TraceHeaderSize) {
       info.Reason = std::strerror(errno);
       return info;
     }

@@ -41,13 +41,13 @@ struct LoadedShot {
 // The whole file, read into `buffer` and parsed.
 LoadedShot LoadShot(const std::string& input, std::vector<unsigned char>& buffer) {
   LoadedShot shot;
-  const InputFile in(input);
-  if (std::string why = InputRefusal(in, input, shot.Stat); !why.empty()) {
+  SegyFile in;
+  if (const InputCheck check = OpenInput(input, in, shot.Stat);
+      check.Status != InputStatus::Readable) {
     shot.Status = LoadStatus::Refused;
-    shot.Message = std::move(why);
+    shot.Message = InputRefusalText(input, check);
     return shot;
   }
-  in.Blocking();
   const auto size = static_cast<std::size_t>(shot.Stat.st_size);
   try {
     buffer.resize(size);
@@ -56,13 +56,13 @@ LoadedShot LoadShot(const std::string& input, std::vector<unsigned char>& buffer
     return shot;
   }
   shot.Bytes = {buffer.data(), size};
-  const std::int64_t got = ReadAt(in.Fd(), buffer.data(), size, 0);
+  const std::int64_t got = ReadAt(in, buffer.data(), size, 0);
   if (got < 0) {
     shot.Message = "cannot read " + input + ": " + std::strerror(errno);
     return shot;
   }
   struct stat now {};
-  if (got != shot.Stat.st_size || (::fstat(in.Fd(), &now) == 0 && now.st_size != got)) {
+  if (got != shot.Stat.st_size || (in.Stat(now) && now.st_size != got)) {
     shot.Message = input + " ended at byte " + std::to_string(got) + ", not at the " +
                    std::to_string(shot.Stat.st_size) + " bytes it had at the start: " +
                    ChangedWhileRead;
@@ -136,13 +136,13 @@ std::string JsonString(std::string_view s) {
 } // namespace
 
 bool IsSeg2File(const std::string& path) {
-  const InputFile in(path);
+  SegyFile in;
   struct stat st {};
-  if (in.Fd() < 0 || ::fstat(in.Fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (OpenInput(path, in, st).Status != InputStatus::Readable) {
     return false;
   }
   unsigned char head[2];
-  return ReadAt(in.Fd(), head, sizeof head, 0) == 2 && seg2::FileByteOrder(head).has_value();
+  return ReadAt(in, head, sizeof head, 0) == 2 && seg2::FileByteOrder(head).has_value();
 }
 
 std::string OutputInFolder(const std::string& folder, const std::string& input) {

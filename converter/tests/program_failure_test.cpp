@@ -1,9 +1,9 @@
 // The programs under conditions from outside: stops at any moment, a file-size limit, a
 // protected "v.bin", console output that cannot be written and endless input. Each test
 // runs the built programs; they run as root in CI, so none relies on a permission error.
-#include "converter/tests/model_text.h"
+#include "converter/testing/model_text.h"
 #include "converter/tests/program_run.h"
-#include "converter/tests/scratch_folder.h"
+#include "files/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ using testing::Child;
 using testing::LargestModelText;
 using testing::ProgramRun;
 using testing::RunIn;
-using testing::ScratchFolder;
+using files::testing::ScratchFolder;
 
 const std::string Veltab = VELTAB_PATH;
 const std::string VeltabLegacy = VELTAB_LEGACY_PATH;

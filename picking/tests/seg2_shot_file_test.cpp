@@ -10,7 +10,7 @@
 #include "picking/first_breaks_run.h"
 #include "picking/seg2_shot_file.h"
 #include "picking/tests/shot_file_writer.h"
-#include "picking/tests/synthetic_gather.h"
+#include "picking/testing/synthetic_gather.h"
 #include "seg2/testing/seg2_writer.h"
 
 namespace picking {

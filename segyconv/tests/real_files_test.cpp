@@ -19,7 +19,7 @@
 
 #include "segy/trace_loader.h"
 #include "segyconv/convert_file.h"
-#include "segyconv/tests/standard_file.h"
+#include "segyconv/tests/segy_to_pc_run.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ public:
     const std::size_t at = bytes_.size();
     bytes_.resize(at + 400, 0);
     for (const auto& [first, value] : fields) {
-      Put(at + static_cast<std::size_t>(first - 3201), WidthAt(first, revision), value);
+      Put(at + static_cast<std::size_t>(first - 3201), segy_testing::FieldWidth(first, revision), value);
     }
     return *this;
   }
@@ -123,7 +123,7 @@ public:
     Put(at + 4, 4, static_cast<std::int64_t>(traces_) + 1);         // sequence number in the file
     Put(at + 36, 4, 100 * static_cast<std::int64_t>(traces_) + 50); // offset
     for (const auto& [first, value] : fields) {
-      Put(at + static_cast<std::size_t>(first - 1), WidthAt(first, 1), value);
+      Put(at + static_cast<std::size_t>(first - 1), segy_testing::FieldWidth(first, 1), value);
     }
     for (std::size_t i = 0; i < t.Words.size(); ++i) {
       Put(at + 240 + 4 * i, 4, t.Words[i]);

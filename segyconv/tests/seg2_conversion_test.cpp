@@ -9,7 +9,7 @@
 
 #include "seg2/testing/seg2_writer.h"
 #include "segyconv/seg2_conversion.h"
-#include "segyconv/tests/standard_file.h"
+#include "segyconv/tests/segy_to_pc_run.h"
 
 namespace {
 
