@@ -107,6 +107,14 @@ TEST_F(ImportSeg2Test, AShotNamedOrDroppedIsOfferedForImport) {
   Settle();
   EXPECT_TRUE(TakeMessages().empty());
   EXPECT_EQ(Form1->Caption(), anchor);
+
+  // Dropped on any window, the first of several files dropped at once.
+  for (TForm* form : std::initializer_list<TForm*>{Wavoview, Form2, HeadersForm}) {
+    dialogs.MessageAnswers.push_back(IDCANCEL);
+    form->OnDropFiles({input, anchor});
+    Settle();
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{OfferImportText(input)}) << form->Name();
+  }
 }
 
 } // namespace
