@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -99,17 +100,13 @@ int RunFolderConversion(const CommandLine& line, std::FILE* out, std::FILE* err)
   const files::RemoveTemporaryOnStop stopGuard;
   for (const std::string& input : line.Inputs) {
     const std::string output = OutputInFolder(folder, input);
-    bool taken = false;
-    for (std::size_t i = 0; i < outputs.size() && !taken; ++i) {
-      if (outputs[i] == output) {
-        std::fprintf(err, "segy-to-pc: %s: its output %s is that of %s too; not converted\n",
-                     input.c_str(), output.c_str(), line.Inputs[i].c_str());
-        taken = true;
-      }
-    }
+    const auto same =
+        static_cast<std::size_t>(std::find(outputs.begin(), outputs.end(), output) - outputs.begin());
     outputs.push_back(output);
-    if (taken) {
-      land(0);
+    if (same + 1 != outputs.size()) {
+      land(0); // what came before is told first
+      std::fprintf(err, "segy-to-pc: %s: its output %s is that of %s too; not converted\n",
+                   input.c_str(), output.c_str(), line.Inputs[same].c_str());
       status = 1;
       continue;
     }

@@ -358,6 +358,17 @@ TEST(Seg2Conversion, TheProgramConvertsAFolderOfShotsPastARefusedOne) {
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out, "");
 
+  // Two shots of one name from two folders: the second is refused, not written over the first.
+  std::filesystem::create_directory(scratch.File("again"));
+  std::filesystem::copy_file(scratch.File("1003.dat"), scratch.File("again/1001.DAT"));
+  run = RunProgram(scratch, {"-q", "-d", scratch.File("pc2"), scratch.File("1001.dat"),
+                             scratch.File("again/1001.DAT")});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "segy-to-pc: " + scratch.File("again/1001.DAT") + ": its output " +
+                         scratch.File("pc2/1001.sgy") + " is that of " + scratch.File("1001.dat") +
+                         " too; not converted\n");
+  EXPECT_EQ(Le(Bytes(scratch.File("pc2/1001.sgy")), 3600 + 8, 4), 1001);
+
   run = RunProgram(scratch, {"--info", scratch.File("1001.dat")});
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Out.find("kind: SEG-2\n"), std::string::npos) << run.Out;
