@@ -18,6 +18,7 @@
 #include "segyconv/input_file.h"
 #include "segyconv/output_file.h"
 #include "segyconv/record_conversion.h"
+#include "segyconv/refusal.h"
 
 namespace segyconv {
 
@@ -98,6 +99,7 @@ struct Run {
   std::int64_t Size;
   files::StreamedFile& Out;
   ConvertSummary& Summary;
+  bool& Chained; // the records turned out to chain with differing lengths: pad them
 
   [[nodiscard]] ConvertOutcome ReadFailed(std::int64_t offset) const {
     return Stop(ConvertStatus::Failed, "cannot read " + Input + " at byte " +
@@ -178,6 +180,21 @@ std::optional<ConvertOutcome> ConvertFixedRecords(const Run& run) {
                       run.Input + ": " +
                           TraceAt(trace + i, inOffset + static_cast<std::int64_t>(i) * inRecord) +
                           ": " + record.Refusal);
+        }
+        if (notes.OtherSampleCount && run.Summary.OtherCounts.Disagreeing == 0) {
+          RefusalFacts refused;
+          const std::int64_t at = inOffset + static_cast<std::int64_t>(i) * inRecord;
+          switch (ChainFromDisagreement(run.In, run.Options.Given, run.Summary.Facts, at, refused)) {
+          case ChainVerdict::Fixed:
+            break;
+          case ChainVerdict::Padded:
+            run.Chained = true;
+            return std::nullopt;
+          case ChainVerdict::Refused:
+            return Stop(ConvertStatus::Refused, run.Input + ": " + RefusalText(refused));
+          case ChainVerdict::ReadFailed:
+            return run.ReadFailed(at);
+          }
         }
         Tally(run.Summary, notes, trace + i);
       }
@@ -318,12 +335,17 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
       opened.Status != files::WriteStatus::Written) {
     return Stop(ConvertStatus::Refused, OutputFailure(output, opened, OutputStage::Open));
   }
-  const Run run{input, output, options, in, size, out, summary};
+  bool chained = false;
+  const Run run{input, output, options, in, size, out, summary, chained};
 
-  unsigned char outHead[FirstTraceOffset];
-  summary.Text = ConvertTextualHeader(facts.Head.data(), outHead);
-  ConvertBinaryHeader(layout, facts.Head.data() + TextualHeaderSize, outHead + TextualHeaderSize);
-  if (const files::WriteOutcome written = out.WriteAt(outHead, sizeof outHead, 0);
+  const auto writeHead = [&]() {
+    unsigned char outHead[FirstTraceOffset];
+    summary.Text = ConvertTextualHeader(facts.Head.data(), outHead);
+    ConvertBinaryHeader(layout, facts.Head.data() + TextualHeaderSize,
+                        outHead + TextualHeaderSize);
+    return out.WriteAt(outHead, sizeof outHead, 0);
+  };
+  if (const files::WriteOutcome written = writeHead();
       written.Status != files::WriteStatus::Written) {
     return run.WriteFailed(written);
   }
@@ -331,11 +353,25 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
           layout.Padded ? ConvertPaddedRecords(run) : ConvertFixedRecords(run)) {
     return std::move(*stopped);
   }
+  if (chained) {
+    // Found only now, at the first header that disagreed: every record again, padded.
+    Determination padded = std::move(summary.Facts);
+    summary = {};
+    summary.Facts = std::move(padded);
+    if (const files::WriteOutcome written = writeHead();
+        written.Status != files::WriteStatus::Written) {
+      return run.WriteFailed(written);
+    }
+    if (std::optional<ConvertOutcome> stopped = ConvertPaddedRecords(run)) {
+      return std::move(*stopped);
+    }
+  }
   // Bytes cut off behind the read position would otherwise pass for what was read.
   struct stat now {};
   if (in.Stat(now) && now.st_size < size) {
     return run.EndedEarly(now.st_size);
   }
+  summary.GrewTo = now.st_size > size ? now.st_size : 0;
 
   const std::int64_t outputSize =
       FirstTraceOffset + static_cast<std::int64_t>(facts.Traces) * layout.OutputRecordLength();
@@ -433,6 +469,12 @@ std::vector<std::string> ConversionWarnings(const std::string& input, const Conv
                     std::to_string(f.IncompleteRecordBytes) + " bytes (a whole one has " +
                     std::to_string(f.Layout.InputRecordLength()) + "); it is left out");
   }
+  if (s.GrewTo != 0) {
+    lines.push_back(input + " grew from " + std::to_string(f.Size) + " to " +
+                    std::to_string(s.GrewTo) + " bytes while it was converted; " +
+                    "only its first " + std::to_string(f.Size) +
+                    " bytes are converted (a file still being written?)");
+  }
   if (f.IgnoredTrailingBytes != 0) {
     lines.push_back("the " + std::to_string(f.IgnoredTrailingBytes) + " bytes of " + input +
                     " after its " + std::to_string(f.Traces) +
@@ -443,6 +485,13 @@ std::vector<std::string> ConversionWarnings(const std::string& input, const Conv
                     std::to_string(f.Layout.Rev0ExtendedCount) +
                     " extended textual headers (bytes 3505-3506); the count is ignored: " +
                     Rev0DoubtText(f.Rev0Why));
+  }
+  if (f.Extended == ExtendedVerdict::Rev0CountedNotText) {
+    lines.push_back(input + " says revision 0 and counts " +
+                    std::to_string(f.Layout.ExtendedTextualHeaders) +
+                    " extended textual headers (bytes 3505-3506) that are not plain text (binary "
+                    "data under a stanza, as later revisions allow); they are counted, since they "
+                    "open with stanzas or only with them do the traces fill the file");
   }
   if (f.Count == CountWarning::BinaryCountMisfits) {
     lines.push_back(input + ": the binary header's " + std::to_string(f.BinaryCount) +

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "picking/first_breaks_run.h"
@@ -68,6 +69,8 @@ TEST(Seg2ShotFile, PicksAsThePcFileOfTheSameShot) {
   testing::WriteBytes(scratch.File("1001.sgy"), testing::ShotFileBytes(shot.Data, pcHeaders));
   ShotFile pc;
   ASSERT_EQ(ReadShotFile(scratch.File("1001.sgy"), pc).Status, ShotFileStatus::Read);
+  const ShotPickOutcome pcPicked = PickShotFile(scratch.File("1001.sgy"), PickerSettings{}, std::nullopt);
+  ASSERT_TRUE(pcPicked.Picked());
 
   for (const seg2::ByteOrder order : {seg2::ByteOrder::LittleEndian, seg2::ByteOrder::BigEndian}) {
     SCOPED_TRACE(seg2::ByteOrderName(order));
@@ -84,7 +87,11 @@ TEST(Seg2ShotFile, PicksAsThePcFileOfTheSameShot) {
 
     const ShotPickOutcome picked = PickShotFile(path, PickerSettings{}, std::nullopt);
     ASSERT_TRUE(picked.Picked());
-    EXPECT_EQ(picked.Picks.Picks, PickGather(pc.Gather, PickerSettings{}));
+    EXPECT_EQ(picked.Picks.Picks, pcPicked.Picks.Picks);
+    EXPECT_GE(std::count_if(picked.Picks.Picks.begin(), picked.Picks.Picks.end(),
+                            [](const Pick& p) { return p.Picked; }),
+              12)
+        << "not alike by being empty";
     EXPECT_EQ(picked.Picks.Geometry[3], (TraceGeometry{11.5, 106, 94.5}));
   }
 

@@ -221,7 +221,8 @@ TEST(SegyToPc, RefusalsNameTheFileAndFieldAndLeaveNoOutput) {
       {"differing lengths", none,
        [](std::vector<unsigned char>& b) { b[3600 + 260 + 115] = 4, b.push_back(0); },
        "trace 1 (at byte 3860): samples in this trace (bytes 115-116) is 4, but the file's "
-       "traces have 5; traces of differing lengths cannot be converted"},
+       "traces have 5, and neither that count nor the traces' own counts lead exactly to the end "
+       "of the file (so --pad cannot pad them either)"},
       {"short file", none, [](std::vector<unsigned char>& b) { b.resize(3599); },
        "the file is shorter than its headers: 3599 bytes, where the textual and binary headers "
        "alone take 3600"},
