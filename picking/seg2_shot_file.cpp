@@ -127,7 +127,7 @@ ShotFileOutcome ReadSeg2ShotFile(const std::string& path, ShotFile& out) {
   g.SampleCount = samples;
   g.SampleInterval = shot.Traces.front().Keys.SampleInterval->Value;
   g.FirstSampleTime.resize(traces);
-  g.Dead.assign(traces, false);  // SEG-2 marks no trace dead
+  g.Dead.resize(traces);
   read.Headers.resize(traces);
   std::vector<double> values(samples);
   constexpr std::int64_t Low = std::numeric_limits<std::int32_t>::min();
@@ -137,6 +137,7 @@ ShotFileOutcome ReadSeg2ShotFile(const std::string& path, ShotFile& out) {
     seg2::DecodeSamples(trace, shot.Order, bytes, values);
     for (std::size_t i = 0; i < samples; ++i) g.Samples[t * samples + i] = static_cast<float>(values[i]);
     g.FirstSampleTime[t] = FirstSampleTime(trace.Keys);
+    g.Dead[t] = trace.Keys.TraceType == "DEAD";
 
     TraceHeaderGeometryFields& h = read.Headers[t];
     const seg2::TraceLocations& at = places.Traces[t];

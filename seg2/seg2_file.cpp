@@ -91,6 +91,7 @@ constexpr TypedKeyword TraceTyped[] = {
     {"CHANNEL_NUMBER", Kind::Integer},
     {"SHOT_SEQUENCE_NUMBER", Kind::Integer},
     {"STACK", Kind::Integer},
+    {"TRACE_TYPE", Kind::Text},
     {"NOTE", Kind::Note},
 };
 
@@ -156,8 +157,13 @@ Seg2Outcome TypeTraceString(const KeywordString& s, const std::string& lineEnd, 
       k.Note.push_back(std::move(line));
     }
     return Fine;
-  case Kind::Text:
-    return Fine;
+  case Kind::Text: { // TRACE_TYPE
+    std::string value = s.Value;
+    for (char& c : value) {
+      c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return SetOnce(k.TraceType, std::move(value), s, trace, typed->Name);
+  }
   case Kind::Integer: {
     const std::optional<std::int64_t> value = ParseInteger(s.Value);
     if (!value) {

@@ -36,6 +36,7 @@ struct TraceKeywords {
   std::optional<std::int64_t> ChannelNumber;
   std::optional<std::int64_t> ShotSequenceNumber;
   std::optional<std::int64_t> Stack;
+  std::optional<std::string> TraceType; // in capitals: SEISMIC_DATA, DEAD, ...
   std::vector<std::string> Note;
 };
 

@@ -238,6 +238,15 @@ void CopyFloats(const unsigned char* in, unsigned char* out, std::size_t count, 
   }
 }
 
+// The trace identification code of a TRACE_TYPE: seismic data unless the trace says what
+// else it is; a type SEG-Y has no code for is 0, unknown (the text keeps its name).
+std::int64_t TraceIdCode(const std::optional<std::string>& type) {
+  if (!type || *type == "SEISMIC_DATA") {
+    return 1;
+  }
+  return *type == "DEAD" ? 2 : *type == "TIMEBREAK" ? 4 : *type == "UPHOLE" ? 5 : 0;
+}
+
 bool WholeStation(const std::optional<Decimal>& station) {
   return !station || seg2::ScaledInteger(*station, 0).has_value();
 }
@@ -459,7 +468,7 @@ Seg2BuildOutcome StreamPcFile(const Seg2File& file, std::span<const unsigned cha
         Put(h, SourcePoint, 1, *station);
       }
     }
-    Put(h, TraceId, 1, 1);
+    Put(h, TraceId, 1, TraceIdCode(k.TraceType));
     if (k.Stack) {
       if (*k.Stack < 0 || *k.Stack > Max(Summed)) {
         return BeyondRange(t, ti, "STACK", Summed);

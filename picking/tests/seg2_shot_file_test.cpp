@@ -26,6 +26,7 @@ testing::SyntheticGather Gather(std::uint64_t seed) {
   spec.Samples = 600;
   spec.Snr = 8.0;
   spec.DelaysDiffer = true;
+  spec.DeadTraces = {7};
   spec.Seed = seed;
   return testing::MakeGather(spec);
 }
@@ -50,6 +51,7 @@ seg2::testing::FileSpec Seg2Shot(const GatherData& g, seg2::ByteOrder order) {
                      "RECEIVER_LOCATION " + Fixed("%.2f", 100.0 + 2.0 * static_cast<double>(t)) + " 0 " +
                          Fixed("%.2f", 30.0 + 0.25 * static_cast<double>(t)),
                      "SAMPLE_INTERVAL " + Fixed("%.6f", g.SampleInterval), "SOURCE_LOCATION 11.50"};
+    if (g.Dead[t]) trace.Strings.push_back("TRACE_TYPE DEAD");
     trace.Samples.assign(g.Samples.begin() + static_cast<std::ptrdiff_t>(t * g.SampleCount),
                          g.Samples.begin() + static_cast<std::ptrdiff_t>((t + 1) * g.SampleCount));
     spec.Traces.push_back(std::move(trace));
@@ -82,6 +84,8 @@ TEST(Seg2ShotFile, PicksAsThePcFileOfTheSameShot) {
     EXPECT_EQ(read.Gather.FirstSampleTime, pc.Gather.FirstSampleTime);
     EXPECT_EQ(read.Gather.SampleInterval, pc.Gather.SampleInterval);
     EXPECT_EQ(read.Gather.SampleCount, 600u);
+    EXPECT_EQ(read.Gather.Dead, pc.Gather.Dead);
+    EXPECT_TRUE(read.Gather.Dead[7]);
     EXPECT_EQ(GatherGeometry(read.Headers, 0.0), GatherGeometry(pc.Headers, 0.0));
     EXPECT_EQ(GatherElevations(read.Headers)[3], 30.75);
 

@@ -134,7 +134,8 @@ TEST(Seg2Conversion, EverySampleAndFieldAsTheShotSaysIt) {
   for (const Style& style : Styles()) {
     SCOPED_TRACE(style.Name);
     Scratch scratch;
-    const FileSpec spec = seg2::testing::Shot(style.Look);
+    FileSpec spec = seg2::testing::Shot(style.Look);
+    spec.Traces[3].Strings.push_back(style.Look.LowerCase ? "trace_type dead" : "TRACE_TYPE DEAD");
     const seg2::testing::Written shot = seg2::testing::WriteSeg2(spec);
     WriteShot(scratch.File("1001.dat"), spec);
     segyconv::Seg2ConvertOptions options;
@@ -162,7 +163,8 @@ TEST(Seg2Conversion, EverySampleAndFieldAsTheShotSaysIt) {
       EXPECT_EQ(Le(pc, h + 8, 4), std::stoll(ValueOf(s, "SHOT_SEQUENCE_NUMBER")));
       EXPECT_EQ(Le(pc, h + 12, 4), std::stoll(ValueOf(s, "CHANNEL_NUMBER")));
       EXPECT_EQ(Le(pc, h + 16, 4), std::stoll(ValueOf(s, "SOURCE_STATION_NUMBER")));
-      EXPECT_EQ(Le(pc, h + 28, 2), 1);
+      const std::string type = ValueOf(s, "TRACE_TYPE");
+      EXPECT_EQ(Le(pc, h + 28, 2), type == "DEAD" || type == "dead" ? 2 : 1);
       EXPECT_EQ(Le(pc, h + 30, 2), std::stoll(ValueOf(s, "STACK")));
       const std::vector<std::string> receiver = [&] {
         std::vector<std::string> words;
