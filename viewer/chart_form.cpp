@@ -167,3 +167,7 @@ void TChartForm::ChartFilled() {
   shown_ = asked_;
   Chart1->SetNotice("");
 }
+
+void TChartForm::ShowExportRefusal(const char* text) {
+  Application->MessageBox(text, MessageBoxCaption, MB_OK);
+}

@@ -101,6 +101,7 @@ TGatherForm::TGatherForm() {
   BuildControls(*this, *this, kStatusBars);
   StatusBar->SetAlign(alBottom);
   StatusBar->SetSimplePanel(true);
+  StatusBar->SetAutoHint(true); // its hints here, not cut off in the main window's bar
 
   Gather1 = new TGather(this);
   Gather1->SetName("Gather1");
@@ -126,6 +127,7 @@ TGatherForm::TGatherForm() {
   SavePicksDialog->SetName("SavePicksDialog");
   OpenPicksDialog = new TOpenDialog(this);
   OpenPicksDialog->SetName("OpenPicksDialog");
+  OpenPicksDialog->SetTitle("Open picks");
   OnCloseQuery = [this] { return MayLeavePicks(); };
   // As the title bar's close button: hide the window.
   for (const char* keys : {"Ctrl+W", "Escape"})

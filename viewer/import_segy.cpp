@@ -9,8 +9,10 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/progress_dialog.h"
 #include "platform/forms/save_dialog.h"
+#include "segy/trace_file.h"
 #include "segyconv/convert_file.h"
 #include "segyconv/seg2_conversion.h"
+#include "viewer/load_message.h"
 #include "viewer/wavoview.h"
 
 namespace {
@@ -44,17 +46,13 @@ std::string ProposedImportName(const std::string& input) {
 
 void ImportSegy() {
   TOpenDialog open(nullptr);
+  open.SetTitle(ImportCaption);
   open.SetFilter(ImportFilter);
   open.SetFilterIndex(1);
   open.SetMultiSelect(true);
   if (!open.Execute())
     return;
   ImportFiles(open.Files());
-}
-
-std::string OfferImportText(const std::string& path) {
-  return path + " is a SEG-2 shot file, which Wavoscan shows once it is converted to PC "
-                "format. Convert it and open the copy?";
 }
 
 std::string ReplaceCopiesText(int count, const std::string& folder) {
@@ -171,11 +169,23 @@ void ImportFiles(const std::vector<std::string>& inputs) {
     Wavoview->OpenFile(opened);
 }
 
-void OpenOrOfferImport(const std::string& path) {
-  if (!segyconv::IsSeg2File(path)) {
-    Wavoview->OpenFile(path);
-    return;
+void ImportSegyFile(const std::string& input) {
+  ImportFiles({input});
+}
+
+bool RefuseAndOfferImport(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (segyconv::IsSeg2File(path)) {
+    if (Application->MessageBox(name + Seg2ImportOffer, ImportCaption, MB_YESNO) == IDYES)
+      ImportFiles({path});
+    return true;
   }
-  if (Application->MessageBox(OfferImportText(path), ImportCaption, MB_OKCANCEL) == IDOK)
-    ImportFiles({path});
+  TraceFile file;
+  const LoadStatus status = file.Open(path);
+  if (status != LoadStatus::BadFormatCode)
+    return false;
+  ShowLoadFailure(status);
+  if (Application->MessageBox(name + ImportOffer, ImportCaption, MB_YESNO) == IDYES)
+    ImportSegyFile(path);
+  return true;
 }

@@ -18,16 +18,26 @@ inline constexpr const char* ImportFilter =
 // input's folder cannot be written.
 [[nodiscard]] std::string ProposedImportName(const std::string& input);
 
+// The question after File > Open refused a file's format, after the file's name.
+inline constexpr const char* ImportOffer =
+    " is not in the PC format the viewer reads. Import it as a PC-format copy and open that?";
+
 // The whole import, from the open dialog to the opened file; the menu item's handler.
 void ImportSegy();
-
-// The import of files already chosen: the save dialog, the conversion, the opened copy.
+// The same from the save dialog on, for a file already chosen.
+void ImportSegyFile(const std::string& input);
+// The import of files already chosen: the save dialog, the conversion, the opened copies.
 void ImportFiles(const std::vector<std::string>& inputs);
 
-// A file named on the command line or dropped: a SEG-2 shot, which Wavoscan cannot show as it
-// is, is offered for import; any other file opens as File ▸ Open opens it.
-void OpenOrOfferImport(const std::string& path);
+// File > Open of a file in a format the viewer refuses (a standard SEG-Y file, big-endian
+// most often): the refusal as designed, then the offer to import it, and every window stays
+// on the file it showed. A SEG-2 shot, told by its block id, is offered for import at once:
+// no design knew it to refuse it. False, doing nothing, for any other file, which Open opens.
+[[nodiscard]] bool RefuseAndOfferImport(const std::string& path);
 
-[[nodiscard]] std::string OfferImportText(const std::string& path);
+// The offer for a SEG-2 shot, after the file's name.
+inline constexpr const char* Seg2ImportOffer =
+    " is a SEG-2 shot, not the PC format the viewer reads. Import it as a PC-format copy and "
+    "open that?";
 [[nodiscard]] std::string ReplaceCopiesText(int count, const std::string& folder);
 [[nodiscard]] std::string FolderImportText(int converted, int chosen, const std::string& folder);

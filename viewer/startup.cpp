@@ -9,7 +9,6 @@
 #include "viewer/about_box.h"
 #include "viewer/gather_window.h"
 #include "viewer/headers_window.h"
-#include "viewer/import_segy.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/trace_window.h"
 #include "viewer/travel_time_window.h"
@@ -21,7 +20,7 @@ namespace {
 #include "viewer/resources/wavoscan.xpm"
 
 void OpenDroppedFiles(const std::vector<std::string>& paths) {
-  OpenOrOfferImport(paths.front());
+  Wavoview->OpenFile(paths.front());
 }
 
 void CreateMainForm() {
@@ -74,7 +73,7 @@ int RunWavoscan(const std::string& file) {
     // of it, as after File > Open.
     PostCall([&hidden, path = path.string()] {
       hidden.Run();
-      CallHandler([&path] { OpenOrOfferImport(path); });
+      CallHandler([&path] { Wavoview->OpenFile(path); });
     });
   }
   Application->Run();

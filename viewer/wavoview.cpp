@@ -81,6 +81,10 @@ constexpr MenuRow kMenu[] = {
     {"OpenPicksItem", &W::OpenPicksItem, &W::FileMenu, "Open &picks...",
      "Read picks saved before (CSV or .sgt)", "", &W::OpenPicksItemClick},
     {"ExportMenu", &W::ExportMenu, &W::FileMenu, "&Export", "", "", nullptr},
+    {"ExportSamplesItem", &W::ExportSamplesItem, &W::ExportMenu, "Trace &samples as CSV...",
+     "The samples the trace window shows, to a CSV file", "", &W::ExportSamplesItemClick},
+    {"ExportSpectrumItem", &W::ExportSpectrumItem, &W::ExportMenu, "S&pectrum as CSV...",
+     "The spectrum the spectrum window shows, to a CSV file", "", &W::ExportSpectrumItemClick},
     {"ExportHeadersItem", &W::ExportHeadersItem, &W::ExportMenu, "Trace &headers as CSV...",
      "Trace headers to a CSV file", "",
      &W::ExportHeadersItemClick},
@@ -192,6 +196,8 @@ void TWavoview::ImportItemClick() {
 }
 
 void TWavoview::OpenFile(const std::string& path) {
+  if (RefuseAndOfferImport(path))
+    return;
   Form1->SetCaption(path);
   SetHeading(*Form1);
   CopyTimeWindow(*Form1);
@@ -274,6 +280,14 @@ void TWavoview::HeadersItemClick() {
 
 void TWavoview::ExportHeadersItemClick() {
   HeadersForm->ExportTraceHeaders();
+}
+
+void TWavoview::ExportSamplesItemClick() {
+  Form1->ExportSamples();
+}
+
+void TWavoview::ExportSpectrumItemClick() {
+  Form2->ExportSpectrum();
 }
 
 // A window closed by the user comes back as it was, in front: shown, and painted only if it

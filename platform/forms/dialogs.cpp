@@ -10,7 +10,7 @@
 TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
 
 bool TOpenDialog::Execute() {
-  TOpenRequest request{filter_, filterIndex_, fileName_, initialDir_, multiSelect_};
+  TOpenRequest request{filter_, filterIndex_, fileName_, initialDir_, title_, multiSelect_};
   int index = filterIndex_;
   std::vector<std::string> names(1);
   if (multiSelect_ ? !Dialogs().OpenFiles(request, names, index) || names.empty()

@@ -25,6 +25,9 @@ public:
   // The folder the dialog starts in; FileName is then preselected only if it lies there.
   void SetInitialDir(const std::string& dir) { initialDir_ = dir; }
   const std::string& InitialDir() const { return initialDir_; }
+  // The caption ("Open" unless set), so that each open says what it opens.
+  void SetTitle(const std::string& title) { title_ = title; }
+  const std::string& Title() const { return title_; }
   // Several existing files may be chosen at once; Files() holds them, FileName() the first.
   void SetMultiSelect(bool multiSelect) { multiSelect_ = multiSelect; }
   const std::vector<std::string>& Files() const { return files_; }
@@ -32,6 +35,7 @@ public:
   bool Execute();
 
 private:
+  std::string title_ = "Open";
   bool multiSelect_ = false;
   std::vector<std::string> files_;
   std::string filter_;

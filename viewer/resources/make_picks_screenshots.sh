@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of picking for the README: both example shot files picked with Auto in the gather
-# window, and the travel-time window with a line over the far picks of shot_gather.sgy, drawn
-# by the viewer's own code on a desktop of its own (Xvfb with the openbox window manager).
+# window, and the travel-time window with a line and a least-squares fit over the far picks of
+# shot_gather.sgy, drawn by the viewer's own code on a desktop of its own (Xvfb with the
+# openbox window manager).
 #
 #   viewer/resources/make_picks_screenshots.sh [BUILD_DIR] [OUT_DIR] [SCALE]
 #

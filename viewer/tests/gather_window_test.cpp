@@ -122,11 +122,11 @@ TEST_F(GatherWindowTest, ClickOnATraceSetsItAsSetDoes) {
 
 TEST_F(GatherWindowTest, RefusedFileIsToldOnceAndTheWindowStaysUsable) {
   segy_testing::File bad = NumberedTraces(3, 16);
-  bad.FormatCode = 5;
+  bad.IntervalUs = 0;
   Open(Write("bad.sgy", bad));
   TakeMessages(); // the trace window's own
   ShowGather();
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{message_text::BadFormatCode});
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{message_text::BadSampleInterval});
   GatherForm->Invalidate();
   Settle();
   GatherForm->Gather1->Widget()->repaint();
@@ -242,10 +242,10 @@ TEST_F(GatherWindowTest, OpeningAnotherFileWhileTheGatherIsUpShowsItThere) {
 
   // A refused file is told once, by the trace window.
   segy_testing::File bad = NumberedTraces(3, 16);
-  bad.FormatCode = 9;
+  bad.SampleCount = 0;
   TakeMessages();
   Open(Write("bad.sgy", bad));
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{message_text::BadFormatCode});
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{message_text::BadSampleCount});
   EXPECT_EQ(GatherForm->Gather1->TraceCount(), 0);
   Open(second);
 

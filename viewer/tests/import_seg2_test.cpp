@@ -1,6 +1,6 @@
 // File > Import with SEG-2 shots: one shot converted and opened with its strings in the
 // headers window's Text tab, several shots into one folder past a refused one, and a shot
-// named on the command line or dropped offered for import.
+// opened, named on the command line or dropped offered for import.
 #include <filesystem>
 #include <fstream>
 
@@ -85,35 +85,33 @@ TEST_F(ImportSeg2Test, SeveralShotsGoIntoOneFolderPastARefusedOne) {
   EXPECT_EQ(Form1->Caption(), (folder / "first.sgy").string());
 }
 
-TEST_F(ImportSeg2Test, AShotNamedOrDroppedIsOfferedForImport) {
+// Open, a name on the command line and a drop all come through File > Open's own path.
+TEST_F(ImportSeg2Test, AShotOpenedNamedOrDroppedIsOfferedForImport) {
   const std::string anchor = Write("anchor.sgy", NumberedTraces(3, 4));
   const std::string input = WriteShot(anchor, "2003.DAT", SmallShot(2003));
-  dialogs.MessageAnswers.push_back(IDCANCEL);
-  OpenOrOfferImport(input);
-  Settle();
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{OfferImportText(input)});
+  const std::string offer = "2003.DAT" + std::string(Seg2ImportOffer);
+  Open(anchor);
+  TakeMessages();
+  dialogs.MessageAnswers.push_back(IDNO);
+  Open(input);
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{offer}) << "no refusal first: no design knew it";
   EXPECT_TRUE(dialogs.Saves.empty());
   EXPECT_FALSE(std::filesystem::exists(ProposedImportName(input)));
-  EXPECT_NE(Form1->Caption(), input) << "not opened as it is";
+  EXPECT_EQ(Form1->Caption(), anchor) << "the windows stay on the file they showed";
 
-  dialogs.MessageAnswers.push_back(IDOK);
+  dialogs.MessageAnswers.push_back(IDYES);
   dialogs.SaveAnswers.push_back(ProposedImportName(input));
-  OpenOrOfferImport(input);
-  Settle();
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{OfferImportText(input)});
+  Open(input);
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{offer});
   EXPECT_EQ(Form1->Caption(), ProposedImportName(input));
-
-  OpenOrOfferImport(anchor); // a PC file opens at once
-  Settle();
-  EXPECT_TRUE(TakeMessages().empty());
-  EXPECT_EQ(Form1->Caption(), anchor);
+  EXPECT_EQ(Form1->Series1->Count(), 500);
 
   // Dropped on any window, the first of several files dropped at once.
   for (TForm* form : std::initializer_list<TForm*>{Wavoview, Form2, HeadersForm}) {
-    dialogs.MessageAnswers.push_back(IDCANCEL);
+    dialogs.MessageAnswers.push_back(IDNO);
     form->OnDropFiles({input, anchor});
     Settle();
-    EXPECT_EQ(TakeMessages(), std::vector<std::string>{OfferImportText(input)}) << form->Name();
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{offer}) << form->Name();
   }
 }
 

@@ -86,12 +86,17 @@ int main(int argc, char** argv) {
         break;
       }
     }
-  if (a < picks.size() && b < picks.size())
+  if (a < picks.size() && b < picks.size()) {
     TravelTimeForm->DragLine(
         {geometry[a].ReceiverX, picks[a].Time, geometry[b].ReceiverX, picks[b].Time});
+    // And the least-squares line over the same run of picks, for its errors.
+    (void)TravelTimeForm->FitPicks({geometry[a].ReceiverX, geometry[b].ReceiverX, 0, 10});
+  }
   Settle(300);
   ok = Save(*TravelTimeForm, prefix + "_travel_times.png") && ok;
-  std::printf("%s\n", TravelTimeForm->StatusBar->SimpleText().c_str());
+  std::printf("%s\n%s\n%s\n", TravelTimeForm->StatusBar->SimpleText().c_str(),
+              TravelTimeForm->FitReading->Caption().c_str(),
+              TravelTimeForm->PairsLabel->Caption().c_str());
 
   if (qgetenv("QT_QPA_PLATFORM") == "xcb") {
     QTimer::singleShot(700, [&] {

@@ -347,6 +347,8 @@ TEST_F(PicksWindowTest, PicksSaveAsCsvOrSgtAndOpenBackUndoably) {
   GatherForm->PickAt(9, 0.2, true);
   dialogs.OpenAnswers = {csv};
   Wavoview->OpenPicksItem->Click();
+  ASSERT_FALSE(dialogs.Opens.empty());
+  EXPECT_EQ(dialogs.Opens.back().Title, "Open picks") << "not File > Open's title";
   EXPECT_TRUE(Picks()[2].Picked);
   EXPECT_FALSE(Picks()[9].Picked);
   EXPECT_FALSE(GatherForm->Session().Modified());
