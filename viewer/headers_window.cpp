@@ -1,4 +1,5 @@
 #include "viewer/headers_window.h"
+#include "viewer/chart_setup.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -139,13 +140,8 @@ THeadersForm::THeadersForm() {
 
   Chart1 = new TChart(PlotPanel);
   Chart1->SetName("Chart1");
-  Chart1->SetAlign(alClient);
+  SetUpChart(*Chart1, {nullptr, "Trace #", nullptr, false});
   Chart1->SetHint("Use L-Mouse to Zoom; R-Mouse to Move.");
-  Chart1->SetBevelInner(bvRaised);
-  Chart1->BottomAxis.Title.SetCaption("Trace #");
-  Chart1->Legend.SetVisible(false);
-  Chart1->BackWall.SetBrushStyle(TBrushStyle::bsClear);
-  Chart1->Gradient.SetVisible(true);
   Series1 = Chart1->AddSeries(std::make_unique<TLineSeries>());
   Series1->SetSeriesColor(clBlue);
   Series1->SetPointerVisible(false);

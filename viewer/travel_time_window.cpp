@@ -1,4 +1,5 @@
 #include "viewer/travel_time_window.h"
+#include "viewer/chart_setup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,19 +191,10 @@ TTravelTimeForm::TTravelTimeForm() {
     ShowTrace(first.Shot, first.Trace);
   };
   BuildControls(*this, *this, kCharts);
-  Chart1->SetAlign(alClient);
-  Chart1->SetBevelInner(bvRaised);
   btSpacing->SetDefault(true);
 
-  Chart1->Title.Text.Clear();
-  Chart1->Title.Text.Add("Travel times");
-  Chart1->BottomAxis.Title.SetCaption("Receiver position (m)");
-  Chart1->LeftAxis.Title.SetCaption("Time (sec)");
-  Chart1->Legend.SetVisible(true);
-  Chart1->SetView3D(false);
+  SetUpChart(*Chart1, {"Travel times", "Receiver position (m)", "Time (sec)", true});
   Chart1->SetOriginShown(true);
-  Chart1->BackWall.SetBrushStyle(TBrushStyle::bsClear);
-  Chart1->Gradient.SetVisible(true);
   Chart1->SetVisible(true);
   Chart1->OnLineDrag = [this](const ChartLine& l, bool) { DragLine({l.X0, l.Y0, l.X1, l.Y1}); };
   Chart1->OnBandSelect = [this](const ChartRanges& band) {

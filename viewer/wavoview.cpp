@@ -61,16 +61,7 @@ constexpr ControlRow<W, TStatusBar> kStatusBars[] = {
 };
 
 // The main menu: caption, hint, shortcut, handler.
-struct MenuRow {
-  const char* Name;
-  TMenuItem* W::*Member;
-  TMenuItem* W::*Menu;  // nullptr: an entry of the menu bar
-  const char* Caption;
-  const char* Hint;
-  const char* ShortCut;
-  void (W::*OnClick)();
-};
-constexpr MenuRow kMenu[] = {
+constexpr MenuRow<W> kMenu[] = {
     {"FileMenu", &W::FileMenu, nullptr, "&File", "", "", nullptr},
     {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "Ctrl+O",
      &W::OpenItemClick},
@@ -128,18 +119,7 @@ TWavoview::TWavoview() {
 
   SDIAppMenu = new TMainMenu(this);
   SDIAppMenu->SetName("SDIAppMenu");
-  for (const MenuRow& row : kMenu) {
-    auto* item = row.Menu != nullptr ? new TMenuItem(this->*(row.Menu)) : new TMenuItem(SDIAppMenu);
-    this->*(row.Member) = item;
-    item->SetName(row.Name);
-    item->SetCaption(row.Caption);
-    if (row.Hint[0] != '\0')
-      item->SetHint(row.Hint);
-    if (row.ShortCut[0] != '\0')
-      item->SetShortCut(row.ShortCut);
-    if (row.OnClick != nullptr)
-      item->OnClick = [this, handler = row.OnClick] { (this->*handler)(); };
-  }
+  BuildMenu(*this, *SDIAppMenu, kMenu);
 
   // Exit is one key away in the chart and gather windows too.
   ExitItem->SetShortCutInEveryWindow(true);

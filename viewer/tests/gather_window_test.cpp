@@ -196,18 +196,20 @@ TEST_F(GatherWindowTest, ViewGatherHasItsShortcutAndTheWindowCopiesPrintsAndTell
   QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
   QApplication::sendEvent(w, &move);
-  EXPECT_EQ(GatherForm->StatusBar->SimpleText(), "Trace # 3   Time 0.0200 s");
+  // No geometry in these headers: trace k stands at k times the spacing, as in the travel times.
+  const std::string under = "Trace # 3   Offset 3 m   Position 3 m   Time 0.0200 s   |   Raw traces";
+  EXPECT_EQ(GatherForm->StatusBar->SimpleText(), under);
 
   // The view moves under a mouse that stays put: the status line follows.
   GatherForm->Gather1->ZoomTo({{1.5, 4.5}, {0, 0.02}});
   const std::string zoomed = GatherForm->StatusBar->SimpleText();
-  EXPECT_NE(zoomed, "Trace # 3   Time 0.0200 s");
+  EXPECT_NE(zoomed, under);
   QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
   QApplication::sendEvent(w, &pageDown);
   EXPECT_NE(GatherForm->StatusBar->SimpleText(), zoomed);
   GatherForm->Button1->Click();
   EXPECT_FALSE(GatherForm->Gather1->Zoomed());
-  EXPECT_EQ(GatherForm->StatusBar->SimpleText(), "Trace # 3   Time 0.0200 s");
+  EXPECT_EQ(GatherForm->StatusBar->SimpleText(), under);
 
   QApplication::clipboard()->clear();
   GatherForm->Button2->Click();
