@@ -157,6 +157,9 @@ std::string RefusalText(const std::string& path, const ShotPickOutcome& outcome)
   case ShotFileStatus::TooLarge:
     why = "is too large to be picked in memory";
     break;
+  case ShotFileStatus::Seg2Refused:
+    why = outcome.Read.Why;
+    break;
   }
   return path + ": " + why;
 }

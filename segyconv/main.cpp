@@ -18,6 +18,8 @@
 #include "segyconv/file_info.h"
 #include "segyconv/header_export.h"
 #include "segyconv/progress_bar.h"
+#include "segyconv/seg2_conversion.h"
+#include "segyconv/seg2_run.h"
 
 using namespace segyconv;
 
@@ -71,6 +73,12 @@ int main(int argc, char** argv) {
     (void)files::WriteConsole(STDERR_FILENO, "segy-to-pc: " + line.Error + "\n" + UsageText);
     return 2;
   case CommandLine::Action::Info: {
+    if (IsSeg2File(line.Input)) {
+      std::string report;
+      const int status = Seg2Info(line.Input, line.Json, line.Descale, report);
+      std::fputs(report.c_str(), stdout);
+      return FinishStandardOutput(nullptr) != 0 ? 1 : status;
+    }
     const FileInfo info = InspectFile(line.Input, line.Given);
     if (Say(line.Json ? InfoJson(line.Input, info) : InfoText(line.Input, info)) != 0) {
       return 1;
@@ -78,7 +86,14 @@ int main(int argc, char** argv) {
     return info.Status == InfoStatus::WouldConvert ? 0 : 1;
   }
   case CommandLine::Action::Headers: {
-    const HeadersOutcome written = WriteTraceHeaders(line.Input, line.Output, line.Given, line.Force);
+    const bool seg2 = IsSeg2File(line.Input);
+    if (const std::string why = OptionsRefusal(line, seg2); !why.empty()) {
+      std::fprintf(stderr, "segy-to-pc: %s: %s\n", line.Input.c_str(), why.c_str());
+      return 1;
+    }
+    const HeadersOutcome written =
+        seg2 ? WriteSeg2TraceHeaders(line.Input, line.Output, line.Descale, line.Force)
+             : WriteTraceHeaders(line.Input, line.Output, line.Given, line.Force);
     if (written.Status != HeadersStatus::Written) {
       Complain(written.Message);
       return 1;
@@ -91,6 +106,18 @@ int main(int argc, char** argv) {
 
   // A file size limit makes a write fail with an error we report, not a silent kill.
   std::signal(SIGXFSZ, SIG_IGN);
+  if (!line.OutputFolder.empty()) {
+    const int status = RunFolderConversion(line, stdout, stderr);
+    return FinishStandardOutput(nullptr) != 0 ? 1 : status;
+  }
+  if (IsSeg2File(line.Input)) {
+    const int status = RunSeg2Conversion(line, line.Input, line.Output, stdout, stderr);
+    return status != 0 ? status : FinishStandardOutput(&line.Output);
+  }
+  if (const std::string why = OptionsRefusal(line, false); !why.empty()) {
+    std::fprintf(stderr, "segy-to-pc: %s: %s\n", line.Input.c_str(), why.c_str());
+    return 1;
+  }
 
   ConvertOptions options;
   options.Replace = line.Force;
