@@ -6,6 +6,7 @@
 // because the machine is shared and a burst of other work can stall either side.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,11 +88,12 @@ double Convert(const std::filesystem::path& to) {
   line.Quiet = true;
   line.OutputFolder = to.string();
   line.Inputs = ShotFiles();
-  std::FILE* null = std::fopen("/dev/null", "w");
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  segyconv::RunConsole console(null, STDERR_FILENO);
   const auto t0 = Clock::now();
-  const int status = segyconv::RunFolderConversion(line, null, stderr);
+  const int status = segyconv::RunFolderConversion(line, console);
   const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-  std::fclose(null);
+  ::close(null);
   return status == 0 ? seconds : 0.0;
 }
 

@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
     if (IsSeg2File(line.Input)) {
       std::string report;
       const int status = Seg2Info(line.Input, line.Json, line.Descale, report);
-      std::fputs(report.c_str(), stdout);
-      return FinishStandardOutput(nullptr) != 0 ? 1 : status;
+      return Say(report) != 0 ? 1 : status;
     }
     const FileInfo info = InspectFile(line.Input, line.Given);
     if (Say(line.Json ? InfoJson(line.Input, info) : InfoText(line.Input, info)) != 0) {
@@ -88,7 +87,7 @@ int main(int argc, char** argv) {
   case CommandLine::Action::Headers: {
     const bool seg2 = IsSeg2File(line.Input);
     if (const std::string why = OptionsRefusal(line, seg2); !why.empty()) {
-      std::fprintf(stderr, "segy-to-pc: %s: %s\n", line.Input.c_str(), why.c_str());
+      Complain(line.Input + ": " + why);
       return 1;
     }
     const HeadersOutcome written =
@@ -106,16 +105,20 @@ int main(int argc, char** argv) {
 
   // A file size limit makes a write fail with an error we report, not a silent kill.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (!line.OutputFolder.empty()) {
-    const int status = RunFolderConversion(line, stdout, stderr);
-    return FinishStandardOutput(nullptr) != 0 ? 1 : status;
-  }
-  if (IsSeg2File(line.Input)) {
-    const int status = RunSeg2Conversion(line, line.Input, line.Output, stdout, stderr);
-    return status != 0 ? status : FinishStandardOutput(&line.Output);
+  if (!line.OutputFolder.empty() || IsSeg2File(line.Input)) {
+    RunConsole console(STDOUT_FILENO, STDERR_FILENO);
+    const bool folder = !line.OutputFolder.empty();
+    const int status = folder ? RunFolderConversion(line, console)
+                              : RunSeg2Conversion(line, line.Input, line.Output, console);
+    if (!console.OutputFailed()) {
+      return status;
+    }
+    Complain("cannot write to standard output: " + std::string(std::strerror(console.OutputError())) +
+             (folder || status != 0 ? "" : "; " + line.Output + " was written completely"));
+    return 1;
   }
   if (const std::string why = OptionsRefusal(line, false); !why.empty()) {
-    std::fprintf(stderr, "segy-to-pc: %s: %s\n", line.Input.c_str(), why.c_str());
+    Complain(line.Input + ": " + why);
     return 1;
   }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "files/console.h"
 #include "files/stop_signals.h"
 #include "files/whole_file.h"
 #include "segyconv/convert_file.h"
@@ -27,20 +28,30 @@ std::string OptionsRefusal(const CommandLine& line, bool seg2) {
   return {};
 }
 
+void RunConsole::Say(const std::string& text) {
+  if (outputError_ == 0 && !files::WriteConsole(out_, text)) {
+    outputError_ = errno != 0 ? errno : EIO;
+  }
+}
+
+void RunConsole::Complain(const std::string& text) const {
+  (void)files::WriteConsole(err_, "segy-to-pc: " + text + "\n");
+}
+
 namespace {
 
 // Prints what became of one shot; 0 when converted.
 int Report(const CommandLine& line, const std::string& input, const Seg2ConvertOutcome& outcome,
-           std::FILE* out, std::FILE* err) {
+           RunConsole& console) {
   if (outcome.Status != ConvertStatus::Converted) {
-    std::fprintf(err, "segy-to-pc: %s\n", outcome.Message.c_str());
+    console.Complain(outcome.Message);
     return 1;
   }
   for (const std::string& warning : Seg2Warnings(input, outcome.Summary)) {
-    std::fprintf(err, "segy-to-pc: warning: %s\n", warning.c_str());
+    console.Complain("warning: " + warning);
   }
   if (!line.Quiet) {
-    std::fprintf(out, "segy-to-pc: %s\n", Seg2SummaryLine(input, outcome.Summary).c_str());
+    console.Say("segy-to-pc: " + Seg2SummaryLine(input, outcome.Summary) + "\n");
   }
   return 0;
 }
@@ -63,25 +74,25 @@ struct InFlight {
 } // namespace
 
 int RunSeg2Conversion(const CommandLine& line, const std::string& input,
-                      const std::string& output, std::FILE* out, std::FILE* err) {
+                      const std::string& output, RunConsole& console) {
   if (const std::string why = OptionsRefusal(line, true); !why.empty()) {
-    std::fprintf(err, "segy-to-pc: %s: %s\n", input.c_str(), why.c_str());
+    console.Complain(input + ": " + why);
     return 1;
   }
-  return Report(line, input, ConvertSeg2File(input, output, Seg2Options(line)), out, err);
+  return Report(line, input, ConvertSeg2File(input, output, Seg2Options(line)), console);
 }
 
-int RunFolderConversion(const CommandLine& line, std::FILE* out, std::FILE* err) {
+int RunFolderConversion(const CommandLine& line, RunConsole& console) {
   const std::string& folder = line.OutputFolder;
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) {
     if (errno != ENOENT || ::mkdir(folder.c_str(), 0777) != 0) {
-      std::fprintf(err, "segy-to-pc: cannot make the folder %s: %s; nothing converted\n",
-                   folder.c_str(), std::strerror(errno));
+      console.Complain("cannot make the folder " + folder + ": " + std::strerror(errno) +
+                       "; nothing converted");
       return 1;
     }
   } else if (!S_ISDIR(st.st_mode)) {
-    std::fprintf(err, "segy-to-pc: %s is not a folder; nothing converted\n", folder.c_str());
+    console.Complain(folder + " is not a folder; nothing converted");
     return 1;
   }
   int status = 0;
@@ -91,7 +102,7 @@ int RunFolderConversion(const CommandLine& line, std::FILE* out, std::FILE* err)
   const auto land = [&](std::size_t keep) {
     while (inFlight.size() > keep) {
       InFlight& next = inFlight.front();
-      const int converted = Report(line, next.Input, FinishSeg2File(next.Started), out, err);
+      const int converted = Report(line, next.Input, FinishSeg2File(next.Started), console);
       unsynced = unsynced || converted == 0;
       status |= converted;
       inFlight.pop_front();
@@ -105,15 +116,15 @@ int RunFolderConversion(const CommandLine& line, std::FILE* out, std::FILE* err)
     outputs.push_back(output);
     if (same + 1 != outputs.size()) {
       land(0); // what came before is told first
-      std::fprintf(err, "segy-to-pc: %s: its output %s is that of %s too; not converted\n",
-                   input.c_str(), output.c_str(), line.Inputs[same].c_str());
+      console.Complain(input + ": its output " + output + " is that of " + line.Inputs[same] +
+                       " too; not converted");
       status = 1;
       continue;
     }
     if (IsSeg2File(input)) {
       if (const std::string why = OptionsRefusal(line, true); !why.empty()) {
         land(0);
-        std::fprintf(err, "segy-to-pc: %s: %s\n", input.c_str(), why.c_str());
+        console.Complain(input + ": " + why);
         status = 1;
         continue;
       }
@@ -126,7 +137,7 @@ int RunFolderConversion(const CommandLine& line, std::FILE* out, std::FILE* err)
     }
     land(0); // in order, and no named temporary beside another
     if (const std::string why = OptionsRefusal(line, false); !why.empty()) {
-      std::fprintf(err, "segy-to-pc: %s: %s\n", input.c_str(), why.c_str());
+      console.Complain(input + ": " + why);
       status = 1;
       continue;
     }
@@ -135,25 +146,23 @@ int RunFolderConversion(const CommandLine& line, std::FILE* out, std::FILE* err)
     options.Given = line.Given;
     const ConvertOutcome outcome = ConvertFile(input, output, options);
     if (outcome.Status != ConvertStatus::Converted) {
-      std::fprintf(err, "segy-to-pc: %s\n", outcome.Message.c_str());
+      console.Complain(outcome.Message);
       status = 1;
       continue;
     }
     for (const std::string& warning : ConversionWarnings(input, outcome.Summary)) {
-      std::fprintf(err, "segy-to-pc: warning: %s\n", warning.c_str());
+      console.Complain("warning: " + warning);
     }
     if (!line.Quiet) {
-      std::fprintf(out, "segy-to-pc: %s\n", SummaryLine(input, outcome.Summary).c_str());
+      console.Say("segy-to-pc: " + SummaryLine(input, outcome.Summary) + "\n");
     }
   }
   land(0);
   if (unsynced) {
     if (const files::WriteOutcome synced = files::SyncFolder(folder);
         synced.Status != files::WriteStatus::Written) {
-      std::fprintf(err,
-                   "segy-to-pc: cannot sync the folder %s: %s; its copies are in place, but "
-                   "their names may not survive a power cut\n",
-                   folder.c_str(), std::strerror(synced.Error));
+      console.Complain("cannot sync the folder " + folder + ": " + std::strerror(synced.Error) +
+                       "; its copies are in place, but their names may not survive a power cut");
       return 1;
     }
   }
