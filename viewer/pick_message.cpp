@@ -4,6 +4,7 @@
 
 #include "platform/forms/application.h"
 #include "viewer/load_message.h"
+#include "viewer/save_text.h"
 
 void ShowPicksMessage(const char* text) {
   Application->MessageBox(text, PicksCaption, MB_OK);
@@ -13,6 +14,8 @@ void ShowPickEditFailure(const PickEditResult& result) {
   switch (result.Outcome) {
   case PickEditOutcome::Changed:
   case PickEditOutcome::Unchanged:
+  case PickEditOutcome::DeadTrace: // the window's status says so; no box for a missed click
+  case PickEditOutcome::ShotsFound: // the window shows the shot
     return;
   case PickEditOutcome::ReadFailed:
     ShowLoadFailure(result.Read);
@@ -53,6 +56,11 @@ void ShowPickFileError(const char* text, const std::string& path, int error) {
   Application->MessageBox(message, PicksCaption, MB_OK | MB_ICONERROR);
 }
 
-int AskAboutUnsavedPicks() {
-  return Application->MessageBox(pick_text::UnsavedPicks, PicksCaption, MB_YESNOCANCEL);
+void ShowPicksWriteFailure(const std::string& path, const files::WriteOutcome& outcome) {
+  Application->MessageBox(save_text::WriteFailureMessage(pick_text::WriteFailed, path, outcome),
+                          PicksCaption, MB_OK | MB_ICONERROR);
+}
+
+int AskAboutUnsavedPicks(const char* question) {
+  return Application->MessageBox(question, PicksCaption, MB_YESNOCANCEL);
 }
