@@ -243,6 +243,14 @@ TEST(FirstBreaks, UsageHelpVersionAndAFailingStandardOutput) {
     EXPECT_EQ(run.Status, 2) << (arguments.empty() ? "" : arguments.back());
     EXPECT_NE(run.Err.find("Usage: first-breaks"), std::string::npos);
   }
+  // A name ending in / names no picks file, whether or not such a folder exists: told as what
+  // it is, not as a folder that may not be there.
+  const ProgramRun slash = RunProgram(scratch, {shot, "-o", scratch.File("p.sgt/")});
+  EXPECT_EQ(slash.Status, 2);
+  EXPECT_NE(slash.Err.find("the output file must end in .csv or .sgt: " + scratch.File("p.sgt/")),
+            std::string::npos)
+      << slash.Err;
+  EXPECT_EQ(slash.Err.find("folder"), std::string::npos) << slash.Err;
   const ProgramRun help = RunProgram(scratch, {"--help"});
   EXPECT_EQ(help.Status, 0);
   EXPECT_TRUE(help.Out.starts_with("Usage: first-breaks [options] FILE... -o PICKS.csv|PICKS.sgt"));
