@@ -195,6 +195,46 @@ TEST(PickerAccuracy, NoiselessAndZeroPaddedTraces) {
   }
 }
 
+TEST(PickerAccuracy, TimesTheFirstVisibleBreakInEitherPolarity) {
+  // An emergent arrival at SNR 10 leaves the band of BreakBand white-noise RMS a fixed delay
+  // after its onset on every trace (its peak over the noise is the same on all); traces of
+  // reversed polarity break as the others do.
+  testing::GatherSpec spec;
+  spec.Layers = {{400, 6}, {1800, 0}};
+  spec.Shape = testing::WaveletShape::Emergent;
+  spec.Frequency = 100.0;
+  spec.Samples = 1200;
+  spec.Seed = 7;
+  auto g = testing::MakeGather(spec);
+  const std::vector<std::size_t> reversed = {10, 11, 12, 30};
+  for (const std::size_t t : reversed)
+    for (std::size_t i = 0; i < spec.Samples; ++i) g.Data.Samples[t * spec.Samples + i] *= -1.0f;
+  const double peak = testing::WaveletPeak(spec.Frequency, spec.Shape);
+  const double band = BreakBand * std::sqrt(1.0 - spec.LowFrequencyShare) / spec.Snr * peak;
+  double delay = 0.0;
+  while (testing::Wavelet(delay, spec.Frequency, spec.Shape) < band) delay += 1e-7;
+  ASSERT_GT(delay, 2.0 * spec.Interval) << "late enough to tell the break from the onset";
+
+  PickerSettings onsets;
+  onsets.Time = PickTime::Onset;
+  const auto atBreaks = PickGather(g.Data, PickerSettings{});
+  const auto atOnsets = PickGather(g.Data, onsets);
+  std::vector<double> toBreak, onsetsToBreak, reversedToBreak;
+  for (std::size_t t = 0; t < spec.Traces; ++t) {
+    ASSERT_TRUE(atBreaks[t].Picked && atOnsets[t].Picked) << t;
+    const double e = std::fabs(atBreaks[t].Time - (g.Onset[t] + delay)) / spec.Interval;
+    (std::find(reversed.begin(), reversed.end(), t) != reversed.end() ? reversedToBreak : toBreak).push_back(e);
+    onsetsToBreak.push_back(std::fabs(atOnsets[t].Time - (g.Onset[t] + delay)) / spec.Interval);
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  EXPECT_LE(median(toBreak), 1.0);
+  EXPECT_LE(*std::max_element(reversedToBreak.begin(), reversedToBreak.end()), 3.0);
+  EXPECT_GT(median(onsetsToBreak), median(toBreak) + 0.25) << "the onsets where the settings ask";
+}
+
 TEST(SnapPick, SnapsAClickToTheOnsetNearItAndNothingElse) {
   testing::GatherSpec spec;
   spec.Layers = {{400, 6}, {1800, 0}};
