@@ -1,0 +1,50 @@
+#pragma once
+// A layered model as the text "v.in" that veltab reads: for each layer l its top boundary,
+// its top velocity and its bottom velocity, then the bottom boundary; each a block of line
+// triples (positions "(I2,1X,10F7.2)" with the layer number, values with the continuation
+// flag, flags "(3X,10I7)"), ten nodes a triple. The bottom boundary's last flag line is left
+// out: that is where veltab's reader ends a complete model.
+//
+// Every number is written with its decimal point, as many decimals as its 7 columns hold,
+// so no implied decimals apply. veltab keeps a block's nodes up to the first one at the
+// model's right end (the largest x of boundary 1), so every block ends at that x and no
+// node before it does. Values are in the model's units as given (m or km); positions must
+// be non-negative and ascending.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace model {
+
+struct SectionModel {
+  std::vector<double> X;                          // nodes of every boundary, ascending, >= 0
+  std::vector<std::vector<double>> BoundaryDepth; // from the surface down, one a node each
+  std::vector<double> Velocity;                   // one a layer: BoundaryDepth.size() - 1
+  // Variation flags, one a boundary and one for every velocity node.
+  std::vector<int> BoundaryFlag;
+  int VelocityFlag = 1;
+};
+
+// What veltab's current and legacy builds both hold.
+inline constexpr std::size_t VInMaxNodes = 400;
+inline constexpr std::size_t VInMaxLayers = 20;
+inline constexpr int VInFieldWidth = 7;
+
+enum class VInStatus {
+  Written,
+  BadShape,    // counts that do not agree, fewer than two nodes, or no layer
+  TooManyNodes,
+  TooManyLayers,
+  BadPosition, // a negative position, or two that the text cannot tell apart
+  TooWide,     // a value that does not fit its 7 columns
+};
+
+// Leaves `out` untouched unless Written.
+[[nodiscard]] VInStatus WriteVIn(const SectionModel& section, std::string& out);
+
+// The 7 columns of one value, with its point and the most decimals that fit; empty when
+// it does not fit.
+[[nodiscard]] std::string VInField(double value);
+
+} // namespace model
