@@ -12,7 +12,8 @@ namespace model {
 namespace {
 
 constexpr std::array SubcommandTable{
-    Subcommand{"times", "first-arrival times of a model at the picks, and the misfit", RunTimes},
+    Subcommand{"times", "first-arrival times of a model at the picks, and the misfit", TimesUsage,
+               RunTimes},
 };
 
 std::string Program() { return std::string(RefractionModelName); }
@@ -48,6 +49,7 @@ std::string RefractionModelUsage() {
       "\n"
       "Exit status: 0 done; 1 an input was refused or an output could not be written (each\n"
       "is named with the reason, and nothing is written); 2 bad usage.\n";
+  for (const Subcommand& s : Subcommands()) text += "\n" + std::string(s.Usage);
   return text;
 }
 

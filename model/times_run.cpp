@@ -248,11 +248,11 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
   };
   switch (line.Do) {
   case TimesCommandLine::Action::Help:
-    return out(TimesUsage);
+    return out(std::string(TimesUsage));
   case TimesCommandLine::Action::Version:
     return out(Program + " " + std::string(RefractionModelVersion) + "\n");
   case TimesCommandLine::Action::UsageError:
-    (void)WriteConsole(streams.Err, Program + " times: " + line.Error + "\n" + TimesUsage);
+    (void)WriteConsole(streams.Err, Program + " times: " + line.Error + "\n" + std::string(TimesUsage));
     return 2;
   case TimesCommandLine::Action::Compute:
     break;
