@@ -5,7 +5,7 @@
 #include "converter/binary_model.h"
 #include "converter/line_reader.h"
 #include "converter/node_counts.h"
-#include "converter/tests/model_text.h"
+#include "converter/testing/model_text.h"
 #include "converter/velocity_model.h"
 
 #include <benchmark/benchmark.h>

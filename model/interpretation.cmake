@@ -1,18 +1,26 @@
-# The interpretation of picks into a layered model and its "v.in" text; no Qt, no files.
+# The interpretation of picks into a layered model and its "v.in" text (no Qt, no files),
+# and refraction-model's invert subcommand over it.
 add_library(model_interpretation STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/branches.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/interpretation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/interpreted_section.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/time_terms.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/v_in_writer.cpp)
+  branches.cpp
+  interpretation.cpp
+  interpreted_section.cpp
+  time_terms.cpp
+  v_in_writer.cpp)
 target_include_directories(model_interpretation PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(model_interpretation PUBLIC picking)
 
+target_sources(refraction_model_core PRIVATE invert_run.cpp picks_input.cpp)
+target_link_libraries(refraction_model_core PUBLIC model_interpretation)
+
 if(KIT_BUILD_TESTS)
   add_executable(interpretation_tests
-    ${CMAKE_CURRENT_LIST_DIR}/tests/interpretation_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/v_in_writer_test.cpp)
-  target_link_libraries(interpretation_tests PRIVATE model_interpretation converter_core
+    tests/interpretation_test.cpp
+    tests/invert_test.cpp
+    tests/v_in_writer_test.cpp)
+  target_link_libraries(interpretation_tests PRIVATE refraction_model_core converter_core
     GTest::gtest_main)
+  target_compile_definitions(interpretation_tests PRIVATE
+    REFRACTION_MODEL="$<TARGET_FILE:refraction-model>" VELTAB="$<TARGET_FILE:veltab>")
+  add_dependencies(interpretation_tests refraction-model veltab)
   kit_add_gtest(interpretation_tests)
 endif()

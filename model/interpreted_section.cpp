@@ -31,7 +31,7 @@ std::vector<std::size_t> NodeStations(const Interpretation& model) {
 } // namespace
 
 double SectionShift(const Interpretation& model) {
-  return model.StationX.empty() ? 0.0 : -model.StationX.front();
+  return model.StationX.empty() || model.StationX.front() >= 0.0 ? 0.0 : -model.StationX.front();
 }
 
 SectionModel InterpretedSection(const Interpretation& model, double shift,

@@ -3,7 +3,7 @@
 #include "converter/converter_error.h"
 #include "converter/fixed_fields.h"
 
-#include "converter/tests/model_text.h"
+#include "converter/testing/model_text.h"
 
 #include <gtest/gtest.h>
 

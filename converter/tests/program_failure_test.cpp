@@ -1,7 +1,7 @@
 // The programs under conditions from outside: stops at any moment, a file-size limit, a
 // protected "v.bin", console output that cannot be written and endless input. Each test
 // runs the built programs; they run as root in CI, so none relies on a permission error.
-#include "converter/tests/model_text.h"
+#include "converter/testing/model_text.h"
 #include "converter/tests/program_run.h"
 #include "converter/tests/scratch_folder.h"
 

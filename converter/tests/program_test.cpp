@@ -1,6 +1,6 @@
 // Runs the built programs as a user would: in a fresh folder holding "v.in", with the typed
 // input piped to standard input, and checks the console lines, the status and "v.bin".
-#include "converter/tests/model_text.h"
+#include "converter/testing/model_text.h"
 #include "converter/tests/program_run.h"
 #include "converter/tests/scratch_folder.h"
 

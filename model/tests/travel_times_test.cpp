@@ -1,0 +1,109 @@
+#include "model/travel_times.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace model {
+namespace {
+
+ModelPolyline Flat(double value) { return {{0, 240}, {value, value}}; }
+
+// Flat layers over x = 0..240 with constant velocities; depths of boundaries 2.. as given.
+LayeredModel FlatLayers(std::vector<double> depths, std::vector<double> velocities) {
+  LayeredModel m;
+  m.Boundaries.push_back(Flat(0));
+  for (double d : depths) m.Boundaries.push_back(Flat(d));
+  for (double v : velocities) m.Layers.push_back({Flat(v), Flat(v)});
+  return m;
+}
+
+// The delay of a head wave along the bottom of layers with these thicknesses and velocities.
+double Delay(const std::vector<double>& h, const std::vector<double>& v, double refractor) {
+  double t = 0;
+  for (std::size_t i = 0; i < h.size(); ++i)
+    t += 2 * h[i] * std::sqrt(1 / (v[i] * v[i]) - 1 / (refractor * refractor));
+  return t;
+}
+
+struct ClosedForm {
+  std::string Name;
+  LayeredModel Model;
+  std::vector<double> Sources;
+  std::function<double(double source, double receiver)> Time;
+};
+
+std::vector<ClosedForm> ClosedForms() {
+  std::vector<ClosedForm> forms;
+  {
+    const double v1 = 500, v2 = 2000, h = 10;
+    forms.push_back({"flat two layers", FlatLayers({h, 50}, {v1, v2}), {0, 120, 240},
+                     [=](double s, double r) {
+                       const double x = std::fabs(r - s);
+                       return std::min(x / v1, x / v2 + Delay({h}, {v1}, v2));
+                     }});
+  }
+  {
+    const double v1 = 400, v2 = 1200, v3 = 3000, h1 = 8, h2 = 12;
+    forms.push_back({"flat three layers", FlatLayers({h1, h1 + h2, 50}, {v1, v2, v3}), {0, 240},
+                     [=](double s, double r) {
+                       const double x = std::fabs(r - s);
+                       return std::min({x / v1, x / v2 + Delay({h1}, {v1}, v2),
+                                        x / v3 + Delay({h1, h2}, {v1, v2}, v3)});
+                     }});
+  }
+  {
+    // Refractor from 10 m under x = 0 to 20 m under x = 240: down-dip from 0, up-dip from 240.
+    const double v1 = 600, v2 = 2500, z0 = 10, z1 = 20;
+    LayeredModel m;
+    m.Boundaries = {Flat(0), {{0, 240}, {z0, z1}}, Flat(50)};
+    m.Layers = {{Flat(v1), Flat(v1)}, {Flat(v2), Flat(v2)}};
+    const double dip = std::atan((z1 - z0) / 240), ic = std::asin(v1 / v2);
+    forms.push_back({"dipping refractor", m, {0, 240}, [=](double s, double r) {
+                       const double x = std::fabs(r - s);
+                       const double zs = z0 + (z1 - z0) * s / 240;
+                       const double downDip = r > s;
+                       const double head = x * std::sin(ic + (downDip ? dip : -dip)) / v1 +
+                                           2 * zs * std::cos(dip) * std::cos(ic) / v1;
+                       return std::min(x / v1, head);
+                     }});
+  }
+  {
+    // v = v0 + g z down to 100 m, deeper than any ray to 240 m turns.
+    const double v0 = 500, g = 10;
+    LayeredModel m;
+    m.Boundaries = {Flat(0), Flat(100)};
+    m.Layers = {{Flat(v0), Flat(v0 + g * 100)}};
+    forms.push_back({"linear gradient", m, {0, 120}, [=](double s, double r) {
+                       return 2 / g * std::asinh(g * std::fabs(r - s) / (2 * v0));
+                     }});
+  }
+  return forms;
+}
+
+TEST(FirstArrivalTimes, MatchClosedFormsWithinATenthOfAPercentOr50Microseconds) {
+  std::vector<double> receivers;
+  for (double x = 0; x <= 240; x += 2.5) receivers.push_back(x);
+  for (const ClosedForm& form : ClosedForms()) {
+    TravelTimeTable table;
+    ASSERT_EQ(FirstArrivalTimes(form.Model, form.Sources, receivers, table),
+              TravelTimeStatus::Computed);
+    double worst = 0;
+    for (std::size_t s = 0; s < form.Sources.size(); ++s)
+      for (std::size_t r = 0; r < receivers.size(); ++r) {
+        const double expected = form.Time(form.Sources[s], receivers[r]);
+        const double tolerance = std::max(1e-3 * expected, 0.05e-3);
+        const double error = table.At(s, r) - expected;
+        worst = std::max(worst, std::fabs(error) / tolerance);
+        EXPECT_NEAR(table.At(s, r), expected, tolerance)
+            << form.Name << ": source " << form.Sources[s] << ", receiver " << receivers[r];
+      }
+    std::printf("%s: largest error %.2f of the tolerance\n", form.Name.c_str(), worst);
+  }
+}
+
+}  // namespace
+}  // namespace model

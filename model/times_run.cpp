@@ -1,0 +1,354 @@
+#include "model/times_run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "files/whole_file.h"
+#include "model/model_file.h"
+#include "model/travel_times.h"
+#include "picking/pick_files.h"
+
+namespace model {
+namespace {
+
+const std::string Program = std::string(RefractionModelName);
+
+// Larger than any picks file of a line: a guard against reading a device or a wrong file.
+constexpr std::size_t LargestPicksFile = std::size_t{1} << 30;
+
+std::optional<double> Number(std::string_view s) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty() || s.front() == '+') return std::nullopt;
+  double v = 0.0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+bool EndsWithNoCase(std::string_view s, std::string_view end) {
+  if (s.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    const char c = s[s.size() - end.size() + i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != end[i]) return false;
+  }
+  return true;
+}
+
+std::string Shortest(double v) {
+  char buffer[32];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, r.ptr);
+}
+
+std::string Fixed(double v, int decimals) {
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  return std::string(buffer, r.ptr);
+}
+
+std::string SystemText(int error) { return std::strerror(error); }
+
+// The whole of a picks file, or why not.
+struct FileText {
+  bool Read = false;
+  std::string Text;
+  std::string Why;
+};
+
+FileText ReadPicksText(const std::string& path) {
+  FileText f;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    f.Why = "cannot be opened: " + SystemText(errno);
+    return f;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    f.Why = S_ISDIR(info.st_mode) ? "is a folder, not a picks file" : "is not a regular file";
+    ::close(fd);
+    return f;
+  }
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      f.Why = "cannot be read: " + SystemText(errno);
+      ::close(fd);
+      return f;
+    }
+    if (n == 0) break;
+    f.Text.append(chunk, static_cast<std::size_t>(n));
+    if (f.Text.size() > LargestPicksFile) {
+      f.Why = "is larger than any picks file (over 1 GiB)";
+      ::close(fd);
+      return f;
+    }
+  }
+  ::close(fd);
+  f.Read = true;
+  return f;
+}
+
+std::string PickFileWhy(picking::PickFileStatus status) {
+  switch (status) {
+  case picking::PickFileStatus::Read:
+    return "read";
+  case picking::PickFileStatus::BadSyntax:
+    return "is not a line of the picks format (columns, quoting or the header)";
+  case picking::PickFileStatus::BadNumber:
+    return "holds a field that should be a finite number and is not";
+  case picking::PickFileStatus::BadIndex:
+    return "repeats or leaves out a trace, or names a sensor that does not exist";
+  case picking::PickFileStatus::BadCount:
+    return "does not agree with the count the file gives";
+  }
+  return "cannot be read";
+}
+
+std::string SaveFailureText(const std::string& path, const files::WriteOutcome& outcome) {
+  switch (outcome.Status) {
+  case files::WriteStatus::Written:
+    return path + " was written";
+  case files::WriteStatus::NameExists:
+    return path + " exists";
+  case files::WriteStatus::NotRegularFile:
+    return path + " is not a regular file; nothing written";
+  case files::WriteStatus::ReadOnlyFile:
+    return path + " is read-only; nothing written";
+  case files::WriteStatus::CreateFailed:
+  case files::WriteStatus::WriteFailed:
+  case files::WriteStatus::SyncFailed:
+  case files::WriteStatus::LinkFailed:
+  case files::WriteStatus::ReplaceFailed:
+    return path + " cannot be written: " + SystemText(outcome.Error) + "; nothing written";
+  case files::WriteStatus::FolderSyncFailed:
+    return path + " is written, but its folder could not be synced (" +
+           SystemText(outcome.Error) + "), so it may not survive a power cut";
+  }
+  return path + " cannot be written";
+}
+
+std::string TravelTimeWhy(TravelTimeStatus status) {
+  switch (status) {
+  case TravelTimeStatus::Computed:
+    return "computed";
+  case TravelTimeStatus::NotFinite:
+    return "a position is not a finite number";
+  case TravelTimeStatus::TooLarge:
+    return "the survey and the model span more than " + std::to_string(MaxTravelTimeColumns) +
+           " columns of nodes (" + Shortest(TravelTimeSettings{}.Spacing) + " m apart)";
+  case TravelTimeStatus::Unreached:
+    return "the model's layers pinch out between a source and a receiver, so no path joins them";
+  }
+  return "no times";
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+struct PickRow {
+  double SourceX = 0.0;
+  double ReceiverX = 0.0;
+  double Offset = 0.0;
+  double Picked = 0.0;
+};
+
+}  // namespace
+
+TimesCommandLine ParseTimesCommandLine(const std::vector<std::string>& arguments) {
+  TimesCommandLine line;
+  const auto fail = [&line](std::string message) {
+    line.Do = TimesCommandLine::Action::UsageError;
+    line.Error = std::move(message);
+    return line;
+  };
+  std::vector<std::string> files;
+  bool options = true, haveOutput = false, haveUnits = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (!options || a.empty() || a[0] != '-' || a == "-") {
+      files.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      options = false;
+      continue;
+    }
+    if (a == "-h" || a == "--help") {
+      line.Do = TimesCommandLine::Action::Help;
+      return line;
+    }
+    if (a == "-V" || a == "--version") {
+      line.Do = TimesCommandLine::Action::Version;
+      return line;
+    }
+    std::string name = a, value;
+    bool inlineValue = false;
+    if (const auto eq = a.find('='); a.starts_with("--") && eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      inlineValue = true;
+    }
+    if (name != "-o" && name != "--output" && name != "--units" && name != "--shift")
+      return fail("unknown option " + a);
+    if (!inlineValue) {
+      if (i + 1 >= arguments.size()) return fail(name + " needs a value");
+      value = arguments[++i];
+    }
+    if (name == "-o" || name == "--output") {
+      if (haveOutput) return fail("more than one output file given");
+      if (value.empty()) return fail("the output file name is empty");
+      haveOutput = true;
+      line.Output = value;
+    } else if (name == "--units") {
+      if (haveUnits) return fail("--units given twice");
+      haveUnits = true;
+      if (value == "m") line.Units = ModelUnits::Metres;
+      else if (value == "km") line.Units = ModelUnits::Kilometres;
+      else return fail("--units takes m or km, not " + value);
+    } else {
+      if (line.Shift) return fail("--shift given twice");
+      line.Shift = Number(value);
+      if (!line.Shift) return fail("--shift needs a number of metres, not " + value);
+    }
+  }
+  if (files.size() < 2) return fail(files.empty() ? "no MODEL and PICKS given" : "no PICKS given");
+  if (files.size() > 2) return fail("one MODEL and one PICKS file, not " + std::to_string(files.size()) + " files");
+  if (files[0].empty() || files[1].empty()) return fail("a file name is empty");
+  if (!haveOutput) return fail("no output file given (-o TIMES.csv)");
+  line.Model = files[0];
+  line.Picks = files[1];
+  if (SameFile(line.Output, line.Picks) || SameFile(line.Output, line.Model))
+    return fail("the output " + line.Output + " would replace an input; name another file");
+  line.Do = TimesCommandLine::Action::Compute;
+  return line;
+}
+
+int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) {
+  const TimesCommandLine line = ParseTimesCommandLine(arguments);
+  const auto err = [&streams](const std::string& text) {
+    (void)WriteConsole(streams.Err, Program + ": " + text + "\n");
+  };
+  const auto out = [&](const std::string& text) {
+    if (WriteConsole(streams.Out, text)) return 0;
+    err("standard output cannot be written: " + SystemText(errno));
+    return 1;
+  };
+  switch (line.Do) {
+  case TimesCommandLine::Action::Help:
+    return out(std::string(TimesUsage));
+  case TimesCommandLine::Action::Version:
+    return out(Program + " " + std::string(RefractionModelVersion) + "\n");
+  case TimesCommandLine::Action::UsageError:
+    (void)WriteConsole(streams.Err, Program + " times: " + line.Error + "\n" + std::string(TimesUsage));
+    return 2;
+  case TimesCommandLine::Action::Compute:
+    break;
+  }
+
+  LayeredModel layered;
+  const ModelFileOutcome read = ReadModelFile(line.Model, line.Units, layered);
+  if (read.Status != ModelFileStatus::Read) {
+    err(line.Model + ": " + ModelRefusalText(read));
+    return 1;
+  }
+
+  const FileText picksText = ReadPicksText(line.Picks);
+  if (!picksText.Read) {
+    err(line.Picks + " " + picksText.Why);
+    return 1;
+  }
+  std::vector<picking::ShotPicks> shots;
+  const picking::PickFileOutcome picksRead = EndsWithNoCase(line.Picks, ".sgt")
+                                                 ? picking::ReadPicksSgt(picksText.Text, shots)
+                                                 : picking::ReadPicksCsv(picksText.Text, shots);
+  if (picksRead.Status != picking::PickFileStatus::Read) {
+    err(line.Picks + " line " + std::to_string(picksRead.Line) + " " +
+        PickFileWhy(picksRead.Status));
+    return 1;
+  }
+  std::vector<PickRow> rows;
+  for (const auto& shot : shots)
+    for (std::size_t t = 0; t < shot.Picks.size() && t < shot.Geometry.size(); ++t)
+      if (shot.Picks[t].Picked)
+        rows.push_back({shot.Geometry[t].SourceX, shot.Geometry[t].ReceiverX,
+                        shot.Geometry[t].Offset, shot.Picks[t].Time});
+  if (rows.empty()) {
+    err(line.Picks + " holds no picked trace");
+    return 1;
+  }
+
+  // Positions go onto the model's axis, which starts at 0.
+  double leftmost = rows.front().SourceX;
+  for (const PickRow& r : rows) leftmost = std::min({leftmost, r.SourceX, r.ReceiverX});
+  const double shift = line.Shift.value_or(leftmost < 0.0 ? -leftmost : 0.0);
+
+  std::vector<double> sources, receivers;
+  for (const PickRow& r : rows) {
+    sources.push_back(r.SourceX + shift);
+    receivers.push_back(r.ReceiverX + shift);
+  }
+  const auto unique = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+  };
+  const std::vector<double> sourceAxis = unique(sources), receiverAxis = unique(receivers);
+  TravelTimeTable table;
+  if (const TravelTimeStatus s = FirstArrivalTimes(layered, sourceAxis, receiverAxis, table);
+      s != TravelTimeStatus::Computed) {
+    err(line.Picks + ": no times: " + TravelTimeWhy(s));
+    return 1;
+  }
+  const auto index = [](const std::vector<double>& axis, double x) {
+    return static_cast<std::size_t>(std::lower_bound(axis.begin(), axis.end(), x) - axis.begin());
+  };
+
+  std::string csv = "source_x,receiver_x,offset,picked,modelled,residual\n";
+  double sumSquares = 0.0;
+  std::size_t worst = 0;
+  double worstResidual = 0.0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const PickRow& r = rows[i];
+    const double modelled = table.At(index(sourceAxis, sources[i]), index(receiverAxis, receivers[i]));
+    const double residual = r.Picked - modelled;
+    sumSquares += residual * residual;
+    if (std::fabs(residual) > std::fabs(worstResidual) || i == 0) {
+      worst = i;
+      worstResidual = residual;
+    }
+    csv += Shortest(r.SourceX) + "," + Shortest(r.ReceiverX) + "," + Shortest(r.Offset) + "," +
+           Shortest(r.Picked) + "," + Shortest(modelled) + "," + Shortest(residual) + "\n";
+  }
+  const files::WriteOutcome saved = files::WriteFileWhole(line.Output, csv, files::ExistingName::Replace);
+  if (saved.Status != files::WriteStatus::Written) {
+    err(SaveFailureText(line.Output, saved));
+    return 1;
+  }
+  const double rms = std::sqrt(sumSquares / static_cast<double>(rows.size()));
+  const std::string shiftWords =
+      Shortest(shift) + " m " +
+      (line.Shift ? std::string("(given)")
+                  : std::string(shift == 0.0 ? "(no position is negative)"
+                                             : "(chosen: the leftmost position goes to 0)"));
+  return out(Program + ": wrote " + line.Output + "\n" +
+             Program + ": " + std::to_string(rows.size()) + (rows.size() == 1 ? " pick" : " picks") +
+             ", RMS misfit " + Fixed(rms * 1000.0, 3) + " ms, largest residual " +
+             Fixed(worstResidual * 1000.0, 3) + " ms (source " + Shortest(rows[worst].SourceX) +
+             " m, receiver " + Shortest(rows[worst].ReceiverX) + " m)\n" + Program +
+             ": shift " + shiftWords + "\n");
+}
+
+}  // namespace model
