@@ -11,7 +11,7 @@ constexpr std::size_t NodesPerLine = 10;
 constexpr int MostDecimals = 5;
 
 std::string Label(int value) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%2d ", value);
   return text;
 }

@@ -1,6 +1,6 @@
 #include "model/interpretation.h"
 
-#include "model/tests/refraction_line.h"
+#include "model/testing/refraction_line.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 
 #include "files/tests/scratch_folder.h"
 #include "model/invert_run.h"
-#include "model/tests/refraction_line.h"
+#include "model/testing/refraction_line.h"
 #include "picking/pick_files.h"
 
 namespace model {
