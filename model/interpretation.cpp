@@ -21,6 +21,9 @@ constexpr double LayerGainFactor = 0.7;
 // text holds depths to the centimetre.
 constexpr double ThinnestLayer = 0.01;
 constexpr double NoPosition = std::numeric_limits<double>::quiet_NaN();
+// The least noise the picks are taken to have: times are rounded to a tenth of a
+// millisecond in many files, and a noise of 0 would weigh the branches infinitely.
+constexpr double NoiseFloor = 5e-5;
 
 // One pick, placed on the stations.
 struct PlacedPick {
@@ -329,52 +332,122 @@ struct DirectWave {
   std::size_t Picks = 0;
 };
 
-// The direct wave's slowness from every side's run at once, each with its own intercept.
+// A straight line through picks (distance, time): its slowness, the squared misfit and
+// the spread of the distances.
+struct LineFit {
+  double Slowness = 0.0;
+  double Misfit = 0.0;
+  double Spread = 0.0; // sum of squared distances from their mean
+  std::size_t Picks = 0;
+};
+
+LineFit FitLine(const std::vector<std::pair<double, double>>& picks) {
+  LineFit fit;
+  fit.Picks = picks.size();
+  if (picks.size() < 2)
+    return fit;
+  double d = 0.0, t = 0.0;
+  for (const auto& [x, y] : picks) {
+    d += x;
+    t += y;
+  }
+  const double n = static_cast<double>(picks.size());
+  double dd = 0.0, dt = 0.0, tt = 0.0;
+  for (const auto& [x, y] : picks) {
+    dd += (x - d / n) * (x - d / n);
+    dt += (x - d / n) * (y - t / n);
+    tt += (y - t / n) * (y - t / n);
+  }
+  fit.Spread = dd;
+  if (dd > 0.0) {
+    fit.Slowness = dt / dd;
+    fit.Misfit = std::max(0.0, tt - dt * dt / dd);
+  }
+  return fit;
+}
+
+// The direct wave's slowness from every shot's picks at once, each shot with an intercept
+// of its own (a late trigger or a buried source delays both of its sides alike).
 [[nodiscard]] std::optional<DirectWave> SolveDirectWave(const Survey& survey) {
-  double sdt = 0.0;
-  double sdd = 0.0;
-  double misfit = 0.0;
-  double freedom = 0.0;
+  std::vector<std::vector<std::pair<double, double>>> shots;
+  for (const PlacedPick& p : survey.Picks)
+    if (p.Layer == 1) {
+      if (p.Shot >= shots.size())
+        shots.resize(p.Shot + 1);
+      shots[p.Shot].push_back({p.Slant, p.Time});
+    }
+  double sdt = 0.0, sdd = 0.0, misfit = 0.0, freedom = 0.0;
   std::size_t used = 0;
-  for (const Side& side : survey.Sides) {
-    std::vector<std::size_t> own;
-    for (std::size_t i : side.Picks)
-      if (survey.Picks[i].Layer == 1)
-        own.push_back(i);
-    if (own.size() < 2)
+  for (const auto& picks : shots) {
+    const LineFit fit = FitLine(picks);
+    if (fit.Spread <= 0.0)
       continue;
-    double n = 0.0, d = 0.0, t = 0.0;
-    for (std::size_t i : own) {
-      n += 1.0;
-      d += survey.Picks[i].Slant;
-      t += survey.Picks[i].Time;
-    }
-    double dd = 0.0, dt = 0.0, tt = 0.0;
-    for (std::size_t i : own) {
-      const double u = survey.Picks[i].Slant - d / n;
-      const double v = survey.Picks[i].Time - t / n;
-      dd += u * u;
-      dt += u * v;
-      tt += v * v;
-    }
-    if (dd <= 0.0)
-      continue;
-    sdt += dt;
-    sdd += dd;
-    misfit += tt - dt * dt / dd;
-    freedom += n - 2.0;
-    used += own.size();
+    sdt += fit.Slowness * fit.Spread;
+    sdd += fit.Spread;
+    misfit += fit.Misfit;
+    freedom += static_cast<double>(fit.Picks) - 2.0;
+    used += fit.Picks;
   }
   if (sdd <= 0.0 || sdt <= 0.0)
     return std::nullopt;
   DirectWave wave;
   wave.Slowness = sdt / sdd;
-  // Pooled over the sides; with two picks a side the fit is exact and the noise stands in.
+  // Pooled over the shots; where every fit is exact the noise stands in.
   const double variance =
-      freedom > 0.0 ? std::max(misfit, 0.0) / freedom : survey.Noise * survey.Noise;
+      freedom > 0.0 ? misfit / freedom : survey.Noise * survey.Noise;
   wave.Error = std::sqrt(variance / sdd);
   wave.Picks = used;
   return wave;
+}
+
+// A refractor's slowness from its branches alone: each side's straight line, the forward
+// and the reverse ones averaged apart and then together, which is the harmonic mean of the
+// apparent velocities and cancels a plane dip. Its error comes from the lines' scatter, so
+// a rugged refractor makes it weak; none without branches both ways.
+[[nodiscard]] std::optional<SlownessPrior> BranchSlowness(const Survey& survey, int layer,
+                                                          double noise) {
+  std::array<std::vector<double>, 2> slowness;
+  std::array<double, 2> formal{0.0, 0.0};
+  for (const Side& side : survey.Sides) {
+    std::vector<std::pair<double, double>> picks;
+    bool forward = false;
+    for (std::size_t i : side.Picks) {
+      const PlacedPick& p = survey.Picks[i];
+      if (p.Layer == layer) {
+        picks.push_back({p.Distance, p.Time});
+        forward = survey.X[p.Receiver] > survey.X[p.Source];
+      }
+    }
+    if (picks.size() < MinBranchPicks)
+      continue;
+    const LineFit fit = FitLine(picks);
+    if (fit.Spread <= 0.0)
+      continue;
+    const std::size_t way = forward ? 1 : 0;
+    slowness[way].push_back(fit.Slowness);
+    formal[way] += noise * noise / fit.Spread;
+  }
+  if (slowness[0].empty() || slowness[1].empty())
+    return std::nullopt;
+  double estimate = 0.0;
+  double variance = 0.0;
+  for (std::size_t way = 0; way < 2; ++way) {
+    const std::vector<double>& s = slowness[way];
+    const double n = static_cast<double>(s.size());
+    double mean = 0.0;
+    for (double v : s)
+      mean += v / n;
+    double scatter = 0.0;
+    for (double v : s)
+      scatter += (v - mean) * (v - mean);
+    // The variance of the mean: from the scatter where there is one, never below the noise's.
+    const double ofMean = std::max(n > 1.0 ? scatter / (n - 1.0) / n : 0.0, formal[way] / (n * n));
+    estimate += 0.5 * mean;
+    variance += 0.25 * ofMean;
+  }
+  if (!(estimate > 0.0) || !(variance > 0.0))
+    return std::nullopt;
+  return SlownessPrior{estimate, std::sqrt(variance)};
 }
 
 void MakeDepths(const Survey& survey, std::span<const TimeTermSolution> solutions,
@@ -483,7 +556,10 @@ int FirstArrivalLayer(const Interpretation& model, std::size_t source, std::size
     if (!fromLeft || !fromRight)
       return {InterpretStatus::Unreversed, NoShot, l};
     TimeTermSolution solution;
-    if (SolveTimeTerms(picks, survey.X, smoothing, solution) != TimeTermStatus::Solved ||
+    const double noise = std::max(survey.Noise, NoiseFloor);
+    const std::optional<SlownessPrior> branches = BranchSlowness(survey, l, noise);
+    if (SolveTimeTerms(picks, survey.X, smoothing, noise, branches ? &*branches : nullptr,
+                       solution) != TimeTermStatus::Solved ||
         !std::any_of(solution.Reversed.begin(), solution.Reversed.end(),
                      [](bool r) { return r; }))
       return {InterpretStatus::Unresolved, NoShot, l};

@@ -74,8 +74,8 @@ private:
 } // namespace
 
 TimeTermStatus SolveTimeTerms(std::span<const HeadWavePick> picks,
-                              std::span<const double> stationX, double smoothing,
-                              TimeTermSolution& out) {
+                              std::span<const double> stationX, double smoothing, double noise,
+                              const SlownessPrior* prior, TimeTermSolution& out) {
   const std::size_t stations = stationX.size();
   std::vector<bool> active(stations, false);
   std::vector<bool> left(stations, false);
@@ -113,6 +113,10 @@ TimeTermStatus SolveTimeTerms(std::span<const HeadWavePick> picks,
     const double c3 = mean * mean * 2.0 / (h2 * (h1 + h2));
     equations.AddRow<3>({k, k + 1, k + 2},
                         {smoothing * c1, -smoothing * (c1 + c3), smoothing * c3}, 0.0);
+  }
+  if (prior != nullptr && prior->Error > 0.0) {
+    const double weight = noise / prior->Error;
+    equations.AddRow<1>({0}, {weight}, weight * prior->Slowness);
   }
   if (!equations.Factor())
     return TimeTermStatus::Singular;

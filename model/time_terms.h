@@ -30,14 +30,25 @@ struct TimeTermSolution {
   double SquaredMisfit = 0.0;  // of the pick rows, s^2
 };
 
+// What the refractor's branches alone say of its slowness, s/m with one standard error:
+// a row of the least squares weighted by the picks' noise over that error, so a well
+// measured slope holds the slowness where the picks overlap too little to fix it, and the
+// delays decide where they overlap well.
+struct SlownessPrior {
+  double Slowness = 0.0;
+  double Error = 0.0;
+};
+
 enum class TimeTermStatus {
   Solved,
   TooFewPicks, // none, or without smoothing fewer picks than unknowns
   Singular,    // the picks do not fix the unknowns (no smoothing and no reversal, say)
 };
 
+// noise: the picks' standard deviation (s), which weighs the prior (none when null).
 [[nodiscard]] TimeTermStatus SolveTimeTerms(std::span<const HeadWavePick> picks,
                                             std::span<const double> stationX, double smoothing,
+                                            double noise, const SlownessPrior* prior,
                                             TimeTermSolution& out);
 
 // The delay-time model's time of one pick.
