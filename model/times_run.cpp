@@ -145,8 +145,8 @@ std::string TravelTimeWhy(TravelTimeStatus status) {
   case TravelTimeStatus::NotFinite:
     return "a position is not a finite number";
   case TravelTimeStatus::TooLarge:
-    return "the survey and the model span more than " + std::to_string(MaxTravelTimeColumns) +
-           " columns of nodes (" + Shortest(TravelTimeSettings{}.Spacing) + " m apart)";
+    return "the survey and the model need more than " + std::to_string(MaxTravelTimeColumns) +
+           " columns of nodes (positions and boundary nodes)";
   case TravelTimeStatus::Unreached:
     return "the model's layers pinch out between a source and a receiver, so no path joins them";
   }
