@@ -3,9 +3,8 @@
 #
 #   kit_add_desktop_test(target [SCALE 1 2] [TIMEOUT seconds])
 #
-# Each scale is one ctest test, `target.x<N>`, labelled `desktop`, run with no other test
-# beside it. The binary sees QT_QPA_PLATFORM=xcb and, for a scale other than 1,
-# QT_SCALE_FACTOR.
+# Each scale is one ctest test, `target.x<N>`, labelled `desktop`. The binary sees
+# QT_QPA_PLATFORM=xcb and, for a scale other than 1, QT_SCALE_FACTOR.
 set(KIT_WITH_DESKTOP ${CMAKE_CURRENT_LIST_DIR}/../scripts/with-desktop)
 
 function(kit_add_desktop_test target)
@@ -23,11 +22,8 @@ function(kit_add_desktop_test target)
     endif()
     add_test(NAME ${target}.x${scale}
       COMMAND ${KIT_WITH_DESKTOP} ${options} $<TARGET_FILE:${target}>)
-    # Alone: next to a full parallel suite the window manager and Qt fall far enough behind
-    # each other that a window framed under load could keep its unframed size.
     set_tests_properties(${target}.x${scale} PROPERTIES
       LABELS desktop
-      RUN_SERIAL TRUE
       TIMEOUT ${arg_TIMEOUT})
   endforeach()
 endfunction()

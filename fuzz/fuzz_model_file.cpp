@@ -67,7 +67,7 @@ void CheckSound(const LayeredModel& m) {
     const double top = BoundaryDepthAt(m, 0, x);
     const double base = BoundaryDepthAt(m, m.Boundaries.size() - 1, x);
     for (const double f : {0.0, 0.5, 1.0}) {
-      const auto v = VelocityAt(m, x, top + f * (base - top));
+      const auto v = VelocityAt(m, x, top * (1 - f) + base * f);
       Check(v.has_value() && std::isfinite(*v) && *v > 0);
     }
   }

@@ -147,7 +147,7 @@ std::size_t LargestBinaryModel() {
 
 ModelFileOutcome DecodeBinaryModelFile(std::span<const unsigned char> bytes, ModelBlocks& out) {
   BinaryCursor in(bytes);
-  const auto refuse = [&in](std::size_t byte, const std::string& why) {
+  const auto refuse = [](std::size_t byte, const std::string& why) {
     return Refused(ModelFileStatus::BinaryRefused, ModelFileKind::Binary,
                    "byte " + std::to_string(byte) + ": " + why, byte);
   };

@@ -14,6 +14,7 @@
 
 #include "files/whole_file.h"
 #include "model/model_file.h"
+#include "model/survey_shift.h"
 #include "model/travel_times.h"
 #include "picking/pick_files.h"
 
@@ -145,8 +146,8 @@ std::string TravelTimeWhy(TravelTimeStatus status) {
   case TravelTimeStatus::NotFinite:
     return "a position is not a finite number";
   case TravelTimeStatus::TooLarge:
-    return "the survey and the model span more than " + std::to_string(MaxTravelTimeColumns) +
-           " columns of nodes (" + Shortest(TravelTimeSettings{}.Spacing) + " m apart)";
+    return "the survey and the model need more than " + std::to_string(MaxTravelTimeColumns) +
+           " columns of nodes (positions and boundary nodes)";
   case TravelTimeStatus::Unreached:
     return "the model's layers pinch out between a source and a receiver, so no path joins them";
   }
@@ -290,10 +291,9 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
     return 1;
   }
 
-  // Positions go onto the model's axis, which starts at 0.
-  double leftmost = rows.front().SourceX;
-  for (const PickRow& r : rows) leftmost = std::min({leftmost, r.SourceX, r.ReceiverX});
-  const double shift = line.Shift.value_or(leftmost < 0.0 ? -leftmost : 0.0);
+  std::vector<double> positions;
+  for (const PickRow& r : rows) positions.insert(positions.end(), {r.SourceX, r.ReceiverX});
+  const double shift = line.Shift.value_or(ChosenShift(positions));
 
   std::vector<double> sources, receivers;
   for (const PickRow& r : rows) {
@@ -338,11 +338,7 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
     return 1;
   }
   const double rms = std::sqrt(sumSquares / static_cast<double>(rows.size()));
-  const std::string shiftWords =
-      Shortest(shift) + " m " +
-      (line.Shift ? std::string("(given)")
-                  : std::string(shift == 0.0 ? "(no position is negative)"
-                                             : "(chosen: the leftmost position goes to 0)"));
+  const std::string shiftWords = ShiftWords(shift, line.Shift.has_value());
   return out(Program + ": wrote " + line.Output + "\n" +
              Program + ": " + std::to_string(rows.size()) + (rows.size() == 1 ? " pick" : " picks") +
              ", RMS misfit " + Fixed(rms * 1000.0, 3) + " ms, largest residual " +

@@ -14,7 +14,7 @@ namespace {
 // A gradient layer of any other shape gets this many node levels at most, and its edges
 // reach this far: enough angles for the network, bounded work.
 constexpr std::size_t MaxGeneralLevels = 8;
-constexpr double GeneralReach = 10.0;  // metres
+constexpr double GeneralReachColumns = 20.0;
 constexpr double SlopeTolerance = 1e-9;
 
 enum class LayerKind {
@@ -76,12 +76,21 @@ double ArcExtreme(double x1, double z1, double x2, double z2, double v0, double 
   return inside ? zc - r : std::min(z1, z2);
 }
 
+struct Span {
+  double Left, Right;
+};
+
+Span SpanOf(const LayeredModel& model, std::span<const double> a, std::span<const double> b) {
+  const ModelExtent extent = NodeExtent(model);
+  Span s{extent.Left, extent.Right};
+  for (const double x : a) s.Left = std::min(s.Left, x), s.Right = std::max(s.Right, x);
+  for (const double x : b) s.Left = std::min(s.Left, x), s.Right = std::max(s.Right, x);
+  return s;
+}
+
 std::vector<double> Columns(const LayeredModel& model, std::span<const double> a,
                             std::span<const double> b, double spacing, bool& tooLarge) {
-  const ModelExtent extent = NodeExtent(model);
-  double left = extent.Left, right = extent.Right;
-  for (const double x : a) left = std::min(left, x), right = std::max(right, x);
-  for (const double x : b) left = std::min(left, x), right = std::max(right, x);
+  const auto [left, right] = SpanOf(model, a, b);
   std::vector<std::pair<double, bool>> candidates;  // x, must stay
   const double steps = std::ceil((right - left) / spacing);
   std::size_t boundaryNodes = 0;
@@ -250,7 +259,7 @@ private:
         double highest = std::numeric_limits<double>::infinity();
         for (std::size_t j = i; j < columns; ++j) {
           const double xj = net_.ColumnX[j];
-          if (!reachAll && xj - xi > GeneralReach) break;
+          if (!reachAll && xj - xi > GeneralReachColumns * spacing_) break;
           const bool pinched = bottom[i] == top[i] && bottom[j] == top[j];
           if (!pinched) {
             for (std::size_t b = (j == i ? a + 1 : 0); b <= levels; ++b) {
@@ -341,12 +350,20 @@ bool Finite(std::span<const double> xs) {
 TravelTimeStatus MakeNetwork(const LayeredModel& model, std::span<const double> a,
                              std::span<const double> b, const TravelTimeSettings& settings,
                              Network& net) {
-  if (!Finite(a) || !Finite(b) || !std::isfinite(settings.Spacing) || !(settings.Spacing > 0.0))
+  if (!Finite(a) || !Finite(b) || !std::isfinite(settings.Spacing) || settings.Spacing < 0.0)
     return TravelTimeStatus::NotFinite;
+  double spacing = settings.Spacing;
+  if (spacing == 0.0) {
+    const Span s = SpanOf(model, a, b);
+    spacing = (s.Right - s.Left) / SpanColumns;
+    // A model and survey of no width: any spacing gives its one column.
+    if (!(spacing > 0.0)) spacing = 1.0;
+    if (!std::isfinite(spacing)) return TravelTimeStatus::TooLarge;
+  }
   bool tooLarge = false;
-  std::vector<double> columns = Columns(model, a, b, settings.Spacing, tooLarge);
+  std::vector<double> columns = Columns(model, a, b, spacing, tooLarge);
   if (tooLarge) return TravelTimeStatus::TooLarge;
-  net = NetworkBuilder(model, std::move(columns), settings.Spacing).Build();
+  net = NetworkBuilder(model, std::move(columns), spacing).Build();
   return TravelTimeStatus::Computed;
 }
 

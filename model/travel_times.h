@@ -9,14 +9,14 @@
 // Method: the shortest path through a network of nodes that follows the model's layers
 // (Fermat's principle on a graph; Dijkstra from each source, sources in parallel).
 // - Nodes stand in columns Spacing apart over the survey and the model (every source and
-//   receiver x is a column of its own). In each column every boundary has a node at its
-//   depth, so refracted paths cross boundaries and run along them exactly where they lie;
-//   a layer whose velocity changes with depth has further nodes inside it, about Spacing
-//   apart in depth.
+//   receiver x and every boundary node is a column of its own). In each column every
+//   boundary has a node at its depth, so refracted paths cross boundaries and run along them
+//   exactly where they lie; a layer whose velocity is not constant and not linear in depth
+//   alone has up to 8 further levels of nodes inside it.
 // - An edge joins two nodes of one layer when the straight line between them stays inside
 //   the layer. In a layer of constant velocity every such pair is joined (the straight ray is
-//   the exact path, at any angle); in a layer with a gradient, pairs within a few metres
-//   are, and an edge's time is that of the exact ray through a velocity field linear in
+//   the exact path, at any angle), and so in a flat layer whose velocity is linear in depth
+//   (a circular ray); in any other layer pairs within 20 columns' width are, and an edge's time is that of the exact ray through a velocity field linear in
 //   position between the two nodes, t = acosh(1 + |grad v|^2 d^2 / (2 v1 v2)) / |grad v|,
 //   the gradient taken from the layer's velocity at the edge's middle.
 // - Along a boundary, consecutive nodes are also joined at the faster of the two layers'
@@ -34,8 +34,13 @@
 
 namespace model {
 
+// The automatic spacing is the span of the model's nodes and the positions over
+// SpanColumns: 0.5 m over 240 m. The closed-form errors are relative, so they hold at any
+// scale that keeps this ratio.
+inline constexpr double SpanColumns = 480.0;
+
 struct TravelTimeSettings {
-  double Spacing = 0.5;  // metres between node columns, and between nodes in gradient layers
+  double Spacing = 0.0;  // metres between node columns; 0 chooses it from the span (above)
   unsigned Threads = 0;  // sources computed at once; 0: every core of the machine
 };
 
@@ -55,7 +60,7 @@ struct ModelPoint {
 
 enum class TravelTimeStatus {
   Computed,
-  NotFinite,  // a position or the spacing is not a finite number (or the spacing not > 0)
+  NotFinite,  // a position or the spacing is not a finite number (or the spacing below 0)
   TooLarge,   // the positions and the model span more than MaxTravelTimeColumns columns
   Unreached,  // no path reaches a receiver (every layer pinched out between it and the source)
 };

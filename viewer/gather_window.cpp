@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "platform/forms/screen.h"
-#include "viewer/gather_picking.h"
-#include "viewer/load_message.h"
-#include "viewer/pick_file_commands.h"
-#include "viewer/pick_message.h"
 #include "segy/trace_file.h"
 #include "viewer/csv_export.h"
 #include "viewer/load_message.h"
+#include "viewer/pick_file_commands.h"
+#include "viewer/pick_message.h"
 #include "viewer/save_text.h"
 #include "viewer/wavoview.h"
 #include "viewer/window_tables.h"
@@ -120,7 +118,7 @@ TGatherForm::TGatherForm() {
   Gather1->OnPickDrag = [this](const GatherLine& line, bool exact) { PickAlong(line, exact); };
   Gather1->OnPickRemove = [this](std::int64_t trace) { RemovePick(trace); };
   Gather1->OnCommand = [this](GatherCommand command) { Command(command); };
-  session_.Listen([this] { ShowPicks(); });
+  follower_.SetSession(&session_);
 
   PrinterSetupDialog1 = new TPrinterSetupDialog(this);
   PrinterSetupDialog1->SetName("PrinterSetupDialog1");
@@ -198,6 +196,7 @@ void TGatherForm::FormPaint() {
     Gather1->SetHeading(shownPath_.empty() ? std::vector<std::string>{}
                                            : std::vector<std::string>{shownPath_});
     const LoadStatus status = cache_.Open(shownPath_);
+    editor_.Show(&cache_.File(), shownPath_);
     ShowPicks();
     if (status != LoadStatus::Loaded) {
       if (!quietOpen_)
@@ -205,8 +204,6 @@ void TGatherForm::FormPaint() {
       return;
     }
     Gather1->SetSource(&cache_);
-    if (PickedShot* shot = Shot())
-      shot->Edits.GrowTo(static_cast<std::size_t>(cache_.TraceCount()));
     ShowPicks();
   }
   // A read that failed while drawing is told once for the file.
@@ -305,127 +302,32 @@ bool TGatherForm::MayLeavePicks() {
 }
 
 PickedShot* TGatherForm::Shot() {
-  return cache_.IsOpen() ? session_.Find(shownPath_) : nullptr;
+  return editor_.Shot();
 }
 
-// The shot of the file shown, with its geometry from the trace headers, at its first pick.
-PickedShot* TGatherForm::MakeShot() {
-  if (!cache_.IsOpen())
-    return nullptr;
-  if (PickedShot* known = Shot()) {
-    if (!known->Fields.empty())
-      return known;
-  }
-  std::vector<picking::TraceHeaderGeometryFields> fields;
-  if (const LoadStatus s = ReadGeometryFields(cache_.File(), fields); s != LoadStatus::Loaded) {
-    ShowLoadFailure(s);
-    return nullptr;
-  }
-  PickedShot& shot = session_.Shot(shownPath_, static_cast<std::size_t>(cache_.TraceCount()));
-  shot.Fields = std::move(fields);
-  return &shot;
-}
-
-bool TGatherForm::Snap(std::span<const std::pair<std::int64_t, double>> at, bool exact,
-                       std::vector<PickEdits::Change>& out) {
-  out.clear();
-  if (at.empty())
-    return true;
-  const std::int64_t count = cache_.TraceCount();
-  const double dt = cache_.SampleInterval();
-  picking::GatherData part;
-  std::int64_t first = 0;
-  if (!exact) {
-    first = std::max<std::int64_t>(0, at.front().first - kSnapNeighbours);
-    const std::int64_t last = std::min(count - 1, at.back().first + kSnapNeighbours);
-    if (const LoadStatus s = ReadPickerGather(cache_.File(), first, last - first + 1, part);
-        s != LoadStatus::Loaded) {
-      ShowLoadFailure(s);
-      return false;
-    }
-  }
+double TGatherForm::SnapHalfWindow() const {
   const GatherLayout l =
       Gather1->Layout(QRectF(0, 0, Gather1->ImageWidth(), Gather1->ImageHeight()));
-  const double half = std::max(kSnapPixels * std::fabs(l.Y.DataPerPixel()), kSnapSamples * dt);
-  for (const auto& [trace, seconds] : at) {
-    picking::Pick pick{true, seconds, 1.0f};
-    if (!exact) {
-      const picking::Pick snapped =
-          picking::SnapPick(part, static_cast<std::size_t>(trace - first), seconds, half);
-      if (snapped.Picked)
-        pick = snapped;
-    }
-    out.emplace_back(static_cast<std::size_t>(trace), pick);
-  }
-  return true;
-}
-
-void TGatherForm::Edited(bool changed) {
-  if (changed)
-    session_.Changed();
+  return std::max(kSnapPixels * std::fabs(l.Y.DataPerPixel()),
+                  kSnapSamples * cache_.SampleInterval());
 }
 
 void TGatherForm::PickAt(std::int64_t trace, double seconds, bool exact) {
-  if (trace < 0 || trace >= cache_.TraceCount() || !std::isfinite(seconds))
-    return;
-  PickedShot* shot = MakeShot();
-  if (shot == nullptr)
-    return;
-  const std::pair<std::int64_t, double> at[] = {{trace, seconds}};
-  std::vector<PickEdits::Change> changes;
-  if (Snap(at, exact, changes))
-    Edited(shot->Edits.SetMany(changes));
+  ShowPickEditFailure(editor_.PickAt(trace, seconds, exact, SnapHalfWindow()));
 }
 
-// Every trace the line crosses, at the line's time there.
 void TGatherForm::PickAlong(const GatherLine& line, bool exact) {
-  const std::int64_t count = cache_.TraceCount();
-  const double lo = std::max(0.0, std::ceil(std::min(line.Trace0, line.Trace1) - 0.5));
-  const double hi =
-      std::min(double(count - 1), std::floor(std::max(line.Trace0, line.Trace1) + 0.5));
-  if (!(lo <= hi))
-    return;
-  std::vector<std::pair<std::int64_t, double>> at;
-  const double across = line.Trace1 - line.Trace0;
-  for (auto t = std::int64_t(lo); t <= std::int64_t(hi); ++t) {
-    const double s = across != 0 ? std::clamp((double(t) - line.Trace0) / across, 0.0, 1.0) : 1.0;
-    at.emplace_back(t, line.Time0 + s * (line.Time1 - line.Time0));
-  }
-  PickedShot* shot = MakeShot();
-  if (shot == nullptr)
-    return;
-  std::vector<PickEdits::Change> changes;
-  if (Snap(at, exact, changes))
-    Edited(shot->Edits.SetMany(changes));
+  ShowPickEditFailure(editor_.PickAlong({line.Trace0, line.Time0, line.Trace1, line.Time1},
+                                        exact, SnapHalfWindow()));
 }
 
 void TGatherForm::RemovePick(std::int64_t trace) {
-  if (PickedShot* shot = Shot(); shot != nullptr && trace >= 0)
-    Edited(shot->Edits.Remove(static_cast<std::size_t>(trace)));
+  ShowPickEditFailure(editor_.Remove(trace));
 }
 
 void TGatherForm::btAutoClick() {
   Gather1->SetFocus();
-  if (!cache_.IsOpen())
-    return;
-  const TraceFileLayout& layout = cache_.Layout();
-  if (double(layout.TraceCount) * double(layout.SampleCount) * sizeof(float) >
-      double(kMaxPickedGatherBytes)) {
-    ShowPicksMessage(pick_text::GatherTooLarge);
-    return;
-  }
-  picking::GatherData gather;
-  if (const LoadStatus s = ReadPickerGather(cache_.File(), 0, layout.TraceCount, gather);
-      s != LoadStatus::Loaded) {
-    ShowLoadFailure(s);
-    return;
-  }
-  PickedShot* shot = MakeShot();
-  if (shot == nullptr)
-    return;
-  std::vector<picking::Pick> picks = picking::PickGather(gather, picking::PickerSettings{});
-  picks.resize(shot->Edits.TraceCount());
-  Edited(shot->Edits.ReplaceAll(picks));
+  ShowPickEditFailure(editor_.Auto(picking::PickerSettings{}));
 }
 
 void TGatherForm::btUndoClick() {
@@ -449,19 +351,16 @@ void TGatherForm::ShowPicksMode() {
 }
 
 void TGatherForm::Command(GatherCommand command) {
-  PickedShot* shot = Shot();
   switch (command) {
   case GatherCommand::TogglePickMode:
     cbPicks->SetChecked(!cbPicks->Checked());
     ShowPicksMode();
     return;
   case GatherCommand::Undo:
-    if (shot != nullptr)
-      Edited(shot->Edits.Undo());
+    ShowPickEditFailure(editor_.Undo());
     return;
   case GatherCommand::Redo:
-    if (shot != nullptr)
-      Edited(shot->Edits.Redo());
+    ShowPickEditFailure(editor_.Redo());
     return;
   }
 }

@@ -22,7 +22,9 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/save_dialog.h"
 #include "viewer/gather_cache.h"
-#include "viewer/pick_session.h"
+#include "viewer/session_follower.h"
+#include "viewer/state/gather_pick_editor.h"
+#include "viewer/state/pick_session.h"
 
 class TGatherForm : public TForm {
 public:
@@ -104,8 +106,6 @@ public:
   // samples.
   static constexpr double kSnapPixels = 8;
   static constexpr double kSnapSamples = 4;
-  // Traces on either side read with the one a click picks, for the picker's view of it.
-  static constexpr std::int64_t kSnapNeighbours = 8;
 
 private:
   void FitOnScreen();
@@ -113,15 +113,13 @@ private:
   void ShowMouse(bool inside, std::int64_t trace, double seconds);
   void ShowPicks();
   void ShowPicksMode();
-  PickedShot* MakeShot();
   void Command(GatherCommand command);
-  // Snapped picks for traces (ascending) near each one's time, read once for all of them.
-  bool Snap(std::span<const std::pair<std::int64_t, double>> at, bool exact,
-            std::vector<PickEdits::Change>& out);
-  void Edited(bool changed);
+  double SnapHalfWindow() const;
 
   GatherCache cache_;
   PickSession session_;
+  GatherPickEditor editor_{session_};
+  SessionFollower follower_{*this, [this] { ShowPicks(); }};
   bool mouseInside_ = false;
   std::int64_t mouseTrace_ = -1;
   double mouseSeconds_ = 0;

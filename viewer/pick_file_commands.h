@@ -11,7 +11,7 @@
 #include "picking/pick_files.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/save_dialog.h"
-#include "viewer/pick_session.h"
+#include "viewer/state/pick_session.h"
 
 enum class PickFileFormat { Csv, Sgt };
 PickFileFormat FormatOfPicksFile(const std::string& path);

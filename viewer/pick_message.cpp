@@ -3,9 +3,24 @@
 #include <cstring>
 
 #include "platform/forms/application.h"
+#include "viewer/load_message.h"
 
 void ShowPicksMessage(const char* text) {
   Application->MessageBox(text, PicksCaption, MB_OK);
+}
+
+void ShowPickEditFailure(const PickEditResult& result) {
+  switch (result.Outcome) {
+  case PickEditOutcome::Changed:
+  case PickEditOutcome::Unchanged:
+    return;
+  case PickEditOutcome::ReadFailed:
+    ShowLoadFailure(result.Read);
+    return;
+  case PickEditOutcome::GatherTooLarge:
+    ShowPicksMessage(pick_text::GatherTooLarge);
+    return;
+  }
 }
 
 void ShowPickFileFailure(const std::string& path, picking::PickFileOutcome outcome) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "picking/pick_files.h"
+#include "viewer/state/gather_pick_editor.h"
 
 // The caption of the picks' boxes.
 inline constexpr const char* PicksCaption = "Picks";
@@ -31,5 +32,7 @@ void ShowPickFileFailure(const std::string& path, picking::PickFileOutcome outco
 // A text of pick_text with the path and the system's reason after it.
 void ShowPickFileError(const char* text, const std::string& path, int error);
 void ShowPicksMessage(const char* text);
+// Nothing for Changed and Unchanged; the loader's message for a failed read.
+void ShowPickEditFailure(const PickEditResult& result);
 // IDYES, IDNO or IDCANCEL.
 int AskAboutUnsavedPicks();

@@ -127,16 +127,13 @@ TTravelTimeForm::~TTravelTimeForm() {
 }
 
 void TTravelTimeForm::SetSession(PickSession* session) {
-  if (session_ != nullptr)
-    session_->StopListening(listener_);
   session_ = session;
   if (session_ != nullptr) {
-    listener_ = session_->Listen([this] { Refresh(); });
     char text[32];
     std::snprintf(text, sizeof text, "%g", session_->Spacing());
     SpacingEdit->SetText(text);
   }
-  Refresh();
+  follower_.SetSession(session);
 }
 
 void TTravelTimeForm::ShowWindow() {
@@ -144,7 +141,6 @@ void TTravelTimeForm::ShowWindow() {
     placed_ = true;
     FitOnWorkArea(*this, kFrameAllowance);
   }
-  Refresh();
   Show();
 }
 

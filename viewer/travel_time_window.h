@@ -1,6 +1,7 @@
 #pragma once
 // The travel-time window (View > Travel times): the picks of every shot picked since the
-// program started against receiver position, one colour a shot, redrawn at every pick edit.
+// program started against receiver position, one colour a shot, redrawn at every pick edit
+// while it is visible.
 // A left drag over the picks draws a line and reads its apparent velocity and its intercept
 // time at the shot it lies over; Shift with the left drag zooms, the right drag moves.
 // Copy and Print as in the chart windows. Files without coordinates or offsets in their
@@ -11,8 +12,9 @@
 
 #include "platform/chart/chart.h"
 #include "platform/forms/forms.h"
-#include "viewer/pick_session.h"
-#include "viewer/travel_time_line.h"
+#include "viewer/session_follower.h"
+#include "viewer/state/pick_session.h"
+#include "viewer/state/travel_time_line.h"
 
 class TTravelTimeForm : public TForm {
 public:
@@ -59,7 +61,7 @@ private:
   void ShowReading();
 
   PickSession* session_ = nullptr;
-  int listener_ = -1;
+  SessionFollower follower_{*this, [this] { Refresh(); }};
   std::vector<TLineSeries*> shotSeries_;
   std::vector<TravelTimeShot> shots_; // what the series show, for the line's reading
   TLineSeries* lineSeries_ = nullptr;

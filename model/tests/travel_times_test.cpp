@@ -105,5 +105,65 @@ TEST(FirstArrivalTimes, MatchClosedFormsWithinATenthOfAPercentOr50Microseconds) 
   }
 }
 
+// The same two layers with velocities that drift by a part in a million along the line: the
+// general layers' network, held to the same closed form a little more loosely.
+TEST(FirstArrivalTimes, GeneralLayersAgreeWithTheExactOnes) {
+  const double v1 = 500, v2 = 2000, h = 10;
+  LayeredModel m = FlatLayers({h, 50}, {v1, v2});
+  m.Layers[0].Top = {{0, 240}, {v1, v1 * (1 + 1e-6)}};
+  m.Layers[1].Top = {{0, 240}, {v2, v2 * (1 + 1e-6)}};
+  std::vector<double> receivers;
+  for (double x = 0; x <= 240; x += 10) receivers.push_back(x);
+  TravelTimeTable table;
+  ASSERT_EQ(FirstArrivalTimes(m, std::vector<double>{0.0}, receivers, table),
+            TravelTimeStatus::Computed);
+  for (std::size_t r = 0; r < receivers.size(); ++r) {
+    const double x = receivers[r];
+    const double expected = std::min(x / v1, x / v2 + Delay({h}, {v1}, v2));
+    EXPECT_NEAR(table.At(0, r), expected, std::max(5e-3 * expected, 0.1e-3)) << x;
+  }
+}
+
+TEST(FirstArrivalPaths, RunFromTheSourceDownToTheRefractorAndBack) {
+  const LayeredModel m = FlatLayers({10, 50}, {500, 2000});
+  std::vector<std::vector<ModelPoint>> paths;
+  ASSERT_EQ(FirstArrivalPaths(m, 20, std::vector<double>{30, 200}, paths),
+            TravelTimeStatus::Computed);
+  ASSERT_EQ(paths.size(), 2u);
+  for (const auto& path : paths) EXPECT_EQ(path.front(), (ModelPoint{20, 0}));
+  EXPECT_EQ(paths[0].back(), (ModelPoint{30, 0}));
+  for (const ModelPoint& p : paths[0]) EXPECT_EQ(p.Z, 0.0);  // the direct wave
+  EXPECT_EQ(paths[1].back(), (ModelPoint{200, 0}));
+  double deepest = 0;
+  for (const ModelPoint& p : paths[1]) deepest = std::max(deepest, p.Z);
+  EXPECT_EQ(deepest, 10.0);  // the head wave runs along the refractor
+}
+
+TEST(FirstArrivalTimes, RefusesWhatHasNoTimesAndLeavesTheTable) {
+  const LayeredModel flat = FlatLayers({10, 50}, {500, 2000});
+  LayeredModel pinched = flat;
+  pinched.Boundaries[1] = pinched.Boundaries[2] = pinched.Boundaries[0];
+  TravelTimeSettings fine;
+  fine.Spacing = 1e-3;
+  const std::vector<double> ok{0, 100}, bad{0, std::nan("")};
+  struct Case {
+    const LayeredModel& Model;
+    const std::vector<double>& Receivers;
+    TravelTimeSettings Settings;
+    TravelTimeStatus Status;
+  } cases[] = {
+      {flat, bad, {}, TravelTimeStatus::NotFinite},
+      {flat, ok, fine, TravelTimeStatus::TooLarge},
+      {pinched, ok, {}, TravelTimeStatus::Unreached},
+  };
+  for (const Case& c : cases) {
+    TravelTimeTable table;
+    table.Times = {7.0};
+    EXPECT_EQ(FirstArrivalTimes(c.Model, std::vector<double>{0.0}, c.Receivers, table, c.Settings),
+              c.Status);
+    EXPECT_EQ(table.Times, std::vector<double>{7.0});
+  }
+}
+
 }  // namespace
 }  // namespace model

@@ -13,7 +13,7 @@ for pair in "$@"; do
   built[${pair%%=*}]=1
 done
 cd "$scratch/home"
-touch -- line.sgy SHOT.SEGY -odd.sgy notes.txt picks.csv plain/readme.txt
+touch -- line.sgy SHOT.SEGY -odd.sgy notes.txt picks.csv plain/readme.txt v.in line4.sgt
 export PATH="$scratch/bin:$PATH"
 
 # A completion of the words (the last one is being typed) gives these candidates, sorted;
@@ -32,8 +32,15 @@ cases=(
   "Wavoscan --|~--version"
   "Wavoscan --h|--help"
   "first-breaks |-odd.sgy line.sgy plain SHOT.SEGY sub"
-  "first-breaks -o |picks.csv plain sub"
+  "first-breaks -o |line4.sgt picks.csv plain sub"
   "first-breaks --|~--window"
+  "refraction-model |times"
+  "refraction-model --v|--version"
+  "refraction-model times |plain sub v.in"
+  "refraction-model times v.in |line4.sgt picks.csv plain sub"
+  "refraction-model times v.in line4.sgt -o |picks.csv plain sub v.in"
+  "refraction-model times --units |km m"
+  "refraction-model times --|~--shift"
 )
 failed=0
 ran=0

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -283,20 +284,78 @@ void TForm::ApplyWindowGeometry() {
   // Without a frame yet, the outer size above is the client size: once the window manager
   // has framed the window, place it again (WindowGeometryChanged).
   framePending_ = frame.isEmpty();
+  if (!placing_) {
+    // A placement of the program's own starts a new account of what it asked for.
+    askedInner_.clear();
+    replacements_ = 0;
+  }
+  if (std::find(askedInner_.begin(), askedInner_.end(), inner) == askedInner_.end())
+    askedInner_.push_back(inner);
   layout_->activate();
   ArrangeChildren();
 }
 
+namespace {
+constexpr int kMostReplacements = 8; // a manager that insists on its own place wins
+constexpr int kGeometryCheckMs = 250;
+bool Near(int a, int b) { return std::abs(a - b) <= 1; }
+bool Near(const QRect& a, const QRect& b) {
+  return Near(a.x(), b.x()) && Near(a.y(), b.y()) && Near(a.width(), b.width()) &&
+         Near(a.height(), b.height());
+}
+} // namespace
+
+// On a busy machine the window system may carry out a request made before the frame was
+// known after the one made since, or the manager may put the frame where the client was
+// asked to be: the window then settles at a size the placement asked for earlier, or offset
+// from its place by just the frame. Neither is the user's doing; any other place is.
+bool TForm::PlacementEcho(const QRect& outer, const QRect& client) const {
+  if (Near(outer, placed_))
+    return false;
+  const QSize latest = askedInner_.empty() ? QSize() : askedInner_.back();
+  for (const QSize& inner : askedInner_)
+    if (inner != latest && Near(client.width(), inner.width()) &&
+        Near(client.height(), inner.height()))
+      return true;
+  const QPoint shift = client.topLeft() - outer.topLeft();
+  for (const QPoint& at : {placed_.topLeft() + shift, placed_.topLeft() - shift})
+    if (Near(outer, QRect(at, placed_.size())))
+      return true;
+  return false;
+}
+
 void TForm::WindowGeometryChanged() {
-  if (!framePending_ || !visible_ || placing_)
+  if (!visible_ || placing_ || widget_->isMinimized())
     return;
   QWidget* w = widget_;
   if ((w->frameGeometry().size() - w->geometry().size()).isEmpty())
     return;
+  // Followed for as long as the window is where the window system left it, not the user:
+  // a window framed late is placed again, not kept misplaced (and then taken as moved).
+  if (!framePending_ &&
+      (replacements_ >= kMostReplacements || !PlacementEcho(w->frameGeometry(), w->geometry())))
+    return;
+  if (!framePending_)
+    ++replacements_;
   placing_ = true;
   ApplyWindowGeometry();
   placing_ = false;
   framePending_ = false;
+  ScheduleGeometryCheck();
+}
+
+// A loaded window system may carry the placement out late, or answer so that Qt reports no
+// change at all: look again once it has had time to. A look that finds the window in its
+// place, or moved by the user, schedules no other.
+void TForm::ScheduleGeometryCheck() {
+  if (geometryCheckPending_)
+    return;
+  geometryCheckPending_ = true;
+  QTimer::singleShot(kGeometryCheckMs, widget_, [this] {
+    geometryCheckPending_ = false;
+    if (!destroying_)
+      WindowGeometryChanged();
+  });
 }
 
 void TForm::ApplyTabOrder() {
@@ -330,12 +389,16 @@ void TForm::Show() {
       ApplyWindowGeometry();
     widget_->show();
     // Now that the frame is known, make the outer size right.
-    if (place)
+    if (place) {
       ApplyWindowGeometry();
+      ScheduleGeometryCheck();
+    }
     shownOnce_ = true;
     if (activeControl_ && activeControl_->Widget())
       activeControl_->Widget()->setFocus();
     SchedulePaint();
+    if (OnShow)
+      OnShow();
   } else if (widget_->isMinimized()) {
     widget_->showNormal();
   }
@@ -346,17 +409,19 @@ void TForm::Show() {
 }
 
 void TForm::Hide() {
-  // Settled by now: a window away from where it was put was moved or sized by the user.
+  // Settled by now: a window away from where it was put, other than by the window system's
+  // echo of the placement, was moved or sized by the user.
   bool frameKnown = !(widget_->frameGeometry().size() - widget_->geometry().size()).isEmpty();
   if (visible_ && !framePending_ && frameKnown && !widget_->isMinimized()) {
-    QRect now = widget_->frameGeometry();
-    auto off = [](int a, int b) { return std::abs(a - b) > 1; };
-    if (off(now.x(), placed_.x()) || off(now.y(), placed_.y()) ||
-        off(now.width(), placed_.width()) || off(now.height(), placed_.height()))
+    const QRect now = widget_->frameGeometry();
+    if (!Near(now, placed_) && !PlacementEcho(now, widget_->geometry()))
       userPlaced_ = true;
   }
+  const bool wasVisible = visible_;
   visible_ = false;
   widget_->hide();
+  if (wasVisible && OnHide)
+    OnHide();
 }
 
 void TForm::SetVisible(bool visible) {

@@ -112,6 +112,10 @@ public:
   // Runs after the form is constructed, assigned to its global and registered (CreateForm).
   std::function<void()> OnCreate;
   std::function<void()> OnPaint;
+  // After a hidden form becomes visible, and after a visible one is hidden (Hide, Close, the
+  // title bar), so that a window can follow what it shows only while it is seen.
+  std::function<void()> OnShow;
+  std::function<void()> OnHide;
   // Files dropped anywhere on the window, as local paths in the order of the drop. While
   // it is set the window accepts drags that carry only local files (no folders).
   std::function<void(const std::vector<std::string>& paths)> OnDropFiles;
@@ -136,6 +140,8 @@ private:
   void RunPaint();
   void ApplyWindowGeometry();
   void WindowGeometryChanged();
+  bool PlacementEcho(const QRect& outer, const QRect& client) const;
+  void ScheduleGeometryCheck();
   void ApplyFont();
   void ApplyTabOrder();
   void Restored();
@@ -158,6 +164,11 @@ private:
   bool userPlaced_ = false;   // moved or sized by the user since it was placed
   QRect placed_;              // the outer geometry it was put at
   QSize lastFrame_{0, 0};     // the frame's share of the outer size, once known
+  // What this placement asked of the window system before the frame was known, and how
+  // often the window was put back since: see PlacementEcho.
+  std::vector<QSize> askedInner_;
+  int replacements_ = 0;
+  bool geometryCheckPending_ = false;
   int modalResult_ = mrNone;
   QEventLoop* modalLoop_ = nullptr;
 };

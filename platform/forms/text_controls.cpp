@@ -1,9 +1,9 @@
 #include "platform/forms/text_controls.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/fixed_font.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QTabBar>
 
@@ -24,7 +24,7 @@ void TMemo::SetText(const std::string& text) {
 }
 
 void TMemo::SetFixedFont(bool fixed) {
-  Widget()->setFont(fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont());
+  Widget()->setFont(fixed ? FixedPitchFont() : QFont());
 }
 
 TTabControl::TTabControl(TControl* parent) : TControl(parent) {

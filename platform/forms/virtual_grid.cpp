@@ -1,10 +1,10 @@
 #include "platform/forms/virtual_grid.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/fixed_font.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
@@ -169,7 +169,7 @@ void TVirtualGrid::SetSortIndicator(int column, bool ascending) {
 }
 
 void TVirtualGrid::SetFixedFont(bool fixed) {
-  View(*this)->setFont(fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont());
+  View(*this)->setFont(fixed ? FixedPitchFont() : QFont());
 }
 
 std::int64_t TVirtualGrid::SelectedRow() const {

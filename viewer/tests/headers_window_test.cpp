@@ -5,7 +5,6 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QFont>
-#include <QFontInfo>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -17,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/forms/fixed_font.h"
 #include "segy/header_table.h"
 #include "segy/textual_header.h"
 #include "segy/trace_loader.h"
@@ -193,7 +193,8 @@ TEST_F(HeadersWindowTest, TextInEitherEncodingAndTheBinaryHeaderWithTheViewersRe
   EXPECT_EQ(text.substr(0, 27), "C 1 CLIENT ACME\nC 2 LINE 7\n");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 39);
   EXPECT_EQ(HeadersForm->TextMemo->Hint(), "Textual header, ASCII");
-  EXPECT_TRUE(QFontInfo(HeadersForm->TextMemo->Widget()->font()).fixedPitch());
+  // Columns line up as the user sees them: every glyph advances by the same width.
+  EXPECT_TRUE(AdvancesEvenly(HeadersForm->TextMemo->Widget()->font()));
 
   // The same lines in EBCDIC.
   std::string ebcdic(3200, '\x40');

@@ -17,7 +17,7 @@
 
 #include "picking/pick_files.h"
 #include "platform/chart/chart_renderer.h"
-#include "viewer/gather_picking.h"
+#include "viewer/state/gather_picking.h"
 #include "viewer/gather_window.h"
 #include "viewer/pick_message.h"
 #include "viewer/tests/pick_fixture.h"
@@ -183,6 +183,17 @@ TEST_F(PicksWindowTest, AutoPicksAsThePickerDoesAndTheTravelTimesFollowEveryEdit
   GatherForm->btUndoClick();
   for (double y : series->YValues())
     EXPECT_TRUE(std::isnan(y)) << "Auto undone";
+
+  // Hidden, the window follows no edit; shown again, it shows every one made meanwhile.
+  TravelTimeForm->Close();
+  ASSERT_FALSE(TravelTimeForm->Visible());
+  GatherForm->btAuto->Click();
+  for (double y : TravelTimeForm->ShotSeries(0)->YValues())
+    EXPECT_TRUE(std::isnan(y)) << "rebuilt while hidden";
+  Wavoview->TravelTimesItem->Click();
+  series = TravelTimeForm->ShotSeries(0);
+  ASSERT_NE(series, nullptr);
+  EXPECT_EQ(series->YValues()[4], Picks()[4].Time);
   EXPECT_TRUE(TakeMessages().empty());
 }
 
@@ -201,6 +212,7 @@ TEST_F(PicksWindowTest, TravelTimesPlaceReceiversFromCoordinatesOffsetsOrTheSpac
       {"offsets.sgy", 0, 0, 0, -30, -30}, // source at 0, receiver at the offset
       {"nothing.sgy", 0, 0, 0, 0, 2.5},   // trace number x spacing
   };
+  Wavoview->TravelTimesItem->Click();
   TravelTimeForm->SpacingEdit->SetText("2.5");
   TravelTimeForm->btSpacing->Click();
   std::size_t i = 0;

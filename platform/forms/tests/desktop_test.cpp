@@ -11,13 +11,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -48,6 +52,24 @@ bool Reaches(TForm& form, const QRect& expected) {
   return WaitUntil([&] { return Near(OuterGeometry(form), expected) && QtAgrees(form.Widget()); },
                    10000);
 }
+
+// Counts the moves and resizes Qt reports for a window.
+class GeometryEvents : public QObject {
+public:
+  explicit GeometryEvents(QWidget* window) : window_(window) { window->installEventFilter(this); }
+  ~GeometryEvents() override { window_->removeEventFilter(this); }
+  int Count() const { return count_; }
+  void Reset() { count_ = 0; }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+      ++count_;
+    return false;
+  }
+
+private:
+  QWidget* window_;
+  int count_ = 0;
+};
 
 template <int N> struct TDesigned : TForm {
   TDesigned() { SetPixelsPerInch(120); }
@@ -114,6 +136,72 @@ TEST_F(DesktopTest, WindowMovedByTheUserStaysWhereItWasLeft) {
   Upper->Show();
   ASSERT_TRUE(WaitForFrame(*Upper)) << Describe(Upper->Widget());
   EXPECT_TRUE(Reaches(*Upper, movedRect)) << Describe(Upper->Widget());
+}
+
+// The window system carries out, late, what the placement asked before the frame was known:
+// the client at the outer size, or the client where the frame was to go. Neither is the
+// user's move: the window goes back to its place, and comes back there when shown again.
+TEST_F(DesktopTest, WindowTheWindowSystemLeavesAwayFromItsPlaceIsPutBack) {
+  Application->CreateForm(Upper);
+  Upper->SetBounds(193, 135, 359, 305);
+  Upper->Show();
+  ASSERT_TRUE(WaitForFrame(*Upper));
+  const QRect designed = Designed(*Upper, 193, 135, 359, 305);
+  ASSERT_TRUE(Reaches(*Upper, designed)) << Describe(Upper->Widget());
+
+  // Each is carried out first (the window is seen away from its place), then undone.
+  GeometryEvents seen(Upper->Widget());
+  Upper->Widget()->resize(designed.size());
+  EXPECT_TRUE(WaitUntil([&] { return seen.Count() > 0; })) << "never resized";
+  EXPECT_TRUE(Reaches(*Upper, designed)) << "the unframed size: " << Describe(Upper->Widget());
+  seen.Reset();
+  Upper->Widget()->windowHandle()->setPosition(designed.topLeft());
+  EXPECT_TRUE(WaitUntil([&] { return seen.Count() > 0; })) << "never moved";
+  EXPECT_TRUE(Reaches(*Upper, designed)) << "the frame's place: " << Describe(Upper->Widget());
+
+  Upper->Hide();
+  Upper->Show();
+  ASSERT_TRUE(WaitForFrame(*Upper)) << Describe(Upper->Widget());
+  EXPECT_TRUE(Reaches(*Upper, designed)) << "shown again: " << Describe(Upper->Widget());
+}
+
+// Windows framed while every core is busy still settle where they were placed, each time
+// they are shown.
+TEST_F(DesktopTest, WindowsFramedOnABusyMachineSettleWhereTheyWerePlaced) {
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> load;
+  for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+    load.emplace_back([&stop] {
+      volatile unsigned long spin = 0;
+      while (!stop.load(std::memory_order_relaxed))
+        spin = spin + 1;
+    });
+  struct Stop {
+    std::atomic<bool>& flag;
+    std::vector<std::thread>& threads;
+    ~Stop() {
+      flag = true;
+      for (std::thread& t : threads)
+        t.join();
+    }
+  } stopper{stop, load};
+
+  Application->CreateForm(Upper);
+  Application->CreateForm(Lower);
+  for (int round = 0; round < 3; ++round) {
+    Upper->SetBounds(193 + 10 * round, 135, 359, 305);
+    Lower->SetBounds(102, 448 + 10 * round, 543, 393);
+    Upper->Show();
+    Lower->Show();
+    ASSERT_TRUE(WaitForFrame(*Upper, 20000)) << Describe(Upper->Widget());
+    ASSERT_TRUE(WaitForFrame(*Lower, 20000)) << Describe(Lower->Widget());
+    const QRect upper = Designed(*Upper, 193 + 10 * round, 135, 359, 305);
+    const QRect lower = Designed(*Lower, 102, 448 + 10 * round, 543, 393);
+    EXPECT_TRUE(Reaches(*Upper, upper)) << "round " << round << ": " << Describe(Upper->Widget());
+    EXPECT_TRUE(Reaches(*Lower, lower)) << "round " << round << ": " << Describe(Lower->Widget());
+    Upper->Hide();
+    Lower->Hide();
+  }
 }
 
 // Modal boxes: real Qt dialogs, looked at from inside their own nested loop.

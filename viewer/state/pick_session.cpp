@@ -1,4 +1,4 @@
-#include "viewer/pick_session.h"
+#include "viewer/state/pick_session.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "viewer/pick_edits.h"
-#include "viewer/pick_session.h"
-#include "viewer/travel_time_line.h"
+#include "viewer/state/pick_edits.h"
+#include "viewer/state/pick_session.h"
+#include "viewer/state/travel_time_line.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "viewer/travel_time_line.h"
+#include "viewer/state/travel_time_line.h"
 
 #include <algorithm>
 #include <cmath>

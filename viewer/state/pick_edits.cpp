@@ -1,4 +1,4 @@
-#include "viewer/pick_edits.h"
+#include "viewer/state/pick_edits.h"
 
 #include <algorithm>
 #include <stdexcept>

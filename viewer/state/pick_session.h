@@ -13,7 +13,7 @@
 #include "picking/first_break_picker.h"
 #include "picking/pick_files.h"
 #include "picking/survey_geometry.h"
-#include "viewer/pick_edits.h"
+#include "viewer/state/pick_edits.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "viewer/gather_picking.h"
+#include "viewer/state/gather_picking.h"
 
 #include <span>
 #include <stdexcept>

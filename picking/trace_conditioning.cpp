@@ -1,0 +1,226 @@
+#include "picking/trace_conditioning.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace picking {
+namespace {
+
+bool PositiveFinite(double v) { return std::isfinite(v) && v > 0.0; }
+bool Setting(double v) { return std::isfinite(v) && v >= 0.0; }
+
+// One second-order section, a0 normalised to 1, run in transposed direct form II.
+struct Section {
+  double B0, B1, B2, A1, A2;
+};
+
+// Butterworth corners (Q = 1/sqrt 2) by the bilinear transform with the corner pre-warped.
+Section ButterworthSection(double corner, double interval, bool highPass) {
+  const double w = 2.0 * std::numbers::pi * corner * interval;
+  const double c = std::cos(w);
+  const double alpha = std::sin(w) / std::numbers::sqrt2;
+  const double a0 = 1.0 + alpha;
+  const double b = highPass ? (1.0 + c) / 2.0 : (1.0 - c) / 2.0;
+  const double b1 = highPass ? -(1.0 + c) : (1.0 - c);
+  return {b / a0, b1 / a0, b / a0, -2.0 * c / a0, (1.0 - alpha) / a0};
+}
+
+// Runs the sections over x in place, from first towards last (step +1 or -1), each section
+// started in its steady state for a constant input of the first value, so nothing rings in.
+void RunSections(double* x, std::ptrdiff_t count, std::ptrdiff_t step, const Section* s,
+                 std::size_t sections) {
+  double z1[2], z2[2];
+  double u = step > 0 ? x[0] : x[count - 1];
+  for (std::size_t k = 0; k < sections; ++k) {
+    const double gain = (s[k].B0 + s[k].B1 + s[k].B2) / (1.0 + s[k].A1 + s[k].A2);
+    const double y = gain * u;
+    z1[k] = y - s[k].B0 * u;
+    z2[k] = s[k].B2 * u - s[k].A2 * y;
+    u = y;
+  }
+  double* p = step > 0 ? x : x + count - 1;
+  if (sections == 1) {
+    const Section a = s[0];
+    for (std::ptrdiff_t i = 0; i < count; ++i, p += step) {
+      const double in = *p;
+      const double y = a.B0 * in + z1[0];
+      z1[0] = a.B1 * in - a.A1 * y + z2[0];
+      z2[0] = a.B2 * in - a.A2 * y;
+      *p = y;
+    }
+    return;
+  }
+  const Section a = s[0], b = s[1];
+  for (std::ptrdiff_t i = 0; i < count; ++i, p += step) {
+    const double in = *p;
+    const double y = a.B0 * in + z1[0];
+    z1[0] = a.B1 * in - a.A1 * y + z2[0];
+    z2[0] = a.B2 * in - a.A2 * y;
+    const double out = b.B0 * y + z1[1];
+    z1[1] = b.B1 * y - b.A1 * out + z2[1];
+    z2[1] = b.B2 * y - b.A2 * out;
+    *p = out;
+  }
+}
+
+void BandPass(std::span<float> samples, double interval, double low, double high,
+              std::vector<double>& work) {
+  Section sections[2];
+  std::size_t count = 0;
+  if (low > 0.0) sections[count++] = ButterworthSection(low, interval, true);
+  if (high > 0.0) sections[count++] = ButterworthSection(high, interval, false);
+  const std::size_t n = samples.size();
+  if (n < 2) return;
+  // One period of the lowest corner on each side, so the filter has settled at the ends.
+  const double lowest = low > 0.0 ? low : high;
+  const std::size_t pad = std::min(
+      n - 1, std::max<std::size_t>(12, static_cast<std::size_t>(1.0 / (lowest * interval))));
+  work.resize(n + 2 * pad);
+  const double first = samples[0], last = samples[n - 1];
+  for (std::size_t k = 1; k <= pad; ++k) {
+    work[pad - k] = 2.0 * first - samples[k];
+    work[pad + n - 1 + k] = 2.0 * last - samples[n - 1 - k];
+  }
+  for (std::size_t i = 0; i < n; ++i) work[pad + i] = samples[i];
+  const auto total = static_cast<std::ptrdiff_t>(work.size());
+  RunSections(work.data(), total, 1, sections, count);
+  RunSections(work.data(), total, -1, sections, count);
+  for (std::size_t i = 0; i < n; ++i) samples[i] = static_cast<float>(work[pad + i]);
+}
+
+float MedianOfFive(float a, float b, float c, float d, float e) {
+  // Sorting network: the third of five.
+  if (a > b) std::swap(a, b);
+  if (d > e) std::swap(d, e);
+  if (a > d) {
+    std::swap(a, d);
+    std::swap(b, e);
+  }
+  if (c > b) {
+    if (b < d) return std::min(c, d);
+    return std::min(b, e);
+  }
+  if (c > d) return std::min(c, e);
+  return std::min(b, d);
+}
+
+void Despike(std::span<float> samples, std::vector<double>& work) {
+  const std::size_t n = samples.size();
+  constexpr std::size_t Half = 16;  // the window on either side
+  if (n < 2 * Half + 1) return;
+  double mean = 0.0;
+  for (const float v : samples) mean += v;
+  mean /= static_cast<double>(n);
+  // Prefix sums of the magnitudes about the mean: the level around a sample.
+  work.assign(n + 1, 0.0);
+  for (std::size_t i = 0; i < n; ++i) work[i + 1] = work[i] + std::fabs(samples[i] - mean);
+  std::vector<std::pair<std::size_t, float>> mended;
+  for (std::size_t i = 2; i + 2 < n; ++i) {
+    const std::size_t from = i >= Half ? i - Half : 0;
+    const std::size_t to = std::min(n, i + Half + 1);
+    const double around = (work[to] - work[from]) - (work[i + 3] - work[i - 2]);
+    const double threshold = DespikeRatio * around / static_cast<double>((to - from) - 5);
+    // The median is one of the five, so a sample near all four others cannot stand above it.
+    const float x = samples[i];
+    const auto larger = [](float a, float b) { return a > b ? a : b; };  // maxss, no branch
+    const float bound =
+        larger(larger(std::fabs(x - samples[i - 2]), std::fabs(x - samples[i - 1])),
+               larger(std::fabs(x - samples[i + 1]), std::fabs(x - samples[i + 2])));
+    if (bound <= threshold) continue;
+    const float median = MedianOfFive(samples[i - 2], samples[i - 1], x, samples[i + 1],
+                                      samples[i + 2]);
+    if (std::fabs(static_cast<double>(x) - median) > threshold) mended.emplace_back(i, median);
+  }
+  for (const auto& [i, v] : mended) samples[i] = v;
+}
+
+// Each sample over the RMS of the window centred on it. The running sum is begun afresh every
+// half window, so a loud stretch cannot swamp the quiet one after it by rounding.
+void Gain(std::span<float> samples, double interval, double window, std::vector<double>& work) {
+  const std::size_t n = samples.size();
+  const auto length = static_cast<std::size_t>(std::llround(window / interval));
+  const std::size_t half = std::max<std::size_t>(1, length / 2);
+  work.resize(n);
+  double sum = 0.0;
+  for (std::size_t i = 0, afresh = 0; i < n; ++i) {
+    const std::size_t from = i >= half ? i - half : 0;
+    const std::size_t to = std::min(n, i + half + 1);
+    if (i == afresh) {
+      afresh += half;
+      sum = 0.0;
+      for (std::size_t j = from; j < to; ++j) sum += static_cast<double>(samples[j]) * samples[j];
+    } else {
+      if (to > i + half) sum += static_cast<double>(samples[to - 1]) * samples[to - 1];
+      if (i > half) sum -= static_cast<double>(samples[from - 1]) * samples[from - 1];
+    }
+    const double meanSquare = std::max(0.0, sum) / static_cast<double>(to - from);
+    work[i] = meanSquare > 0.0 ? samples[i] / std::sqrt(meanSquare) : 0.0;
+  }
+  for (std::size_t i = 0; i < n; ++i) samples[i] = static_cast<float>(work[i]);
+}
+
+ConditioningOutcome Condition(std::span<float> samples, double interval,
+                              const ConditioningSettings& s, std::vector<double>& work) {
+  if (!std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); }))
+    return ConditioningOutcome::NonFiniteSample;
+  if (s.RemoveDc && !samples.empty()) {
+    double mean = 0.0;
+    for (const float v : samples) mean += v;
+    mean /= static_cast<double>(samples.size());
+    for (float& v : samples) v = static_cast<float>(v - mean);
+  }
+  if (s.Despike) Despike(samples, work);
+  if (s.BandLow > 0.0 || s.BandHigh > 0.0) BandPass(samples, interval, s.BandLow, s.BandHigh, work);
+  if (s.AgcWindow > 0.0) Gain(samples, interval, s.AgcWindow, work);
+  if (s.Normalise) {
+    float peak = 0.0f;
+    for (const float v : samples) peak = std::max(peak, std::fabs(v));
+    if (peak > 0.0f)
+      for (float& v : samples) v /= peak;
+  }
+  if (s.Clip > 0.0) {
+    const auto clip = static_cast<float>(s.Clip);
+    for (float& v : samples) v = std::clamp(v, -clip, clip);
+  }
+  return ConditioningOutcome::Conditioned;
+}
+
+}  // namespace
+
+ConditioningOutcome CheckConditioning(const ConditioningSettings& s, double interval) {
+  if (!PositiveFinite(interval)) return ConditioningOutcome::BadSampleInterval;
+  const double nyquist = 0.5 / interval;
+  if (!Setting(s.BandLow) || !Setting(s.BandHigh) || s.BandLow >= nyquist ||
+      s.BandHigh >= nyquist || (s.BandHigh > 0.0 && s.BandLow >= s.BandHigh))
+    return ConditioningOutcome::BadBand;
+  if (!Setting(s.AgcWindow)) return ConditioningOutcome::BadAgcWindow;
+  if (!Setting(s.Clip)) return ConditioningOutcome::BadClip;
+  return ConditioningOutcome::Conditioned;
+}
+
+ConditioningOutcome ConditionTrace(std::span<float> samples, double interval,
+                                   const ConditioningSettings& settings) {
+  if (const auto checked = CheckConditioning(settings, interval);
+      checked != ConditioningOutcome::Conditioned)
+    return checked;
+  std::vector<double> work;
+  return Condition(samples, interval, settings, work);
+}
+
+ConditioningOutcome ConditionTraces(std::span<float> samples, std::size_t sampleCount,
+                                    double interval, const ConditioningSettings& settings,
+                                    const std::vector<bool>& dead) {
+  if (const auto checked = CheckConditioning(settings, interval);
+      checked != ConditioningOutcome::Conditioned)
+    return checked;
+  if (sampleCount == 0 || !settings.AnyStep()) return ConditioningOutcome::Conditioned;
+  std::vector<double> work;
+  for (std::size_t t = 0; (t + 1) * sampleCount <= samples.size(); ++t) {
+    if (t < dead.size() && dead[t]) continue;
+    (void)Condition(samples.subspan(t * sampleCount, sampleCount), interval, settings, work);
+  }
+  return ConditioningOutcome::Conditioned;
+}
+
+}  // namespace picking
