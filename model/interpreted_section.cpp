@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/survey_shift.h"
+
 namespace model {
 namespace {
 
@@ -31,7 +33,7 @@ std::vector<std::size_t> NodeStations(const Interpretation& model) {
 } // namespace
 
 double SectionShift(const Interpretation& model) {
-  return model.StationX.empty() || model.StationX.front() >= 0.0 ? 0.0 : -model.StationX.front();
+  return ChosenShift(model.StationX);
 }
 
 SectionModel InterpretedSection(const Interpretation& model, double shift,

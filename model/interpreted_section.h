@@ -13,9 +13,9 @@ namespace model {
 
 inline constexpr double BaseMargin = 5.0; // metres
 
-// The distance added to survey positions to place them on the model's axis, metres: 0, or
-// what brings the leftmost station to 0 when any lies left of it, the rule of
-// `refraction-model times`, so that the model and its picks meet without a --shift.
+// The distance added to survey positions to place them on the model's axis, metres: the
+// kit's chosen shift of the stations (model/survey_shift.h), so that the model and its picks
+// meet in `refraction-model times` and the viewer without a shift given.
 [[nodiscard]] double SectionShift(const Interpretation& model);
 
 // metresPerUnit: 1 for metres and m/s, 1000 for km and km/s.

@@ -11,6 +11,7 @@
 #include "model/interpreted_section.h"
 #include "model/model_file.h"
 #include "model/picks_input.h"
+#include "model/survey_shift.h"
 #include "model/travel_times.h"
 #include "model/v_in_writer.h"
 
@@ -380,10 +381,7 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
                        Shortest(model.Datum) + " m"
                  : std::string("flat (the picks carry no elevations); depths below it")) +
             "\n";
-  report += Program + ": shift " + Shortest(shift) + " m " +
-            (shift == 0.0 ? "(no position is negative)"
-                          : "(chosen: the leftmost position goes to 0)") +
-            "\n";
+  report += Program + ": shift " + ShiftWords(shift, false) + "\n";
   report += Program + ": " + std::to_string(picked.size()) + " picks, RMS misfit " +
             Fixed(rms * 1000.0, 3) + " ms of the model's own first arrivals (delay times " +
             Fixed(model.DelayTimeMisfit * 1000.0, 3) + " ms, picks' noise about " +

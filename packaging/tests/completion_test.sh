@@ -34,13 +34,17 @@ cases=(
   "first-breaks |-odd.sgy line.sgy plain SHOT.SEGY sub"
   "first-breaks -o |line4.sgt picks.csv plain sub"
   "first-breaks --|~--window"
-  "refraction-model |times"
+  "refraction-model |invert times"
   "refraction-model --v|--version"
   "refraction-model times |plain sub v.in"
   "refraction-model times v.in |line4.sgt picks.csv plain sub"
   "refraction-model times v.in line4.sgt -o |picks.csv plain sub v.in"
   "refraction-model times --units |km m"
   "refraction-model times --|~--shift"
+  "refraction-model invert |line4.sgt picks.csv plain sub"
+  "refraction-model invert line4.sgt -o |picks.csv plain sub v.in"
+  "refraction-model invert --layers |2 3"
+  "refraction-model invert --|~--smoothing"
 )
 failed=0
 ran=0
