@@ -28,6 +28,7 @@ constexpr double NoiseFloor = 5e-5;
 // One pick, placed on the stations.
 struct PlacedPick {
   std::size_t Shot = 0;
+  std::size_t Trace = 0;
   std::size_t Source = 0;   // station
   std::size_t Receiver = 0; // station
   double Distance = 0.0;    // horizontal, metres
@@ -126,6 +127,7 @@ void FillGaps(std::span<const double> x, std::vector<double>& values,
       const picking::TraceGeometry& g = shot.Geometry[t];
       PlacedPick pick;
       pick.Shot = s;
+      pick.Trace = t;
       pick.Source = StationOf(survey.X, g.SourceX);
       pick.Receiver = StationOf(survey.X, g.ReceiverX);
       pick.Time = shot.Picks[t].Time;
@@ -248,6 +250,15 @@ std::vector<double> GroupCentres(std::vector<std::pair<double, double>> values, 
   return centre;
 }
 
+// Layers of picks left out: in a run slower than one before it, in a run whose times fall
+// away from the source, far off the model. Every negative layer is left out alike.
+constexpr int SlowerRunLayer = -1;
+constexpr int NoRunLayer = -2;
+// Far off the model: more robust deviations of the residuals than noise makes, and more
+// than the picks' rounding and a rugged refractor's detail do.
+constexpr double OutlierDeviations = 4.0;
+constexpr double OutlierFloor = 1e-3;
+
 // A run slower than one before it on its side: the first arrivals turn up, which no stack
 // of faster layers gives.
 struct SlowerRun {
@@ -272,11 +283,9 @@ enum class Assignment { Assigned, NoBranches, Slower };
   std::vector<std::pair<double, double>> runs;
   for (const Side& side : survey.Sides) {
     fits.push_back(FitSide(side.Curve, n + extraRuns, survey.Noise));
-    for (const Branch& b : fits.back().Branches) {
-      if (b.Slowness <= 0.0)
-        return Assignment::NoBranches;
-      runs.push_back({std::log(b.Slowness), static_cast<double>(b.Count)});
-    }
+    for (const Branch& b : fits.back().Branches)
+      if (b.Slowness > 0.0)
+        runs.push_back({std::log(b.Slowness), static_cast<double>(b.Count)});
   }
   if (runs.size() < n)
     return Assignment::NoBranches;
@@ -297,6 +306,12 @@ enum class Assignment { Assigned, NoBranches, Slower };
     int order = 0; // distinct layers met so far, away from the source
     bool dropping = false;
     for (const Branch& b : branches) {
+      if (b.Slowness <= 0.0) {
+        // Times that fall away from the source: the shot's own burst or noise, no branch.
+        for (std::size_t i = b.First; i < b.First + b.Count; ++i)
+          survey.Picks[survey.Sides[s].Picks[i]].Layer = NoRunLayer;
+        continue;
+      }
       int label = nearest(std::log(b.Slowness));
       if (label < highest && !dropping) {
         if (!anySlower || b.Count > slower.Picks) {
@@ -311,7 +326,7 @@ enum class Assignment { Assigned, NoBranches, Slower };
         ++order;
       }
       if (dropping)
-        label = -1;
+        label = SlowerRunLayer;
       for (std::size_t i = b.First; i < b.First + b.Count; ++i)
         survey.Picks[survey.Sides[s].Picks[i]].Layer = label;
     }
@@ -366,8 +381,51 @@ LineFit FitLine(const std::vector<std::pair<double, double>>& picks) {
   return fit;
 }
 
+// The picks of a line that a robust line keeps: of the lines through every pair of picks,
+// the one most picks lie within a few noise deviations of (the fewest squared misfit among
+// equals), and those picks. Nearly half the picks may be wild (the shot's own burst on the
+// nearest traces on both sides).
+std::vector<std::pair<double, double>> RobustInliers(
+    const std::vector<std::pair<double, double>>& picks, double noise) {
+  const double band = 3.0 * noise;
+  std::size_t bestCount = 0;
+  double bestMisfit = 0.0;
+  double slope = 0.0, intercept = 0.0;
+  for (std::size_t i = 0; i < picks.size(); ++i)
+    for (std::size_t j = i + 1; j < picks.size(); ++j) {
+      const double dd = picks[j].first - picks[i].first;
+      if (std::abs(dd) <= StationTolerance)
+        continue;
+      const double s = (picks[j].second - picks[i].second) / dd;
+      const double a = picks[i].second - s * picks[i].first;
+      std::size_t count = 0;
+      double misfit = 0.0;
+      for (const auto& [d, t] : picks) {
+        const double r = t - a - s * d;
+        if (std::abs(r) <= band) {
+          ++count;
+          misfit += r * r;
+        }
+      }
+      if (count > bestCount || (count == bestCount && misfit < bestMisfit)) {
+        bestCount = count;
+        bestMisfit = misfit;
+        slope = s;
+        intercept = a;
+      }
+    }
+  if (bestCount < 2)
+    return picks;
+  std::vector<std::pair<double, double>> kept;
+  for (const auto& pick : picks)
+    if (std::abs(pick.second - intercept - slope * pick.first) <= band)
+      kept.push_back(pick);
+  return kept;
+}
+
 // The direct wave's slowness from every shot's picks at once, each shot with an intercept
-// of its own (a late trigger or a buried source delays both of its sides alike).
+// of its own (a late trigger or a buried source delays both of its sides alike), each
+// shot's picks the ones its robust line keeps.
 [[nodiscard]] std::optional<DirectWave> SolveDirectWave(const Survey& survey) {
   std::vector<std::vector<std::pair<double, double>>> shots;
   for (const PlacedPick& p : survey.Picks)
@@ -376,10 +434,11 @@ LineFit FitLine(const std::vector<std::pair<double, double>>& picks) {
         shots.resize(p.Shot + 1);
       shots[p.Shot].push_back({p.Slant, p.Time});
     }
+  const double noise = std::max(survey.Noise, NoiseFloor);
   double sdt = 0.0, sdd = 0.0, misfit = 0.0, freedom = 0.0;
   std::size_t used = 0;
   for (const auto& picks : shots) {
-    const LineFit fit = FitLine(picks);
+    const LineFit fit = FitLine(RobustInliers(picks, noise));
     if (fit.Spread <= 0.0)
       continue;
     sdt += fit.Slowness * fit.Spread;
@@ -393,8 +452,7 @@ LineFit FitLine(const std::vector<std::pair<double, double>>& picks) {
   DirectWave wave;
   wave.Slowness = sdt / sdd;
   // Pooled over the shots; where every fit is exact the noise stands in.
-  const double variance =
-      freedom > 0.0 ? misfit / freedom : survey.Noise * survey.Noise;
+  const double variance = freedom > 0.0 ? misfit / freedom : noise * noise;
   wave.Error = std::sqrt(variance / sdd);
   wave.Picks = used;
   return wave;
@@ -600,7 +658,7 @@ struct Candidate {
 
 constexpr int Rounds = 5;
 
-// The survey without its dropped picks (Layer -1), the others keeping their layers.
+// The survey without the picks left out (a negative Layer), the others keeping theirs.
 Survey WithoutDropped(const Survey& survey) {
   Survey kept = survey;
   kept.Picks.clear();
@@ -625,29 +683,11 @@ Survey WithoutDropped(const Survey& survey) {
   return kept;
 }
 
-// Branches first; then each pick goes to the layer whose wave the model has first there,
-// and the model is solved again, until no pick moves (the crossovers settle).
-[[nodiscard]] Candidate Solve(Survey survey, int layers, double smoothing, bool drop) {
+// The model of the picks as labelled; then each pick goes to the layer whose wave the model
+// has first there, and the model is solved again, until no pick moves (the crossovers
+// settle) or the misfit stops falling.
+[[nodiscard]] Candidate Settle(const Survey& survey, int layers, double smoothing) {
   Candidate candidate;
-  SlowerRun slower;
-  switch (AssignLayers(survey, layers, drop, slower)) {
-  case Assignment::Assigned:
-    break;
-  case Assignment::NoBranches:
-    candidate.Outcome = {InterpretStatus::NoBranches, NoShot, layers};
-    return candidate;
-  case Assignment::Slower:
-    candidate.Outcome = {InterpretStatus::SlowerLayer, NoShot, slower.Layer, slower.Velocity,
-                         slower.VelocityAbove};
-    return candidate;
-  }
-  std::optional<DroppedBranch> dropped;
-  if (slower.Layer != 0) {
-    const std::size_t before = survey.Picks.size();
-    survey = WithoutDropped(survey);
-    dropped = DroppedBranch{slower.Layer, slower.Velocity, slower.VelocityAbove,
-                            before - survey.Picks.size()};
-  }
   candidate.Outcome = SolveLayers(survey, layers, smoothing, candidate.Model);
   candidate.Labelled = survey;
   if (candidate.Outcome.Status != InterpretStatus::Interpreted)
@@ -669,7 +709,96 @@ Survey WithoutDropped(const Survey& survey) {
     candidate.Model = std::move(model);
     candidate.Labelled = std::move(next);
   }
+  return candidate;
+}
+
+// Marks the picks far off the model (Layer -1): a pick on the shot's own burst, on noise or
+// on a later phase. Far is OutlierDeviations robust deviations of all residuals, and never
+// under OutlierFloor. The count marked.
+std::size_t MarkOutliers(const Interpretation& model, Survey& survey) {
+  std::vector<double> residual;
+  for (const PlacedPick& p : survey.Picks) {
+    const auto l = static_cast<std::size_t>(FirstArrivalLayer(model, p.Source, p.Receiver) - 1);
+    residual.push_back(p.Time - LayerTime(model, l, p.Source, p.Receiver));
+  }
+  std::vector<double> size;
+  for (double r : residual)
+    size.push_back(std::abs(r));
+  const auto middle = size.begin() + static_cast<std::ptrdiff_t>(size.size() / 2);
+  std::nth_element(size.begin(), middle, size.end());
+  const double far = std::max(OutlierDeviations * 1.4826 * *middle, OutlierFloor);
+  std::size_t marked = 0;
+  for (std::size_t i = 0; i < survey.Picks.size(); ++i)
+    if (std::abs(residual[i]) > far) {
+      survey.Picks[i].Layer = -1;
+      ++marked;
+    }
+  return marked;
+}
+
+constexpr int OutlierPasses = 3;
+// A residual counts at most this much where models are weighed on every pick: a burst
+// picked at the source is no better explained by one more layer.
+constexpr double MisfitClip = 3e-3;
+
+double ClippedMisfit(const Interpretation& model, const Survey& survey) {
+  double sum = 0.0;
+  for (const PlacedPick& p : survey.Picks) {
+    const auto l = static_cast<std::size_t>(FirstArrivalLayer(model, p.Source, p.Receiver) - 1);
+    const double r = std::min(std::abs(p.Time - LayerTime(model, l, p.Source, p.Receiver)), MisfitClip);
+    sum += r * r;
+  }
+  return std::sqrt(sum / static_cast<double>(survey.Picks.size()));
+}
+
+// Branches, then the model, then the model again without the picks far off it.
+[[nodiscard]] Candidate Solve(Survey survey, int layers, double smoothing, bool drop) {
+  Candidate candidate;
+  SlowerRun slower;
+  switch (AssignLayers(survey, layers, drop, slower)) {
+  case Assignment::Assigned:
+    break;
+  case Assignment::NoBranches:
+    candidate.Outcome = {InterpretStatus::NoBranches, NoShot, layers};
+    return candidate;
+  case Assignment::Slower:
+    candidate.Outcome = {InterpretStatus::SlowerLayer, NoShot, slower.Layer, slower.Velocity,
+                         slower.VelocityAbove};
+    return candidate;
+  }
+  std::optional<DroppedBranch> dropped;
+  if (slower.Layer != 0)
+    dropped = DroppedBranch{slower.Layer, slower.Velocity, slower.VelocityAbove,
+                            static_cast<std::size_t>(std::count_if(
+                                survey.Picks.begin(), survey.Picks.end(),
+                                [](const PlacedPick& p) { return p.Layer == SlowerRunLayer; }))};
+  const std::size_t placed = survey.Picks.size();
+  survey = WithoutDropped(survey);
+  std::size_t leftOut = placed - survey.Picks.size() - (dropped ? dropped->Picks : 0);
+  candidate = Settle(survey, layers, smoothing);
+  if (candidate.Outcome.Status != InterpretStatus::Interpreted)
+    return candidate;
+  for (int pass = 0; pass < OutlierPasses; ++pass) {
+    Survey marked = candidate.Labelled;
+    const std::size_t far = MarkOutliers(candidate.Model, marked);
+    if (far == 0)
+      break;
+    Candidate again = Settle(WithoutDropped(marked), layers, smoothing);
+    if (again.Outcome.Status != InterpretStatus::Interpreted)
+      break;
+    candidate = std::move(again);
+    leftOut += far;
+  }
   candidate.Model.Dropped = dropped;
+  candidate.Model.PicksLeftOut = leftOut;
+  std::vector<std::vector<bool>>& used = candidate.Model.Used;
+  for (const PlacedPick& p : candidate.Labelled.Picks) {
+    if (p.Shot >= used.size())
+      used.resize(p.Shot + 1);
+    if (p.Trace >= used[p.Shot].size())
+      used[p.Shot].resize(p.Trace + 1, false);
+    used[p.Shot][p.Trace] = true;
+  }
   return candidate;
 }
 
@@ -688,17 +817,20 @@ InterpretOutcome InterpretPicks(std::span<const picking::ShotPicks> shots,
       out = std::move(fixed.Model);
     return fixed.Outcome;
   }
-  // Left open, a slower branch is dropped (and said to be) rather than refused.
+  // Left open, a slower branch is dropped (and said to be) rather than refused. The models
+  // are weighed on every pick, so that one cannot win by leaving a branch out as outliers.
   Candidate two = Solve(survey, 2, settings.Smoothing, true);
+  const double twoMisfit =
+      two.Outcome.Status == InterpretStatus::Interpreted ? ClippedMisfit(two.Model, survey) : 0.0;
   if (two.Outcome.Status == InterpretStatus::Interpreted &&
-      two.Model.DelayTimeMisfit <= NoiseMisfitFactor * survey.Noise) {
+      twoMisfit <= NoiseMisfitFactor * survey.Noise) {
     out = std::move(two.Model);
     return two.Outcome;
   }
   Candidate three = Solve(survey, 3, settings.Smoothing, true);
   if (three.Outcome.Status == InterpretStatus::Interpreted &&
       (two.Outcome.Status != InterpretStatus::Interpreted ||
-       three.Model.DelayTimeMisfit < LayerGainFactor * two.Model.DelayTimeMisfit)) {
+       ClippedMisfit(three.Model, survey) < LayerGainFactor * twoMisfit)) {
     out = std::move(three.Model);
     return three.Outcome;
   }

@@ -87,6 +87,10 @@ struct Interpretation {
   double Noise = 0.0;          // the picks' noise, seconds
   double DelayTimeMisfit = 0.0; // RMS of the picks against the delay-time model, seconds
   std::size_t PicksUsed = 0;
+  std::size_t PicksLeftOut = 0; // far off the model, or in runs that fall away from the source
+  // Used[shot][trace]: the pick took part (short rows and missing shots: it did not; nor do
+  // picks at their own source, or of a dropped branch).
+  std::vector<std::vector<bool>> Used;
   bool DepthsClamped = false; // a refractor came out above the one over it somewhere and
                               // was set just under it
   std::optional<DroppedBranch> Dropped; // only when the number of layers was left open

@@ -102,6 +102,13 @@ Units UnitsOf(ModelUnits units) {
                                          : Units{1.0, "m", "m/s", 2};
 }
 
+double RootMeanSquare(const std::vector<double>& v) {
+  double sum = 0.0;
+  for (double x : v)
+    sum += x * x;
+  return v.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(v.size()));
+}
+
 std::string Layers(std::size_t n) { return std::to_string(n) + (n == 1 ? " layer" : " layers"); }
 
 // What one shot gives, offered where a line of one shot is refused.
@@ -320,13 +327,17 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
     return 1;
   }
   std::vector<double> sources, receivers, picked;
-  for (const picking::ShotPicks& shot : picks.Shots)
+  std::vector<bool> usedPick;
+  for (std::size_t s = 0; s < picks.Shots.size(); ++s) {
+    const picking::ShotPicks& shot = picks.Shots[s];
     for (std::size_t t = 0; t < shot.Picks.size() && t < shot.Geometry.size(); ++t)
       if (shot.Picks[t].Picked) {
         sources.push_back(shot.Geometry[t].SourceX + shift);
         receivers.push_back(shot.Geometry[t].ReceiverX + shift);
         picked.push_back(shot.Picks[t].Time);
+        usedPick.push_back(s < model.Used.size() && t < model.Used[s].size() && model.Used[s][t]);
       }
+  }
   const auto axis = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -342,12 +353,16 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
   const auto at = [](const std::vector<double>& v, double x) {
     return static_cast<std::size_t>(std::lower_bound(v.begin(), v.end(), x) - v.begin());
   };
-  double squares = 0.0;
-  for (std::size_t i = 0; i < picked.size(); ++i) {
-    const double r = picked[i] - table.At(at(sourceAxis, sources[i]), at(receiverAxis, receivers[i]));
-    squares += r * r;
-  }
-  const double rms = std::sqrt(squares / static_cast<double>(picked.size()));
+  std::vector<double> residuals;
+  for (std::size_t i = 0; i < picked.size(); ++i)
+    residuals.push_back(picked[i] -
+                        table.At(at(sourceAxis, sources[i]), at(receiverAxis, receivers[i])));
+  const double rms = RootMeanSquare(residuals);
+  std::vector<double> used;
+  for (std::size_t i = 0; i < residuals.size(); ++i)
+    if (usedPick[i])
+      used.push_back(residuals[i]);
+  const double usedRms = RootMeanSquare(used);
 
   const files::WriteOutcome saved =
       files::WriteFileWhole(line.Output, text, files::ExistingName::Replace);
@@ -378,14 +393,20 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
   report += Program + ": surface: " +
             (model.FromElevations
                  ? "the sensors' elevations; depths below the highest point, elevation " +
-                       Shortest(model.Datum) + " m"
+                       Fixed(model.Datum, 2) + " m"
                  : std::string("flat (the picks carry no elevations); depths below it")) +
             "\n";
   report += Program + ": shift " + ShiftWords(shift, false) + "\n";
   report += Program + ": " + std::to_string(picked.size()) + " picks, RMS misfit " +
-            Fixed(rms * 1000.0, 3) + " ms of the model's own first arrivals (delay times " +
-            Fixed(model.DelayTimeMisfit * 1000.0, 3) + " ms, picks' noise about " +
-            Fixed(model.Noise * 1000.0, 3) + " ms)\n";
+            Fixed(rms * 1000.0, 3) + " ms of the model's own first arrivals; " +
+            std::to_string(model.PicksUsed) + " used, " + Fixed(usedRms * 1000.0, 3) +
+            " ms over them (delay times " + Fixed(model.DelayTimeMisfit * 1000.0, 3) +
+            " ms, picks' noise about " + Fixed(model.Noise * 1000.0, 3) + " ms)\n";
+  if (model.PicksLeftOut > 0)
+    report += Program + ": warning: " + std::to_string(model.PicksLeftOut) +
+              (model.PicksLeftOut == 1 ? " pick lies" : " picks lie") +
+              " far off the model or on no branch (a shot's own burst, noise, a later phase) "
+              "and was left out; the misfit of all picks counts them\n";
   if (model.Dropped)
     report += Program + ": warning: a branch of " + std::to_string(model.Dropped->Picks) +
               " picks was left out: as layer " + std::to_string(model.Dropped->Layer) +

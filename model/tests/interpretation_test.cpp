@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -29,6 +30,7 @@ struct AccuracyCase {
   LineLayout Layout;
   int Layers = 0; // asked for; 0 lets the picks decide
   int Expected = 2;
+  std::function<void(std::vector<picking::ShotPicks>&)> Defects = [](auto&) {};
 };
 
 void PrintTo(const AccuracyCase& c, std::ostream* os) { *os << c.Name; }
@@ -86,6 +88,28 @@ std::vector<AccuracyCase> AccuracyCases() {
     cases.push_back(c);
   }
   {
+    // What a picker leaves on field records: the shot's own burst picked on the nearest
+    // traces, a spike on a far one, dead traces unpicked.
+    AccuracyCase c;
+    c.Name = "FieldDefects";
+    c.Layout.Receivers = spread;
+    c.Layout.Sources = {0.0, 60.0, 120.0, 175.0, 235.0};
+    c.Defects = [](std::vector<picking::ShotPicks>& shots) {
+      for (std::size_t s = 0; s < shots.size(); ++s)
+        for (std::size_t t = 0; t < shots[s].Picks.size(); ++t) {
+          const double d = std::abs(shots[s].Geometry[t].Offset);
+          picking::Pick& pick = shots[s].Picks[t];
+          if (d > 0.0 && d <= 10.0)
+            pick.Time = 0.0025;
+          if ((t + 7 * s) % 23 == 0)
+            pick.Time += 0.02;
+          if ((t + 3 * s) % 17 == 0)
+            pick.Picked = false;
+        }
+    };
+    cases.push_back(c);
+  }
+  {
     AccuracyCase c;
     c.Name = "Topography";
     c.Model.V1 = 600.0;
@@ -106,7 +130,8 @@ class Accuracy : public ::testing::TestWithParam<AccuracyCase> {};
 // its reversed head waves cover.
 TEST_P(Accuracy, VelocitiesAndDepthsOfTheKnownModel) {
   const AccuracyCase& c = GetParam();
-  const std::vector<picking::ShotPicks> shots = MakeLine(c.Model, c.Layout);
+  std::vector<picking::ShotPicks> shots = MakeLine(c.Model, c.Layout);
+  c.Defects(shots);
   Interpretation model;
   const InterpretOutcome outcome = InterpretPicks(shots, {c.Layers, 1.0}, model);
   ASSERT_EQ(outcome.Status, InterpretStatus::Interpreted)
