@@ -382,8 +382,8 @@ LineFit FitLine(const std::vector<std::pair<double, double>>& picks) {
 }
 
 // The picks of a line that a robust line keeps: of the lines through every pair of picks,
-// the one most picks lie within a few noise deviations of (the fewest squared misfit among
-// equals), and those picks. Nearly half the picks may be wild (the shot's own burst on the
+// the one rising away from the source that most picks lie within a few noise deviations of
+// (among equals the one nearest the origin), and those picks. Nearly half the picks may be wild (the shot's own burst on the
 // nearest traces on both sides).
 std::vector<std::pair<double, double>> RobustInliers(
     const std::vector<std::pair<double, double>>& picks, double noise) {
@@ -398,6 +398,8 @@ std::vector<std::pair<double, double>> RobustInliers(
         continue;
       const double s = (picks[j].second - picks[i].second) / dd;
       const double a = picks[i].second - s * picks[i].first;
+      if (s <= 0.0)
+        continue;
       std::size_t count = 0;
       double misfit = 0.0;
       for (const auto& [d, t] : picks) {
@@ -407,6 +409,8 @@ std::vector<std::pair<double, double>> RobustInliers(
           misfit += r * r;
         }
       }
+      // Among equals the one nearest the origin: the direct wave leaves at the shot's time.
+      misfit = std::abs(a);
       if (count > bestCount || (count == bestCount && misfit < bestMisfit)) {
         bestCount = count;
         bestMisfit = misfit;
@@ -784,7 +788,10 @@ double ClippedMisfit(const Interpretation& model, const Survey& survey) {
     if (far == 0)
       break;
     Candidate again = Settle(WithoutDropped(marked), layers, smoothing);
-    if (again.Outcome.Status != InterpretStatus::Interpreted)
+    // Only a model that explains all the picks better: leaving good picks out of a poor
+    // model would feed on itself.
+    if (again.Outcome.Status != InterpretStatus::Interpreted ||
+        ClippedMisfit(again.Model, survey) >= ClippedMisfit(candidate.Model, survey))
       break;
     candidate = std::move(again);
     leftOut += far;
