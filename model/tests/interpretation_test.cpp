@@ -168,8 +168,9 @@ TEST_P(Accuracy, VelocitiesAndDepthsOfTheKnownModel) {
   EXPECT_GT(checked, model.StationX.size() / 2);
   // The delay-time model explains the picks to their noise.
   EXPECT_LT(model.DelayTimeMisfit, 1.5 * c.Layout.Noise);
-  if (!c.Defective)
+  if (!c.Defective) {
     EXPECT_NEAR(model.Noise, c.Layout.Noise, 0.4 * c.Layout.Noise);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(GeneratedLines, Accuracy, ::testing::ValuesIn(AccuracyCases()),
