@@ -48,7 +48,7 @@ constexpr ControlRow<W, TChart> kCharts[] = {
 
 constexpr TColor kSourceColor = 0x000000D0;   // red
 constexpr TColor kReceiverColor = 0x00008000; // green
-constexpr TColor kPathColor = 0x00404040;
+constexpr TColor kPathColor = 0x00FFFFFF; // white over every velocity colour
 constexpr TColor kOutside = 0x00FFFFFF;
 constexpr int kPaletteSteps = 64;
 
