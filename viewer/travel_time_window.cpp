@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/forms/screen.h"
+#include "viewer/model_overlay.h"
 #include "viewer/window_tables.h"
 
 namespace {
@@ -119,6 +120,7 @@ TTravelTimeForm::TTravelTimeForm() {
   PrinterSetupDialog1->SetName("PrinterSetupDialog1");
   rdbMetaFile->SetChecked(true);
   StatusBar->SetSimpleText(kNoReading);
+  Model = std::make_unique<TModelOverlay>(*this);
 }
 
 TTravelTimeForm::~TTravelTimeForm() {
@@ -182,6 +184,7 @@ void TTravelTimeForm::Refresh() {
   }
   for (std::size_t i = count; i < shotSeries_.size(); ++i)
     shotSeries_[i]->Clear();
+  Model->ShotsChanged(shots_);
   if (hasLine_)
     DragLine(line_);
 }
@@ -214,7 +217,14 @@ void TTravelTimeForm::ShowReading() {
                   reading_.SourceX);
     text += part;
   }
-  StatusBar->SetSimpleText(text);
+  StatusBar->SetSimpleText(Model->StatusText() + text);
+}
+
+void TTravelTimeForm::ShowStatus() {
+  if (hasLine_)
+    ShowReading();
+  else
+    StatusBar->SetSimpleText(Model->StatusText() + kNoReading);
 }
 
 void TTravelTimeForm::Button1Click() {

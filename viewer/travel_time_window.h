@@ -7,6 +7,7 @@
 // Copy and Print as in the chart windows. Files without coordinates or offsets in their
 // headers place trace k at k x the spacing typed here.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "viewer/session_follower.h"
 #include "viewer/state/pick_session.h"
 #include "viewer/state/travel_time_line.h"
+
+class TModelOverlay;
 
 class TTravelTimeForm : public TForm {
 public:
@@ -55,6 +58,11 @@ public:
 
   // Where the colour of shot i comes from, cycling.
   static TColor ShotColor(std::size_t i);
+
+  // The Model menu, its lines over the picks and its strip (viewer/model_overlay.h).
+  std::unique_ptr<TModelOverlay> Model;
+  // The reading and the model's misfit, as the status bar shows them.
+  void ShowStatus();
 
 private:
   void Refresh();

@@ -3,38 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "files/tests/scratch_folder.h"
+#include "model/testing/flat_model_text.h"
 
 namespace {
 
-// One triple of "v.in" columns ("(I2,1X,10F7.2)" twice, "(3X,10I7)"); the bottom boundary
-// has no flag line.
-std::string BlockText(int label, const std::vector<double>& x, const std::vector<double>& v,
-                      bool flagLine = true) {
-  const auto line = [](int first, const std::vector<double>& values) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%2d ", first);
-    std::string out = text;
-    for (const double value : values) {
-      std::snprintf(text, sizeof text, "%7.2f", value);
-      out += text;
-    }
-    return out + "\n";
-  };
-  return line(label, x) + line(0, v) + (flagLine ? "         0      0\n" : "");
-}
-
 // Two flat layers over 0..100 m: v1 down to 10 m, v2 to 30 m.
 std::string TwoLayers(double v1, double v2) {
-  return BlockText(1, {0, 100}, {0, 0}) + BlockText(1, {0, 100}, {v1, v1}) +
-         BlockText(1, {0, 100}, {v1, v1}) + BlockText(2, {0, 100}, {10, 10}) +
-         BlockText(2, {0, 100}, {v2, v2}) + BlockText(2, {0, 100}, {v2, v2}) +
-         BlockText(3, {0, 100}, {30, 30}, false);
+  return model::testing::FlatModelText({0, 10, 30}, {v1, v2});
 }
 
 double HeadTime(double x, double v1, double v2) {
