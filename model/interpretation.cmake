@@ -3,6 +3,7 @@
 add_library(model_interpretation STATIC
   branches.cpp
   interpretation.cpp
+  interpretation_text.cpp
   interpreted_section.cpp
   time_terms.cpp
   v_in_writer.cpp)

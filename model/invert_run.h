@@ -65,9 +65,6 @@ inline constexpr std::string_view InvertUsage =
 
 [[nodiscard]] InvertCommandLine ParseInvertCommandLine(const std::vector<std::string>& arguments);
 
-// Why the picks give no model, in the subcommand's words (one line, no file name).
-[[nodiscard]] std::string InterpretRefusalText(const InterpretOutcome& outcome);
-
 // The subcommand on its arguments: the exit status.
 [[nodiscard]] int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams);
 
