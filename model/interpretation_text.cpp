@@ -27,12 +27,12 @@ std::string InterpretRefusalText(const InterpretOutcome& outcome) {
   case InterpretStatus::Interpreted:
     return "interpreted";
   case InterpretStatus::NoPicks:
-    return "holds no picked trace";
+    return "no trace is picked";
   case InterpretStatus::NoGeometry:
     return shot + " has every picked trace at its source: the picks carry no geometry "
                   "(source and receiver positions)";
   case InterpretStatus::SingleShot:
-    return "has picks from one shot position only: with nothing reversed, the layers' true "
+    return "the picks come from one shot position only: with nothing reversed, the layers' true "
            "velocities, the refractors' dips and their depths away from the shot cannot be "
            "resolved";
   case InterpretStatus::NoBranches:

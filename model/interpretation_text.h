@@ -8,7 +8,7 @@
 
 namespace model {
 
-// Why the picks give no model: one line, no file name.
+// Why the picks give no model: one line, no file name, after "PICKS: " or the like.
 [[nodiscard]] std::string InterpretRefusalText(const InterpretOutcome& outcome);
 
 // What one shot alone gives, as if the layers were flat, beginning "warning: ": lines that

@@ -234,7 +234,7 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
   const InterpretOutcome outcome =
       InterpretPicks(picks.Shots, {line.Layers, line.Smoothing}, model);
   if (outcome.Status != InterpretStatus::Interpreted) {
-    err(line.Picks + " " + InterpretRefusalText(outcome) + "; nothing written");
+    err(line.Picks + ": " + InterpretRefusalText(outcome) + "; nothing written");
     if (outcome.Status == InterpretStatus::SingleShot) {
       const auto shot = std::find_if(picks.Shots.begin(), picks.Shots.end(), [](const auto& s) {
         return std::any_of(s.Picks.begin(), s.Picks.end(),

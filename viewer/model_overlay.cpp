@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "viewer/interpret_picks.h"
 #include "viewer/model_message.h"
 #include "viewer/model_section_window.h"
 #include "viewer/travel_time_window.h"
@@ -48,6 +49,7 @@ TModelOverlay::TModelOverlay(TTravelTimeForm& form) : form_(form) {
   UnitsItem = Item(ModelMenu, "UnitsItem", kUnitsMetres,
                    "How the model file's numbers are meant; changing it reads the model again",
                    [this] { UnitsItemClick(); });
+  AddInterpretPicks(*this, form);
   ViewMenu = new TMenuItem(ModelBar);
   ViewMenu->SetName("ViewMenu");
   ViewMenu->SetCaption("&View");

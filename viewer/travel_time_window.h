@@ -26,6 +26,7 @@ public:
 
   // The session to show (not owned; nullptr shows nothing). It is followed until replaced.
   void SetSession(PickSession* session);
+  PickSession* Session() const { return session_; }
   // Shows the window, the first time fitted onto the screen.
   void ShowWindow();
 

@@ -129,9 +129,9 @@ TEST(Invert, RefusalsAndUsageErrorsWriteNothing) {
     int Status;
     const char* Says;
   } cases[] = {
-      {{"one.sgt", "-o", "m.v.in"}, 1, "one.sgt has picks from one shot position only"},
+      {{"one.sgt", "-o", "m.v.in"}, 1, "one.sgt: the picks come from one shot position only"},
       {{"one.sgt", "-o", "m.v.in"}, 1, "intercept-time model under the shot at -60 m"},
-      {{"nowhere.csv", "-o", "m.v.in"}, 1, "shot 2 has every picked trace at its source"},
+      {{"nowhere.csv", "-o", "m.v.in"}, 1, "nowhere.csv: shot 2 has every picked trace at its source"},
       {{"broken.csv", "-o", "m.v.in"}, 1, "broken.csv line 1 "},
       {{"missing.sgt", "-o", "m.v.in"}, 1, "missing.sgt cannot be opened"},
       {{"line.sgt"}, 2, "no output file given"},
