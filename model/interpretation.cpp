@@ -741,6 +741,7 @@ std::size_t MarkOutliers(const Interpretation& model, Survey& survey) {
 }
 
 constexpr int OutlierPasses = 3;
+constexpr double OutlierTolerance = 1.02;
 // A residual counts at most this much where models are weighed on every pick: a burst
 // picked at the source is no better explained by one more layer.
 constexpr double MisfitClip = 3e-3;
@@ -788,10 +789,10 @@ double ClippedMisfit(const Interpretation& model, const Survey& survey) {
     if (far == 0)
       break;
     Candidate again = Settle(WithoutDropped(marked), layers, smoothing);
-    // Only a model that explains all the picks better: leaving good picks out of a poor
+    // Only a model that explains all the picks no worse: leaving good picks out of a poor
     // model would feed on itself.
     if (again.Outcome.Status != InterpretStatus::Interpreted ||
-        ClippedMisfit(again.Model, survey) >= ClippedMisfit(candidate.Model, survey))
+        ClippedMisfit(again.Model, survey) > OutlierTolerance * ClippedMisfit(candidate.Model, survey))
       break;
     candidate = std::move(again);
     leftOut += far;
