@@ -40,6 +40,7 @@ SectionModel InterpretedSection(const Interpretation& model, double shift,
                                 double metresPerUnit) {
   const std::vector<std::size_t> nodes = NodeStations(model);
   SectionModel section;
+  section.Decimals = metresPerUnit == 1.0 ? 2 : 5;
   for (std::size_t i : nodes)
     section.X.push_back((model.StationX[i] + shift) / metresPerUnit);
   const auto depths = [&](const std::vector<double>& depth) {

@@ -341,8 +341,9 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
   if (model.PicksLeftOut > 0)
     report += Program + ": warning: " + std::to_string(model.PicksLeftOut) +
               (model.PicksLeftOut == 1 ? " pick lies" : " picks lie") +
-              " far off the model or on no branch (a shot's own burst, noise, a later phase) "
-              "and was left out; the misfit of all picks counts them\n";
+              " far off the model or on no branch (a shot's own burst, noise, a later phase): " +
+              (model.PicksLeftOut == 1 ? "it was" : "they were") +
+              " left out, and the misfit of all picks counts them\n";
   if (model.Dropped)
     report += Program + ": warning: a branch of " + std::to_string(model.Dropped->Picks) +
               " picks was left out: as layer " + std::to_string(model.Dropped->Layer) +

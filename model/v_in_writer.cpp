@@ -1,6 +1,7 @@
 #include "model/v_in_writer.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -56,15 +57,15 @@ double FieldValue(const std::string& field) {
 
 } // namespace
 
-std::string VInField(double value) {
+std::string VInField(double value, int decimals) {
   if (!std::isfinite(value))
     return {};
   value += 0.0; // no "-0.0000"
   // to_chars, not printf: a locale the viewer's toolkit sets must not turn the point to a comma.
-  for (int decimals = MostDecimals; decimals >= 1; --decimals) {
+  for (int d = std::min(decimals, MostDecimals); d >= 1; --d) {
     char text[64];
     const auto [end, error] =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, d);
     const auto length = end - text;
     if (error == std::errc() && length <= VInFieldWidth)
       return std::string(static_cast<std::size_t>(VInFieldWidth - length), ' ') +
@@ -91,7 +92,7 @@ VInStatus WriteVIn(const SectionModel& section, std::string& out) {
   for (std::size_t i = 0; i < nodes; ++i) {
     if (!(section.X[i] >= 0.0))
       return VInStatus::BadPosition;
-    x.push_back(VInField(section.X[i]));
+    x.push_back(VInField(section.X[i], section.Decimals));
     if (x.back().empty())
       return VInStatus::TooWide;
     // As veltab reads them: the right end must come last and only once.
@@ -104,7 +105,7 @@ VInStatus WriteVIn(const SectionModel& section, std::string& out) {
   for (std::size_t b = 0; b < boundaries; ++b) {
     std::vector<std::string> depth;
     for (double d : section.BoundaryDepth[b]) {
-      depth.push_back(VInField(d));
+      depth.push_back(VInField(d, section.Decimals));
       if (depth.back().empty())
         return VInStatus::TooWide;
     }
@@ -113,7 +114,7 @@ VInStatus WriteVIn(const SectionModel& section, std::string& out) {
     AppendBlock(text, label, x, depth, section.BoundaryFlag[b], !bottom);
     if (bottom)
       break;
-    const std::string v = VInField(section.Velocity[b]);
+    const std::string v = VInField(section.Velocity[b], section.Decimals);
     if (v.empty())
       return VInStatus::TooWide;
     const std::vector<std::string> velocity{v, v};

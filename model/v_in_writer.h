@@ -5,8 +5,8 @@
 // flag, flags "(3X,10I7)"), ten nodes a triple. The bottom boundary's last flag line is left
 // out: that is where veltab's reader ends a complete model.
 //
-// Every number is written with its decimal point, as many decimals as its 7 columns hold,
-// so no implied decimals apply. veltab keeps a block's nodes up to the first one at the
+// Every number is written with its decimal point, so no implied decimals apply, and with
+// the section's decimals, fewer where the 7 columns are too narrow for them. veltab keeps a block's nodes up to the first one at the
 // model's right end (the largest x of boundary 1), so every block ends at that x and no
 // node before it does. Values are in the model's units as given (m or km); positions must
 // be non-negative and ascending.
@@ -24,6 +24,9 @@ struct SectionModel {
   // Variation flags, one a boundary and one for every velocity node.
   std::vector<int> BoundaryFlag;
   int VelocityFlag = 1;
+  // Decimals of every number: 2 (a centimetre) in metres leave blanks between the fields,
+  // as veltab's own examples have them; 5 in kilometres.
+  int Decimals = 2;
 };
 
 // What veltab's current and legacy builds both hold.
@@ -43,8 +46,8 @@ enum class VInStatus {
 // Leaves `out` untouched unless Written.
 [[nodiscard]] VInStatus WriteVIn(const SectionModel& section, std::string& out);
 
-// The 7 columns of one value, with its point and the most decimals that fit; empty when
-// it does not fit.
-[[nodiscard]] std::string VInField(double value);
+// The 7 columns of one value, right-aligned, with its point and `decimals` decimals or
+// the most under them that fit; empty when it does not fit with one.
+[[nodiscard]] std::string VInField(double value, int decimals);
 
 } // namespace model

@@ -16,25 +16,28 @@ namespace {
 constexpr auto Limits = converter::CurrentProfile.Limits;
 using ReadModel = converter::VelocityModel<Limits>;
 
-TEST(VInField, SevenColumnsWithThePointAndTheMostDecimalsThatFit) {
+TEST(VInField, SevenColumnsWithThePointAndTheDecimalsThatFit) {
   const struct {
     double Value;
+    int Decimals;
     const char* Text;
   } cases[] = {
-      {0.0, "0.00000"},     {-0.0, "0.00000"},    {2.5, "2.50000"},     {12.3456789, "12.3457"},
-      {235.0, "235.000"},   {2200.0, "2200.00"},  {12345.6, "12345.6"}, {-3.25, "-3.2500"},
-      {99999.94, "99999.9"}, {999999.0, ""},        {0.000004, "0.00000"},
+      {0.0, 2, "   0.00"},     {-0.0, 2, "   0.00"},    {235.0, 2, " 235.00"},
+      {2154.07, 2, "2154.07"},  {12345.6, 2, "12345.6"}, {99999.94, 2, "99999.9"},
+      {999999.0, 2, ""},        {0.235, 5, "0.23500"},   {12.3456789, 5, "12.3457"},
+      {-3.25, 5, "-3.2500"},    {0.000004, 5, "0.00000"}, {2.5, 9, "2.50000"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(VInField(c.Value), c.Text) << c.Value;
-  EXPECT_EQ(VInField(1e300), "");
-  EXPECT_EQ(VInField(std::numeric_limits<double>::quiet_NaN()), "");
+    EXPECT_EQ(VInField(c.Value, c.Decimals), c.Text) << c.Value;
+  EXPECT_EQ(VInField(1e300, 2), "");
+  EXPECT_EQ(VInField(std::numeric_limits<double>::quiet_NaN(), 2), "");
 }
 
 SectionModel TwoLayers(std::size_t nodes) {
   SectionModel section;
   for (std::size_t i = 0; i < nodes; ++i)
     section.X.push_back(2.5 * static_cast<double>(i));
+  section.Decimals = 5;
   std::vector<double> surface(nodes, 0.0);
   std::vector<double> refractor;
   for (std::size_t i = 0; i < nodes; ++i)
