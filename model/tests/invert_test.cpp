@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "files/tests/scratch_folder.h"
+#include "files/testing/scratch_folder.h"
 #include "model/invert_run.h"
 #include "model/testing/refraction_line.h"
 #include "picking/pick_files.h"
