@@ -111,6 +111,8 @@ void FillGaps(std::span<const double> x, std::vector<double>& values,
     if (survey.X.empty() || p - survey.X.back() > StationTolerance)
       survey.X.push_back(p);
   const std::size_t stations = survey.X.size();
+  if (stations > MaxStations)
+    return {InterpretStatus::TooManyStations};
   survey.IsReceiver.assign(stations, false);
 
   std::vector<double> zSum(stations, 0.0);

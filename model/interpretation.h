@@ -48,6 +48,9 @@
 namespace model {
 
 inline constexpr double StationTolerance = 1e-3; // metres
+// The time terms are solved densely (model/time_terms.h): this many stations take some
+// 30 MB and a second or two; a line of more is refused rather than left to swap.
+inline constexpr std::size_t MaxStations = 2000;
 
 struct InterpretSettings {
   int Layers = 0;         // 2 or 3; 0 lets the picks decide
@@ -106,6 +109,7 @@ enum class InterpretStatus {
   SlowerLayer,  // layer Layer comes out slower than the one above
   Unreversed,   // refractor at the top of layer Layer has head waves from one side only
   Unresolved,   // the picks do not fix the delays (no smoothing and gaps, say)
+  TooManyStations, // more than MaxStations distinct source and receiver positions
 };
 
 inline constexpr std::size_t NoShot = static_cast<std::size_t>(-1);

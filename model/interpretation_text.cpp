@@ -51,6 +51,10 @@ std::string InterpretRefusalText(const InterpretOutcome& outcome) {
     return "the refractor at the top of " + layer +
            " is covered by head waves from one side only, so its velocity and dip cannot be "
            "told apart (shots from the other end are needed)";
+  case InterpretStatus::TooManyStations:
+    return "the picks name more than " + std::to_string(MaxStations) +
+           " source and receiver positions, more than one line's interpretation takes "
+           "(split the line)";
   case InterpretStatus::Unresolved:
     return "the picks do not fix the delay times of the refractor at the top of " + layer +
            " (try --smoothing above 0)";

@@ -214,6 +214,17 @@ TEST(Refusal, BadPicksAreRefusedAndNothingIsMade) {
     cases.push_back({"TimesFallingAway", shots, 0, {InterpretStatus::NoBranches, 1}});
   }
   {
+    // One station more than the solver takes; the times need not be a model's.
+    std::vector<picking::ShotPicks> shots(2);
+    for (std::size_t s = 0; s < 2; ++s)
+      for (double x : EvenPositions(0.0, 0.5, MaxStations)) {
+        const double source = s == 0 ? -0.5 : 0.0;
+        shots[s].Geometry.push_back({source, x, x - source});
+        shots[s].Picks.push_back({true, std::abs(x - source) / 600.0, 1.0f});
+      }
+    cases.push_back({"TooManyStations", shots, 0, {InterpretStatus::TooManyStations}});
+  }
+  {
     // Head waves only ever travel right: slowness and dip cannot be told apart.
     LineLayout layout = SmallLayout();
     layout.Sources = {-30.0, -20.0};
