@@ -51,7 +51,7 @@ std::string RefractionModelUsage() {
       "\n"
       "Exit status: 0 done; 1 an input was refused or an output could not be written (each\n"
       "is named with the reason, and nothing is written); 2 bad usage.\n";
-  for (const Subcommand& s : Subcommands()) text += "\n" + std::string(s.Usage);
+  for (const Subcommand& s : Subcommands()) text.append("\n").append(s.Usage);
   return text;
 }
 
