@@ -74,6 +74,8 @@ std::string SectionFailureText(VInStatus status) {
     return "the model has more layers than veltab holds";
   case VInStatus::BadPosition:
     return "two stations lie closer than the 7 columns of \"v.in\" can tell apart";
+  case VInStatus::BadVelocity:
+    return "a layer's velocity is 0 or less in the 7 columns of \"v.in\" (try --units m)";
   case VInStatus::TooWide:
     return "a position, depth or velocity does not fit the 7 columns of \"v.in\" (try --units km)";
   }

@@ -117,6 +117,8 @@ VInStatus WriteVIn(const SectionModel& section, std::string& out) {
     const std::string v = VInField(section.Velocity[b], section.Decimals);
     if (v.empty())
       return VInStatus::TooWide;
+    if (!(FieldValue(v) > 0.0))
+      return VInStatus::BadVelocity;
     const std::vector<std::string> velocity{v, v};
     AppendBlock(text, label, ends, velocity, section.VelocityFlag, true);
     AppendBlock(text, label, ends, velocity, section.VelocityFlag, true);

@@ -41,6 +41,7 @@ enum class VInStatus {
   TooManyLayers,
   BadPosition, // a negative position, or two that the text cannot tell apart
   TooWide,     // a value that does not fit its 7 columns
+  BadVelocity, // a velocity that is not positive as the text holds it (0.004 m/s is "0.00")
 };
 
 // Leaves `out` untouched unless Written.

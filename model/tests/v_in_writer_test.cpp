@@ -94,6 +94,7 @@ TEST(WriteVIn, RefusesWhatTheTextCannotHoldAndWritesNothing) {
       {"SameText", [](SectionModel& s) { s.X[2] = s.X[1] + 1e-6; }, VInStatus::BadPosition},
       {"WideDepth", [](SectionModel& s) { s.BoundaryDepth[2][0] = 1e7; }, VInStatus::TooWide},
       {"WideVelocity", [](SectionModel& s) { s.Velocity[1] = 1e8; }, VInStatus::TooWide},
+      {"VelocityRoundsToZero", [](SectionModel& s) { s.Velocity[0] = 4e-6; }, VInStatus::BadVelocity},
   };
   for (const auto& c : cases) {
     SectionModel section = TwoLayers(12);
