@@ -5,27 +5,36 @@
 // Method.
 //  1. Stations are the distinct positions of sources and receivers along the line (one
 //     station for positions within StationTolerance). Each shot's picks are split at its
-//     source into two sides, each ordered by distance.
+//     source into two sides, each ordered by distance; a pick at its own source is not used.
 //  2. Branches: each side is cut at its slope breaks into straight runs (model/branches.h),
-//     as few as the picks' noise allows. The runs of all shots are sorted into layers by
-//     slowness (a weighted one-dimensional k-means over every run), and each side's runs
-//     get layers in the order of distance from the source, never going back up; runs of
-//     one layer next to each other join. So a branch means the same layer in every shot.
-//  3. The direct wave gives layer 1: the slowness of each side's run (free intercept, so a
-//     late trigger does not tilt it), averaged over the sides with the weights of their fits:
-//     forward and reverse slownesses averaged, which is the harmonic mean of velocities.
+//     as many as the picks' noise shows (a rugged refractor shows several). The runs of all
+//     shots are grouped into the layers by log slowness (a one-dimensional k-means, solved
+//     exactly, weighted by the runs' picks), and every run takes the nearest group, so a
+//     branch means the same layer in every shot. A run whose times fall away from the source
+//     is no branch (the shot's own burst, noise); a run slower than one before it on its side
+//     is a slower branch: refused, or, with the number of layers left open, left out with
+//     the picks beyond it and named.
+//  3. The direct wave gives layer 1: each shot's direct picks through the line most of them
+//     lie on (a robust line, so picks on the shot's burst do not tilt it), then least
+//     squares over all shots at once, each shot with an intercept of its own (a late
+//     trigger delays both of its sides alike).
 //  4. Each refractor n gives layer n: its head-wave picks solved by time terms
-//     (model/time_terms.h) over all shots at once, with the smoothing weight. The slowness
-//     of that solution is the average of forward and reverse slopes, so dip does not bias
-//     the velocity beyond the factor cos(dip).
+//     (model/time_terms.h) over all shots at once, with the smoothing weight, and with the
+//     slowness its branches give (forward and reverse slopes averaged apart, then together:
+//     the harmonic mean of their velocities, which cancels a plane dip) weighing in by its
+//     scatter. So dip biases the velocity by no more than the factor cos(dip).
 //  5. Depths: a station's delay on refractor 2 is h1 sqrt(1/v1^2 - 1/v2^2), on refractor 3
 //     h1 sqrt(1/v1^2 - 1/v3^2) + h2 sqrt(1/v2^2 - 1/v3^2), with h the thicknesses normal
 //     to the refractor; the vertical thickness is h / cos(dip), the dip read from the
 //     refractor's slope along the stations. Stations without a delay of their own take it
 //     from their neighbours (linear between them, constant beyond).
-//  6. The number of layers: the one asked for, or the fewest whose model leaves a misfit
-//     within the picks' noise (model/branches.h's PickNoise) or one layer more does not
-//     mend it.
+//  6. Rounds: each pick goes to the layer whose wave the model has first there (the earliest
+//     of the direct wave and every head wave), and all is solved again while the misfit
+//     falls; then picks far off the model (several robust deviations, at least 1 ms) are
+//     left out and counted, while that explains all the picks no worse.
+//  7. The number of layers: the one asked for, or the fewest whose model leaves a misfit
+//     within the picks' noise (model/branches.h's PickNoise), unless one layer more cuts
+//     the misfit over every pick clearly.
 //
 // Assumptions: layers of constant velocity, each faster than the one above; refractors that
 // dip gently (under some 10 degrees) and change slowly over the distance from a station to
