@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <queue>
+#include <string>
 #include <thread>
 
 namespace model {
@@ -389,6 +390,21 @@ void AppendRay(const Network& net, std::uint32_t from, std::uint32_t edge,
 }
 
 }  // namespace
+
+std::string TravelTimeStatusText(TravelTimeStatus status) {
+  switch (status) {
+  case TravelTimeStatus::Computed:
+    return {};
+  case TravelTimeStatus::NotFinite:
+    return "a position is not a finite number";
+  case TravelTimeStatus::TooLarge:
+    return "the survey and the model need more than " + std::to_string(MaxTravelTimeColumns) +
+           " columns of nodes (positions and boundary nodes)";
+  case TravelTimeStatus::Unreached:
+    return "the model's layers pinch out between a source and a receiver, so no path joins them";
+  }
+  return {};
+}
 
 TravelTimeStatus FirstArrivalTimes(const LayeredModel& model, std::span<const double> sourceX,
                                    std::span<const double> receiverX, TravelTimeTable& out,

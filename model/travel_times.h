@@ -19,8 +19,8 @@
 //   (a circular ray); in any other layer pairs within 20 columns' width are, and an edge's time is that of the exact ray through a velocity field linear in
 //   position between the two nodes, t = acosh(1 + |grad v|^2 d^2 / (2 v1 v2)) / |grad v|,
 //   the gradient taken from the layer's velocity at the edge's middle.
-// - Along a boundary, consecutive nodes are also joined at the faster of the two layers'
-//   velocities there: the head wave.
+// - Consecutive nodes along a boundary are joined by both layers' edges, so the faster
+//   layer's velocity just below (or above) it carries the head wave.
 // Direct, refracted, head and diving (turning) waves are all paths of the network, so the
 // earliest is the first arrival. The errors are a crossing point rounded to a column (second
 // order in Spacing, since the time is stationary there) and, in gradient layers, the angles
@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "model/layered_model.h"
@@ -66,6 +67,9 @@ enum class TravelTimeStatus {
 };
 
 inline constexpr std::size_t MaxTravelTimeColumns = 20000;
+
+// Why there are no times, as every program and window says it; empty for Computed.
+[[nodiscard]] std::string TravelTimeStatusText(TravelTimeStatus status);
 
 // out untouched unless Computed.
 [[nodiscard]] TravelTimeStatus FirstArrivalTimes(const LayeredModel& model,

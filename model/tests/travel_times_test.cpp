@@ -105,6 +105,24 @@ TEST(FirstArrivalTimes, MatchClosedFormsWithinATenthOfAPercentOr50Microseconds) 
   }
 }
 
+// Where the head wave overtakes the direct wave: x = 2 h sqrt((v2 + v1) / (v2 - v1)), here
+// 25.82 m, within the half metre between receivers.
+TEST(FirstArrivalTimes, TheHeadWaveTakesOverAtTheCrossoverDistance) {
+  const double v1 = 500, v2 = 2000, h = 10;
+  const double crossover = 2 * h * std::sqrt((v2 + v1) / (v2 - v1));
+  std::vector<double> receivers;
+  for (double x = 20; x <= 32; x += 0.5) receivers.push_back(x);
+  TravelTimeTable table;
+  ASSERT_EQ(FirstArrivalTimes(FlatLayers({h, 50}, {v1, v2}), std::vector<double>{0.0}, receivers,
+                              table),
+            TravelTimeStatus::Computed);
+  double first = 0;
+  for (std::size_t r = 0; r < receivers.size() && first == 0; ++r)
+    if (table.At(0, r) < receivers[r] / v1 - 0.01e-3) first = receivers[r];
+  EXPECT_GT(first, crossover);
+  EXPECT_LE(first - crossover, 0.5);
+}
+
 // The same two layers with velocities that drift by a part in a million along the line: the
 // general layers' network, held to the same closed form a little more loosely.
 TEST(FirstArrivalTimes, GeneralLayersAgreeWithTheExactOnes) {
