@@ -7,7 +7,7 @@ if(KIT_BUILD_VIEWER)
   add_executable(helper_gather_memory_probe ${CMAKE_CURRENT_LIST_DIR}/gather_memory_probe.cpp)
   target_link_libraries(helper_gather_memory_probe PRIVATE wavoscan_windows)
   add_executable(bench_gather_memory ${CMAKE_CURRENT_LIST_DIR}/gather_memory.cpp)
-  target_link_libraries(bench_gather_memory PRIVATE benchmark::benchmark)
+  target_link_libraries(bench_gather_memory PRIVATE segy benchmark::benchmark)
   target_include_directories(bench_gather_memory PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(bench_gather_memory PRIVATE
     KIT_GATHER_MEMORY_PROBE="$<TARGET_FILE:helper_gather_memory_probe>")

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/tests/gather_sparse_file.h"
-#include "viewer/tests/segy_fixture.h"
+#include "segy/testing/segy_writer.h"
 
 namespace gather_bench {
 
@@ -38,23 +37,23 @@ inline std::vector<float> Noise(std::mt19937& random, int samples, int trace) {
 }
 
 inline std::string DenseGather(int traces, int samples) {
-  segy_fixture::File file;
+  segy_testing::File file;
   file.SampleCount = static_cast<std::int16_t>(samples);
   std::mt19937 random(7);
   for (int t = 0; t < traces; ++t) {
-    segy_fixture::Trace trace;
+    segy_testing::Trace trace;
     trace.Samples = Noise(random, samples, t % 100);
     file.Traces.push_back(std::move(trace));
   }
   const std::string path = TempPath(std::to_string(traces) + "x" + std::to_string(samples));
-  segy_fixture::Write(path, file);
+  segy_testing::Write(path, file);
   return path;
 }
 
 // The big sparse file; its noisy tail is written record by record.
 inline std::string BigSparse() {
   const std::string path = TempPath("big");
-  if (!gather_sparse::Write(path, kBigTraces, kBigSamples, {}))
+  if (!segy_testing::WriteSparse(path, segy_testing::Pc(kBigSamples), kBigTraces, {}))
     return {};
   std::FILE* out = std::fopen(path.c_str(), "r+b");
   if (out == nullptr)

@@ -25,7 +25,7 @@
 #include "platform/forms/testing/recording_dialogs.h"
 #include "viewer/headers_window.h"
 #include "viewer/startup.h"
-#include "viewer/tests/gather_sparse_file.h"
+#include "segy/testing/segy_writer.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ const std::string& BigFile() {
     const std::string p = (std::filesystem::temp_directory_path() /
                            ("headers-bench-" + std::to_string(::getpid()) + ".sgy"))
                               .string();
-    if (!gather_sparse::Write(p, kTraces, kSamples, {}))
+    if (!segy_testing::WriteSparse(p, segy_testing::Pc(kSamples), kTraces, {}))
       return std::string();
     const int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
     std::mt19937 random(7);

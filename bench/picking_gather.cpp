@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "picking/first_break_picker.h"
-#include "picking/tests/synthetic_gather.h"
+#include "picking/testing/synthetic_gather.h"
 
 namespace {
 

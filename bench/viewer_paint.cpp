@@ -38,7 +38,7 @@
 #include "segy/trace_loader.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/startup.h"
-#include "viewer/tests/segy_fixture.h"
+#include "segy/testing/segy_writer.h"
 #include "viewer/trace_window.h"
 
 namespace {
@@ -50,19 +50,19 @@ constexpr std::int16_t Samples = 32767;
 constexpr int LongestSpectrumWindow = 24573;
 
 std::string WriteLargestTrace() {
-  segy_fixture::File file;
+  segy_testing::File file;
   file.SampleCount = Samples;
   std::mt19937 random(42);
   std::normal_distribution<float> noise(0.0f, 1000.0f);
   for (int t = 0; t < 2; ++t) {
-    segy_fixture::Trace trace;
+    segy_testing::Trace trace;
     for (int i = 0; i < Samples; ++i)
       trace.Samples.push_back(noise(random));
     file.Traces.push_back(trace);
   }
   const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("viewer-paint-bench-" + std::to_string(::getpid()) + ".sgy");
-  segy_fixture::Write(path, file);
+  segy_testing::Write(path, file);
   return path.string();
 }
 

@@ -68,30 +68,43 @@ ShotPickOutcome PickShotFile(const std::string& path, const PickerSettings& sett
   return outcome;
 }
 
+namespace {
+
+std::string ReadRefusalText(const ShotFileOutcome& read) {
+  switch (read.Load) {
+  case LoadStatus::Loaded:
+    break;
+  case LoadStatus::NoFile:
+  case LoadStatus::OpenFailed:
+    return "cannot be opened: " + SystemText(read.Error);
+  case LoadStatus::HeaderReadFailed:
+    return "is shorter than the 3600 bytes of a SEG-Y file's headers";
+  case LoadStatus::ReadFailed:
+  case LoadStatus::BadTraceNumber:
+  case LoadStatus::PastEndOfFile:
+  case LoadStatus::DeadTrace:
+    return "cannot be read: " + SystemText(read.Error);
+  case LoadStatus::BadFormatCode:
+    return "is not in the PC format (its sample format code is not 0 to 4); convert it with "
+           "segy-to-pc first";
+  case LoadStatus::BadSampleCount:
+    return "has no samples per trace in its binary header";
+  case LoadStatus::BadSampleInterval:
+    return "has no sample interval in its binary header";
+  }
+  return "cannot be read: " + SystemText(read.Error);
+}
+
+}  // namespace
+
 std::string RefusalText(const std::string& path, const ShotPickOutcome& outcome) {
   std::string why;
   switch (outcome.Read.Status) {
   case ShotFileStatus::Read:
     why = "has no source or receiver positions in its trace headers (give --spacing)";
     break;
-  case ShotFileStatus::OpenFailed:
-    why = "cannot be opened: " + SystemText(outcome.Read.Error);
-    break;
-  case ShotFileStatus::HeaderReadFailed:
-    why = "is shorter than the 3600 bytes of a SEG-Y file's headers";
-    break;
-  case ShotFileStatus::ReadFailed:
-    why = "cannot be read: " + SystemText(outcome.Read.Error);
-    break;
-  case ShotFileStatus::BadFormatCode:
-    why = "is not in the PC format (its sample format code is not 0 to 4); convert it with "
-          "segy-to-pc first";
-    break;
-  case ShotFileStatus::BadSampleCount:
-    why = "has no samples per trace in its binary header";
-    break;
-  case ShotFileStatus::BadSampleInterval:
-    why = "has no sample interval in its binary header";
+  case ShotFileStatus::Refused:
+    why = ReadRefusalText(outcome.Read);
     break;
   case ShotFileStatus::NoTraces:
     why = "holds no whole trace";

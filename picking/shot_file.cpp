@@ -10,28 +10,12 @@
 namespace picking {
 namespace {
 
-ShotFileStatus FromLoad(LoadStatus s) {
-  switch (s) {
-  case LoadStatus::Loaded:
-    return ShotFileStatus::Read;
-  case LoadStatus::NoFile:
-  case LoadStatus::OpenFailed:
-    return ShotFileStatus::OpenFailed;
-  case LoadStatus::HeaderReadFailed:
-    return ShotFileStatus::HeaderReadFailed;
-  case LoadStatus::BadFormatCode:
-    return ShotFileStatus::BadFormatCode;
-  case LoadStatus::BadSampleCount:
-    return ShotFileStatus::BadSampleCount;
-  case LoadStatus::BadSampleInterval:
-    return ShotFileStatus::BadSampleInterval;
-  case LoadStatus::ReadFailed:
-  case LoadStatus::BadTraceNumber:
-  case LoadStatus::PastEndOfFile:  // the file shrank while it was read
-  case LoadStatus::DeadTrace:
-    return ShotFileStatus::ReadFailed;
-  }
-  return ShotFileStatus::ReadFailed;
+ShotFileOutcome Refused(LoadStatus s, int error) {
+  // A record missing or dead here means the file shrank while it was read.
+  const bool failedRead = s == LoadStatus::ReadFailed || s == LoadStatus::PastEndOfFile ||
+                          s == LoadStatus::BadTraceNumber || s == LoadStatus::DeadTrace;
+  if (failedRead) return {ShotFileStatus::Refused, LoadStatus::ReadFailed, error};
+  return {ShotFileStatus::Refused, s, s == LoadStatus::OpenFailed ? error : 0};
 }
 
 }  // namespace
@@ -40,11 +24,10 @@ ShotFileOutcome ReadShotFile(const std::string& path, ShotFile& out) {
   TraceFile file;
   errno = 0;
   if (const LoadStatus opened = file.Open(path); opened != LoadStatus::Loaded) {
-    const int error = errno;
-    return {FromLoad(opened), opened == LoadStatus::OpenFailed || opened == LoadStatus::ReadFailed ? error : 0};
+    return Refused(opened, errno);
   }
   const TraceFileLayout& layout = file.Layout();
-  if (layout.TraceCount <= 0) return {ShotFileStatus::NoTraces, 0};
+  if (layout.TraceCount <= 0) return {ShotFileStatus::NoTraces};
   const auto traces = static_cast<std::size_t>(layout.TraceCount);
   const auto samples = static_cast<std::size_t>(layout.SampleCount);
   ShotFile shot;
@@ -55,14 +38,14 @@ ShotFileOutcome ReadShotFile(const std::string& path, ShotFile& out) {
     headers.resize(traces);
     headerBytes.resize(traces * segy_layout::TraceHeaderSize);
   } catch (const std::bad_alloc&) {
-    return {ShotFileStatus::TooLarge, 0};
+    return {ShotFileStatus::TooLarge};
   } catch (const std::length_error&) {
-    return {ShotFileStatus::TooLarge, 0};
+    return {ShotFileStatus::TooLarge};
   }
   errno = 0;
   LoadStatus read = file.ReadTraces(0, layout.TraceCount, headers, shot.Gather.Samples);
   if (read == LoadStatus::Loaded) read = file.ReadTraceHeaderBytes(0, layout.TraceCount, headerBytes);
-  if (read != LoadStatus::Loaded) return {FromLoad(read), errno};
+  if (read != LoadStatus::Loaded) return Refused(read, errno);
 
   GatherData& g = shot.Gather;
   g.TraceCount = traces;

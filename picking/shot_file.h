@@ -8,23 +8,22 @@
 
 #include "picking/first_break_picker.h"
 #include "picking/survey_geometry.h"
+#include "segy/load_status.h"
 
 namespace picking {
 
+// A file the reads of segy/ refuse is Refused, with the refusal in Load; the other two are
+// the picker's own.
 enum class ShotFileStatus {
   Read,
-  OpenFailed,         // Error holds errno
-  HeaderReadFailed,   // shorter than the textual and binary headers
-  ReadFailed,         // Error holds errno
-  BadFormatCode,
-  BadSampleCount,
-  BadSampleInterval,
+  Refused,
   NoTraces,
-  TooLarge,           // the samples do not fit in memory
+  TooLarge,  // the samples do not fit in memory
 };
 
 struct ShotFileOutcome {
   ShotFileStatus Status = ShotFileStatus::Read;
+  LoadStatus Load = LoadStatus::Loaded;  // OpenFailed and ReadFailed with errno in Error
   int Error = 0;
 };
 

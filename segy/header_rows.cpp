@@ -1,128 +1,57 @@
 #include "segy/header_rows.h"
 
-#include <fcntl.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <memory>
+#include <utility>
 
 namespace {
 
 constexpr std::size_t HeaderSize = segy_standard::TraceHeaderSize;
 
-HeaderRowsStatus ReadFully(int fd, unsigned char* at, std::size_t size, std::int64_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pread(fd, at, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0) {
-      return HeaderRowsStatus::ReadFailed;
-    }
-    if (n == 0) {
-      return HeaderRowsStatus::PastEndOfFile;
-    }
-    at += n;
-    offset += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return HeaderRowsStatus::Read;
-}
-
 } // namespace
 
-HeaderRowsStatus ReadFileHeaders(const std::string& path,
-                                 std::span<unsigned char, segy_standard::FirstTraceOffset> out,
-                                 std::int64_t& fileSize) {
-  const int fd = path.find('\0') == std::string::npos
-                     ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
-                     : -1;
-  if (fd < 0) {
-    return HeaderRowsStatus::OpenFailed;
-  }
-  const HeaderRowsStatus read = ReadFully(fd, out.data(), out.size(), 0);
-  const off_t size = ::lseek(fd, 0, SEEK_END);
-  ::close(fd);
-  if (read == HeaderRowsStatus::Read) {
-    fileSize = size < 0 ? 0 : size;
-  }
-  return read;
-}
-
-TraceHeaderRows::~TraceHeaderRows() {
+void TraceHeaderRows::Open(SegyFile file, const RecordLayout& layout) {
   Close();
-}
-
-HeaderRowsStatus TraceHeaderRows::Open(const std::string& path, const HeaderRowsLayout& layout) {
-  Close();
-  const int fd = path.find('\0') == std::string::npos
-                     ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
-                     : -1;
-  if (fd < 0) {
-    return HeaderRowsStatus::OpenFailed;
-  }
-  fd_ = fd;
+  file_ = std::move(file);
   layout_ = layout;
   rowsRead_ = 0;
-  failure_ = HeaderRowsStatus::Read;
-  return HeaderRowsStatus::Read;
+  failure_ = LoadStatus::Loaded;
 }
 
 void TraceHeaderRows::Close() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-  }
-  fd_ = -1;
+  file_.Close();
   blocks_.clear();
   layout_ = {};
 }
 
-HeaderRowsStatus TraceHeaderRows::ReadRange(std::int64_t first, std::int64_t count,
-                                            std::span<unsigned char> out) const {
-  if (fd_ < 0) {
-    return HeaderRowsStatus::ReadFailed;
-  }
-  if (first < 0 || count < 0 || first > layout_.TraceCount || count > layout_.TraceCount - first ||
-      out.size() < static_cast<std::size_t>(count) * HeaderSize) {
-    return HeaderRowsStatus::PastEndOfFile;
-  }
-  const auto record = static_cast<std::size_t>(layout_.RecordLength);
-  // Short records come whole, a MiB at a time; long ones header by header, so that the
-  // samples between are never read.
-  constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
-  if (record <= 4 * HeaderSize) {
-    const std::size_t perChunk = std::max<std::size_t>(1, ChunkBytes / record);
-    const std::unique_ptr<unsigned char[]> buffer(
-        new unsigned char[std::min(perChunk, static_cast<std::size_t>(count)) * record]);
-    for (std::int64_t done = 0; done < count;) {
-      const auto n = std::min<std::int64_t>(static_cast<std::int64_t>(perChunk), count - done);
-      const std::int64_t offset =
-          layout_.FirstTraceOffset + (first + done) * layout_.RecordLength;
-      if (const HeaderRowsStatus read =
-              ReadFully(fd_, buffer.get(), static_cast<std::size_t>(n) * record, offset);
-          read != HeaderRowsStatus::Read) {
-        return read;
-      }
-      for (std::int64_t k = 0; k < n; ++k) {
-        std::copy_n(buffer.get() + static_cast<std::size_t>(k) * record, HeaderSize,
-                    out.data() + static_cast<std::size_t>(done + k) * HeaderSize);
-      }
-      done += n;
-    }
-  } else {
-    for (std::int64_t k = 0; k < count; ++k) {
-      const std::int64_t offset = layout_.FirstTraceOffset + (first + k) * layout_.RecordLength;
-      if (const HeaderRowsStatus read = ReadFully(
-              fd_, out.data() + static_cast<std::size_t>(k) * HeaderSize, HeaderSize, offset);
-          read != HeaderRowsStatus::Read) {
-        return read;
-      }
-    }
+LoadStatus TraceHeaderRows::ReadRange(std::int64_t first, std::int64_t count,
+                                      std::span<unsigned char> out) const {
+  if (const LoadStatus read = file_.ReadTraceHeaders(layout_, first, count, out);
+      read != LoadStatus::Loaded) {
+    return read;
   }
   rowsRead_ += count;
-  return HeaderRowsStatus::Read;
+  return LoadStatus::Loaded;
+}
+
+LoadStatus TraceHeaderRows::ForEach(const std::function<void(std::int64_t, Header)>& each,
+                                    std::int64_t& failedAt) const {
+  const std::int64_t count = layout_.TraceCount;
+  std::vector<unsigned char> buffer(
+      static_cast<std::size_t>(std::min(kPassRows, std::max<std::int64_t>(count, 0))) *
+      HeaderSize);
+  for (std::int64_t first = 0; first < count; first += kPassRows) {
+    const std::int64_t n = std::min(kPassRows, count - first);
+    if (const LoadStatus read = ReadRange(first, n, buffer); read != LoadStatus::Loaded) {
+      failedAt = first;
+      return read;
+    }
+    for (std::int64_t k = 0; k < n; ++k) {
+      each(first + k, Header(buffer.data() + static_cast<std::size_t>(k) * HeaderSize,
+                             HeaderSize));
+    }
+  }
+  failedAt = 0;
+  return LoadStatus::Loaded;
 }
 
 std::span<const unsigned char> TraceHeaderRows::Row(std::int64_t row) {
@@ -136,8 +65,8 @@ std::span<const unsigned char> TraceHeaderRows::Row(std::int64_t row) {
     const std::int64_t count = std::min(kBlockRows, layout_.TraceCount - first);
     Block block;
     block.Bytes.resize(static_cast<std::size_t>(count) * HeaderSize);
-    if (const HeaderRowsStatus read = ReadRange(first, count, block.Bytes);
-        read != HeaderRowsStatus::Read) {
+    if (const LoadStatus read = ReadRange(first, count, block.Bytes);
+        read != LoadStatus::Loaded) {
       failure_ = read;
       return {};
     }

@@ -5,52 +5,47 @@
 // files and segy-to-pc's input alike. Rows count records from 0. Prints nothing.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
-#include <string>
 #include <vector>
 
+#include "segy/load_status.h"
+#include "segy/segy_file.h"
 #include "segy/segy_standard.h"
-
-struct HeaderRowsLayout {
-  std::int64_t FirstTraceOffset = segy_standard::FirstTraceOffset;
-  std::int64_t RecordLength = 0; // trace header plus samples
-  std::int64_t TraceCount = 0;
-};
-
-enum class [[nodiscard]] HeaderRowsStatus { Read, OpenFailed, ReadFailed, PastEndOfFile };
-
-// The textual and the binary header (the first 3600 bytes) and the file's size.
-HeaderRowsStatus ReadFileHeaders(const std::string& path,
-                                 std::span<unsigned char, segy_standard::FirstTraceOffset> out,
-                                 std::int64_t& fileSize);
 
 class TraceHeaderRows {
 public:
   static constexpr std::int64_t kBlockRows = 64;
   static constexpr std::size_t kMaxBlocks = 64;
+  // Rows a pass over the whole file reads at a time.
+  static constexpr std::int64_t kPassRows = 4096;
   using Header = std::span<const unsigned char, segy_standard::TraceHeaderSize>;
 
   TraceHeaderRows() = default;
   TraceHeaderRows(const TraceHeaderRows&) = delete;
   TraceHeaderRows& operator=(const TraceHeaderRows&) = delete;
-  ~TraceHeaderRows();
 
-  // Opens path read only. A failed open leaves the object closed.
-  HeaderRowsStatus Open(const std::string& path, const HeaderRowsLayout& layout);
+  // Reads file, already open, with the records where layout says.
+  void Open(SegyFile file, const RecordLayout& layout);
   void Close();
-  [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
-  [[nodiscard]] const HeaderRowsLayout& Layout() const { return layout_; }
+  [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
+  [[nodiscard]] const RecordLayout& Layout() const { return layout_; }
 
   // The header of record row, read with its block when not held; valid until the next call.
   // Empty span when it cannot be read (the status says why: Failure()).
   [[nodiscard]] std::span<const unsigned char> Row(std::int64_t row);
-  [[nodiscard]] HeaderRowsStatus Failure() const { return failure_; }
+  [[nodiscard]] LoadStatus Failure() const { return failure_; }
 
   // Reads the headers of count records from first into out (count * 240 bytes), bypassing
   // the cache: for exports and sorts that walk the whole file once.
-  HeaderRowsStatus ReadRange(std::int64_t first, std::int64_t count,
-                             std::span<unsigned char> out) const;
+  [[nodiscard]] LoadStatus ReadRange(std::int64_t first, std::int64_t count,
+                                     std::span<unsigned char> out) const;
+
+  // Every header in record order, kPassRows at a time, to each(row, header). Stops at the
+  // first failure, with failedAt the first row of the pass that failed (0 on Loaded).
+  [[nodiscard]] LoadStatus ForEach(const std::function<void(std::int64_t, Header)>& each,
+                                   std::int64_t& failedAt) const;
 
   // Rows read from the file so far, for tests and benchmarks.
   [[nodiscard]] std::int64_t RowsRead() const { return rowsRead_; }
@@ -61,10 +56,10 @@ private:
     std::uint64_t LastUse = 0;
   };
 
-  int fd_ = -1;
-  HeaderRowsLayout layout_;
+  SegyFile file_;
+  RecordLayout layout_;
   std::map<std::int64_t, Block> blocks_;
   std::uint64_t clock_ = 0;
   mutable std::int64_t rowsRead_ = 0;
-  HeaderRowsStatus failure_ = HeaderRowsStatus::Read;
+  LoadStatus failure_ = LoadStatus::Loaded;
 };

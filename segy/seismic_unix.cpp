@@ -19,13 +19,12 @@ std::optional<SeismicUnixShape> SeismicUnixShapeIn(const unsigned char* header, 
 }
 
 std::optional<SeismicUnixShape> DetectSeismicUnix(const unsigned char* header, std::int64_t size) {
-  for (const ByteOrder order : {ByteOrder::LittleEndian, ByteOrder::BigEndian}) {
-    const auto shape = SeismicUnixShapeIn(header, size, order);
-    if (shape && shape->SampleInterval > 0) {
-      return shape;
-    }
+  const auto little = SeismicUnixShapeIn(header, size, ByteOrder::LittleEndian);
+  const auto big = SeismicUnixShapeIn(header, size, ByteOrder::BigEndian);
+  if (little && big && little->SampleInterval == 0 && big->SampleInterval != 0) {
+    return big;
   }
-  return std::nullopt;
+  return little ? little : big;
 }
 
 } // namespace segy_standard

@@ -22,8 +22,9 @@ struct SeismicUnixShape {
 [[nodiscard]] std::optional<SeismicUnixShape>
 SeismicUnixShapeIn(const unsigned char* firstTraceHeader, std::int64_t fileSize, ByteOrder order);
 
-// The order in which the first trace header fills the file exactly with a sample count and
-// interval above 0; little-endian when both do (the writers' usual machines). Needs 240 bytes.
+// The order in which the first trace header's sample count fills the file exactly; when both
+// do, the one with an interval, else little-endian (the writers' usual machines). An interval
+// of 0 is a Seismic Unix file still, one that needs the interval given. Needs 240 bytes.
 [[nodiscard]] std::optional<SeismicUnixShape>
 DetectSeismicUnix(const unsigned char* firstTraceHeader, std::int64_t fileSize);
 

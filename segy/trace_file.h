@@ -1,32 +1,48 @@
 #pragma once
-// Reading the bytes of a little-endian SEG-Y file: one open descriptor, reads at 64-bit
-// offsets, decoding through segy/trace_decoding.h only. Trace numbers count records from 0;
-// the file's size is taken once, when it is opened. Prints nothing, shows nothing.
+// Reading the traces of a little-endian SEG-Y file through one SegyFile (segy/segy_file.h),
+// decoding through segy/trace_decoding.h only. Trace numbers count records from 0; the file's
+// size is taken once, when it is opened, unless the reader reads one record and learns the
+// end from a short read. Prints nothing, shows nothing.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "segy/load_status.h"
+#include "segy/segy_file.h"
 #include "segy/trace_decoding.h"
+
+// How Open counts the records: from the file's size, or not at all (TraceCount 0), for a
+// reader of one record, which asks for the size only where a read needs it.
+enum class RecordCount { FromSize, Unknown };
+
+// The textual and binary headers as they lie in the file, for the readers that show them.
+struct FileHead {
+  std::array<unsigned char, segy_standard::FirstTraceOffset> Bytes{};
+  bool Read = false;     // all 3600 bytes were there
+  std::int64_t Size = 0; // the file's size, once Read
+};
 
 // Movable, not copyable; closes its descriptor in its destructor. The reads are const and
 // keep no state, so one open file may serve several readers on one thread.
 class TraceFile {
 public:
   TraceFile() = default;
-  TraceFile(TraceFile&& other) noexcept;
-  TraceFile& operator=(TraceFile&& other) noexcept;
-  TraceFile(const TraceFile&) = delete;
-  TraceFile& operator=(const TraceFile&) = delete;
-  ~TraceFile();
 
   // Refusals as TraceLoader::Load gives them for the file itself, in the same order (NoFile,
   // OpenFailed, HeaderReadFailed, ReadFailed, BadFormatCode, BadSampleCount,
   // BadSampleInterval); Loaded on success. A failed Open leaves the object as it was.
-  [[nodiscard]] LoadStatus Open(const std::string& path);
-  [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
+  [[nodiscard]] LoadStatus Open(const std::string& path,
+                                RecordCount records = RecordCount::FromSize);
+  // The same from one open and one read of the first 3600 bytes, which go into head (and
+  // head.Read is set) whenever they are all there, even if the binary header is refused.
+  [[nodiscard]] LoadStatus Open(const std::string& path, FileHead& head);
+  [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
   [[nodiscard]] const TraceFileLayout& Layout() const { return layout_; }
+  [[nodiscard]] RecordLayout Records() const;
+  // Hands the open file over (to a TraceHeaderRows, say); this object is closed then.
+  [[nodiscard]] SegyFile Release();
 
   // Reads count consecutive records from first with as few reads as possible, decoding every
   // sample of each into samples[k * SampleCount ...]. headers.size() and samples.size() must
@@ -53,6 +69,7 @@ public:
                                                 std::span<unsigned char> bytes) const;
 
 private:
-  int fd_ = -1;
+  SegyFile file_;
   TraceFileLayout layout_;
+  bool countKnown_ = false;
 };

@@ -7,8 +7,13 @@
 
 LoadStatus TraceLoader::Load(const std::string& path, std::int32_t traceNumber, float startTime,
                              float endTime, DeadTraceCheck deadCheck, LoadedTrace& trace) {
+  // The open, the binary header, the record in one scatter read and the close: two-byte
+  // samples come through a buffer, whose short read is the end of the file; four-byte ones
+  // straight into the trace after a size query, which costs less than a copy and keeps a
+  // refused or cut record from writing into the trace.
   TraceFile file;
-  if (const LoadStatus opened = file.Open(path); opened != LoadStatus::Loaded) {
+  if (const LoadStatus opened = file.Open(path, RecordCount::Unknown);
+      opened != LoadStatus::Loaded) {
     return opened;
   }
   if (traceNumber < 0) {

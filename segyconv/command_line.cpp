@@ -1,5 +1,6 @@
 #include "segyconv/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -115,6 +116,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return line;
   };
   std::vector<std::string> operands;
+  std::vector<const Option*> given;
   bool options = true;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
@@ -132,6 +134,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (option == nullptr || (!option->TakesValue && equals != std::string::npos)) {
         return usage("unknown option " + a);
       }
+      // A second value would silently win over the first.
+      if (std::find(given.begin(), given.end(), option) != given.end()) {
+        return usage(std::string(option->Long) + " given twice");
+      }
+      given.push_back(option);
       std::string value;
       if (option->TakesValue) {
         if (equals != std::string::npos) {
@@ -148,6 +155,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else {
       operands.push_back(a);
     }
+  }
+  const auto named = [&given](std::string_view name) {
+    return std::find_if(given.begin(), given.end(),
+                        [name](const Option* o) { return o->Long == name; }) != given.end();
+  };
+  if (named("--info") && named("--headers")) {
+    return usage("--info and --headers do not go together");
   }
   const bool info = line.Do == CommandLine::Action::Info;
   const bool oneFile = info || line.Do == CommandLine::Action::Headers;

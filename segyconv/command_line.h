@@ -43,11 +43,13 @@ inline constexpr const char* UsageText =
     "  --samples N          samples per trace, 1 to 32767\n"
     "  --interval US        sample interval in microseconds, 1 to 32767\n"
     "  --pad                pad traces of differing lengths with zeros to the longest\n"
+    "                       (or to --samples N)\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "  --                   end of options\n"
     "\n"
-    "An override that the file size contradicts is refused.\n"
+    "An override replaces only the value it names: one that the file size or the file's\n"
+    "other facts contradict is refused. No option may be given twice.\n"
     "Exit status: 0 converted, 1 refused or failed (OUTPUT is left as it was), 2 bad usage;\n"
     "with --info: 0 a conversion would convert, 1 it would refuse or INPUT cannot be read.\n";
 

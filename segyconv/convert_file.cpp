@@ -18,6 +18,7 @@
 #include "segyconv/input_file.h"
 #include "segyconv/output_file.h"
 #include "segyconv/record_conversion.h"
+#include "segyconv/refusal.h"
 
 namespace segyconv {
 
@@ -27,9 +28,9 @@ namespace {
 
 // Records from `offset` on that hold data before the next hole, at least one; at most
 // `limit` when the file system tells nothing of holes.
-std::uint64_t RecordsBeforeHole(int fd, std::int64_t offset, std::int64_t recordLength,
+std::uint64_t RecordsBeforeHole(const SegyFile& in, std::int64_t offset, std::int64_t recordLength,
                                 std::uint64_t limit) {
-  const off_t hole = ::lseek(fd, static_cast<off_t>(offset), SEEK_HOLE);
+  const std::int64_t hole = in.Seek(offset, SEEK_HOLE);
   if (hole <= offset) {
     return limit;
   }
@@ -46,14 +47,14 @@ struct Hole {
 // Whole records at `offset` that lie in a hole of a sparse file: all zeros, which convert
 // to zeros, so the output keeps the hole instead. No data after `offset` means a hole to the
 // end only while the file is as long as it was; a file cut short says the same.
-Hole RecordsInHole(int fd, std::int64_t offset, std::int64_t end, std::int64_t recordLength) {
-  const off_t data = ::lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
+Hole RecordsInHole(const SegyFile& in, std::int64_t offset, std::int64_t end, std::int64_t recordLength) {
+  const std::int64_t data = in.Seek(offset, SEEK_DATA);
   std::int64_t holeEnd;
   if (data >= 0) {
     holeEnd = std::min<std::int64_t>(data, end);
   } else if (errno == ENXIO) {
     struct stat now {};
-    if (::fstat(fd, &now) != 0 || now.st_size < end) {
+    if (!in.Stat(now) || now.st_size < end) {
       return {0, true};
     }
     holeEnd = end;
@@ -94,10 +95,11 @@ struct Run {
   const std::string& Input;
   const std::string& Output;
   const ConvertOptions& Options;
-  int In;
+  const SegyFile& In;
   std::int64_t Size;
   files::StreamedFile& Out;
   ConvertSummary& Summary;
+  bool& Chained; // the records turned out to chain with differing lengths: pad them
 
   [[nodiscard]] ConvertOutcome ReadFailed(std::int64_t offset) const {
     return Stop(ConvertStatus::Failed, "cannot read " + Input + " at byte " +
@@ -151,7 +153,7 @@ std::optional<ConvertOutcome> ConvertFixedRecords(const Run& run) {
     const Hole hole = RecordsInHole(run.In, inOffset, end, inRecord);
     if (hole.Shrank) {
       struct stat now {};
-      return run.EndedEarly(::fstat(run.In, &now) == 0 ? std::min<std::int64_t>(now.st_size, end)
+      return run.EndedEarly(run.In.Stat(now) ? std::min<std::int64_t>(now.st_size, end)
                                                        : inOffset);
     }
     std::uint64_t batch;
@@ -178,6 +180,21 @@ std::optional<ConvertOutcome> ConvertFixedRecords(const Run& run) {
                       run.Input + ": " +
                           TraceAt(trace + i, inOffset + static_cast<std::int64_t>(i) * inRecord) +
                           ": " + record.Refusal);
+        }
+        if (notes.OtherSampleCount && run.Summary.OtherCounts.Disagreeing == 0) {
+          RefusalFacts refused;
+          const std::int64_t at = inOffset + static_cast<std::int64_t>(i) * inRecord;
+          switch (ChainFromDisagreement(run.In, run.Options.Given, run.Summary.Facts, at, refused)) {
+          case ChainVerdict::Fixed:
+            break;
+          case ChainVerdict::Padded:
+            run.Chained = true;
+            return std::nullopt;
+          case ChainVerdict::Refused:
+            return Stop(ConvertStatus::Refused, run.Input + ": " + RefusalText(refused));
+          case ChainVerdict::ReadFailed:
+            return run.ReadFailed(at);
+          }
         }
         Tally(run.Summary, notes, trace + i);
       }
@@ -266,12 +283,12 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
     return Stop(ConvertStatus::Refused, input + ": " + why);
   };
 
-  const InputFile in(input);
+  SegyFile in;
   struct stat inputStat {};
-  if (std::string why = InputRefusal(in, input, inputStat); !why.empty()) {
-    return Stop(ConvertStatus::Refused, std::move(why));
+  if (const InputCheck check = OpenInput(input, in, inputStat);
+      check.Status != InputStatus::Readable) {
+    return Stop(ConvertStatus::Refused, InputRefusalText(input, check));
   }
-  in.Blocking();
 
   struct stat outputStat {};
   if (::stat(output.c_str(), &outputStat) == 0) {
@@ -293,7 +310,7 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   }
 
   const std::int64_t size = inputStat.st_size;
-  DetermineOutcome determined = Determine(in.Fd(), size, input, options.Given);
+  DetermineOutcome determined = Determine(in, size, input, options.Given);
   switch (determined.Status) {
   case DetermineStatus::Determined:
     break;
@@ -318,12 +335,17 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
       opened.Status != files::WriteStatus::Written) {
     return Stop(ConvertStatus::Refused, OutputFailure(output, opened, OutputStage::Open));
   }
-  const Run run{input, output, options, in.Fd(), size, out, summary};
+  bool chained = false;
+  const Run run{input, output, options, in, size, out, summary, chained};
 
-  unsigned char outHead[FirstTraceOffset];
-  summary.Text = ConvertTextualHeader(facts.Head.data(), outHead);
-  ConvertBinaryHeader(layout, facts.Head.data() + TextualHeaderSize, outHead + TextualHeaderSize);
-  if (const files::WriteOutcome written = out.WriteAt(outHead, sizeof outHead, 0);
+  const auto writeHead = [&]() {
+    unsigned char outHead[FirstTraceOffset];
+    summary.Text = ConvertTextualHeader(facts.Head.data(), outHead);
+    ConvertBinaryHeader(layout, facts.Head.data() + TextualHeaderSize,
+                        outHead + TextualHeaderSize);
+    return out.WriteAt(outHead, sizeof outHead, 0);
+  };
+  if (const files::WriteOutcome written = writeHead();
       written.Status != files::WriteStatus::Written) {
     return run.WriteFailed(written);
   }
@@ -331,11 +353,25 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
           layout.Padded ? ConvertPaddedRecords(run) : ConvertFixedRecords(run)) {
     return std::move(*stopped);
   }
+  if (chained) {
+    // Found only now, at the first header that disagreed: every record again, padded.
+    Determination padded = std::move(summary.Facts);
+    summary = {};
+    summary.Facts = std::move(padded);
+    if (const files::WriteOutcome written = writeHead();
+        written.Status != files::WriteStatus::Written) {
+      return run.WriteFailed(written);
+    }
+    if (std::optional<ConvertOutcome> stopped = ConvertPaddedRecords(run)) {
+      return std::move(*stopped);
+    }
+  }
   // Bytes cut off behind the read position would otherwise pass for what was read.
   struct stat now {};
-  if (::fstat(in.Fd(), &now) == 0 && now.st_size < size) {
+  if (in.Stat(now) && now.st_size < size) {
     return run.EndedEarly(now.st_size);
   }
+  summary.GrewTo = now.st_size > size ? now.st_size : 0;
 
   const std::int64_t outputSize =
       FirstTraceOffset + static_cast<std::int64_t>(facts.Traces) * layout.OutputRecordLength();
@@ -433,6 +469,12 @@ std::vector<std::string> ConversionWarnings(const std::string& input, const Conv
                     std::to_string(f.IncompleteRecordBytes) + " bytes (a whole one has " +
                     std::to_string(f.Layout.InputRecordLength()) + "); it is left out");
   }
+  if (s.GrewTo != 0) {
+    lines.push_back(input + " grew from " + std::to_string(f.Size) + " to " +
+                    std::to_string(s.GrewTo) + " bytes while it was converted; " +
+                    "only its first " + std::to_string(f.Size) +
+                    " bytes are converted (a file still being written?)");
+  }
   if (f.IgnoredTrailingBytes != 0) {
     lines.push_back("the " + std::to_string(f.IgnoredTrailingBytes) + " bytes of " + input +
                     " after its " + std::to_string(f.Traces) +
@@ -443,6 +485,13 @@ std::vector<std::string> ConversionWarnings(const std::string& input, const Conv
                     std::to_string(f.Layout.Rev0ExtendedCount) +
                     " extended textual headers (bytes 3505-3506); the count is ignored: " +
                     Rev0DoubtText(f.Rev0Why));
+  }
+  if (f.Extended == ExtendedVerdict::Rev0CountedNotText) {
+    lines.push_back(input + " says revision 0 and counts " +
+                    std::to_string(f.Layout.ExtendedTextualHeaders) +
+                    " extended textual headers (bytes 3505-3506) that are not plain text (binary "
+                    "data under a stanza, as later revisions allow); they are counted, since they "
+                    "open with stanzas or only with them do the traces fill the file");
   }
   if (f.Count == CountWarning::BinaryCountMisfits) {
     lines.push_back(input + ": the binary header's " + std::to_string(f.BinaryCount) +

@@ -43,6 +43,7 @@ struct ConvertSummary {
   segy_standard::SampleChanges Changes;
   TraceCountScan OtherCounts;      // stale trace-header sample counts
   std::uint64_t PaddedSamples = 0; // zeros added by --pad
+  std::int64_t GrewTo = 0;         // INPUT's size at the end, when it grew while read
   double Seconds = 0.0;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "segy/ibm_evidence.h"
+#include "segy/segy_file.h"
 #include "segy/segy_standard.h"
 #include "segy/textual_header.h"
 #include "segyconv/overrides.h"
@@ -37,8 +38,9 @@ enum class ExtendedVerdict {
   Counted,         // bytes 3505-3506, revision 1 or later
   UntilEndText,    // -1: up to the EndText stanza
   FromTraceOffset, // revision 2's byte offset of the first trace
-  Rev0Counted,     // revision 0 with a count that the size and the text confirm
-  Rev0Ignored,     // revision 0 with a count that they do not
+  Rev0Counted,        // revision 0 with a count that the size and the text confirm
+  Rev0CountedNotText, // revision 0, blocks not all text, but only with them the size fits
+  Rev0Ignored,        // revision 0 with a count that they do not
 };
 
 enum class Rev0Doubt {
@@ -55,6 +57,8 @@ enum class CountWarning { None, BinaryCountMisfits };
 
 struct Determination {
   FileKind Kind = FileKind::Segy;
+  // Kind and Layout.Order come from the file's headers, not from a refusal before them.
+  bool Recognised = false;
   std::int64_t Size = 0;
   // The textual and binary headers in the source's order (written for Seismic Unix).
   std::array<unsigned char, segy_standard::FirstTraceOffset> Head{};
@@ -67,6 +71,7 @@ struct Determination {
   CountWarning Count = CountWarning::None;
   ExtendedVerdict Extended = ExtendedVerdict::None;
   Rev0Doubt Rev0Why = Rev0Doubt::None;
+  int Rev0TextBlocks = 0; // of the counted blocks, those that are text before one that is not
   segy_standard::TextEncoding Text = segy_standard::TextEncoding::Ascii;
   std::uint64_t Traces = 0;
   std::int64_t IncompleteRecordBytes = 0; // of a last record left out
@@ -86,8 +91,9 @@ struct DetermineOutcome {
 };
 
 // `size` is the file's size at the start; `name` goes into a Seismic Unix file's new
-// textual header.
-[[nodiscard]] DetermineOutcome Determine(int fd, std::int64_t size, const std::string& name,
+// textual header. With overrides, the file is also read without them: when that reading
+// recognises the file, every fact the overrides do not name must come out the same.
+[[nodiscard]] DetermineOutcome Determine(const SegyFile& in, std::int64_t size, const std::string& name,
                                          const Overrides& overrides);
 
 // Traces whose header gives another sample count than the one used (0 counts as agreeing).
@@ -98,7 +104,22 @@ struct TraceCountScan {
 inline constexpr std::size_t FirstFewTraces = 5;
 void NoteDisagreement(TraceCountScan& scan, std::uint64_t trace);
 // Reads every trace header; false with errno set when a read fails.
-[[nodiscard]] bool ScanTraceCounts(int fd, const Determination& facts, TraceCountScan& scan);
+[[nodiscard]] bool ScanTraceCounts(const SegyFile& in, const Determination& facts, TraceCountScan& scan);
+
+// A record at `at` whose header disagrees with a count the file size allows: a stale count
+// (Fixed), or the first of records that chain, each as long as its own header says, exactly
+// to the end of the file. Then `facts` become the padded reading (Padded), or the chain is
+// refused (Refused: `refused` says why, naming --pad when it is not given).
+enum class ChainVerdict { Fixed, Padded, Refused, ReadFailed };
+[[nodiscard]] ChainVerdict ChainFromDisagreement(const SegyFile& in, const Overrides& overrides,
+                                                 Determination& facts, std::int64_t at,
+                                                 RefusalFacts& refused);
+
+// ScanTraceCounts, then ChainFromDisagreement at the first disagreeing trace: what --info and
+// --headers read before they report. `chainRefused` with `refused` when the chain is refused.
+[[nodiscard]] bool ScanTraceCounts(const SegyFile& in, const Overrides& overrides, Determination& facts,
+                                   TraceCountScan& scan, RefusalFacts& refused,
+                                   bool& chainRefused);
 
 [[nodiscard]] const char* ValueSourceName(ValueSource source);
 [[nodiscard]] const char* FormatSourceName(FormatSource source);

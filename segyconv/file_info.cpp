@@ -34,6 +34,8 @@ const char* ExtendedName(ExtendedVerdict verdict) {
     return "from the byte offset of the first trace";
   case ExtendedVerdict::Rev0Counted:
     return "counted, revision 0";
+  case ExtendedVerdict::Rev0CountedNotText:
+    return "counted, revision 0, not plain text";
   case ExtendedVerdict::Rev0Ignored:
     return "ignored";
   }
@@ -52,11 +54,13 @@ const char* VerdictName(IbmVerdict verdict) {
   return "";
 }
 
-// The facts in order, as (key, value, quoted) for both renderings.
+enum class Shape { Text, Number, NumberList };
+
+// The facts in order, as (key, value, shape) for both renderings; a list is ", "-separated.
 struct Item {
   std::string Key;
   std::string Value;
-  bool Text;
+  Shape Is;
 };
 
 std::vector<Item> Items(const std::string& input, const FileInfo& info) {
@@ -64,17 +68,21 @@ std::vector<Item> Items(const std::string& input, const FileInfo& info) {
   const SourceLayout& l = f.Layout;
   std::vector<Item> items;
   const auto text = [&items](std::string key, std::string value) {
-    items.push_back({std::move(key), std::move(value), true});
+    items.push_back({std::move(key), std::move(value), Shape::Text});
   };
   const auto number = [&items](std::string key, auto value) {
-    items.push_back({std::move(key), std::to_string(value), false});
+    items.push_back({std::move(key), std::to_string(value), Shape::Number});
   };
   text("file", input);
-  number("size", f.Size);
   if (info.Status == InfoStatus::Unreadable) {
     text("conversion", "cannot read it: " + info.Reason);
     return items;
   }
+  if (!info.Examined) {
+    text("conversion", "would refuse: " + info.Reason);
+    return items;
+  }
+  number("size", f.Size);
   const bool known = l.Format != nullptr;
   text("kind", KindName(f.Kind));
   if (known) {
@@ -116,7 +124,7 @@ std::vector<Item> Items(const std::string& input, const FileInfo& info) {
     for (const std::uint64_t t : info.OtherCounts.First) {
       first += (first.empty() ? "" : ", ") + std::to_string(t);
     }
-    text("first disagreeing traces", first);
+    items.push_back({"first disagreeing traces", first, Shape::NumberList});
     if (l.Padded) {
       number("shortest trace", f.ShortestTrace);
       number("longest trace", f.LongestTrace);
@@ -127,7 +135,7 @@ std::vector<Item> Items(const std::string& input, const FileInfo& info) {
     number("ibm test samples", f.Test.Evidence.Samples);
     number("ibm test distinct values", f.Test.Evidence.Distinct);
     number("ibm test unnormalised", f.Test.Evidence.Unnormalised);
-    text("ibm test ieee chance", ChanceText(f.Test.Evidence));
+    items.push_back({"ibm test ieee chance", ChanceText(f.Test.Evidence), Shape::Number});
     text("ibm test verdict", VerdictName(f.Test.Verdict));
   }
   if (info.Status == InfoStatus::WouldConvert) {
@@ -143,41 +151,95 @@ std::vector<Item> Items(const std::string& input, const FileInfo& info) {
   return items;
 }
 
+// Bytes of the UTF-8 sequence at s[at], or 0 when it is not one (overlong forms, surrogates
+// and code points above U+10FFFF included).
+std::size_t Utf8Length(const std::string& s, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(at);
+  std::size_t length;
+  std::uint32_t point;
+  if (lead < 0x80) {
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, point = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, point = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, point = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (at + length > s.size()) {
+    return 0;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) {
+      return 0;
+    }
+    point = (point << 6) | (byte(at + i) & 0x3Fu);
+  }
+  const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
+  const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
+  return overlong || surrogate || point > 0x10FFFF ? 0 : length;
+}
+
+// A file name is bytes, JSON text is Unicode: bytes that are no UTF-8 become U+FFFD.
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
-  for (const char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  for (std::size_t at = 0; at < s.size();) {
+    const auto u = static_cast<unsigned char>(s[at]);
+    const std::size_t length = Utf8Length(s, at);
+    if (length == 0) {
+      out += "\\ufffd";
+      ++at;
+    } else if (u == '"' || u == '\\') {
       out += '\\';
-      out += c;
-    } else if (u < 0x20) {
+      out += s[at++];
+    } else if (u < 0x20 || u == 0x7F) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
       out += escaped;
+      ++at;
     } else {
-      out += c;
+      out.append(s, at, length);
+      at += length;
     }
   }
   return out + "\"";
+}
+
+std::string JsonValue(const Item& item) {
+  switch (item.Is) {
+  case Shape::Text:
+    return JsonString(item.Value);
+  case Shape::Number:
+    return item.Value;
+  case Shape::NumberList:
+    return "[" + item.Value + "]";
+  }
+  return "";
 }
 
 } // namespace
 
 FileInfo InspectFile(const std::string& input, const Overrides& overrides) {
   FileInfo info;
-  const InputFile in(input);
+  SegyFile in;
   struct stat st {};
-  if (in.Fd() < 0 || ::fstat(in.Fd(), &st) != 0) {
-    info.Reason = std::strerror(errno);
+  switch (const InputCheck check = OpenInput(input, in, st); check.Status) {
+  case InputStatus::Readable:
+    break;
+  case InputStatus::OpenFailed:
+  case InputStatus::StatFailed:
+    info.Reason = std::strerror(check.Error);
     return info;
-  }
-  if (!S_ISREG(st.st_mode)) {
+  case InputStatus::NotRegular:
     info.Status = InfoStatus::WouldRefuse;
     info.Reason = "not a regular file";
     return info;
   }
-  in.Blocking();
-  DetermineOutcome determined = Determine(in.Fd(), st.st_size, input, overrides);
+  DetermineOutcome determined = Determine(in, st.st_size, input, overrides);
+  info.Examined = true;
   info.Facts = std::move(determined.Facts);
   switch (determined.Status) {
   case DetermineStatus::Determined:
@@ -190,8 +252,15 @@ FileInfo InspectFile(const std::string& input, const Overrides& overrides) {
     info.Reason = std::strerror(determined.Error);
     return info;
   }
-  if (!ScanTraceCounts(in.Fd(), info.Facts, info.OtherCounts)) {
+  RefusalFacts chainRefusal;
+  bool chainRefused = false;
+  if (!ScanTraceCounts(in, overrides, info.Facts, info.OtherCounts, chainRefusal, chainRefused)) {
     info.Reason = std::strerror(errno);
+    return info;
+  }
+  if (chainRefused) {
+    info.Status = InfoStatus::WouldRefuse;
+    info.Reason = RefusalText(chainRefusal);
     return info;
   }
   const SourceLayout& l = info.Facts.Layout;
@@ -201,7 +270,7 @@ FileInfo InspectFile(const std::string& input, const Overrides& overrides) {
     unsigned char header[TraceHeaderSize];
     const std::int64_t at =
         l.FirstTraceOffset + static_cast<std::int64_t>(trace) * l.InputRecordLength();
-    if (ReadAt(in.Fd(), header, sizeof header, at) != TraceHeaderSize) {
+    if (ReadAt(in, header, sizeof header, at) != TraceHeaderSize) {
       info.Reason = std::strerror(errno);
       return info;
     }
@@ -232,8 +301,7 @@ std::string InfoJson(const std::string& input, const FileInfo& info) {
     for (char& c : key) {
       c = c == ' ' ? '_' : c;
     }
-    json += (json.size() == 1 ? "" : ", ") + JsonString(key) + ": " +
-            (item.Text ? JsonString(item.Value) : item.Value);
+    json += (json.size() == 1 ? "" : ", ") + JsonString(key) + ": " + JsonValue(item);
   }
   return json + "}\n";
 }

@@ -18,6 +18,7 @@ enum class InfoStatus {
 struct FileInfo {
   InfoStatus Status = InfoStatus::Unreadable;
   std::string Reason; // WouldRefuse, Unreadable: why, without the file's name
+  bool Examined = false; // the determination ran over INPUT's bytes: Facts are INPUT's
   Determination Facts;
   TraceCountScan OtherCounts;
   std::int64_t OutputBytes = 0; // WouldConvert

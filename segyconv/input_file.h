@@ -1,67 +1,40 @@
 #pragma once
-// INPUT, opened for reading only, and reads at 64-bit offsets that retry interrupted calls.
+// INPUT, opened once through segy/segy_file.h for every read segy-to-pc makes of it, and why
+// it cannot be read as a regular file, as a typed result worded in one place.
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <span>
 #include <string>
+
+#include "segy/segy_file.h"
 
 namespace segyconv {
 
-class InputFile {
-public:
-  // O_NONBLOCK keeps a FIFO from stalling the open; Blocking() undoes it for a regular file.
-  explicit InputFile(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  ~InputFile() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  [[nodiscard]] int Fd() const { return fd_; }
-  void Blocking() const { ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK); }
-
-private:
-  int fd_;
+enum class InputStatus {
+  Readable,
+  OpenFailed, // Error holds errno
+  StatFailed, // Error holds errno
+  NotRegular,
 };
 
-// Bytes read, or -1 with errno set; short only at the end of the file.
-inline std::int64_t ReadAt(int fd, unsigned char* buffer, std::size_t count, std::int64_t offset) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::pread(fd, buffer + done, count - done,
-                              static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      return -1;
-    }
-  }
-  return static_cast<std::int64_t>(done);
-}
+struct InputCheck {
+  InputStatus Status = InputStatus::Readable;
+  int Error = 0;
+};
 
-// Why INPUT cannot be read as a regular file, in the words of segy-to-pc's refusals, or ""
-// when it can; st then holds its status.
-inline std::string InputRefusal(const InputFile& in, const std::string& input, struct stat& st) {
-  if (in.Fd() < 0) {
-    return "cannot open " + input + ": " + std::strerror(errno);
-  }
-  if (::fstat(in.Fd(), &st) != 0) {
-    return "cannot read " + input + ": " + std::strerror(errno);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    return input + ": not a regular file";
-  }
-  return {};
+// Opens input into in and takes its status into st; a regular file's reads then block.
+[[nodiscard]] InputCheck OpenInput(const std::string& input, SegyFile& in, struct stat& st);
+
+// The refusal in segy-to-pc's words, naming input: "cannot open INPUT: ...", and so on.
+[[nodiscard]] std::string InputRefusalText(const std::string& input, InputCheck check);
+
+// Bytes read, or -1 with errno set; short only at the end of the file.
+inline std::int64_t ReadAt(const SegyFile& in, unsigned char* buffer, std::size_t count,
+                           std::int64_t offset) {
+  return in.ReadUpTo(std::span(buffer, count), offset);
 }
 
 } // namespace segyconv

@@ -1,5 +1,7 @@
 #include "segyconv/output_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -32,6 +34,10 @@ std::string OutputFailure(const std::string& output, files::WriteOutcome outcome
     return output + (stage == OutputStage::Open ? " exists already" : " appeared while converting") +
            "; it is left as it is (--force replaces it)";
   case files::WriteStatus::NotRegularFile:
+    if (outcome.Error == EISDIR && !output.empty() && output.back() == '/' &&
+        ::access(output.c_str(), F_OK) != 0) {
+      return "cannot create " + output + ": a name that ends with / names a folder, not a file";
+    }
     return outcome.Error == EISDIR ? output + " is a folder" : NotRegularOutput(output);
   case files::WriteStatus::ReadOnlyFile:
     return "cannot replace " + output + ": it is read-only; it is left as it is";

@@ -84,7 +84,8 @@ std::string OtherLengthRefusal(std::uint64_t count, int layoutCount) {
   return "samples in this trace (bytes " + std::to_string(slot.Offset + 1) + "-" +
          std::to_string(slot.Offset + slot.Width) + ") is " + std::to_string(count) +
          ", but the file's traces have " + std::to_string(layoutCount) +
-         "; traces of differing lengths cannot be converted";
+         ", and neither that count nor the traces' own counts lead exactly to the end of the "
+         "file (so --pad cannot pad them either)";
 }
 
 std::string TraceAt(std::uint64_t trace, std::int64_t offset) {
@@ -112,6 +113,10 @@ RecordOutcome ConvertRecord(const SourceLayout& layout, const unsigned char* in,
     }
   } else {
     std::memcpy(out, in, TraceHeaderSize);
+  }
+  if (layout.Padded) {
+    // The record now holds SampleCount samples; a header that said fewer would be stale.
+    Put16(out, trace_field::SampleCount, layout.SampleCount);
   }
   const std::int64_t delay = LoadSigned(in, trace_field::DelayTime, order);
   const std::int64_t scalar = LoadSigned(in, trace_field::TimeScalar, order);

@@ -55,7 +55,8 @@ struct RecordOutcome {
   std::string Refusal; // names the field when the record cannot be converted
 };
 
-// One record: layout.InputRecordLength() bytes in, layout.OutputRecordLength() bytes out.
+// One record: layout.InputRecordLength() bytes in, layout.OutputRecordLength() bytes out. A
+// padded record's bytes 115-116 give the padded count, as its output record holds.
 [[nodiscard]] RecordOutcome ConvertRecord(const SourceLayout& layout, const unsigned char* in,
                                           unsigned char* out, segy_standard::SampleChanges& changes,
                                           RecordNotes& notes);

@@ -142,6 +142,11 @@ std::string RefusalText(const RefusalFacts& r) {
            BinaryBytes(binary_field::ExtendedTextualHeaders) +
            ") is -1 (variable), but none of the " + N(r.Value) +
            " that follow opens with ((SEG: EndText))";
+  case Refusal::Rev0HeadersPartlyText:
+    return "the binary header counts " + N(r.Value) + " extended textual headers (" +
+           BinaryBytes(binary_field::ExtendedTextualHeaders) + ", revision 0), but only the first " +
+           N(r.Second) + " of the blocks from byte " + N(FirstTraceOffset) +
+           " on are text, and with them counted the traces do not fill the file";
   case Refusal::OverridesMisfit: {
     const std::int64_t record = TraceHeaderSize + std::int64_t{l.SampleCount} * l.SampleWidth;
     const std::int64_t data = r.Size - l.FirstTraceOffset;
@@ -160,9 +165,20 @@ std::string RefusalText(const RefusalFacts& r) {
   case Refusal::LongestTraceTooLong:
     return "its longest trace has " + N(r.Second) + " samples, above the " + N(MaxSampleCount) +
            " samples per trace Wavoscan reads";
+  case Refusal::PadBelowLongest:
+    return "its traces have differing lengths up to " + N(r.Second) + " samples, more than the " +
+           N(l.SampleCount) + " that --samples gives for --pad to pad them to";
   case Refusal::SeismicUnixTooManySamples:
     return "it is a Seismic Unix file of " + N(l.SampleCount) + " samples per trace, above the " +
            N(MaxSampleCount) + " Wavoscan reads";
+  case Refusal::SeismicUnixFormat:
+    return "it is a Seismic Unix file, whose samples are always 4-byte IEEE floats (format 5); "
+           "--format " +
+           N(r.Value) + " does not apply to it";
+  case Refusal::OverridesContradict:
+    return std::string("the overrides change ") + r.Changed +
+           ", which none of them names: without them it reads as " + r.OwnReading +
+           ", with them as " + r.GivenReading + "; an override replaces only the value it names";
   case Refusal::SeismicUnixBadInterval:
     return "it is a Seismic Unix file whose sample interval (" +
            TraceBytes(trace_field::SampleInterval) + " of the first trace) is " +

@@ -32,11 +32,15 @@ enum class Refusal {
   ShorterThanHeaders,         // Size
   ShorterThanExtendedHeaders, // Size, Layout
   NoEndText,                  // Value: the whole headers that follow
+  Rev0HeadersPartlyText,      // Value: the count; Second: the blocks that are text
   OverridesMisfit,            // Size, Layout
   VariableLength,             // Value, Second: the shortest and longest trace
   LongestTraceTooLong,        // Second: the longest trace
+  PadBelowLongest,            // Layout.SampleCount: --samples; Second: the longest trace
   SeismicUnixTooManySamples,  // Layout
   SeismicUnixBadInterval,     // Layout
+  SeismicUnixFormat,          // Value: the format code given
+  OverridesContradict,        // Changed, OwnReading, GivenReading
 };
 
 struct RefusalFacts {
@@ -63,6 +67,10 @@ struct RefusalFacts {
   std::optional<std::uint64_t> SeismicUnixBig;
   std::uint64_t SeismicUnixLittle = 0;
   std::optional<SampleTest> Test; // PcFormat: the samples test that kept the refusal
+  // OverridesContradict: the fact changed, and the file read without and with the overrides.
+  const char* Changed = "";
+  std::string OwnReading;
+  std::string GivenReading;
 };
 
 // The refusal in words, without the file's name.

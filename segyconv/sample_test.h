@@ -20,8 +20,8 @@ struct SampleTest {
 inline constexpr std::uint64_t SampleTestTraces = 64;
 inline constexpr std::size_t SampleTestSamplesPerTrace = 1024;
 
-// "N distinct non-zero values in T traces, U of them not normalised ...; IEEE data looks
-// like this with probability P".
+// "N distinct non-zero values in T traces, U of them not normalised ...", or "..., all
+// normalised IBM floats; IEEE data would look like that under a share P of recording gains".
 [[nodiscard]] std::string IbmEvidenceFigures(const SampleTest& test);
 
 // The words that name the override when the samples test keeps a file refused.

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <span>
 
+#include "segy/header_csv.h"
 #include "segy/textual_header.h"
 #include "segy/trace_file.h"
 #include "viewer/load_message.h"
@@ -49,7 +50,6 @@ constexpr const char* kTracesHint = "Title: sort, right-click titles: columns, r
 constexpr int kShownFirst[] = {9, 13, 29, 37, 41, 45, 69, 71, 73, 77, 81, 85, 109, 115, 117};
 
 constexpr int kTextLines = 40, kTextColumns = 80;
-constexpr std::int64_t kPassRows = 4096; // headers read at once by a pass over the file
 
 std::string FormatName(int code) {
   switch (code) {
@@ -176,17 +176,19 @@ void THeadersForm::FileOpened(const std::string& path) {
 void THeadersForm::LoadFile(const std::string& path) {
   path_ = path;
   SetCaption(path.empty() ? "Headers" : "Headers - " + path);
-  head_.fill(0);
-  fileSize_ = 0;
-  headRead_ = !path.empty() && ReadFileHeaders(path, head_, fileSize_) == HeaderRowsStatus::Read;
+  // One open for all four tabs, so that they show one file even if the name is replaced.
+  FileHead head;
   TraceFile file;
-  status_ = file.Open(path);
+  status_ = file.Open(path, head);
+  head_ = head.Bytes;
+  headRead_ = head.Read;
+  fileSize_ = head.Read ? head.Size : 0;
   layout_ = status_ == LoadStatus::Loaded ? file.Layout() : TraceFileLayout{};
   rows_.Close();
-  if (status_ == LoadStatus::Loaded &&
-      rows_.Open(path, {segy_standard::FirstTraceOffset, layout_.RecordLength,
-                        layout_.TraceCount}) != HeaderRowsStatus::Read)
-    status_ = LoadStatus::OpenFailed;
+  if (status_ == LoadStatus::Loaded) {
+    const RecordLayout records = file.Records();
+    rows_.Open(file.Release(), records);
+  }
   const int revision = header_table::MajorRevision(
       std::span<const unsigned char, 400>(head_.data() + 3200, 400), kOrder);
   columns_ = header_table::TraceColumns(revision);
@@ -317,18 +319,16 @@ std::string THeadersForm::GridCellHint(std::int64_t row, int column) {
 }
 
 bool THeadersForm::ReadColumn(const header_table::Column& column, std::vector<double>& values) {
-  const std::int64_t count = layout_.TraceCount;
-  std::vector<double> read(static_cast<std::size_t>(count));
-  std::vector<unsigned char> buffer(static_cast<std::size_t>(kPassRows) * 240);
-  for (std::int64_t first = 0; first < count; first += kPassRows) {
-    const std::int64_t n = std::min(kPassRows, count - first);
-    if (rows_.ReadRange(first, n, buffer) != HeaderRowsStatus::Read) {
-      ShowLoadFailure(LoadStatus::ReadFailed);
-      return false;
-    }
-    for (std::int64_t k = 0; k < n; ++k)
-      read[static_cast<std::size_t>(first + k)] =
-          header_table::TraceValue(column, buffer.data() + k * 240, kOrder);
+  std::vector<double> read(static_cast<std::size_t>(layout_.TraceCount));
+  std::int64_t failedAt = 0;
+  if (rows_.ForEach(
+          [&](std::int64_t row, TraceHeaderRows::Header header) {
+            read[static_cast<std::size_t>(row)] =
+                header_table::TraceValue(column, header.data(), kOrder);
+          },
+          failedAt) != LoadStatus::Loaded) {
+    ShowLoadFailure(LoadStatus::ReadFailed);
+    return false;
   }
   values = std::move(read);
   return true;
@@ -414,18 +414,11 @@ std::string THeadersForm::TraceHeadersCsv() {
   for (std::size_t c = 0; c < columns_.size(); ++c)
     if (TraceGrid->ColumnVisible(static_cast<int>(c) + 1))
       shown.push_back(columns_[c]);
+  // A closed file has no rows: the title line alone.
   std::string out;
-  header_table::AppendCsvHeader(shown, out);
-  const std::int64_t count = rows_.IsOpen() ? layout_.TraceCount : 0;
-  out.reserve(static_cast<std::size_t>(count) * (shown.size() * 6 + 8));
-  std::vector<unsigned char> buffer(static_cast<std::size_t>(kPassRows) * 240);
-  for (std::int64_t first = 0; first < count; first += kPassRows) {
-    const std::int64_t n = std::min(kPassRows, count - first);
-    if (rows_.ReadRange(first, n, buffer) != HeaderRowsStatus::Read)
-      throw std::runtime_error(message_text::ReadFailed);
-    for (std::int64_t k = 0; k < n; ++k)
-      header_table::AppendCsvRow(first + k, shown, buffer.data() + k * 240, kOrder, out);
-  }
+  if (std::int64_t failedAt = 0;
+      header_table::AppendTraceHeadersCsv(rows_, shown, kOrder, out, failedAt) != LoadStatus::Loaded)
+    throw std::runtime_error(message_text::ReadFailed);
   return out;
 }
 

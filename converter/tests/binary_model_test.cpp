@@ -3,7 +3,7 @@
 #include "converter/converter_error.h"
 #include "converter/interruptions.h"
 
-#include "converter/tests/scratch_folder.h"
+#include "files/testing/scratch_folder.h"
 
 #include "files/call_hook.h"
 #include "files/stop_signals.h"
@@ -29,7 +29,7 @@
 namespace converter {
 namespace {
 
-using testing::ScratchFolder;
+using files::testing::ScratchFolder;
 using Model = VelocityModel<CurrentProfile.Limits>;
 using Value = std::variant<std::int32_t, float>;
 

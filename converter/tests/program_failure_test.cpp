@@ -3,7 +3,7 @@
 // runs the built programs; they run as root in CI, so none relies on a permission error.
 #include "converter/testing/model_text.h"
 #include "converter/tests/program_run.h"
-#include "converter/tests/scratch_folder.h"
+#include "files/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ using testing::Child;
 using testing::LargestModelText;
 using testing::ProgramRun;
 using testing::RunIn;
-using testing::ScratchFolder;
+using files::testing::ScratchFolder;
 
 const std::string Veltab = VELTAB_PATH;
 const std::string VeltabLegacy = VELTAB_LEGACY_PATH;

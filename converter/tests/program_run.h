@@ -1,7 +1,7 @@
 // Starts a built program in a scratch folder and collects its status and console output.
 #pragma once
 
-#include "converter/tests/scratch_folder.h"
+#include "files/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@
 #include <vector>
 
 namespace converter::testing {
+
+using files::testing::ScratchFolder;
 
 struct ProgramRun {
   int Status = -1; // the exit status, or 128 + the signal that ended the program

@@ -2,7 +2,7 @@
 // input piped to standard input, and checks the console lines, the status and "v.bin".
 #include "converter/testing/model_text.h"
 #include "converter/tests/program_run.h"
-#include "converter/tests/scratch_folder.h"
+#include "files/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 
 using testing::ProgramRun;
 using testing::RunIn;
-using testing::ScratchFolder;
+using files::testing::ScratchFolder;
 
 const std::string Veltab = VELTAB_PATH;
 const std::string VeltabLegacy = VELTAB_LEGACY_PATH;

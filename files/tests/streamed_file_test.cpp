@@ -1,6 +1,6 @@
 #include "files/streamed_file.h"
 
-#include "files/tests/scratch_folder.h"
+#include "files/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

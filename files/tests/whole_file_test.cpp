@@ -3,7 +3,7 @@
 #include "files/call_hook.h"
 #include "files/stop_signals.h"
 #include "files/temporary_names.h"
-#include "files/tests/scratch_folder.h"
+#include "files/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "converter/node_counts.h"
 #include "converter/testing/model_text.h"
 #include "converter/velocity_model.h"
-#include "files/tests/scratch_folder.h"
+#include "files/testing/scratch_folder.h"
 #include "picking/pick_files.h"
 
 namespace model {

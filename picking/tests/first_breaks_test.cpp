@@ -11,7 +11,7 @@
 #include "picking/pick_files.h"
 #include "picking/shot_file.h"
 #include "picking/tests/shot_file_writer.h"
-#include "picking/tests/synthetic_gather.h"
+#include "picking/testing/synthetic_gather.h"
 
 namespace picking {
 namespace {

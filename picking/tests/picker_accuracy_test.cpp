@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "picking/first_break_picker.h"
-#include "picking/tests/synthetic_gather.h"
+#include "picking/testing/synthetic_gather.h"
 #include "picking/tests/textbook_picker.h"
 
 namespace picking {

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "picking/tests/synthetic_gather.h"
+#include "picking/testing/synthetic_gather.h"
 #include "picking/trace_conditioning.h"
 
 namespace picking {

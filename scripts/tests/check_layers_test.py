@@ -35,6 +35,7 @@ CLEAN = {
     "viewer/window.cpp": '#include "platform/forms/form.h"\n#include "segyconv/convert.h"\n',
     "viewer/tests/window_test.cpp": "#include <QMouseEvent>\n#include <queue>\n",
     "converter/run.cpp": '#include "files/whole_file.h"\n// #include "segy/trace.h"\n',
+    "segyconv/tests/run_test.cpp": '#include "segy/testing/segy_writer.h"\n',
 }
 
 
@@ -42,7 +43,7 @@ class CheckLayers(unittest.TestCase):
     def test_a_tree_that_keeps_to_the_table_passes(self):
         code, out = run_check(CLEAN)
         self.assertEqual(code, 0, out)
-        self.assertIn("7 files keep to the layer table", out)
+        self.assertIn("8 files keep to the layer table", out)
 
     def test_each_planted_breach_fails_and_is_named(self):
         cases = [
@@ -62,6 +63,9 @@ class CheckLayers(unittest.TestCase):
             ("segyconv/planted.cpp", "#include <QtCore/QString>\n", "may not include Qt"),
             ("picking/planted.h", "#include <qglobal.h>\n", "may not include Qt"),
             ("segy/planted.cpp", '#include "generated/config.h"\n', "lies in no folder"),
+            # test support serves tests only
+            ("segyconv/planted.cpp", '#include "segy/testing/segy_writer.h"\n',
+             "`segy/testing/` is test support, for the tests of `segyconv/` only"),
             # a folder needs its row first
             ("newlib/planted.cpp", "#include <vector>\n", "newlib/planted.cpp: its folder has no row"),
         ]

@@ -178,8 +178,10 @@ TEST(TraceHeaderRows, ReadsOnlyTheBlocksOfTheRowsAsked) {
   ASSERT_EQ(::pwrite(fd, id, 4, 3600 + 77777 * record + 8), 4);
   ::close(fd);
 
+  SegyFile file;
+  ASSERT_EQ(file.Open(path), LoadStatus::Loaded);
   TraceHeaderRows rows;
-  ASSERT_EQ(rows.Open(path, {3600, record, traces}), HeaderRowsStatus::Read);
+  rows.Open(std::move(file), {3600, record, traces});
   EXPECT_EQ(rows.RowsRead(), 0);
   const auto row = rows.Row(77777);
   ASSERT_EQ(row.size(), 240u);
@@ -193,9 +195,9 @@ TEST(TraceHeaderRows, ReadsOnlyTheBlocksOfTheRowsAsked) {
   EXPECT_TRUE(rows.Row(traces).empty());
 
   std::vector<unsigned char> all(240 * 3);
-  EXPECT_EQ(rows.ReadRange(77776, 3, all), HeaderRowsStatus::Read);
+  EXPECT_EQ(rows.ReadRange(77776, 3, all), LoadStatus::Loaded);
   EXPECT_EQ(all[240 + 11], 0x39);
-  EXPECT_EQ(rows.ReadRange(traces - 1, 2, all), HeaderRowsStatus::PastEndOfFile);
+  EXPECT_EQ(rows.ReadRange(traces - 1, 2, all), LoadStatus::PastEndOfFile);
   std::filesystem::remove(path);
 }
 

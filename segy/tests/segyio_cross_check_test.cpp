@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "segy/tests/segy_file_builder.h"
+#include "files/testing/scratch_folder.h"
+#include "segy/testing/segy_writer.h"
 #include "segy/trace_loader.h"
 
 namespace {
@@ -64,7 +65,7 @@ std::map<std::string, ReportedFile> ReadReport(const std::string& path) {
 }
 
 TEST(SegyioCrossCheck, SamplesAndHeaderValuesMatchWhatSegyioReads) {
-  const segy_test::ScratchFolder folder;
+  const files::testing::ScratchFolder folder;
   const std::string command =
       std::string("/usr/bin/python3 -B '") + SEGYIO_SCRIPT + "' '" + folder.Path().string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "segy/tests/segy_file_builder.h"
+#include "segy/testing/segy_writer.h"
 
 namespace {
 
-using segy_test::PutInt16;
-using segy_test::PutUint32;
+using segy_testing::PutInt16;
+using segy_testing::PutUint32;
 
 std::vector<unsigned char> BinaryHeader(std::int16_t count, std::int16_t interval,
                                         std::int16_t format) {

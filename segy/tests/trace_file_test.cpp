@@ -11,29 +11,30 @@
 #include <utility>
 #include <vector>
 
-#include "segy/tests/segy_file_builder.h"
+#include "files/testing/scratch_folder.h"
+#include "segy/testing/segy_writer.h"
 #include "segy/trace_loader.h"
 
 namespace {
 
-using segy_test::ScratchFolder;
-using segy_test::SegyFileBuilder;
-using segy_test::TraceRecord;
+using files::testing::ScratchFolder;
+using segy_testing::SegyWriter;
+using segy_testing::Trace;
 
 constexpr TraceHeaderValues SentinelHeader{-7, -7, -7, -7.0};
 constexpr float SentinelSample = -7.0F;
 
 // Trace t holds t * 100 + i at sample i; its header fields are numbered after t too.
-SegyFileBuilder NumberedFile(std::int16_t format, std::int16_t count, int traces) {
-  SegyFileBuilder file(count, 500, format);
+SegyWriter NumberedFile(std::int16_t format, std::int16_t count, int traces) {
+  SegyWriter file(segy_testing::Pc(count, 500, format));
   for (int t = 0; t < traces; ++t) {
-    TraceRecord record;
-    record.TraceIdCode = static_cast<std::int16_t>(t % 4 - 1);
-    record.DelayTime = static_cast<std::int16_t>(-t);
-    record.ExtraDelay = 1000 * t;
+    Trace record;
+    record.IdCode = static_cast<std::int16_t>(t % 4 - 1);
+    record.DelayMs = static_cast<std::int16_t>(-t);
+    record.ExtraDelayMs = 1000 * t;
     for (int i = 0; i < count; ++i) {
       const int value = t * 100 + i;
-      record.Samples.push_back(format == 3
+      record.Raw.push_back(format == 3
                                    ? static_cast<std::uint32_t>(value)
                                    : std::bit_cast<std::uint32_t>(static_cast<float>(value)));
     }
@@ -53,7 +54,7 @@ TEST_F(TraceFileTest, ReadsRangesAsTheLoaderReadsSingleTraces) {
     constexpr std::int16_t count = 37; // an odd count leaves a tail after any vector width
     constexpr int traces = 6;
     const std::string path = folder_.File("line.sgy");
-    SegyFileBuilder file = NumberedFile(format, count, traces);
+    SegyWriter file = NumberedFile(format, count, traces);
     file.Bytes().push_back(0); // a partial record at the end does not count
     file.Write(path);
 
@@ -136,12 +137,12 @@ TEST_F(TraceFileTest, RangesNotWhollyInTheFileWriteNothing) {
 }
 
 TEST_F(TraceFileTest, OpenRefusesAsTheLoaderDoes) {
-  std::vector<unsigned char> shortHeader = SegyFileBuilder(10, 1000, 1).Bytes();
+  std::vector<unsigned char> shortHeader = SegyWriter(segy_testing::Pc(10, 1000, 1)).Bytes();
   shortHeader.pop_back();
-  SegyFileBuilder::WriteBytes(folder_.File("3599.sgy"), shortHeader);
-  SegyFileBuilder(10, 1000, 5).AddFilled(0).Write(folder_.File("format5.sgy"));
-  SegyFileBuilder(0, 1000, 1).Write(folder_.File("count0.sgy"));
-  SegyFileBuilder(10, 0, 1).Write(folder_.File("interval0.sgy"));
+  segy_testing::WriteBytes(folder_.File("3599.sgy"), shortHeader);
+  SegyWriter(segy_testing::Pc(10, 1000, 5)).AddFilled(0).Write(folder_.File("format5.sgy"));
+  SegyWriter(segy_testing::Pc(0, 1000, 1)).Write(folder_.File("count0.sgy"));
+  SegyWriter(segy_testing::Pc(10, 0, 1)).Write(folder_.File("interval0.sgy"));
   const struct {
     std::string path;
     LoadStatus status;
@@ -179,10 +180,10 @@ TEST_F(TraceFileTest, ARecordAddedAfterOpen) {
   for (const std::int16_t format : {std::int16_t{1}, std::int16_t{3}}) {
     SCOPED_TRACE(format);
     const std::string path = folder_.File("growing.sgy");
-    SegyFileBuilder file = NumberedFile(format, 4, 3);
+    SegyWriter file = NumberedFile(format, 4, 3);
     std::vector<unsigned char> bytes = file.Bytes();
     bytes.resize(bytes.size() - file.RecordLength());
-    SegyFileBuilder::WriteBytes(path, bytes);
+    segy_testing::WriteBytes(path, bytes);
     TraceFile reader;
     ASSERT_EQ(reader.Open(path), LoadStatus::Loaded);
     ASSERT_EQ(reader.Layout().TraceCount, 2);
@@ -220,7 +221,7 @@ TEST_F(TraceFileTest, MovingHandsOverTheOpenFile) {
 // 64-bit all the way.
 TEST_F(TraceFileTest, RecordsBeyondTwoAndFourGibibytes) {
   constexpr std::int16_t count = 32767;
-  SegyFileBuilder file(count, 1000, 1);
+  SegyWriter file(segy_testing::Pc(count, 1000, 1));
   const auto recordLength = static_cast<std::int64_t>(file.RecordLength());
   const std::int64_t beyondTwo = 20000;  // starts near 2.6e9
   const std::int64_t beyondFour = 33000; // starts near 4.3e9
@@ -233,9 +234,9 @@ TEST_F(TraceFileTest, RecordsBeyondTwoAndFourGibibytes) {
     std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
     for (const std::int64_t t : {beyondTwo, beyondFour}) {
       std::vector<unsigned char> record(static_cast<std::size_t>(recordLength), 0);
-      segy_test::PutInt16(record, 28, static_cast<std::int16_t>(t % 1000 + 1));
+      segy_testing::PutInt16(record, 28, static_cast<std::int16_t>(t % 1000 + 1));
       for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-        segy_test::PutUint32(
+        segy_testing::PutUint32(
             record, 240 + 4 * i,
             std::bit_cast<std::uint32_t>(static_cast<float>(t + static_cast<std::int64_t>(i))));
       }

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "segy/tests/segy_file_builder.h"
+#include "files/testing/scratch_folder.h"
+#include "segy/testing/segy_writer.h"
 
 namespace {
 
-using segy_test::ScratchFolder;
-using segy_test::SegyFileBuilder;
-using segy_test::TraceRecord;
+using files::testing::ScratchFolder;
+using segy_testing::SegyWriter;
+using segy_testing::Trace;
 
 constexpr float NoWindow = 0.0F;
 
@@ -84,10 +85,10 @@ TEST_F(TraceLoaderTest, FoldersAndPipesAreReadErrorsNotShortHeaders) {
 }
 
 TEST_F(TraceLoaderTest, ShortBinaryHeaderAndHeaderOnlyFile) {
-  SegyFileBuilder file(10, 1000, 1);
+  SegyWriter file(segy_testing::Pc(10, 1000, 1));
   std::vector<unsigned char> bytes = file.Bytes();
   bytes.pop_back();
-  SegyFileBuilder::WriteBytes(folder_.File("3599.sgy"), bytes);
+  segy_testing::WriteBytes(folder_.File("3599.sgy"), bytes);
   EXPECT_EQ(Load(folder_.File("3599.sgy"), 0), LoadStatus::HeaderReadFailed);
   ExpectUntouched(trace_);
 
@@ -112,7 +113,7 @@ TEST_F(TraceLoaderTest, FormatCodes) {
   };
   for (const Case& c : cases) {
     const std::string path = folder_.File("format" + std::to_string(c.code) + ".sgy");
-    SegyFileBuilder file(4, 1000, c.code);
+    SegyWriter file(segy_testing::Pc(4, 1000, c.code));
     file.AddFilled(c.twoByte ? 0xFFFF : Bits(1.5F)).Write(path);
     ASSERT_EQ(Load(path, 0), c.status) << c.code;
     if (c.status != LoadStatus::Loaded) {
@@ -150,7 +151,7 @@ TEST_F(TraceLoaderTest, HeaderRefusalsComeInOrder) {
   };
   for (const Case& c : cases) {
     const std::string path = folder_.File("refusal.sgy");
-    SegyFileBuilder file(c.count, c.interval, c.format);
+    SegyWriter file(segy_testing::Pc(c.count, c.interval, c.format));
     file.AddFilled(0).Write(path);
     EXPECT_EQ(Load(path, c.traceNumber, DeadTraceCheck::Refuse), c.status) << c.what;
     ExpectUntouched(trace_);
@@ -159,7 +160,7 @@ TEST_F(TraceLoaderTest, HeaderRefusalsComeInOrder) {
 
 TEST_F(TraceLoaderTest, RecordsAreAddressedFromZeroAndMustLieWhollyInTheFile) {
   for (const std::int16_t format : {std::int16_t{3}, std::int16_t{1}}) {
-    SegyFileBuilder file(1000, 1000, format);
+    SegyWriter file(segy_testing::Pc(1000, 1000, format));
     for (int t = 0; t < 3; ++t) {
       file.AddFilled(format == 3 ? static_cast<std::uint32_t>(t + 10)
                                  : Bits(static_cast<float>(t + 10)));
@@ -179,7 +180,7 @@ TEST_F(TraceLoaderTest, RecordsAreAddressedFromZeroAndMustLieWhollyInTheFile) {
     std::vector<unsigned char> bytes = file.Bytes();
     bytes.pop_back();
     const std::string cut = folder_.File("cut.sgy");
-    SegyFileBuilder::WriteBytes(cut, bytes);
+    segy_testing::WriteBytes(cut, bytes);
     EXPECT_EQ(Load(cut, 1), LoadStatus::Loaded);
     EXPECT_EQ(Load(cut, 2), LoadStatus::PastEndOfFile);
     ExpectUntouched(trace_);
@@ -198,7 +199,7 @@ TEST_F(TraceLoaderTest, DeadTracesAreRefusedOnlyWhenAsked) {
   for (const std::int16_t format : {std::int16_t{1}, std::int16_t{3}}) {
     for (const Case& c : cases) {
       const std::string path = folder_.File("dead.sgy");
-      SegyFileBuilder(2, 1000, format).AddFilled(format == 3 ? 2 : Bits(2.0F), c.code).Write(path);
+      SegyWriter(segy_testing::Pc(2, 1000, format)).AddFilled(format == 3 ? 2 : Bits(2.0F), c.code).Write(path);
       EXPECT_EQ(Load(path, 0, DeadTraceCheck::Skip), LoadStatus::Loaded) << c.code;
       EXPECT_EQ(trace_.TraceIdCode, c.code);
       EXPECT_EQ(trace_.Samples[1], 2.0F);
@@ -211,11 +212,11 @@ TEST_F(TraceLoaderTest, DeadTracesAreRefusedOnlyWhenAsked) {
   }
   // The end of the file is found before a dead trace.
   const std::string path = folder_.File("dead-cut.sgy");
-  SegyFileBuilder file(2, 1000, 1);
+  SegyWriter file(segy_testing::Pc(2, 1000, 1));
   file.AddFilled(0, 2);
   std::vector<unsigned char> bytes = file.Bytes();
   bytes.pop_back();
-  SegyFileBuilder::WriteBytes(path, bytes);
+  segy_testing::WriteBytes(path, bytes);
   EXPECT_EQ(Load(path, 0, DeadTraceCheck::Refuse), LoadStatus::PastEndOfFile);
 }
 
@@ -233,18 +234,18 @@ TEST_F(TraceLoaderTest, SamplesAreDecodedExactly) {
   };
   const std::string path = folder_.File("samples.sgy");
   {
-    TraceRecord record;
-    record.Samples = twoByte;
-    SegyFileBuilder(static_cast<std::int16_t>(twoByte.size()), 1000, 3).Add(record).Write(path);
+    Trace record;
+    record.Raw.assign(twoByte.begin(), twoByte.end());
+    SegyWriter(segy_testing::Pc(static_cast<std::int16_t>(twoByte.size()), 1000, 3)).Add(record).Write(path);
     ASSERT_EQ(Load(path, 0), LoadStatus::Loaded);
     for (std::size_t i = 0; i < twoByte.size(); ++i) {
       EXPECT_EQ(Bits(trace_.Samples[i]), Bits(twoByteValues[i])) << i;
     }
   }
   {
-    TraceRecord record;
-    record.Samples = fourByte;
-    SegyFileBuilder(static_cast<std::int16_t>(fourByte.size()), 1000, 1).Add(record).Write(path);
+    Trace record;
+    record.Raw.assign(fourByte.begin(), fourByte.end());
+    SegyWriter(segy_testing::Pc(static_cast<std::int16_t>(fourByte.size()), 1000, 1)).Add(record).Write(path);
     ASSERT_EQ(Load(path, 0), LoadStatus::Loaded);
     for (std::size_t i = 0; i < fourByte.size(); ++i) {
       EXPECT_EQ(Bits(trace_.Samples[i]), fourByte[i]) << i;
@@ -254,16 +255,16 @@ TEST_F(TraceLoaderTest, SamplesAreDecodedExactly) {
 
 TEST_F(TraceLoaderTest, HeaderValuesAndTheTimeWindow) {
   const std::string path = folder_.File("header.sgy");
-  TraceRecord record;
-  record.TraceIdCode = 3;
-  record.DelayTime = -100;
-  record.ExtraDelay = 50;
-  record.Samples.assign(500, 0);
-  SegyFileBuilder file(500, 2000, 1);
+  Trace record;
+  record.IdCode = 3;
+  record.DelayMs = -100;
+  record.ExtraDelayMs = 50;
+  record.Raw.assign(500, 0);
+  SegyWriter file(segy_testing::Pc(500, 2000, 1));
   file.Add(record);
   // Sample count and interval repeated in the trace header are not used.
-  segy_test::PutInt16(file.Bytes(), 3600 + 114, 9);
-  segy_test::PutInt16(file.Bytes(), 3600 + 116, 9);
+  segy_testing::PutInt16(file.Bytes(), 3600 + 114, 9);
+  segy_testing::PutInt16(file.Bytes(), 3600 + 116, 9);
   file.Write(path);
 
   ASSERT_EQ(Load(path, 0), LoadStatus::Loaded);
@@ -286,10 +287,10 @@ TEST_F(TraceLoaderTest, HeaderValuesAndTheTimeWindow) {
 
 TEST_F(TraceLoaderTest, ExtremeDelaysDoNotOverflow) {
   const std::string path = folder_.File("delay.sgy");
-  TraceRecord record;
-  record.DelayTime = INT16_MAX;
-  record.ExtraDelay = INT32_MAX;
-  SegyFileBuilder(1, 1000, 1).Add(record).Write(path);
+  Trace record;
+  record.DelayMs = INT16_MAX;
+  record.ExtraDelayMs = INT32_MAX;
+  SegyWriter(segy_testing::Pc(1, 1000, 1)).Add(record).Write(path);
   ASSERT_EQ(Load(path, 0), LoadStatus::Loaded);
   EXPECT_DOUBLE_EQ(trace_.FirstSampleTime, (32767.0 + 2147483647.0) * 0.001);
 }
@@ -297,7 +298,7 @@ TEST_F(TraceLoaderTest, ExtremeDelaysDoNotOverflow) {
 // Records of a file larger than 2 GiB, made sparse so that it costs no disk space.
 TEST_F(TraceLoaderTest, RecordsBeyondTwoGibibytesLoad) {
   constexpr std::int16_t count = 32767;
-  SegyFileBuilder file(count, 1000, 1);
+  SegyWriter file(segy_testing::Pc(count, 1000, 1));
   const std::int64_t recordLength = static_cast<std::int64_t>(file.RecordLength());
   const std::int32_t traceNumber = 20000; // starts near 2.6e9, past any 32-bit offset
   const std::int64_t offset = 3600 + traceNumber * recordLength;
@@ -307,7 +308,7 @@ TEST_F(TraceLoaderTest, RecordsBeyondTwoGibibytesLoad) {
   file.Write(path);
   std::vector<unsigned char> record(static_cast<std::size_t>(recordLength), 0);
   for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-    segy_test::PutUint32(record, 240 + 4 * i, Bits(static_cast<float>(i)));
+    segy_testing::PutUint32(record, 240 + 4 * i, Bits(static_cast<float>(i)));
   }
   {
     std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);

@@ -8,34 +8,14 @@
 #include <sstream>
 
 #include "segy/header_table.h"
-#include "segyconv/tests/standard_file.h"
+#include "segy/testing/csv_cells.h"
+#include "segyconv/tests/segy_to_pc_run.h"
 
 namespace {
 
 using namespace segyconv_test;
 
-std::vector<std::vector<std::string>> Rows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> cells;
-    std::string cell;
-    bool quoted = false;
-    for (const char c : line) {
-      if (c == '"') {
-        quoted = !quoted;
-      } else if (c == ',' && !quoted) {
-        cells.push_back(cell);
-        cell.clear();
-      } else {
-        cell.push_back(c);
-      }
-    }
-    cells.push_back(cell);
-    rows.push_back(cells);
-  }
-  return rows;
-}
+using segy_testing::CsvCells;
 
 struct Case {
   ByteOrder Order;
@@ -45,9 +25,9 @@ struct Case {
 TEST(SegyToPcHeaders, EveryFieldOfEveryTraceInTheFilesOwnOrderAndRevision) {
   for (const Case c : {Case{ByteOrder::BigEndian, 1}, Case{ByteOrder::LittleEndian, 2}}) {
     const Scratch scratch;
-    StandardFile file(c.Order, 5, 8, 1000, c.Revision);
+    SegyWriter file(Standard(c.Order, 5, 8, 1000, c.Revision));
     if (c.Revision >= 2) {
-      file.Set(3297, 0x01020304);
+      file.SetBinary(3297, 0x01020304);
     }
     for (int t = 0; t < 3; ++t) {
       file.Add({{9, 1001}, {13, t + 1}, {37, -25 * t}, {71, t == 1 ? 10 : -100}, {73, 123456 + t},
@@ -65,7 +45,7 @@ TEST(SegyToPcHeaders, EveryFieldOfEveryTraceInTheFilesOwnOrderAndRevision) {
     header_table::AppendCsvHeader(columns, header);
     const std::string text = ReadText(scratch.File("h.csv"));
     ASSERT_EQ(text.substr(0, header.size()), header);
-    const auto rows = Rows(text);
+    const auto rows = CsvCells(text);
     ASSERT_EQ(rows.size(), 4U);
     const std::vector<unsigned char> bytes = file.Bytes();
     const std::size_t record = 240 + 8 * 4;
@@ -97,7 +77,7 @@ TEST(SegyToPcHeaders, EveryFieldOfEveryTraceInTheFilesOwnOrderAndRevision) {
 
 TEST(SegyToPcHeaders, AnExistingCsvOnlyWithForceAndNeverTheInput) {
   const Scratch scratch;
-  StandardFile file(ByteOrder::BigEndian, 1, 4, 1000);
+  SegyWriter file(Standard(ByteOrder::BigEndian, 1, 4, 1000));
   file.Add({}, {});
   file.Write(scratch.File("in.sgy"));
   std::ofstream(scratch.File("h.csv")) << "keep me";
@@ -125,7 +105,7 @@ TEST(SegyToPcHeaders, AnExistingCsvOnlyWithForceAndNeverTheInput) {
   header_table::AppendCsvHeader(header_table::TraceColumns(1), header);
   const std::string pc = ReadText(scratch.File("pc.csv"));
   EXPECT_EQ(pc.substr(0, header.size()), header);
-  EXPECT_EQ(Rows(pc).size(), 25U);
+  EXPECT_EQ(CsvCells(pc).size(), 25U);
 
   run = RunProgram(scratch, {"--headers", scratch.File("x.csv")});
   EXPECT_EQ(run.Status, 2);

@@ -14,7 +14,7 @@
 #include "files/call_hook.h"
 #include "segyconv/convert_file.h"
 #include "segyconv/output_file.h"
-#include "segyconv/tests/standard_file.h"
+#include "segyconv/tests/segy_to_pc_run.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ using namespace segyconv;
 using namespace segyconv_test;
 
 void WriteInput(const std::string& path, int traces) {
-  StandardFile file(ByteOrder::BigEndian, 1, 1000, 1000);
+  SegyWriter file(Standard(ByteOrder::BigEndian, 1, 1000, 1000));
   for (int t = 0; t < traces; ++t) {
     file.Add({}, std::vector<std::uint64_t>(1000, 0x41100000));
   }

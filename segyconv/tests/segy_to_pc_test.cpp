@@ -22,7 +22,7 @@
 
 #include "segy/trace_loader.h"
 #include "segyconv/output_file.h"
-#include "segyconv/tests/standard_file.h"
+#include "segyconv/tests/segy_to_pc_run.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ std::unique_ptr<LoadedTrace> Load(const std::string& path, int trace) {
 
 TEST(SegyToPc, BigEndianIbmFileLoadsInTheViewerWithEveryHeaderFieldKept) {
   const Scratch scratch;
-  StandardFile file(ByteOrder::BigEndian, 1, 5, 2000);
+  SegyWriter file(Standard(ByteOrder::BigEndian, 1, 5, 2000));
   const std::vector<std::uint64_t> samples = {IbmOne, IbmExample, IbmHuge, 0x80000000, IbmTiny};
   // Delays with the time scalar: 100 ms, -50 × 10 ms, 125 / 10 ms (12.5, to even: 12).
   file.Add({{109, 100}, {189, 0x01020304}, {71, -100}, {5, 1}}, samples)
@@ -165,9 +165,9 @@ TEST(SegyToPc, EverySampleFormatLoadsInTheViewer) {
     SCOPED_TRACE(testing::Message()
                  << "format " << c.code << " " << segy_standard::ByteOrderName(c.order));
     const Scratch scratch;
-    StandardFile file(c.order, c.code, 3, 1000, c.revision);
+    SegyWriter file(Standard(c.order, c.code, 3, 1000, c.revision));
     if (c.constant) {
-      file.Set(3297, segy_standard::ByteOrderConstant);
+      file.SetBinary(3297, segy_standard::ByteOrderConstant);
     }
     file.Add({}, c.raw).Add({{109, 7}}, c.raw).Write(scratch.File("in.sgy"));
     const ProgramRun run =
@@ -191,51 +191,52 @@ TEST(SegyToPc, EverySampleFormatLoadsInTheViewer) {
 
 struct Refusal {
   const char* what;
-  std::function<void(StandardFile&)> change; // applied before the traces are added
+  std::function<void(SegyWriter&)> change; // applied before the traces are added
   std::function<void(std::vector<unsigned char>&)> edit;
   const char* message;
 };
 
 TEST(SegyToPc, RefusalsNameTheFileAndFieldAndLeaveNoOutput) {
-  const auto none = [](StandardFile&) {};
+  const auto none = [](SegyWriter&) {};
   const auto keep = [](std::vector<unsigned char>&) {};
   const std::vector<Refusal> refusals = {
       {"already PC format", none, [](std::vector<unsigned char>& b) { b[3224] = 1, b[3225] = 0; },
        "already in PC format (little-endian, data sample format code 1"},
-      {"order unknown", [](StandardFile& f) { f.Set(3225, 0x0D0D); }, keep,
+      {"order unknown", [](SegyWriter& f) { f.SetBinary(3225, 0x0D0D); }, keep,
        "byte order cannot be determined: the data sample format code (bytes 3225-3226) reads "
        "3341 big-endian and 3341 little-endian"},
-      {"fixed point", [](StandardFile& f) { f.Set(3225, 4); }, keep,
+      {"fixed point", [](SegyWriter& f) { f.SetBinary(3225, 4); }, keep,
        "data sample format code 4 (4-byte fixed point with gain, bytes 3225-3226) cannot be "
        "converted"},
-      {"no sample count", [](StandardFile& f) { f.Set(3221, 0); }, keep,
+      {"no sample count", [](SegyWriter& f) { f.SetBinary(3221, 0); }, keep,
        "no sample count: the binary header (bytes 3221-3222) holds 0 and the first trace header "
        "(bytes 115-116) holds 0"},
-      {"too many samples", [](StandardFile& f) { f.Set(3221, 40000); }, keep,
+      {"too many samples", [](SegyWriter& f) { f.SetBinary(3221, 40000); }, keep,
        "the samples per data trace (bytes 3221-3222) is 40000, above the 32767"},
-      {"no interval", [](StandardFile& f) { f.Set(3217, 0); }, keep,
+      {"no interval", [](SegyWriter& f) { f.SetBinary(3217, 0); }, keep,
        "no sample interval: the binary header (bytes 3217-3218) holds 0"},
-      {"interval too long", [](StandardFile& f) { f.Set(3217, 32768); }, keep,
+      {"interval too long", [](SegyWriter& f) { f.SetBinary(3217, 32768); }, keep,
        "the sample interval (bytes 3217-3218) is 32768 microseconds, above the 32767"},
       // The size fits no count, so the second trace cannot be a stale header.
       {"differing lengths", none,
        [](std::vector<unsigned char>& b) { b[3600 + 260 + 115] = 4, b.push_back(0); },
        "trace 1 (at byte 3860): samples in this trace (bytes 115-116) is 4, but the file's "
-       "traces have 5; traces of differing lengths cannot be converted"},
+       "traces have 5, and neither that count nor the traces' own counts lead exactly to the end "
+       "of the file (so --pad cannot pad them either)"},
       {"short file", none, [](std::vector<unsigned char>& b) { b.resize(3599); },
        "the file is shorter than its headers: 3599 bytes, where the textual and binary headers "
        "alone take 3600"},
-      {"extended headers missing", [](StandardFile& f) { f.Set(3505, 2); }, keep,
+      {"extended headers missing", [](SegyWriter& f) { f.SetBinary(3505, 2); }, keep,
        "shorter than its headers: 4120 bytes, where the headers with 2 extended textual headers "
        "take 10000"},
       {"additional trace headers",
-       [](StandardFile& f) { f.Bytes()[3500] = 2, f.Bytes()[3509] = 1; }, keep,
+       [](SegyWriter& f) { f.Bytes()[3500] = 2, f.Bytes()[3509] = 1; }, keep,
        "every trace has 1 additional trace headers (bytes 3507-3510)"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.what);
     const Scratch scratch;
-    StandardFile file(ByteOrder::BigEndian, 1, 5, 1000);
+    SegyWriter file(Standard(ByteOrder::BigEndian, 1, 5, 1000));
     r.change(file);
     file.Add({}, {IbmOne}).Add({}, {IbmOne});
     std::vector<unsigned char> bytes = file.Bytes();
@@ -252,7 +253,7 @@ TEST(SegyToPc, RefusalsNameTheFileAndFieldAndLeaveNoOutput) {
 
 TEST(SegyToPc, AnIncompleteLastRecordIsLeftOutAndReported) {
   const Scratch scratch;
-  StandardFile file(ByteOrder::BigEndian, 3, 4, 1000);
+  SegyWriter file(Standard(ByteOrder::BigEndian, 3, 4, 1000));
   file.Add({}, {1, 2, 3, 4}).Add({}, {5, 6, 7, 8});
   file.Bytes().resize(file.Bytes().size() - 3);
   file.Write(scratch.File("in.sgy"));
@@ -271,8 +272,8 @@ TEST(SegyToPc, AnIncompleteLastRecordIsLeftOutAndReported) {
 // EndText stanza, here in EBCDIC after one in ASCII.
 TEST(SegyToPc, AVariableNumberOfExtendedTextualHeadersEndsAtTheEndTextStanza) {
   const Scratch scratch;
-  StandardFile file(ByteOrder::BigEndian, 1, 2, 1000, 2);
-  file.Set(3505, -1);
+  SegyWriter file(Standard(ByteOrder::BigEndian, 1, 2, 1000, 2));
+  file.SetBinary(3505, -1);
   std::vector<unsigned char>& bytes = file.Bytes();
   std::string first = "((SEG: SomeStanza))";
   first.resize(3200, ' ');
@@ -305,7 +306,7 @@ TEST(SegyToPc, AVariableNumberOfExtendedTextualHeadersEndsAtTheEndTextStanza) {
 }
 
 void WriteSmallFile(const std::string& path, std::uint64_t sample) {
-  StandardFile file(ByteOrder::BigEndian, 1, 3, 1000);
+  SegyWriter file(Standard(ByteOrder::BigEndian, 1, 3, 1000));
   file.Add({}, {sample, sample, sample}).Write(path);
 }
 
@@ -439,7 +440,7 @@ TEST(SegyToPc, TheInputIsNeverTheOutputThroughAnyName) {
 
 TEST(SegyToPc, AFailedWriteLeavesNoPartialOutput) {
   const Scratch scratch;
-  StandardFile file(ByteOrder::BigEndian, 1, 1000, 1000);
+  SegyWriter file(Standard(ByteOrder::BigEndian, 1, 1000, 1000));
   for (int t = 0; t < 40; ++t) {
     file.Add({}, std::vector<std::uint64_t>(1000, IbmOne));
   }
@@ -466,7 +467,7 @@ TEST(SegyToPc, SparseFilesBeyondFourGibibytesConvertQuicklyAndStaySparse) {
   constexpr int Samples = 32767;
   constexpr std::int64_t Record = 240 + Samples * 4;
   constexpr std::int64_t Traces = 40000; // about 5.2 GB
-  StandardFile head(ByteOrder::BigEndian, 1, Samples, 500);
+  SegyWriter head(Standard(ByteOrder::BigEndian, 1, Samples, 500));
   head.Add({{109, 3}}, std::vector<std::uint64_t>(Samples, IbmExample));
   const std::string in = scratch.File("in.sgy");
   head.Write(in);

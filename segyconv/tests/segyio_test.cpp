@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "segy/trace_loader.h"
-#include "segyconv/tests/standard_file.h"
+#include "segyconv/tests/segy_to_pc_run.h"
 
 namespace {
 

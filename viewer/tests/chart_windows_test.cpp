@@ -21,8 +21,8 @@ using ChartWindowsTest = ViewerTest;
 const char* const kDead = "This trace is marked dead; try another trace";
 
 // Trace 0 live, 1 with code 2, 2 with code -1, 3 with code 3 (not dead).
-segy_fixture::File WithDeadTraces() {
-  segy_fixture::File file = NumberedTraces(4, 64);
+segy_testing::File WithDeadTraces() {
+  segy_testing::File file = NumberedTraces(4, 64);
   file.Traces[1].IdCode = 2;
   file.Traces[2].IdCode = -1;
   file.Traces[3].IdCode = 3;
@@ -109,7 +109,7 @@ TEST_F(ChartWindowsTest, PaintDuringItsOwnMessageBoxLoadsOnItsOwn) {
 }
 
 TEST_F(ChartWindowsTest, FileProblemsAreShownFromThePaint) {
-  segy_fixture::File bigEndian = NumberedTraces(2, 16);
+  segy_testing::File bigEndian = NumberedTraces(2, 16);
   bigEndian.FormatCode = 256; // code 1 written big-endian, read little-endian
   const struct {
     std::string path;
@@ -142,13 +142,13 @@ TEST_F(ChartWindowsTest, FileProblemsAreShownFromThePaint) {
 // of both windows.
 TEST_F(ChartWindowsTest, AChartKeptAfterAFailedPaintSaysWhoseItsPointsAre) {
   const std::string good = Write("good.sgy", NumberedTraces(4, 64));
-  segy_fixture::File bigEndian = NumberedTraces(2, 16);
+  segy_testing::File bigEndian = NumberedTraces(2, 16);
   bigEndian.FormatCode = 256;
-  segy_fixture::File noSamples = NumberedTraces(2, 16);
+  segy_testing::File noSamples = NumberedTraces(2, 16);
   noSamples.SampleCount = 0;
-  segy_fixture::File noInterval = NumberedTraces(2, 16);
+  segy_testing::File noInterval = NumberedTraces(2, 16);
   noInterval.IntervalUs = 0;
-  segy_fixture::File special = NumberedTraces(4, 64);
+  segy_testing::File special = NumberedTraces(4, 64);
   special.Traces[1].IdCode = 2;                  // dead
   special.Traces[2].Samples[5] = std::nanf("");  // not finite
   special.Traces[3].Samples.assign(64, 3.0e38f); // power beyond single precision

@@ -10,7 +10,7 @@
 
 #include "platform/chart/gather_chart.h"
 #include "viewer/gather_cache.h"
-#include "viewer/tests/gather_sparse_file.h"
+#include "segy/testing/segy_writer.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ protected:
     path_ = (std::filesystem::temp_directory_path() /
              ("gather_big_" + std::to_string(::getpid()) + ".sgy"))
                 .string();
-    ASSERT_TRUE(gather_sparse::Write(
-        path_, kTraces, kSamples, {{kFar, 3000, 5.0f}, {kFar + 5, 100, 1.0f, 2}, {7, 10, -2.0f}}));
+    ASSERT_TRUE(segy_testing::WriteSparse(
+        path_, segy_testing::Pc(kSamples), kTraces, {{kFar, 3000, 5.0f}, {kFar + 5, 100, 1.0f, 2}, {7, 10, -2.0f}}));
   }
   static void TearDownTestSuite() { std::filesystem::remove(path_); }
 
@@ -109,7 +109,7 @@ TEST_F(BigFile, DeadTracesAreKnownFromTheirHeaders) {
 
 TEST_F(BigFile, AFileCutShortWhileOpenIsToldOnce) {
   const std::string copy = path_ + ".cut";
-  ASSERT_TRUE(gather_sparse::Write(copy, 1000, 100, {}));
+  ASSERT_TRUE(segy_testing::WriteSparse(copy, segy_testing::Pc(100), 1000, {}));
   GatherCache cache;
   ASSERT_EQ(cache.Open(copy), LoadStatus::Loaded);
   int told = 0;

@@ -62,8 +62,8 @@ TEST_F(GatherWindowTest, ShowsTheFileLastOpenedWithTheTraceSetPickedOut) {
 // From the file to the pixels: a spike on trace 6 at sample 30 (with a recording delay), and
 // a dead trace beside a live one with the same samples.
 TEST_F(GatherWindowTest, SpikeInTheFileIsDrawnOnItsTraceAndRowInBothLooks) {
-  segy_fixture::File file = NumberedTraces(10, 80);
-  for (segy_fixture::Trace& t : file.Traces) {
+  segy_testing::File file = NumberedTraces(10, 80);
+  for (segy_testing::Trace& t : file.Traces) {
     t.DelayMs = 20;
     for (float& v : t.Samples)
       v = 0;
@@ -121,7 +121,7 @@ TEST_F(GatherWindowTest, ClickOnATraceSetsItAsSetDoes) {
 }
 
 TEST_F(GatherWindowTest, RefusedFileIsToldOnceAndTheWindowStaysUsable) {
-  segy_fixture::File bad = NumberedTraces(3, 16);
+  segy_testing::File bad = NumberedTraces(3, 16);
   bad.FormatCode = 5;
   Open(Write("bad.sgy", bad));
   TakeMessages(); // the trace window's own
@@ -141,7 +141,7 @@ TEST_F(GatherWindowTest, RefusedFileIsToldOnceAndTheWindowStaysUsable) {
   EXPECT_EQ(GatherForm->Caption(), "Gather - " + good);
 
   // A file without a single whole record has nothing to show, and says so.
-  segy_fixture::File empty = NumberedTraces(0, 16);
+  segy_testing::File empty = NumberedTraces(0, 16);
   Open(Write("empty.sgy", empty));
   TakeMessages();
   ShowGather();
@@ -241,7 +241,7 @@ TEST_F(GatherWindowTest, OpeningAnotherFileWhileTheGatherIsUpShowsItThere) {
   EXPECT_EQ(GatherForm->Gather1->TraceCount(), 9);
 
   // A refused file is told once, by the trace window.
-  segy_fixture::File bad = NumberedTraces(3, 16);
+  segy_testing::File bad = NumberedTraces(3, 16);
   bad.FormatCode = 9;
   TakeMessages();
   Open(Write("bad.sgy", bad));

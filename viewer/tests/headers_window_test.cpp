@@ -25,7 +25,8 @@
 #include "viewer/load_message.h"
 #include "viewer/save_text.h"
 #include "viewer/headers_window.h"
-#include "viewer/tests/gather_sparse_file.h"
+#include "segy/testing/csv_cells.h"
+#include "segy/testing/segy_writer.h"
 #include "viewer/tests/viewer_fixture.h"
 
 namespace {
@@ -61,34 +62,7 @@ std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
-std::vector<std::vector<std::string>> CsvCells(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> cells;
-    std::string cell;
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const char c = line[i];
-      if (c == '"') {
-        if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
-          cell.push_back('"');
-          ++i;
-        } else {
-          quoted = !quoted;
-        }
-      } else if (c == ',' && !quoted) {
-        cells.push_back(cell);
-        cell.clear();
-      } else {
-        cell.push_back(c);
-      }
-    }
-    cells.push_back(cell);
-    rows.push_back(cells);
-  }
-  return rows;
-}
+using segy_testing::CsvCells;
 
 template <class T> T Parse(const std::string& text) {
   T value{};
@@ -232,7 +206,7 @@ TEST_F(HeadersWindowTest, TextInEitherEncodingAndTheBinaryHeaderWithTheViewersRe
 // 100 000 traces of which only the headers on screen are read.
 TEST_F(HeadersWindowTest, AHundredThousandTracesReadOnlyTheRowsShown) {
   const std::string path = Write("big.sgy", NumberedTraces(1, 64));
-  ASSERT_TRUE(gather_sparse::Write(path, 100000, 1000, {{77777, 0, 1.0f, 2}}));
+  ASSERT_TRUE(segy_testing::WriteSparse(path, segy_testing::Pc(1000), 100000, {{77777, 0, 1.0f, 2}}));
   Open(path);
   Wavoview->HeadersItem->Click();
   Settle();

@@ -155,7 +155,7 @@ TEST(CommandLineOpenTest, FileArgumentOpensOnceTheMainWindowIsUp) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("wavoscan_arg_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  segy_fixture::Write(dir / "line.sgy", NumberedTraces(3, 16));
+  segy_testing::Write(dir / "line.sgy", NumberedTraces(3, 16));
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir);
 

@@ -4,7 +4,7 @@
 // scalar -10), the source at 0.
 #include <cmath>
 
-#include "viewer/tests/segy_fixture.h"
+#include "segy/testing/segy_writer.h"
 
 namespace pick_fixture {
 
@@ -16,12 +16,12 @@ inline double Onset(int t) {
   return 0.050 + 0.010 * t;
 }
 
-inline segy_fixture::File Shot() {
-  segy_fixture::File f;
+inline segy_testing::File Shot() {
+  segy_testing::File f;
   f.SampleCount = kSamples;
   unsigned noise = 12345;
   for (int t = 0; t < kTraces; ++t) {
-    segy_fixture::Trace tr;
+    segy_testing::Trace tr;
     tr.Samples.resize(kSamples);
     tr.CoordinateScalar = -10;
     tr.GroupX = 50 * t;

@@ -217,8 +217,8 @@ TEST_F(PicksWindowTest, TravelTimesPlaceReceiversFromCoordinatesOffsetsOrTheSpac
   TravelTimeForm->btSpacing->Click();
   std::size_t i = 0;
   for (const Case& c : cases) {
-    segy_fixture::File f = Shot();
-    for (segy_fixture::Trace& t : f.Traces) {
+    segy_testing::File f = Shot();
+    for (segy_testing::Trace& t : f.Traces) {
       t.CoordinateScalar = c.Scalar;
       t.SourceX = t.GroupX = t.Offset = 0;
     }

@@ -18,11 +18,11 @@ Points SeriesPoints(const TChartSeries& series) {
   return points;
 }
 
-segy_fixture::File NumberedTraces(int traces, int samples) {
-  segy_fixture::File file;
+segy_testing::File NumberedTraces(int traces, int samples) {
+  segy_testing::File file;
   file.SampleCount = static_cast<std::int16_t>(samples);
   for (int t = 0; t < traces; ++t) {
-    segy_fixture::Trace trace;
+    segy_testing::Trace trace;
     for (int i = 0; i < samples; ++i)
       trace.Samples.push_back(static_cast<float>(100 * t + i));
     file.Traces.push_back(trace);
@@ -52,9 +52,9 @@ ViewerTest::~ViewerTest() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-std::string ViewerTest::Write(const std::string& name, const segy_fixture::File& file) {
+std::string ViewerTest::Write(const std::string& name, const segy_testing::File& file) {
   const std::filesystem::path path = dir_ / name;
-  segy_fixture::Write(path, file);
+  segy_testing::Write(path, file);
   return path.string();
 }
 

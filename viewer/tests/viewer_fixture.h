@@ -14,7 +14,7 @@
 #include "platform/forms/testing/recording_dialogs.h"
 #include "viewer/about_box.h"
 #include "viewer/spectrum_window.h"
-#include "viewer/tests/segy_fixture.h"
+#include "segy/testing/segy_writer.h"
 #include "viewer/trace_window.h"
 #include "viewer/wavoview.h"
 
@@ -23,7 +23,7 @@ using Points = std::vector<std::pair<double, double>>;
 Points SeriesPoints(const TChartSeries& series);
 
 // Traces whose samples tell them apart: sample i of trace t is 100 * t + i (t from 0).
-segy_fixture::File NumberedTraces(int traces, int samples);
+segy_testing::File NumberedTraces(int traces, int samples);
 
 // Trace t of NumberedTraces plotted whole: x = i * 1 ms, y = 100 t + i.
 Points TracePoints(int t, int samples);
@@ -43,7 +43,7 @@ protected:
   ~ViewerTest() override;
 
   // Writes the file into the scratch folder and returns its path.
-  std::string Write(const std::string& name, const segy_fixture::File& file);
+  std::string Write(const std::string& name, const segy_testing::File& file);
 
   // File > Open... answered with path, then the deferred paints.
   void Open(const std::string& path);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "files/tests/scratch_folder.h"
+#include "files/testing/scratch_folder.h"
 #include "model/testing/flat_model_text.h"
 
 namespace {

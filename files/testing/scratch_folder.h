@@ -1,5 +1,6 @@
-// A fresh empty folder per test, removed afterwards.
 #pragma once
+// A fresh empty folder per test, removed afterwards (read-only ones too): the one scratch
+// folder of the tests and benchmarks of every folder. Names are relative to the folder.
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,7 +16,7 @@ namespace files::testing {
 class ScratchFolder {
 public:
   ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "files-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "kit-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
       throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
@@ -30,6 +31,8 @@ public:
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
+  // The path of name in the folder, as the programs under test take it.
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path_ / name, std::ios::binary) << bytes;
