@@ -37,8 +37,8 @@ struct LayerShape {
   LayerKind Kind = LayerKind::General;
   double Velocity = 0.0;  // Uniform
   double Top = 0.0, Bottom = 0.0, V0 = 0.0, Gradient = 0.0;  // FlatGradient: v = V0 + Gradient z
-  std::size_t Levels = 1;
-  // Node of level k in column c: Nodes[c * (Levels + 1) + k].
+  // The layer's top and bottom node in column c: Nodes[2 c] and Nodes[2 c + 1] (one node
+  // where the layer pinches out). Rays inside a layer need no more: each is one edge.
   std::vector<std::uint32_t> Nodes;
   std::vector<Local> Field;  // General: by node number, for this layer's nodes
 };
@@ -226,15 +226,10 @@ private:
     } else {
       shape.Kind = LayerKind::General;
     }
-    const std::size_t levels = shape.Levels;
-    shape.Nodes.resize(net_.ColumnX.size() * (levels + 1));
+    shape.Nodes.resize(net_.ColumnX.size() * 2);
     for (std::size_t i = 0; i < net_.ColumnX.size(); ++i) {
-      shape.Nodes[i * (levels + 1)] = boundaryNode_[l][i];
-      shape.Nodes[i * (levels + 1) + levels] = boundaryNode_[l + 1][i];
-      for (std::size_t k = 1; k < levels; ++k)
-        shape.Nodes[i * (levels + 1) + k] = AddNode(
-            net_.ColumnX[i],
-            top[i] + (bottom[i] - top[i]) * static_cast<double>(k) / static_cast<double>(levels));
+      shape.Nodes[2 * i] = boundaryNode_[l][i];
+      shape.Nodes[2 * i + 1] = boundaryNode_[l + 1][i];
     }
     return shape;
   }
@@ -256,7 +251,7 @@ private:
   void Connect(std::size_t l) {
     const LayerShape& shape = net_.Layers[l];
     const std::size_t columns = net_.ColumnX.size();
-    const std::size_t levels = shape.Levels;
+    constexpr std::size_t levels = 1;  // the top (0) and the bottom (1) of each column
     const auto& top = depth_[l];
     const auto& bottom = depth_[l + 1];
     const auto layer = static_cast<std::uint8_t>(l);
@@ -319,7 +314,7 @@ private:
     for (std::size_t i = 0; i < columns; ++i) {
       const double xi = net_.ColumnX[i];
       for (std::size_t a = 0; a <= levels; ++a) {
-        const std::uint32_t p = shape.Nodes[i * (levels + 1) + a];
+        const std::uint32_t p = shape.Nodes[2 * i + a];
         const double zp = net_.Z[p];
         // The chord from p must stay below the top and above the bottom at every column it
         // passes: its slope between the steepest to the top and the shallowest to the bottom.
@@ -330,7 +325,7 @@ private:
           const bool pinched = bottom[i] == top[i] && bottom[j] == top[j];
           if (!pinched) {
             for (std::size_t b = (j == i ? a + 1 : 0); b <= levels; ++b) {
-              const std::uint32_t q = shape.Nodes[j * (levels + 1) + b];
+              const std::uint32_t q = shape.Nodes[2 * j + b];
               if (q == p) continue;
               if (j > i) {
                 const double slope = (net_.Z[q] - zp) / (xj - xi);
