@@ -139,21 +139,6 @@ std::string SaveFailureText(const std::string& path, const files::WriteOutcome& 
   return path + " cannot be written";
 }
 
-std::string TravelTimeWhy(TravelTimeStatus status) {
-  switch (status) {
-  case TravelTimeStatus::Computed:
-    return "computed";
-  case TravelTimeStatus::NotFinite:
-    return "a position is not a finite number";
-  case TravelTimeStatus::TooLarge:
-    return "the survey and the model need more than " + std::to_string(MaxTravelTimeColumns) +
-           " columns of nodes (positions and boundary nodes)";
-  case TravelTimeStatus::Unreached:
-    return "the model's layers pinch out between a source and a receiver, so no path joins them";
-  }
-  return "no times";
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   return std::filesystem::equivalent(a, b, error) && !error;
@@ -309,7 +294,7 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
   TravelTimeTable table;
   if (const TravelTimeStatus s = FirstArrivalTimes(layered, sourceAxis, receiverAxis, table);
       s != TravelTimeStatus::Computed) {
-    err(line.Picks + ": no times: " + TravelTimeWhy(s));
+    err(line.Picks + ": no times: " + TravelTimeStatusText(s));
     return 1;
   }
   const auto index = [](const std::vector<double>& axis, double x) {

@@ -29,15 +29,6 @@ void ShowModelMessage(const char* text) {
 }
 
 std::string TravelTimeFailureText(model::TravelTimeStatus status) {
-  switch (status) {
-  case model::TravelTimeStatus::Computed:
-    return {};
-  case model::TravelTimeStatus::NotFinite:
-    return "no times: a position is not a finite number";
-  case model::TravelTimeStatus::TooLarge:
-    return "no times: the survey and the model need too many columns of nodes";
-  case model::TravelTimeStatus::Unreached:
-    return "no times: the layers pinch out between a source and a receiver";
-  }
-  return {};
+  const std::string why = model::TravelTimeStatusText(status);
+  return why.empty() ? why : "no times: " + why;
 }

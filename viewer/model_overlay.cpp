@@ -113,9 +113,10 @@ void TModelOverlay::ReloadItemClick() {
 }
 
 // A file being saved may be caught half written: that read is refused quietly (the status
-// says why) and the next change is read again.
+// says why) and the next change is read again. A hidden window leaves the file alone until
+// it is shown.
 void TModelOverlay::WatchTimerTimer() {
-  if (!state_.HasModel() || !state_.ChangedOnDisk())
+  if (!form_.Visible() || !state_.HasModel() || !state_.ChangedOnDisk())
     return;
   const model::ModelFileOutcome outcome = state_.Reload();
   reloadNote_ = outcome.Status == model::ModelFileStatus::Read

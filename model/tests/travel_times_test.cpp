@@ -81,13 +81,34 @@ std::vector<ClosedForm> ClosedForms() {
                        return 2 / g * std::asinh(g * std::fabs(r - s) / (2 * v0));
                      }});
   }
+  {
+    // v = v0 + b x along the line, at every depth: the first arrival runs straight along the
+    // gradient, t = |ln(v(r) / v(s))| / b.
+    const double v0 = 400, b = 5;
+    LayeredModel m;
+    m.Boundaries = {Flat(0), Flat(50)};
+    m.Layers = {{{{0, 240}, {v0, v0 + b * 240}}, {{0, 240}, {v0, v0 + b * 240}}}};
+    forms.push_back({"lateral gradient", m, {0, 120, 240}, [=](double s, double r) {
+                       return std::fabs(std::log((v0 + b * r) / (v0 + b * s))) / b;
+                     }});
+  }
   return forms;
+}
+
+// The same model with every top velocity drifting by a part in a million along the line: no
+// layer is then uniform or flat in velocity, so the network fits a field at every edge.
+LayeredModel Drifting(LayeredModel m) {
+  for (ModelLayer& layer : m.Layers) layer.Top.Value.back() *= 1 + 1e-6;
+  return m;
 }
 
 TEST(FirstArrivalTimes, MatchClosedFormsWithinATenthOfAPercentOr50Microseconds) {
   std::vector<double> receivers;
   for (double x = 0; x <= 240; x += 2.5) receivers.push_back(x);
-  for (const ClosedForm& form : ClosedForms()) {
+  std::vector<ClosedForm> forms = ClosedForms();
+  for (const ClosedForm& form : ClosedForms())
+    forms.push_back({form.Name + ", drifting", Drifting(form.Model), form.Sources, form.Time});
+  for (const ClosedForm& form : forms) {
     TravelTimeTable table;
     ASSERT_EQ(FirstArrivalTimes(form.Model, form.Sources, receivers, table),
               TravelTimeStatus::Computed);
@@ -105,23 +126,22 @@ TEST(FirstArrivalTimes, MatchClosedFormsWithinATenthOfAPercentOr50Microseconds) 
   }
 }
 
-// The same two layers with velocities that drift by a part in a million along the line: the
-// general layers' network, held to the same closed form a little more loosely.
-TEST(FirstArrivalTimes, GeneralLayersAgreeWithTheExactOnes) {
+// Where the head wave overtakes the direct wave: x = 2 h sqrt((v2 + v1) / (v2 - v1)), here
+// 25.82 m, within the half metre between receivers.
+TEST(FirstArrivalTimes, TheHeadWaveTakesOverAtTheCrossoverDistance) {
   const double v1 = 500, v2 = 2000, h = 10;
-  LayeredModel m = FlatLayers({h, 50}, {v1, v2});
-  m.Layers[0].Top = {{0, 240}, {v1, v1 * (1 + 1e-6)}};
-  m.Layers[1].Top = {{0, 240}, {v2, v2 * (1 + 1e-6)}};
+  const double crossover = 2 * h * std::sqrt((v2 + v1) / (v2 - v1));
   std::vector<double> receivers;
-  for (double x = 0; x <= 240; x += 10) receivers.push_back(x);
+  for (double x = 20; x <= 32; x += 0.5) receivers.push_back(x);
   TravelTimeTable table;
-  ASSERT_EQ(FirstArrivalTimes(m, std::vector<double>{0.0}, receivers, table),
+  ASSERT_EQ(FirstArrivalTimes(FlatLayers({h, 50}, {v1, v2}), std::vector<double>{0.0}, receivers,
+                              table),
             TravelTimeStatus::Computed);
-  for (std::size_t r = 0; r < receivers.size(); ++r) {
-    const double x = receivers[r];
-    const double expected = std::min(x / v1, x / v2 + Delay({h}, {v1}, v2));
-    EXPECT_NEAR(table.At(0, r), expected, std::max(5e-3 * expected, 0.1e-3)) << x;
-  }
+  double first = 0;
+  for (std::size_t r = 0; r < receivers.size() && first == 0; ++r)
+    if (table.At(0, r) < receivers[r] / v1 - 0.01e-3) first = receivers[r];
+  EXPECT_GT(first, crossover);
+  EXPECT_LE(first - crossover, 0.5);
 }
 
 TEST(FirstArrivalPaths, RunFromTheSourceDownToTheRefractorAndBack) {

@@ -1,6 +1,11 @@
 // The model in the travel-time window, offscreen: Model > Open model..., the modelled lines
 // over the picks, the misfit, the residual strip, the lines following the file as it is
 // edited (and keeping the last good model when an edit is half saved), and View > Model.
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPrinter>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -175,6 +180,25 @@ TEST_F(ModelWindowTest, ViewModelShowsTheSectionAndThePathsOfAShot) {
   section->ShotBox->SetItemIndex(0);
   section->cbPaths->Click();
   EXPECT_EQ(section->PathCount(), 13u);
+  // Copy and print as in the chart windows: the image under the lines, in both copies.
+  QApplication::clipboard()->clear();
+  section->Button2->Click();
+  ASSERT_NE(QApplication::clipboard()->mimeData(), nullptr);
+  const QByteArray svg = QApplication::clipboard()->mimeData()->data("image/svg+xml");
+  EXPECT_NE(svg.indexOf("<image"), -1) << "the velocity colours";
+  section->RadioButton2->Click();
+  section->Button2->Click();
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
+  const std::string pdf = (folder_ / "section.pdf").string();
+  dialogs.ConfigurePrinter = [&pdf](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+  };
+  dialogs.PrinterSetupAnswers = {true};
+  section->btPrint->Click();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+
   // The model changes on disk: the section follows.
   SaveModel(model::testing::FlatModelText({0, 12, 30}, {500, 2000}));
   Overlay().WatchTimer->OnTimer();
