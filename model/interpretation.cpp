@@ -304,33 +304,40 @@ enum class Assignment { Assigned, NoBranches, Slower };
   bool anySlower = false;
   for (std::size_t s = 0; s < survey.Sides.size(); ++s) {
     const std::vector<Branch>& branches = fits[s].Branches;
+    std::vector<int> label(branches.size(), 0);
+    for (std::size_t b = 0; b < branches.size(); ++b)
+      label[b] = branches[b].Slowness > 0.0 ? nearest(std::log(branches[b].Slowness)) : NoRunLayer;
+    // The fastest layer from each run on: a slow run that a faster one follows interrupts
+    // its branch (a spike, a late pick) and is no slower branch.
+    std::vector<int> fastestAfter(branches.size() + 1, 0);
+    for (std::size_t b = branches.size(); b-- > 0;)
+      fastestAfter[b] = std::max(fastestAfter[b + 1], label[b]);
     int highest = 0;
     int order = 0; // distinct layers met so far, away from the source
     bool dropping = false;
-    for (const Branch& b : branches) {
-      if (b.Slowness <= 0.0) {
-        // Times that fall away from the source: the shot's own burst or noise, no branch.
-        for (std::size_t i = b.First; i < b.First + b.Count; ++i)
-          survey.Picks[survey.Sides[s].Picks[i]].Layer = NoRunLayer;
-        continue;
-      }
-      int label = nearest(std::log(b.Slowness));
-      if (label < highest && !dropping) {
-        if (!anySlower || b.Count > slower.Picks) {
-          slower = {order + 1, 1.0 / std::exp(centre[static_cast<std::size_t>(label - 1)]),
-                    1.0 / std::exp(centre[static_cast<std::size_t>(highest - 1)]), b.Count};
+    for (std::size_t b = 0; b < branches.size(); ++b) {
+      const Branch& run = branches[b];
+      int layer = label[b];
+      // Times that fall away from the source are the shot's own burst or noise, no branch.
+      if (layer != NoRunLayer && layer < highest && !dropping) {
+        if (fastestAfter[b + 1] >= highest) {
+          layer = highest;
+        } else {
+          if (!anySlower || run.Count > slower.Picks)
+            slower = {order + 1, 1.0 / std::exp(centre[static_cast<std::size_t>(layer - 1)]),
+                      1.0 / std::exp(centre[static_cast<std::size_t>(highest - 1)]), run.Count};
+          anySlower = true;
+          dropping = true;
         }
-        anySlower = true;
-        dropping = true;
       }
-      if (label > highest) {
-        highest = label;
+      if (layer > highest) {
+        highest = layer;
         ++order;
       }
-      if (dropping)
-        label = SlowerRunLayer;
-      for (std::size_t i = b.First; i < b.First + b.Count; ++i)
-        survey.Picks[survey.Sides[s].Picks[i]].Layer = label;
+      if (dropping && layer != NoRunLayer)
+        layer = SlowerRunLayer;
+      for (std::size_t i = run.First; i < run.First + run.Count; ++i)
+        survey.Picks[survey.Sides[s].Picks[i]].Layer = layer;
     }
   }
   if (anySlower && !drop)
@@ -881,9 +888,19 @@ InterceptStatus InterceptTimeModel(const picking::ShotPicks& shot, int layers,
   std::sort(side.begin(), side.end(),
             [](const SidePick& a, const SidePick& b) { return a.Distance < b.Distance; });
   const std::vector<std::vector<SidePick>> curves{side};
-  const SideFit fit =
+  const auto faster = [](const SideFit& f) {
+    for (std::size_t b = 0; b < f.Branches.size(); ++b)
+      if (f.Branches[b].Slowness <= 0.0 ||
+          (b > 0 && f.Branches[b].Slowness >= f.Branches[b - 1].Slowness))
+        return false;
+    return true;
+  };
+  SideFit fit =
       layers != 0 ? FitBranches(side, static_cast<std::size_t>(std::clamp(layers, 2, MaxLayers)))
                   : FitSide(side, MaxLayers, PickNoise(curves));
+  // Left open, a third run that is no faster is the noise of the second: two layers.
+  if (layers == 0 && fit.Branches.size() > 2 && !faster(fit))
+    fit = FitBranches(side, 2);
   if (fit.Branches.size() < 2)
     return InterceptStatus::NoBranches;
   InterceptModel model;

@@ -11,9 +11,10 @@
 //     shots are grouped into the layers by log slowness (a one-dimensional k-means, solved
 //     exactly, weighted by the runs' picks), and every run takes the nearest group, so a
 //     branch means the same layer in every shot. A run whose times fall away from the source
-//     is no branch (the shot's own burst, noise); a run slower than one before it on its side
-//     is a slower branch: refused, or, with the number of layers left open, left out with
-//     the picks beyond it and named.
+//     is no branch (the shot's own burst, noise); a run slower than one before it that a
+//     faster one follows interrupts its branch (late picks) and joins it; one that no faster
+//     run follows is a slower branch: refused, or, with the number of layers left open, left
+//     out with the picks beyond it and named.
 //  3. The direct wave gives layer 1: each shot's direct picks through the line most of them
 //     lie on (a robust line, so picks on the shot's burst do not tilt it), then least
 //     squares over all shots at once, each shot with an intercept of its own (a late

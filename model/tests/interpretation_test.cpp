@@ -90,25 +90,32 @@ std::vector<AccuracyCase> AccuracyCases() {
   }
   {
     // What a picker leaves on field records: the shot's own burst picked on the nearest
-    // trace each side, a spike now and then, dead traces unpicked.
+    // traces, a spike now and then, dead traces unpicked.
+    const auto defects = [](double burst) {
+      return [burst](std::vector<picking::ShotPicks>& shots) {
+        for (std::size_t s = 0; s < shots.size(); ++s)
+          for (std::size_t t = 0; t < shots[s].Picks.size(); ++t) {
+            const double d = std::abs(shots[s].Geometry[t].Offset);
+            picking::Pick& pick = shots[s].Picks[t];
+            if (d > 0.0 && d <= burst)
+              pick.Time = 0.0025;
+            if ((t + 7 * s) % 23 == 0)
+              pick.Time += 0.02;
+            if ((t + 3 * s) % 17 == 0)
+              pick.Picked = false;
+          }
+      };
+    };
     AccuracyCase c;
     c.Name = "FieldDefects";
     c.Defective = true;
     c.Layout.Receivers = spread;
     c.Layout.Sources = {0.0, 60.0, 120.0, 175.0, 235.0};
-    c.Defects = [](std::vector<picking::ShotPicks>& shots) {
-      for (std::size_t s = 0; s < shots.size(); ++s)
-        for (std::size_t t = 0; t < shots[s].Picks.size(); ++t) {
-          const double d = std::abs(shots[s].Geometry[t].Offset);
-          picking::Pick& pick = shots[s].Picks[t];
-          if (d > 0.0 && d <= 5.0)
-            pick.Time = 0.0025;
-          if ((t + 7 * s) % 23 == 0)
-            pick.Time += 0.02;
-          if ((t + 3 * s) % 17 == 0)
-            pick.Picked = false;
-        }
-    };
+    c.Defects = defects(5.0);
+    cases.push_back(c);
+    // Asked for two layers, a spike amid a branch is no slower branch to refuse.
+    c.Name = "FieldDefectsTwoLayersAsked";
+    c.Layers = 2;
     cases.push_back(c);
   }
   {
@@ -275,13 +282,32 @@ TEST(Refusal, AChosenLayerCountDropsASlowerBranch) {
   EXPECT_NEAR(model.Layers[1].Velocity, 2200.0, 0.03 * 2200.0);
 }
 
+// Late picks amid a branch (a later phase picked on a few traces) interrupt it; they are no
+// slower branch, neither refused nor dropped with the picks beyond them.
+TEST(Refusal, LatePicksAmidABranchAreNoSlowerBranch) {
+  std::vector<picking::ShotPicks> shots = MakeLine({}, SmallLayout());
+  for (std::size_t t = 0; t < shots[0].Picks.size(); ++t) {
+    const double d = std::abs(shots[0].Geometry[t].Offset);
+    if (d >= 140.0 && d <= 160.0)
+      shots[0].Picks[t].Time += 0.004 * (d - 135.0) / 5.0;
+  }
+  for (int layers : {0, 2}) {
+    Interpretation model;
+    const InterpretOutcome outcome = InterpretPicks(shots, {layers, 1.0}, model);
+    ASSERT_EQ(outcome.Status, InterpretStatus::Interpreted) << layers;
+    EXPECT_FALSE(model.Dropped.has_value()) << layers;
+    ASSERT_EQ(model.Layers.size(), 2u);
+    EXPECT_NEAR(model.Layers[1].Velocity, 2200.0, 0.03 * 2200.0);
+  }
+}
+
 // One shot gives its apparent velocities and the depth under it, as if flat.
 TEST(SingleShot, TheInterceptTimeModelUnderTheShot) {
   LineLayout layout = SmallLayout();
   layout.Sources = {0.0};
   const std::vector<picking::ShotPicks> shots = MakeLine({}, layout);
   InterceptModel model;
-  ASSERT_EQ(InterceptTimeModel(shots[0], 0, model), InterceptStatus::Made);
+  ASSERT_EQ(InterceptTimeModel(shots[0], 2, model), InterceptStatus::Made);
   ASSERT_EQ(model.Velocity.size(), 2u);
   EXPECT_NEAR(model.Velocity[0], 600.0, 0.05 * 600.0);
   EXPECT_NEAR(model.Velocity[1], 2200.0, 0.05 * 2200.0);
