@@ -32,7 +32,8 @@ std::string InterpretRefusalText(const InterpretOutcome& outcome) {
     return shot + " has every picked trace at its source: the picks carry no geometry "
                   "(source and receiver positions)";
   case InterpretStatus::SingleShot:
-    return "the picks come from one shot position only: with nothing reversed, the layers' true "
+    return "the picks come from one shot position only (files whose headers hold only "
+           "offsets all put their shot at 0): with nothing reversed, the layers' true "
            "velocities, the refractors' dips and their depths away from the shot cannot be "
            "resolved";
   case InterpretStatus::NoBranches:
