@@ -844,8 +844,9 @@ InterpretOutcome InterpretPicks(std::span<const picking::ShotPicks> shots,
     out = std::move(two.Model);
     return two.Outcome;
   }
+  // Three layers whose refractors cross somewhere are no stack of layers the picks show.
   Candidate three = Solve(survey, 3, settings.Smoothing, true);
-  if (three.Outcome.Status == InterpretStatus::Interpreted &&
+  if (three.Outcome.Status == InterpretStatus::Interpreted && !three.Model.DepthsClamped &&
       (two.Outcome.Status != InterpretStatus::Interpreted ||
        ClippedMisfit(three.Model, survey) < LayerGainFactor * twoMisfit)) {
     out = std::move(three.Model);

@@ -85,7 +85,6 @@ std::vector<AccuracyCase> AccuracyCases() {
     };
     c.Layout.Receivers = spread;
     c.Layout.Sources = {0.0, 30.0, 60.0, 90.0, 120.0, 150.0, 180.0, 210.0, 235.0};
-    c.Layers = 2;
     cases.push_back(c);
   }
   {
