@@ -42,7 +42,10 @@ ProgramRun RunIn(const Scratch& scratch, const std::string& program,
   std::filesystem::create_directory(streams);
   std::ofstream(streams / "in") << typed;
   std::string command = "cd " + Quote(scratch.Path().string()) + " && exec " + Quote(program);
-  for (const std::string& a : arguments) command += " " + Quote(a);
+  for (const std::string& a : arguments) {
+    command += ' ';  // not a literal + string: g++ 12's -Wrestrict in release
+    command += Quote(a);
+  }
   command = "sh -c " + Quote(command) + " <" + Quote((streams / "in").string()) + " >" +
             Quote((streams / "out").string()) + " 2>" + Quote((streams / "err").string());
   const int status = std::system(command.c_str());
