@@ -140,7 +140,11 @@ void BM_ExportTraceHeaders(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    const std::string csv = HeadersForm->TraceHeadersCsv();
+    std::string csv;
+    if (HeadersForm->TraceHeadersCsv(csv) != LoadStatus::Loaded) {
+      state.SkipWithError("the headers could not be read");
+      return;
+    }
     const auto t1 = std::chrono::steady_clock::now();
     ReadHeaders(0, kTraces);
     const auto t2 = std::chrono::steady_clock::now();

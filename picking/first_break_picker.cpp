@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 namespace picking {
@@ -175,6 +176,8 @@ double OnsetSnrDb(Prepared& p, double onset, std::size_t window) {
 // need their neighbours' moveout.
 constexpr double ClearDb = 12.0;
 constexpr double FloorDb = 4.0;
+// Traces this many spacings from the source or nearer are the near ones.
+constexpr double NearSpacings = 1.5;
 
 float QualityFromDb(double db) { return static_cast<float>(std::clamp((db - FloorDb) / (24.0 - FloorDb), 0.0, 1.0)); }
 
@@ -214,14 +217,24 @@ struct Candidate {
   double Onset = 0.0;  // samples from the range's first
   double Db = 0.0;
   double Weight = 1.0;  // on the quality: less where the neighbours' moveout barely agrees
+  bool FromLine = false;  // no onset to be seen: the time of the side's travel-time model
 };
 
 // Trigger, then AIC over a window reaching a period back from the trigger and to the end
 // of the energy that set it off.
+double RiseRatio(Prepared& p, double onset, std::size_t period);
+
 Candidate Detect(Prepared& p, std::size_t from, std::size_t to, const Lengths& l,
                  double threshold) {
   Candidate c;
-  const std::size_t trig = Trigger(p, from, to, l, threshold);
+  std::size_t trig = Trigger(p, from, to, l, threshold);
+  // Energy that does not rise out of something quieter (the shot's own noise from time zero,
+  // the coda of a burst) is not an onset: the search goes on past it.
+  for (int tries = 0; trig != None && tries < 8; ++tries) {
+    const double rise = RiseRatio(p, static_cast<double>(trig), l.Period);
+    if (rise >= 2.0) break;
+    trig = Trigger(p, trig + l.Period, to, l, threshold);
+  }
   if (trig == None) return c;
   // The quiet part before may reach back beyond the search: it is only context.
   const std::size_t a = trig > l.Period ? trig - l.Period : 0;
@@ -308,7 +321,7 @@ Line FitNeighbours(std::span<const Point> points) {
 // finds the arrival on a trace whose first lobe drowned and whose pick landed on the next
 // one, or on an early burst of noise. A weak match leaves the pick where it is.
 void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& picks,
-                   const Lengths& l, std::size_t k) {
+                   const Lengths& l, std::size_t k, const std::vector<bool>& steady) {
   const std::size_t traces = picks.size();
   const auto lead = static_cast<std::ptrdiff_t>(l.Period / 2);
   const std::size_t width = 2 * l.Period;
@@ -323,7 +336,7 @@ void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& pick
     return start;
   };
   for (std::size_t t = 0; t < traces; ++t) {
-    if (!picks[t].Found || windowStart(t, -reach) < 0 || windowStart(t, reach) < 0) continue;
+    if (!picks[t].Found || steady[t] || windowStart(t, -reach) < 0 || windowStart(t, reach) < 0) continue;
     std::fill(pilot.begin(), pilot.end(), 0.0);
     std::size_t used = 0;
     for (std::size_t j = t > k ? t - k : 0; j < std::min(traces, t + k + 1); ++j) {
@@ -369,7 +382,7 @@ void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& pick
 // that rises slowly is picked late where its first samples hide in the noise, and by as
 // much on neighbouring traces; on the stack the noise is lower, so its onset shows how much.
 void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& picks,
-                    const Lengths& l, std::size_t k) {
+                    const Lengths& l, std::size_t k, const std::vector<bool>& steady) {
   const std::size_t traces = picks.size();
   const auto before = static_cast<std::ptrdiff_t>(l.Period);
   const auto after = static_cast<std::ptrdiff_t>(l.Detect + l.Period / 3);
@@ -377,7 +390,7 @@ void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& pic
   std::vector<double> stack(width);
   std::vector<double> shift(traces, 0.0);
   for (std::size_t t = 0; t < traces; ++t) {
-    if (!picks[t].Found) continue;
+    if (!picks[t].Found || steady[t]) continue;
     std::fill(stack.begin(), stack.end(), 0.0);
     std::size_t used = 0;
     for (std::size_t j = t > k ? t - k : 0; j < std::min(traces, t + k + 1); ++j) {
@@ -402,12 +415,296 @@ void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& pic
   for (std::size_t t = 0; t < traces; ++t) picks[t].Onset += shift[t];
 }
 
+// The travel times of one side of the source as a person reads them off the gather: the
+// direct wave through the origin, then up to two refractors, each the earliest over its own
+// stretch, with slownesses that fall outwards within the velocity bounds (so the times grow
+// with the offset and bend down, never up).
+struct SideModel {
+  std::size_t Lines = 0;
+  std::array<double, 4> Intercept{}, Slowness{};  // s, s/m; line 0 starts at the origin
+  [[nodiscard]] double Time(double r) const {
+    double t = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < Lines; ++k) t = std::min(t, Intercept[k] + Slowness[k] * r);
+    return t;
+  }
+  [[nodiscard]] bool Direct(double r) const {
+    return Lines > 0 && Slowness[0] * r <= Time(r);
+  }
+};
+
+struct SidePoint {
+  double R = 0.0, T = 0.0, W = 1.0;
+};
+
+struct Fitter {
+  double MinSlowness, MaxSlowness, Tolerance;
+  std::vector<double> work;
+
+  double Median(std::size_t count) { return MedianOf({work.data(), count}); }
+
+  // Theil-Sen over points [a, b): the median of the pairwise slopes, then of the intercepts.
+  bool Line(std::span<const SidePoint> p, std::size_t a, std::size_t b, double& intercept,
+            double& slowness) {
+    if (b - a < 2) return false;
+    work.clear();
+    // Every pair of a long stretch would cost its square: a few dozen points tell the slope.
+    const std::size_t stride = std::max<std::size_t>(1, (b - a + 47) / 48);
+    for (std::size_t i = a; i < b; i += stride)
+      for (std::size_t j = i + stride; j < b; j += stride)
+        if (p[j].R > p[i].R) work.push_back((p[j].T - p[i].T) / (p[j].R - p[i].R));
+    if (work.empty()) return false;
+    slowness = std::clamp(Median(work.size()), MinSlowness, MaxSlowness);
+    work.clear();
+    for (std::size_t i = a; i < b; ++i) work.push_back(p[i].T - slowness * p[i].R);
+    intercept = Median(work.size());
+    return true;
+  }
+
+  double Cost(std::span<const SidePoint> p, const SideModel& m) const {
+    double cost = 0.0;
+    for (const SidePoint& q : p) cost += q.W * std::min(std::fabs(q.T - m.Time(q.R)), Tolerance);
+    return cost;
+  }
+
+  // Points sorted by distance. The stretches are cut where the cost, each point's distance
+  // from the model held to the tolerance, is least; a line more must pay for itself.
+  SideModel Fit(std::span<const SidePoint> p) {
+    SideModel best;
+    const std::size_t n = p.size();
+    if (n == 0) return best;
+    double bestCost = std::numeric_limits<double>::infinity();
+    // Long spreads are cut on a coarser grid: the fit is the square of the cuts.
+    const std::size_t step = n <= 48 ? std::max<std::size_t>(1, n / 24) : n / 12;
+    for (std::size_t b1 = 1; b1 <= n; b1 = b1 == n ? n + 1 : std::min(n, b1 + step)) {
+      SideModel m;
+      work.clear();
+      for (std::size_t i = 0; i < b1; ++i)
+        if (p[i].R > 0.0) work.push_back(p[i].T / p[i].R);
+      if (work.empty()) continue;
+      m.Slowness[0] = std::clamp(Median(work.size()), MinSlowness, MaxSlowness);
+      m.Lines = 1;
+      for (std::size_t b2 = b1; b2 <= n; b2 = b2 == n ? n + 1 : std::min(n, b2 + step)) {
+        SideModel k = m;
+        if (b1 < n) {
+          const std::size_t end = b2 == b1 ? n : b2;
+          if (end - b1 < 3 || !Line(p, b1, end, k.Intercept[1], k.Slowness[1])) continue;
+          if (k.Slowness[1] >= k.Slowness[0] || k.Intercept[1] < -Tolerance) continue;
+          k.Lines = 2;
+          if (b2 > b1 && b2 < n) {
+            if (n - b2 < 3 || !Line(p, b2, n, k.Intercept[2], k.Slowness[2])) continue;
+            if (k.Slowness[2] >= k.Slowness[1] || k.Intercept[2] < k.Intercept[1] - Tolerance) continue;
+            k.Lines = 3;
+          }
+        } else if (b2 != b1) {
+          continue;
+        }
+        const double cost = Cost(p, k) + static_cast<double>(k.Lines - 1) * Tolerance;
+        if (cost < bestCost) {
+          bestCost = cost;
+          best = k;
+        }
+        if (b1 == n) break;
+      }
+    }
+    return best;
+  }
+};
+
+// Rise of the energy at an onset: the period after it over the period before it (as much of
+// it as the trace holds; a trace that starts loud has nothing quiet before).
+double RiseRatio(Prepared& p, double onset, std::size_t period) {
+  const auto k = static_cast<std::size_t>(std::clamp(std::ceil(onset), 0.0, double(p.Size())));
+  if (k < 2 || k + period > p.Size()) return 0.0;
+  const std::size_t from = k >= period ? k - period : 0;
+  const double before = WindowMean(p, from, k);
+  const double after = WindowMean(p, k, k + period);
+  return before > 0.0 ? after / before : std::numeric_limits<double>::infinity();
+}
+
+// The picks held to the geometry, one side of the source at a time: each side's model is fitted
+// to the picks, a pick it does not vouch for is sought again near it (an onset that rises
+// from quiet), and where none shows, a trace between the source and a pick on the direct line
+// (where the shot's noise and clipping hide the onset) or between picked traces takes the
+// model's time. Picks earlier than the largest velocity allows, as the shot's own noise gives,
+// never survive.
+template <typename Live>
+void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
+                    std::vector<Prepared>& prepared, const std::vector<Range>& search,
+                    const Lengths& lengths, std::vector<Candidate>& picks, const Live& live) {
+  const double dt = gather.SampleInterval;
+  const double vMin = std::isfinite(settings.MinimumVelocity) && settings.MinimumVelocity > 0.0
+                          ? settings.MinimumVelocity : 100.0;
+  const double vMax = std::isfinite(settings.MaximumVelocity) && settings.MaximumVelocity > vMin
+                          ? settings.MaximumVelocity : std::max(8000.0, 2.0 * vMin);
+  const double tolerance = std::max({3.0 * dt, 0.001, 0.25 * static_cast<double>(lengths.Period) * dt});
+  const auto timeOf = [&](std::size_t t, double onset) { return gather.FirstSampleTime[t] + onset * dt; };
+  const auto onsetOf = [&](std::size_t t, double time) { return (time - gather.FirstSampleTime[t]) / dt; };
+  Fitter fitter{1.0 / vMax, 1.0 / vMin, tolerance, {}};
+  for (const int side : {-1, 1}) {
+    std::vector<std::size_t> order;
+    for (std::size_t t = 0; t < gather.TraceCount; ++t)
+      if (live(t) && (side < 0 ? gather.Offset[t] < 0.0 : gather.Offset[t] >= 0.0)) order.push_back(t);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return std::fabs(gather.Offset[a]) < std::fabs(gather.Offset[b]);
+    });
+    // Picks the velocity bounds allow from the source.
+    std::vector<SidePoint> points;
+    for (const std::size_t t : order) {
+      const double r = std::fabs(gather.Offset[t]);
+      if (!picks[t].Found) continue;
+      const double time = timeOf(t, picks[t].Onset);
+      // Nothing comes before the fastest velocity allows, least of all the shot's own noise.
+      if (time < r / vMax || time > r / vMin + tolerance ||
+          RiseRatio(prepared[t], picks[t].Onset, lengths.Period) < 1.5) {
+        picks[t] = {};
+        continue;
+      }
+      points.push_back({r, time, 0.25 + QualityFromDb(picks[t].Db) * picks[t].Weight});
+    }
+    if (points.size() < 2) continue;
+    SideModel model = fitter.Fit(points);
+    if (model.Lines == 0) continue;
+    // A faster refractor whose arrivals are too weak to have been picked, ahead of a strong
+    // slower phase: onsets that rise from quiet before the model's times, on one line.
+    std::vector<SidePoint> early;  // W holds the trace's place in order
+    for (std::size_t o = 0; o < order.size(); ++o) {
+      const std::size_t t = order[o];
+      const double r = std::fabs(gather.Offset[t]);
+      double lo = std::max(static_cast<double>(search[t].First), onsetOf(t, r / vMax));
+      const double hi = std::min(static_cast<double>(search[t].Last), onsetOf(t, model.Time(r) - tolerance));
+      // The first two onsets of each trace there.
+      for (int k = 0; k < 2 && hi - lo >= static_cast<double>(lengths.Detect); ++k) {
+        const Candidate e = Detect(prepared[t], static_cast<std::size_t>(lo), static_cast<std::size_t>(hi),
+                                   lengths, 2.5);
+        if (!e.Found) break;
+        if (e.Db >= FloorDb && RiseRatio(prepared[t], e.Onset, lengths.Period) >= 2.0)
+          early.push_back({r, timeOf(t, e.Onset), static_cast<double>(o)});
+        lo = std::max(lo + 1.0, e.Onset + static_cast<double>(lengths.Period));
+      }
+    }
+    if (early.size() >= 4 && model.Lines < model.Slowness.size()) {
+      // The line through two onsets that most traces' onsets agree with (one a trace).
+      const double last = model.Slowness[model.Lines - 1];
+      std::size_t bestAgree = 0;
+      double bestA = 0.0, bestS = 0.0;
+      std::vector<double> seen;
+      // Lines through onsets a few traces apart, so a long spread costs no cube.
+      for (std::size_t i = 0; i < early.size(); ++i)
+        for (std::size_t j = i + 1; j < early.size() && early[j].W <= early[i].W + 8.0; ++j) {
+          if (!(early[j].R > early[i].R)) continue;
+          const double sl = (early[j].T - early[i].T) / (early[j].R - early[i].R);
+          if (sl < 1.0 / vMax || sl >= 0.8 * last) continue;
+          const double a = early[i].T - sl * early[i].R;
+          // Traces that agree, each once (the onsets come in the traces' order).
+          std::size_t agree = 0;
+          double lastTrace = -1.0;
+          for (const SidePoint& q : early)
+            if (q.W != lastTrace && std::fabs(q.T - (a + sl * q.R)) <= tolerance &&
+                q.T < model.Time(q.R) - tolerance) {
+              ++agree;
+              lastTrace = q.W;
+            }
+          if (agree > bestAgree) {
+            bestAgree = agree;
+            bestA = a;
+            bestS = sl;
+          }
+        }
+      if (bestAgree >= 4) {
+        // Refitted on its own onsets.
+        std::vector<SidePoint> on;
+        for (const SidePoint& q : early)
+          if (std::fabs(q.T - (bestA + bestS * q.R)) <= tolerance) on.push_back(q);
+        double a = bestA, sl = bestS;
+        if (!fitter.Line(on, 0, on.size(), a, sl) || sl >= 0.8 * last) {
+          a = bestA;
+          sl = bestS;
+        }
+        model.Intercept[model.Lines] = a;
+        model.Slowness[model.Lines] = sl;
+        ++model.Lines;
+      }
+    }
+    // Next to the source the onset is least sure (clipped, ringing, in the shot's noise).
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < order.size(); ++i)
+      gaps.push_back(std::fabs(gather.Offset[order[i]]) - std::fabs(gather.Offset[order[i - 1]]));
+    const double near = gaps.empty() ? 0.0 : 2.0 * MedianOf(gaps);
+    double nearest = std::numeric_limits<double>::infinity(), farthest = 0.0;
+    double directReach = -1.0;  // the farthest kept pick that the direct line vouches for
+    std::vector<bool> kept(gather.TraceCount, false);
+    for (const std::size_t t : order) {
+      const double r = std::fabs(gather.Offset[t]);
+      const double expected = model.Time(r);
+      // Near the source a quarter of the time itself is the larger doubt.
+      const double allowed = std::min(tolerance, std::max(3.0 * dt, 0.25 * expected));
+      Candidate& c = picks[t];
+      if (c.Found && std::fabs(timeOf(t, c.Onset) - expected) <= allowed) {
+        c.Weight *= (1.0 - 0.5 * std::fabs(timeOf(t, c.Onset) - expected) / allowed) *
+                    (r <= near ? 0.5 : 1.0);
+        kept[t] = true;
+        nearest = std::min(nearest, r);
+        farthest = std::max(farthest, r);
+        if (model.Direct(r)) directReach = std::max(directReach, r);
+        continue;
+      }
+      c = {};
+      // Sought again near the model: the first rise there, else the criterion's split.
+      const double lo = std::max(static_cast<double>(search[t].First), onsetOf(t, expected - allowed));
+      const double hi = std::min(static_cast<double>(search[t].Last), onsetOf(t, expected + allowed));
+      if (hi - lo < 2.0) continue;
+      // The model vouches for the time, so a weaker rise will do than anywhere else.
+      const auto visible = [&](const Candidate& o) {
+        return o.Found && o.Db >= 2.0 && std::fabs(timeOf(t, o.Onset) - expected) <= allowed &&
+               RiseRatio(prepared[t], o.Onset, lengths.Period) >= 1.5;
+      };
+      Candidate again = Detect(prepared[t], static_cast<std::size_t>(lo), static_cast<std::size_t>(hi),
+                               lengths, 2.0);
+      if (!visible(again)) {
+        const auto a = static_cast<std::size_t>(std::max(0.0, lo - static_cast<double>(lengths.Period)));
+        const auto b = std::min(prepared[t].Size(), static_cast<std::size_t>(hi) + lengths.Detect);
+        prepared[t].Extend(b);
+        again = {};
+        if (b > a + 8) {
+          const double onset = AicOnset(prepared[t].Y, a, b);
+          if (onset >= 0.0) again = {true, onset, OnsetSnrDb(prepared[t], onset, lengths.Detect), 1.0};
+        }
+      }
+      if (visible(again)) {
+        again.Weight = 0.6;
+        c = again;
+        kept[t] = true;
+      }
+    }
+    // Where nothing shows: next to the source on the direct line, and between picked traces.
+    for (const std::size_t t : order) {
+      if (kept[t]) continue;
+      const double r = std::fabs(gather.Offset[t]);
+      // Between the source and a pick on the direct line, or between picks.
+      if ((model.Direct(r) && r <= directReach) || (r > nearest && r < farthest)) {
+        const double onset = onsetOf(t, model.Time(r));
+        if (onset < static_cast<double>(search[t].First) || onset > static_cast<double>(search[t].Last)) continue;
+        picks[t] = {true, onset, 0.0, 1.0, true};
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& settings) {
   const std::size_t traces = gather.TraceCount;
   std::vector<Pick> picks(traces);
   if (!IsValid(gather)) return picks;
+  if (settings.Conditioning.AnyStep()) {
+    GatherData conditioned = gather;
+    if (ConditionTraces(conditioned.Samples, gather.SampleCount, gather.SampleInterval,
+                        settings.Conditioning, gather.Dead) != ConditioningOutcome::Conditioned)
+      return picks;
+    PickerSettings plain = settings;
+    plain.Conditioning = {};
+    return PickGather(conditioned, plain);
+  }
   const double dt = gather.SampleInterval;
 
   std::vector<Range> ranges(traces);
@@ -526,12 +823,31 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
 
   // The pilots twice, the second time stacked on the picks the first one mended; then the
   // bias of the onsets, from stacks wide enough to show it.
-  for (int pass = 0; pass < 2; ++pass) AlignOnPilots(prepared, final, lengths, 2 * k);
-  RefineOnStacks(prepared, final, lengths, 8 * k);
+  // Next to the source the wavelets change from trace to trace (the direct wave, clipping,
+  // ringing): a pick there is not moved by its neighbours' stacks.
+  std::vector<bool> steady(traces, false);
+  if (gather.Offset.size() == traces) {
+    std::vector<double> r;
+    for (const double x : gather.Offset) r.push_back(std::fabs(x));
+    std::sort(r.begin(), r.end());
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < r.size(); ++i)
+      if (r[i] > r[i - 1]) gaps.push_back(r[i] - r[i - 1]);
+    const double spacing = gaps.empty() ? 0.0 : MedianOf(gaps);
+    for (std::size_t t = 0; t < traces; ++t)
+      steady[t] = std::fabs(gather.Offset[t]) <= NearSpacings * spacing;
+  }
+  for (int pass = 0; pass < 2; ++pass) AlignOnPilots(prepared, final, lengths, 2 * k, steady);
+  RefineOnStacks(prepared, final, lengths, 8 * k, steady);
+
+  if (gather.Offset.size() == traces &&
+      std::all_of(gather.Offset.begin(), gather.Offset.end(), [](double x) { return std::isfinite(x); }))
+    HoldToGeometry(gather, settings, prepared, search, lengths, final, live);
 
   for (std::size_t t = 0; t < traces; ++t) {
     if (!final[t].Found) continue;
-    const auto q = static_cast<float>(QualityFromDb(final[t].Db) * final[t].Weight);
+    const auto q = final[t].FromLine ? LineQuality
+                                     : static_cast<float>(QualityFromDb(final[t].Db) * final[t].Weight);
     const double time = timeOf(t, final[t].Onset);
     if (q < settings.MinimumQuality || !(time >= settings.WindowStart && time <= settings.WindowEnd))
       continue;

@@ -4,27 +4,49 @@
 // FirstSampleTime); sample indices count from 0 within a trace.
 //
 // Method, over the whole gather at once (docs/ARCHITECTURE.md tells it at more length):
+//  0. The traces conditioned (trace_conditioning.h): by default the DC, the power-line hum and
+//     the spikes taken off; a band-pass and a gain where the settings ask for them.
 //  1. Each live trace less a causal running mean, twice (slow noise goes, nothing leaks
 //     ahead of the onset); its noise level is the quiet end (lower quartile) of its block
 //     energies.
 //  2. A first onset per trace: the first sample from which the energy of the next third of a
-//     period is four times the noise, refined by the Akaike information criterion (the split
-//     into a quiet and a loud part of least total log-variance) in a window around it; the
-//     sub-sample time from a parabola through the criterion's minimum. The period is measured
-//     on the gather's clear first onsets.
+//     period is four times the noise and at least twice that of the period before it (energy
+//     that does not rise out of something quieter, as the shot's own noise from time zero,
+//     is passed over), refined by the Akaike information criterion (the split into a quiet
+//     and a loud part of least total log-variance) in a window around it; the sub-sample time
+//     from a parabola through the criterion's minimum. The period is measured on the gather's
+//     clear first onsets.
 //  3. Coherence: robust lines (repeated medians) through the neighbours' onsets on either
 //     side and across predict each trace's time; an onset no line vouches for is sought again
 //     near the lines with a lower threshold, and the earliest vouched-for onset wins.
 //  4. Each pick is matched against a pilot stacked from its neighbours on their picks (the
 //     whole first wavelet, not just its first samples), then moved by the onset of a wide
-//     stack when that shows the picks all late, as a slowly rising onset makes them.
-//  5. Quality from the energy just after the onset over the noise; a trace without a clear
-//     onset that its neighbours support stays unpicked. Dead traces are never picked and
-//     never vote.
+//     stack when that shows the picks all late, as a slowly rising onset makes them; not the
+//     traces within 1.5 spacings of the source, whose wavelets are not their neighbours'.
+//  5. The geometry, where the offsets are known: on each side of the source the times grow
+//     with |offset| along the earliest of a direct line through the origin and up to three
+//     refractor lines, slownesses falling outwards within the velocity bounds, fitted to the
+//     picks. A pick before |offset| / MaximumVelocity, or one the lines do not vouch for
+//     (within a tolerance, near the source a quarter of the time itself), is sought again
+//     near them; weak onsets ahead of the lines that four traces or more put on one faster
+//     line make a refractor of their own (a weak head wave before a strong slower phase);
+//     where no onset shows, a trace between the source and a pick on the direct line
+//     (clipped or in the shot's noise) or between picked traces takes the lines' time, at
+//     LineQuality.
+//  6. Quality from the energy just after the onset over the noise, lowered where the
+//     neighbours or the lines barely agree and for the two traces nearest the source; a trace
+//     without a clear onset that its neighbours support stays unpicked. Dead traces are never
+//     picked and never vote.
+//
+// The time is the onset as the criterion and the stacks place it: where the arrival leaves
+// the noise, not the first sample a person would see above it; on clean traces the two agree
+// within a sample or two, on an emergent arrival in noise a person's pick lies later.
 
 #include <cstddef>
 #include <limits>
 #include <vector>
+
+#include "picking/trace_conditioning.h"
 
 namespace picking {
 
@@ -37,6 +59,9 @@ struct GatherData {
   std::vector<double> FirstSampleTime;  // seconds, one per trace (delays differ)
   std::vector<float> Samples;
   std::vector<bool> Dead;               // trace id code 2, one per trace
+  // Signed source-to-receiver offsets, metres, one per trace (survey_geometry.h), or empty
+  // when the geometry is unknown: then nothing is held to velocities.
+  std::vector<double> Offset = {};
 };
 
 struct PickerSettings {
@@ -49,6 +74,12 @@ struct PickerSettings {
   // Picks below this quality are dropped too (the trace is left unpicked); the picker's own
   // refusals come first.
   float MinimumQuality = 0.0f;
+  // Apparent velocities a first arrival may have (m/s), where the offsets are known.
+  double MinimumVelocity = 100.0;
+  double MaximumVelocity = 8000.0;
+  // Conditioning before the picking (trace_conditioning.h); the default takes off the DC, the
+  // hum and the spikes, which moves no onset.
+  ConditioningSettings Conditioning{.RemoveDc = true, .Despike = true, .RemoveHum = true};
 };
 
 struct Pick {
@@ -71,5 +102,8 @@ struct Pick {
 
 // The quality below which a pick is drawn as weak (hollow).
 inline constexpr float WeakPickQuality = 0.5f;
+
+// The quality of a time read off the lines where no onset shows.
+inline constexpr float LineQuality = 0.2f;
 
 }  // namespace picking

@@ -33,7 +33,8 @@ FirstBreaksCommandLine ParseFirstBreaksCommandLine(const std::vector<std::string
     line.Error = std::move(message);
     return line;
   };
-  bool options = true, haveOutput = false, haveWindow = false;
+  bool options = true, haveOutput = false, haveWindow = false, haveBand = false,
+       haveAgc = false, haveVelocities = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     if (!options || a.empty() || a[0] != '-' || a == "-") {
@@ -64,7 +65,8 @@ FirstBreaksCommandLine ParseFirstBreaksCommandLine(const std::vector<std::string
       value = a.substr(eq + 1);
       inlineValue = true;
     }
-    if (name != "-o" && name != "--output" && name != "--window" && name != "--spacing")
+    if (name != "-o" && name != "--output" && name != "--window" && name != "--spacing" &&
+        name != "--band" && name != "--agc" && name != "--velocities")
       return fail("unknown option " + a);
     if (!inlineValue) {
       if (i + 1 >= arguments.size()) return fail(name + " needs a value");
@@ -85,6 +87,30 @@ FirstBreaksCommandLine ParseFirstBreaksCommandLine(const std::vector<std::string
       if (!(*start < *end)) return fail("--window START must be before END: " + value);
       line.Settings.WindowStart = *start;
       line.Settings.WindowEnd = *end;
+    } else if (name == "--band" || name == "--velocities") {
+      const bool band = name == "--band";
+      if (band ? haveBand : haveVelocities) return fail(name + " given twice");
+      (band ? haveBand : haveVelocities) = true;
+      const auto colon = value.find(':');
+      const auto low = colon == std::string::npos ? std::nullopt : Number(std::string_view(value).substr(0, colon));
+      const auto high = colon == std::string::npos ? std::nullopt : Number(std::string_view(value).substr(colon + 1));
+      if (band) {
+        if (!low || !high || *low < 0.0 || !(*high > *low))
+          return fail("--band needs LOW:HIGH in Hz, 0 <= LOW < HIGH, not " + value);
+        line.Settings.Conditioning.BandLow = *low;
+        line.Settings.Conditioning.BandHigh = *high;
+      } else {
+        if (!low || !high || !(*low > 0.0) || !(*high > *low))
+          return fail("--velocities needs MIN:MAX in m/s, 0 < MIN < MAX, not " + value);
+        line.Settings.MinimumVelocity = *low;
+        line.Settings.MaximumVelocity = *high;
+      }
+    } else if (name == "--agc") {
+      if (haveAgc) return fail("--agc given twice");
+      haveAgc = true;
+      const auto window = Number(value);
+      if (!window || !(*window > 0.0)) return fail("--agc needs a window of seconds, not " + value);
+      line.Settings.Conditioning.AgcWindow = *window;
     } else {
       if (line.Spacing) return fail("--spacing given twice");
       const auto spacing = Number(value);

@@ -19,7 +19,7 @@ struct FirstBreaksCommandLine {
   std::vector<std::string> Files;
   std::string Output;
   PicksFormat Format = PicksFormat::Csv;
-  PickerSettings Settings;        // the window from --window, the rest the picker's defaults
+  PickerSettings Settings;        // --window, --band, --agc, --velocities; else the picker's defaults
   std::optional<double> Spacing;  // metres, > 0
   bool Quiet = false;
   std::string Error;              // for UsageError
@@ -34,21 +34,33 @@ inline constexpr const char* FirstBreaksUsage =
     "traces without a clear arrival stay unpicked.\n"
     "\n"
     "Traces count from 0. Positions come from the trace headers: source and group X with\n"
-    "the coordinate scalar; where those are all zero, the offsets; where they are zero too,\n"
-    "the trace number times --spacing (a file with none of these is refused without it).\n"
+    "the coordinate scalar; where the group X put every receiver at one place, the source X\n"
+    "plus the offsets (with a warning); where the coordinates are all zero, the offsets;\n"
+    "where those tell the receivers apart neither, the trace number times --spacing (a file\n"
+    "with none of these is refused without it, and so are positions that are not finite).\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE      the picks file, .csv or .sgt; replaced if it exists\n"
     "  --window START:END     search for arrivals only between these times (seconds)\n"
     "  --spacing M            receiver spacing (metres) for files without positions\n"
+    "  --band LOW:HIGH        band-pass (Hz, zero-phase) before picking; LOW 0: no low cut\n"
+    "  --agc SECONDS          automatic gain over a window of that length before picking\n"
+    "  --velocities MIN:MAX   apparent velocities a first arrival may have (m/s; default\n"
+    "                         100:8000)\n"
     "  -q, --quiet            no summary on standard output (errors still show)\n"
     "  -h, --help             show this help and exit\n"
     "  -V, --version          show the version and exit\n"
     "  --                     end of options\n"
     "\n"
+    "A file named twice (by any of its names) is picked once, with a warning; an output that\n"
+    "is one of the shot files is refused. With more than one shot, the survey is picked\n"
+    "together: of a reciprocal pair (source and receiver swapped) whose times differ by more\n"
+    "than 2 ms, the weaker pick is sought again near the other; the summary gives the pairs'\n"
+    "misfit and names each pair that still differs by more than 2 ms.\n"
+    "\n"
     "Exit status: 0 the picks file was written; 1 a file was refused or the picks file could\n"
     "not be written (each is named with the reason, and nothing is written), or standard\n"
-    "output failed; 2 bad usage.\n";
+    "output failed after the picks file was written (the message says so); 2 bad usage.\n";
 
 [[nodiscard]] FirstBreaksCommandLine ParseFirstBreaksCommandLine(
     const std::vector<std::string>& arguments);

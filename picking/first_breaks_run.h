@@ -7,17 +7,29 @@
 #include "files/write_outcome.h"
 #include "picking/first_breaks_command_line.h"
 #include "picking/pick_files.h"
+#include "picking/reciprocity.h"
 #include "picking/shot_file.h"
 
 namespace picking {
 
-// A shot file's picks, or why it is refused. NoGeometry: positions neither in the headers
-// nor from --spacing.
+// Why a shot file that was read is not picked.
+enum class ShotRefusal {
+  None,
+  NoGeometry,          // positions neither in the headers nor from --spacing
+  NonFinitePositions,  // positions beyond the range of numbers (a huge --spacing)
+  BadConditioning,     // --band does not fit the file's sample interval
+};
+
+// A shot file's picks, or why it is refused; Geometry says where the positions came from.
 struct ShotPickOutcome {
   ShotFileOutcome Read;
-  bool NoGeometry = false;
+  ShotRefusal Refusal = ShotRefusal::None;
+  GeometrySource Geometry = GeometrySource::Coordinates;
+  double SampleInterval = 0.0;  // s, for the words of a refusal
   ShotPicks Picks;
-  [[nodiscard]] bool Picked() const { return Read.Status == ShotFileStatus::Read && !NoGeometry; }
+  [[nodiscard]] bool Picked() const {
+    return Read.Status == ShotFileStatus::Read && Refusal == ShotRefusal::None;
+  }
 };
 
 [[nodiscard]] ShotPickOutcome PickShotFile(const std::string& path, const PickerSettings& settings,
@@ -26,8 +38,17 @@ struct ShotPickOutcome {
 // "FILE: why", for the refusal of a file.
 [[nodiscard]] std::string RefusalText(const std::string& path, const ShotPickOutcome& outcome);
 
+// "FILE: what was done", for a picked file whose headers needed a second look; empty when
+// none did.
+[[nodiscard]] std::string GeometryNotice(const std::string& path, const ShotPickOutcome& outcome);
+
 // "PICKS: why" for a picks file that could not be stored.
 [[nodiscard]] std::string SaveFailureText(const std::string& path, const files::WriteOutcome& outcome);
+
+// The summary of the reciprocal pairs among the shots' picks, and a line for each pair
+// beyond the tolerance: "first-breaks: reciprocity: ..." lines.
+[[nodiscard]] std::string ReciprocityText(const std::vector<ShotPicks>& shots,
+                                          const ReciprocitySettings& settings);
 
 struct ConsoleStreams {
   int Out = 1;

@@ -296,7 +296,8 @@ std::string WritePicksSgt(std::span<const ShotPicks> shots) {
     return static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), x) - xs.begin());
   };
 
-  // Elevations only where every sensor has one: sources take theirs from a receiver there.
+  // Elevations only where every sensor has one: a source without its own takes that of a
+  // receiver at its position.
   std::vector<std::optional<double>> z(xs.size());
   bool withZ = !shots.empty();
   for (const ShotPicks& shot : shots) {
@@ -307,6 +308,13 @@ std::string WritePicksSgt(std::span<const ShotPicks> shots) {
     for (std::size_t t = 0; t < shot.Geometry.size(); ++t) {
       auto& slot = z[sensor(shot.Geometry[t].ReceiverX)];
       if (!slot) slot = shot.ReceiverZ[t];
+    }
+  }
+  for (const ShotPicks& shot : shots) {
+    if (!withZ || shot.SourceZ.size() != shot.Geometry.size()) continue;
+    for (std::size_t t = 0; t < shot.Geometry.size(); ++t) {
+      auto& slot = z[sensor(shot.Geometry[t].SourceX)];
+      if (!slot) slot = shot.SourceZ[t];
     }
   }
   if (withZ) withZ = std::all_of(z.begin(), z.end(), [](const auto& v) { return v.has_value(); });
@@ -437,7 +445,10 @@ PickFileOutcome ReadPicksSgt(std::string_view text, std::vector<ShotPicks>& out)
     ShotPicks& shot = shots[shotOf[s]];
     shot.Geometry.push_back({x[s], x[g], x[g] - x[s]});
     shot.Picks.push_back({true, times[k], 1.0f});
-    if (withZ) shot.ReceiverZ.push_back(zs[g]);
+    if (withZ) {
+      shot.ReceiverZ.push_back(zs[g]);
+      shot.SourceZ.push_back(zs[s]);
+    }
   }
   out = std::move(shots);
   return {};

@@ -28,7 +28,9 @@ struct ShotPicks {
   std::string File;                     // the SEG-Y file's path as given
   std::vector<TraceGeometry> Geometry;  // one per trace
   std::vector<Pick> Picks;              // one per trace
-  std::vector<double> ReceiverZ;        // empty when elevations are unknown
+  std::vector<double> ReceiverZ;        // one per trace; empty when elevations are unknown
+  std::vector<double> SourceZ = {};     // one per trace; empty when the source's is unknown (last, with
+                                        // its default, so shorter brace lists still fit)
   bool operator==(const ShotPicks&) const = default;
 };
 
@@ -37,8 +39,8 @@ inline constexpr std::string_view PicksCsvHeader =
 
 [[nodiscard]] std::string WritePicksCsv(std::span<const ShotPicks> shots);
 
-// z is written when every shot has its elevations and every source stands on a receiver's
-// position (so every sensor has one).
+// z is written when every sensor's elevation is known: every shot has its receivers'
+// elevations, and each source has its own or stands on a receiver's position.
 [[nodiscard]] std::string WritePicksSgt(std::span<const ShotPicks> shots);
 
 enum class PickFileStatus {

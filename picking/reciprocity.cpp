@@ -81,4 +81,40 @@ std::vector<TravelTime> PickedTravelTimes(std::span<const ShotPicks> shots) {
   return times;
 }
 
+std::size_t ReconcileReciprocalPairs(std::vector<ShotPicks>& shots,
+                                     const std::function<const GatherData*(std::size_t)>& gather,
+                                     const ReciprocitySettings& settings) {
+  const ReciprocityReport report = FindReciprocalPairs(PickedTravelTimes(shots), settings);
+  struct Again {
+    std::size_t Shot, Trace;
+    double Near;
+  };
+  std::vector<Again> again;
+  for (const ReciprocalPair& pair : report.Pairs) {
+    if (pair.Agrees) continue;
+    const float first = shots[pair.First.Shot].Picks[pair.First.Trace].Quality;
+    const float second = shots[pair.Second.Shot].Picks[pair.Second.Trace].Quality;
+    const bool firstWeaker = first < second;
+    const TravelTime& weak = firstWeaker ? pair.First : pair.Second;
+    const TravelTime& strong = firstWeaker ? pair.Second : pair.First;
+    again.push_back({weak.Shot, weak.Trace, strong.Time});
+  }
+  std::stable_sort(again.begin(), again.end(),
+                   [](const Again& a, const Again& b) { return a.Shot < b.Shot; });
+  std::size_t moved = 0;
+  for (std::size_t i = 0; i < again.size();) {
+    const std::size_t shot = again[i].Shot;
+    const GatherData* g = gather(shot);
+    for (; i < again.size() && again[i].Shot == shot; ++i) {
+      if (g == nullptr) continue;
+      Pick& pick = shots[shot].Picks[again[i].Trace];
+      const Pick found = SnapPick(*g, again[i].Trace, again[i].Near, settings.TimeTolerance);
+      if (!found.Picked || std::fabs(found.Time - again[i].Near) > settings.TimeTolerance) continue;
+      pick = {true, found.Time, std::min(pick.Quality, found.Quality)};
+      ++moved;
+    }
+  }
+  return moved;
+}
+
 }  // namespace picking

@@ -10,9 +10,11 @@
 // position) have no partner.
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <vector>
 
+#include "picking/first_break_picker.h"
 #include "picking/pick_files.h"
 
 namespace picking {
@@ -65,5 +67,14 @@ struct ReciprocityReport {
 
 // Every picked trace of the shots, shot and trace counted from 0 in the order given.
 [[nodiscard]] std::vector<TravelTime> PickedTravelTimes(std::span<const ShotPicks> shots);
+
+// The survey picked together: of each reciprocal pair that disagrees, the weaker pick (the
+// second on a tie) is sought again on its own trace within TimeTolerance of its partner's time
+// (SnapPick); where an onset shows there, the pick takes it, at no more than its old quality.
+// gather(shot) gives a shot's gather (it is asked once for each shot that needs one, in
+// order), or nullptr to leave that shot as it is. Returns how many picks moved.
+[[nodiscard]] std::size_t ReconcileReciprocalPairs(
+    std::vector<ShotPicks>& shots, const std::function<const GatherData*(std::size_t)>& gather,
+    const ReciprocitySettings& settings = {});
 
 }  // namespace picking

@@ -18,9 +18,11 @@ struct TraceGeometry {
 };
 
 enum class GeometrySource {
-  Coordinates,  // group X and source X with the coordinate scalar
-  Offsets,      // all coordinates zero: receiver = offset, source = 0
-  Spacing,      // offsets zero too: receiver = trace number (from 0) x spacing, source = 0
+  Coordinates,       // group X and source X with the coordinate scalar
+  SourceAndOffsets,  // the coordinates put every receiver at one place, the offsets do not:
+                     // source X with the scalar, receiver = source + offset
+  Offsets,           // all coordinates zero: receiver = offset, source = 0
+  Spacing,           // none of the above: receiver = trace number (from 0) x spacing, source 0
 };
 
 // The header fields the geometry is made of, as they lie in the trace header.
@@ -31,6 +33,7 @@ struct TraceHeaderGeometryFields {
   std::int32_t Offset = 0;            // bytes 37-40 (not scaled)
   std::int16_t ElevationScalar = 0;   // bytes 69-70, as the coordinate scalar
   std::int32_t ReceiverElevation = 0; // bytes 41-44
+  std::int32_t SourceElevation = 0;   // bytes 45-48, as the receiver's
 };
 
 // The fields above from a trace header as it lies in a PC-format file (little-endian).
@@ -38,7 +41,10 @@ struct TraceHeaderGeometryFields {
 
 // One geometry a trace. The choice is made for the whole gather: coordinates when any trace
 // has a non-zero source or group X, else offsets when any trace has a non-zero offset, else
-// the spacing. used (when given) says which.
+// the spacing. A choice that puts every receiver of a gather of two or more traces at one
+// place tells nothing and gives way to the next: degenerate coordinates to the source X and
+// the offsets, degenerate offsets to the spacing. used (when given) says which was taken.
+// Positions may come out non-finite (a huge spacing); the caller refuses those.
 [[nodiscard]] std::vector<TraceGeometry> GatherGeometry(
     std::span<const TraceHeaderGeometryFields> headers, double spacing,
     GeometrySource* used = nullptr);
@@ -47,6 +53,13 @@ struct TraceHeaderGeometryFields {
 // is zero: a header that says nothing about heights.
 [[nodiscard]] std::vector<double> GatherElevations(
     std::span<const TraceHeaderGeometryFields> headers);
+
+// The sources' elevations, one a trace, in the same way (none when every trace's is zero).
+[[nodiscard]] std::vector<double> GatherSourceElevations(
+    std::span<const TraceHeaderGeometryFields> headers);
+
+// Every source, receiver and offset finite.
+[[nodiscard]] bool FiniteGeometry(std::span<const TraceGeometry> geometry);
 
 // A header coordinate with the scalar applied.
 [[nodiscard]] double ScaledCoordinate(std::int32_t value, std::int16_t scalar);

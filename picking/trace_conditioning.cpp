@@ -89,6 +89,65 @@ void BandPass(std::span<float> samples, double interval, double low, double high
   for (std::size_t i = 0; i < n; ++i) samples[i] = static_cast<float>(work[pad + i]);
 }
 
+// Hum of one frequency: each block of about ten cycles gives the amplitudes of a cosine and a
+// sine (phases from the trace's start, so the blocks agree), and the medians are taken off.
+// The phases within a block come from one table, turned by the block's own phase, so the
+// loops over the samples carry no chain from one sample to the next.
+void RemoveHumAt(std::span<float> samples, double interval, double frequency,
+                 std::vector<double>& work) {
+  const std::size_t n = samples.size();
+  const double perCycle = 1.0 / (frequency * interval);
+  const auto block = static_cast<std::size_t>(std::llround(10.0 * perCycle));
+  if (block < 8 || n / block < 3) return;
+  const std::size_t blocks = n / block;
+  const double step = 2.0 * std::numbers::pi * frequency * interval;
+  // The table stays for the next trace of the same interval: a gather's traces share it.
+  struct Table {
+    double Step = 0.0;
+    std::vector<double> Cos, Sin;
+  };
+  thread_local Table tables[2];
+  Table& table = tables[frequency < 55.0 ? 0 : 1];
+  if (table.Step != step || table.Cos.size() != block) {
+    table.Step = step;
+    table.Cos.resize(block);
+    table.Sin.resize(block);
+    for (std::size_t j = 0; j < block; ++j) {
+      table.Cos[j] = std::cos(step * static_cast<double>(j));
+      table.Sin[j] = std::sin(step * static_cast<double>(j));
+    }
+  }
+  const double* cj = table.Cos.data();
+  const double* sj = table.Sin.data();
+  work.resize(2 * blocks);
+  double* sums = work.data();
+  const auto blockPhase = [&](std::size_t b) { return step * static_cast<double>(b * block); };
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const float* x = samples.data() + b * block;
+    double xc = 0.0, xs = 0.0;
+    for (std::size_t j = 0; j < block; ++j) {
+      xc += x[j] * cj[j];
+      xs += x[j] * sj[j];
+    }
+    const double cb = std::cos(blockPhase(b)), sb = std::sin(blockPhase(b));
+    sums[b] = (cb * xc - sb * xs) * 2.0 / static_cast<double>(block);
+    sums[blocks + b] = (sb * xc + cb * xs) * 2.0 / static_cast<double>(block);
+  }
+  const auto median = [&](double* first) {
+    std::nth_element(first, first + blocks / 2, first + blocks);
+    return first[blocks / 2];
+  };
+  const double a = median(sums), b = median(sums + blocks);
+  for (std::size_t start = 0; start < n; start += block) {
+    const std::size_t count = std::min(block, n - start);
+    const double cb = std::cos(blockPhase(start / block)), sb = std::sin(blockPhase(start / block));
+    const double onCos = a * cb + b * sb, onSin = b * cb - a * sb;
+    float* x = samples.data() + start;
+    for (std::size_t j = 0; j < count; ++j)
+      x[j] = static_cast<float>(x[j] - (onCos * cj[j] + onSin * sj[j]));
+  }
+}
+
 float MedianOfFive(float a, float b, float c, float d, float e) {
   // Sorting network: the third of five.
   if (a > b) std::swap(a, b);
@@ -170,6 +229,9 @@ ConditioningOutcome Condition(std::span<float> samples, double interval,
     mean /= static_cast<double>(samples.size());
     for (float& v : samples) v = static_cast<float>(v - mean);
   }
+  if (s.RemoveHum)
+    for (const double hum : {50.0, 60.0})
+      if (hum < 0.5 / interval) RemoveHumAt(samples, interval, hum, work);
   if (s.Despike) Despike(samples, work);
   if (s.BandLow > 0.0 || s.BandHigh > 0.0) BandPass(samples, interval, s.BandLow, s.BandHigh, work);
   if (s.AgcWindow > 0.0) Gain(samples, interval, s.AgcWindow, work);

@@ -6,18 +6,21 @@
 // seconds; corner frequencies Hz; the gain window seconds. Every step is off by default, and
 // the steps that are on run in this order:
 //  1. RemoveDc: the trace's mean is taken off.
-//  2. Despike: a sample (or two side by side) that stands far above the second differences
-//     around it (DespikeRatio times their mean on either side, the sample's own neighbours
-//     left out) is replaced by the line between the samples beside it. A wavelet spans many
-//     samples and so is never taken for a spike, clipped or not.
-//  3. Band-pass: Butterworth sections (2nd order for each corner that is set), run forwards
+//  2. RemoveHum: power-line hum at 50 and 60 Hz (each below the Nyquist frequency) taken
+//     off: its amplitude and phase are measured on blocks of about ten cycles, and the
+//     median of the blocks' is subtracted, so an arrival in one block does not bias it.
+//  3. Despike: a sample (or two side by side) further from the median of the five around it
+//     than DespikeRatio times the mean magnitude of the samples about it (sixteen on either
+//     side, its own five left out) is replaced by that median. A wavelet spans many samples
+//     and so is never taken for a spike, clipped or not.
+//  4. Band-pass: Butterworth sections (2nd order for each corner that is set), run forwards
 //     and then backwards, so the filter is zero-phase: an onset is not shifted (it may gain a
 //     small precursor instead, as any zero-phase filter gives). BandLow 0 is no low cut,
 //     BandHigh 0 no high cut; the ends are padded by odd reflection so they do not ring.
-//  4. AGC: each sample divided by the RMS of a window of AgcWindow seconds centred on it (so
+//  5. AGC: each sample divided by the RMS of a window of AgcWindow seconds centred on it (so
 //     the gain is zero-phase too); a window of zeros gives zeros.
-//  5. Normalise: the trace divided by its largest magnitude (peak 1).
-//  6. Clip: magnitudes above Clip set to Clip, in the units after the steps above (after
+//  6. Normalise: the trace divided by its largest magnitude (peak 1).
+//  7. Clip: magnitudes above Clip set to Clip, in the units after the steps above (after
 //     Normalise, a share of the peak; after AGC, of the RMS).
 // A trace of zeros stays zeros. A trace holding a NaN or an infinity is left as it is.
 
@@ -35,14 +38,15 @@ struct ConditioningSettings {
   double AgcWindow = 0.0;  // s, 0: no gain
   bool Normalise = false;
   double Clip = 0.0;       // amplitude, 0: no clipping
+  bool RemoveHum = false;  // (last, so that the fields before keep their places)
   bool operator==(const ConditioningSettings&) const = default;
   [[nodiscard]] bool AnyStep() const {
-    return RemoveDc || Despike || BandLow > 0.0 || BandHigh > 0.0 || AgcWindow > 0.0 ||
+    return RemoveDc || RemoveHum || Despike || BandLow > 0.0 || BandHigh > 0.0 || AgcWindow > 0.0 ||
            Normalise || Clip > 0.0;
   }
 };
 
-// How far a spike stands above the second differences around it.
+// How far a spike stands out of the level of the samples about it.
 inline constexpr double DespikeRatio = 8.0;
 
 enum class ConditioningOutcome {

@@ -1,4 +1,5 @@
 #include "viewer/chart_form.h"
+#include "viewer/chart_setup.h"
 
 #include <cstdint>
 #include <memory>
@@ -83,19 +84,9 @@ TChartForm::TChartForm(const ChartWindowTitles& titles) {
   BuildControls(*this, *this, kChecks);
   BuildControls(*this, *this, kRadios);
   BuildControls(*this, *this, kCharts);
-  Chart1->SetAlign(alClient);
-  Chart1->SetBevelInner(bvRaised);
+  SetUpChart(*Chart1, {titles.Heading, titles.BottomAxis, titles.LeftAxis, false});
   Chart1->SetVisible(false);
-
-  Chart1->Title.Text.Clear();
-  Chart1->Title.Text.Add(titles.Heading);
-  Chart1->BottomAxis.Title.SetCaption(titles.BottomAxis);
-  Chart1->LeftAxis.Title.SetCaption(titles.LeftAxis);
-  Chart1->Legend.SetVisible(false);
-  Chart1->SetView3D(false);
   Chart1->SetAnimatedZoom(true);
-  Chart1->BackWall.SetBrushStyle(TBrushStyle::bsClear);
-  Chart1->Gradient.SetVisible(true);
   Series1 = Chart1->AddSeries(std::make_unique<TLineSeries>());
   Series1->SetSeriesColor(clRed);
   Series1->SetPointerVisible(false);
@@ -166,4 +157,8 @@ void TChartForm::ChartKept(const std::string& reason, bool spectrum) {
 void TChartForm::ChartFilled() {
   shown_ = asked_;
   Chart1->SetNotice("");
+}
+
+void TChartForm::ShowExportRefusal(const char* text) {
+  Application->MessageBox(text, MessageBoxCaption, MB_OK);
 }

@@ -63,6 +63,8 @@ protected:
   void ChartKept(const std::string& reason, bool spectrum);
   // This paint filled the chart: the points are what the paint asked for, the line goes.
   void ChartFilled();
+  // An export refused, in the chart windows' message box.
+  static void ShowExportRefusal(const char* text);
 
 private:
   ChartShown asked_;                // what the paint under way loads

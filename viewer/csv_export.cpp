@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace csv_export {
@@ -18,6 +20,29 @@ void AppendDouble(double value, std::string& out) {
   out.append(text.data(), result.ptr);
 }
 
+void AppendMicroseconds(std::int64_t microseconds, std::string& out) {
+  // Magnitude in unsigned arithmetic: the most negative value has no positive twin.
+  const bool negative = microseconds < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(microseconds)
+                                           : static_cast<std::uint64_t>(microseconds);
+  if (negative)
+    out.push_back('-');
+  out += std::to_string(magnitude / 1000000);
+  std::uint64_t fraction = magnitude % 1000000;
+  if (fraction == 0)
+    return;
+  char digits[7] = {};
+  int length = 6;
+  for (int d = 5; d >= 0; --d) {
+    digits[d] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  while (digits[length - 1] == '0')
+    --length;
+  out.push_back('.');
+  out.append(digits, static_cast<std::size_t>(length));
+}
+
 namespace {
 void CheckLengths(std::size_t a, std::size_t b) {
   if (a != b)
@@ -25,13 +50,13 @@ void CheckLengths(std::size_t a, std::size_t b) {
 }
 } // namespace
 
-std::string SamplesCsv(std::span<const double> times, std::span<const double> amplitudes) {
-  CheckLengths(times.size(), amplitudes.size());
+std::string SamplesCsv(const SampleClock& clock, std::int32_t firstIndex,
+                       std::span<const double> amplitudes) {
   std::string out = SamplesHeader;
   out.push_back('\n');
-  out.reserve(times.size() * 24);
-  for (std::size_t i = 0; i < times.size(); ++i) {
-    AppendDouble(times[i], out);
+  out.reserve(amplitudes.size() * 24);
+  for (std::size_t i = 0; i < amplitudes.size(); ++i) {
+    AppendMicroseconds(clock.At(firstIndex + static_cast<std::int64_t>(i)), out);
     out.push_back(',');
     AppendFloat(static_cast<float>(amplitudes[i]), out);
     out.push_back('\n');
@@ -63,8 +88,10 @@ std::string GatherCsv(const GatherBlock& block) {
     out += std::to_string(block.FirstTrace + t);
   }
   out.push_back('\n');
+  // Back to the whole microseconds the doubles were made from, exactly.
+  const SampleClock clock{std::llround(block.FirstTime * 1e6), std::llround(block.Interval * 1e6)};
   for (std::int32_t i = block.FirstSample; i <= block.LastSample; ++i) {
-    AppendDouble(block.FirstTime + i * block.Interval, out);
+    AppendMicroseconds(clock.At(i), out);
     for (std::int64_t t = 0; t < block.TraceCount; ++t) {
       out.push_back(',');
       AppendFloat(block.Samples[static_cast<std::size_t>(t) * samples + static_cast<std::size_t>(i)], out);

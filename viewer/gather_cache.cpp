@@ -26,19 +26,44 @@ LoadStatus GatherCache::Open(const std::string& path) {
     return first;
   file_ = std::move(file);
   firstTime_ = header.FirstSampleTime;
+  windowFirst_ = 0;
+  windowCount_ = file_.Layout().TraceCount;
   return LoadStatus::Loaded;
 }
 
 void GatherCache::Close() {
   file_ = TraceFile();
-  blocks_.clear();
-  out_.clear();
-  bytesHeld_ = 0;
+  windowFirst_ = windowCount_ = 0;
+  Drop();
   failure_ = LoadStatus::Loaded;
 }
 
+void GatherCache::Drop() {
+  blocks_.clear();
+  out_.clear();
+  bytesHeld_ = 0;
+}
+
+void GatherCache::SetWindow(std::int64_t first, std::int64_t count) {
+  if (!IsOpen())
+    return;
+  const std::int64_t all = Layout().TraceCount;
+  first = std::clamp<std::int64_t>(first, 0, all);
+  count = std::clamp<std::int64_t>(count, 0, all - first);
+  if (first == windowFirst_ && count == windowCount_)
+    return;
+  windowFirst_ = first;
+  windowCount_ = count;
+  Drop();
+}
+
+void GatherCache::SetConditioner(Conditioner conditioner) {
+  conditioner_ = std::move(conditioner);
+  Drop();
+}
+
 std::int64_t GatherCache::TraceCount() const {
-  return IsOpen() ? Layout().TraceCount : 0;
+  return IsOpen() ? windowCount_ : 0;
 }
 
 double GatherCache::SampleInterval() const {
@@ -86,7 +111,8 @@ bool GatherCache::Load(const Key& key, Block& block) {
   const std::int64_t perCall = key.Stride == 1 ? block.Count : 1;
   for (std::int64_t c = 0; c < calls; ++c) {
     const auto at = static_cast<std::size_t>(c * perCall);
-    const LoadStatus s = file_.ReadTraces(block.First + c * key.Stride * perCall, perCall,
+    const LoadStatus s = file_.ReadTraces(windowFirst_ + block.First + c * key.Stride * perCall,
+                                          perCall,
                                           std::span(block.Headers).subspan(at),
                                           std::span(block.Samples).subspan(at * n));
     ++readCalls_;
@@ -97,6 +123,8 @@ bool GatherCache::Load(const Key& key, Block& block) {
   }
   tracesRead_ += block.Count;
   for (std::size_t t = 0; t < traces; ++t) {
+    if (conditioner_ && !IsDeadTrace(block.Headers[t].TraceIdCode))
+      (void)conditioner_(std::span(block.Samples).subspan(t * n, n), Layout().SampleInterval);
     float peak = 0;
     for (std::size_t i = 0; i < n; ++i) {
       const float v = std::fabs(block.Samples[t * n + i]);

@@ -7,6 +7,11 @@
 // come in ascending order, one read each, so a view of 100 000 traces reads only the few
 // hundred it draws. Blocks a paint needs are never dropped during it; the others are dropped,
 // oldest first, once the cache holds more than its budget.
+//
+// The cache may show a window of the file's traces (one shot): trace numbers are then
+// counted from the window's first trace. Conditioning (filter, gain) is applied to each
+// trace as it is read, and the peaks are those of the conditioned samples; setting either
+// drops what is held.
 #include "platform/chart/gather_source.h"
 #include "segy/load_status.h"
 #include "segy/trace_file.h"
@@ -33,6 +38,14 @@ public:
   const TraceFileLayout& Layout() const { return file_.Layout(); }
   // The open file, for reads past the cache (the picker's).
   const TraceFile& File() const { return file_; }
+
+  // Traces [first, first + count) of the file, clamped to it; Open shows them all.
+  void SetWindow(std::int64_t first, std::int64_t count);
+  std::int64_t WindowFirst() const { return windowFirst_; }
+  // Conditions one trace's samples in place (sample interval in seconds); false leaves the
+  // trace as read. Empty: none.
+  using Conditioner = std::function<bool(std::span<float> samples, double sampleInterval)>;
+  void SetConditioner(Conditioner conditioner);
 
   std::int64_t TraceCount() const override;
   double SampleInterval() const override;
@@ -67,8 +80,11 @@ private:
   bool Load(const Key& key, Block& block);
   void Fail(LoadStatus status);
   void Trim();
+  void Drop();
 
   TraceFile file_;
+  std::int64_t windowFirst_ = 0, windowCount_ = 0;
+  Conditioner conditioner_;
   double firstTime_ = 0;
   std::size_t budget_;
   std::map<Key, Block> blocks_;

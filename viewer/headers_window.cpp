@@ -1,4 +1,5 @@
 #include "viewer/headers_window.h"
+#include "viewer/chart_setup.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +83,7 @@ THeadersForm::THeadersForm() {
   BuildControls(*this, *this, kStatusBars);
   StatusBar->SetAlign(alBottom);
   StatusBar->SetSimplePanel(true);
+  StatusBar->SetAutoHint(true); // its hints here, not cut off in the main window's bar
   BuildControls(*this, *this, kPanels);
   for (TPanel* panel : {TextPanel, BinaryPanel, TracesPanel, PlotPanel})
     panel->SetAlign(alClient);
@@ -138,13 +140,8 @@ THeadersForm::THeadersForm() {
 
   Chart1 = new TChart(PlotPanel);
   Chart1->SetName("Chart1");
-  Chart1->SetAlign(alClient);
+  SetUpChart(*Chart1, {nullptr, "Trace #", nullptr, false});
   Chart1->SetHint("Use L-Mouse to Zoom; R-Mouse to Move.");
-  Chart1->SetBevelInner(bvRaised);
-  Chart1->BottomAxis.Title.SetCaption("Trace #");
-  Chart1->Legend.SetVisible(false);
-  Chart1->BackWall.SetBrushStyle(TBrushStyle::bsClear);
-  Chart1->Gradient.SetVisible(true);
   Series1 = Chart1->AddSeries(std::make_unique<TLineSeries>());
   Series1->SetSeriesColor(clBlue);
   Series1->SetPointerVisible(false);
@@ -409,17 +406,20 @@ void THeadersForm::btPrintClick() {
     Chart1->Print();
 }
 
-std::string THeadersForm::TraceHeadersCsv() {
+LoadStatus THeadersForm::TraceHeadersCsv(std::string& csv) {
   std::vector<header_table::Column> shown;
   for (std::size_t c = 0; c < columns_.size(); ++c)
     if (TraceGrid->ColumnVisible(static_cast<int>(c) + 1))
       shown.push_back(columns_[c]);
   // A closed file has no rows: the title line alone.
   std::string out;
-  if (std::int64_t failedAt = 0;
-      header_table::AppendTraceHeadersCsv(rows_, shown, kOrder, out, failedAt) != LoadStatus::Loaded)
-    throw std::runtime_error(message_text::ReadFailed);
-  return out;
+  std::int64_t failedAt = 0;
+  if (const LoadStatus status =
+          header_table::AppendTraceHeadersCsv(rows_, shown, kOrder, out, failedAt);
+      status != LoadStatus::Loaded)
+    return status;
+  csv = std::move(out);
+  return LoadStatus::Loaded;
 }
 
 void THeadersForm::ExportTraceHeaders() {
@@ -431,5 +431,9 @@ void THeadersForm::ExportTraceHeaders() {
       ShowLoadFailure(status_);
     return;
   }
-  (void)save_text::SaveAs("trace_headers.csv", [this] { return TraceHeadersCsv(); });
+  (void)save_text::SaveAs("trace_headers.csv", [this](std::string& text) {
+    const LoadStatus status = TraceHeadersCsv(text);
+    ShowLoadFailure(status);
+    return status == LoadStatus::Loaded;
+  });
 }

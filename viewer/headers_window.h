@@ -38,8 +38,8 @@ public:
 
   // File > Export > Trace headers as CSV: every trace, the columns shown.
   void ExportTraceHeaders();
-  // The CSV text of that export.
-  std::string TraceHeadersCsv();
+  // The CSV text of that export into csv; on a failed read csv is left as it was.
+  [[nodiscard]] LoadStatus TraceHeadersCsv(std::string& csv);
 
   // Column c of the trace grid: 0 the trace number, then Columns()[c - 1].
   const std::vector<header_table::Column>& Columns() const { return columns_; }

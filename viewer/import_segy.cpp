@@ -9,7 +9,9 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/progress_dialog.h"
 #include "platform/forms/save_dialog.h"
+#include "segy/trace_file.h"
 #include "segyconv/convert_file.h"
+#include "viewer/load_message.h"
 #include "viewer/wavoview.h"
 
 namespace {
@@ -43,12 +45,27 @@ std::string ProposedImportName(const std::string& input) {
 
 void ImportSegy() {
   TOpenDialog open(nullptr);
+  open.SetTitle(ImportCaption);
   open.SetFilter(ImportFilter);
   open.SetFilterIndex(1);
   if (!open.Execute())
     return;
-  const std::string input = open.FileName();
+  ImportSegyFile(open.FileName());
+}
 
+bool RefuseAndOfferImport(const std::string& path) {
+  TraceFile file;
+  const LoadStatus status = file.Open(path);
+  if (status != LoadStatus::BadFormatCode)
+    return false;
+  ShowLoadFailure(status);
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (Application->MessageBox(name + ImportOffer, ImportCaption, MB_YESNO) == IDYES)
+    ImportSegyFile(path);
+  return true;
+}
+
+void ImportSegyFile(const std::string& input) {
   TSaveDialog save(nullptr);
   save.SetTitle(ImportCaption);
   save.SetFilter("Segy Files (*.sgy)|*.sgy");

@@ -14,5 +14,16 @@ inline constexpr const char* ImportFilter =
 // input's folder cannot be written.
 [[nodiscard]] std::string ProposedImportName(const std::string& input);
 
+// The question after File > Open refused a file's format, after the file's name.
+inline constexpr const char* ImportOffer =
+    " is not in the PC format the viewer reads. Import it as a PC-format copy and open that?";
+
 // The whole import, from the open dialog to the opened file; the menu item's handler.
 void ImportSegy();
+// The same from the save dialog on, for a file already chosen.
+void ImportSegyFile(const std::string& input);
+
+// File > Open of a file in a format the viewer refuses (a standard SEG-Y file, big-endian
+// most often): the refusal as designed, then the offer to import it, and every window stays
+// on the file it showed. False, doing nothing, for any other file, which Open opens.
+[[nodiscard]] bool RefuseAndOfferImport(const std::string& path);

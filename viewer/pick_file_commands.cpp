@@ -86,10 +86,10 @@ void OpenPicks(PickSession& session, TOpenDialog& dialog) {
   session.Take(sgt ? MatchSgtShots(session, read, path) : read);
 }
 
-bool MayLeavePicks(PickSession& session, TSaveDialog& dialog) {
+bool MayLeavePicks(PickSession& session, TSaveDialog& dialog, const char* question) {
   if (!session.Modified())
     return true;
-  switch (AskAboutUnsavedPicks()) {
+  switch (AskAboutUnsavedPicks(question)) {
   case IDYES:
     return SavePicks(session, dialog);
   case IDNO:

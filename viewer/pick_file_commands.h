@@ -11,6 +11,7 @@
 #include "picking/pick_files.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/save_dialog.h"
+#include "viewer/pick_message.h"
 #include "viewer/state/pick_session.h"
 
 enum class PickFileFormat { Csv, Sgt };
@@ -26,8 +27,10 @@ inline constexpr const char* kPicksOpenFilter =
 bool SavePicks(PickSession& session, TSaveDialog& dialog);
 // Asks for a file and reads it into the session; a refused file changes nothing.
 void OpenPicks(PickSession& session, TOpenDialog& dialog);
-// True when closing may go on: nothing unsaved, or the user saved or chose not to.
-bool MayLeavePicks(PickSession& session, TSaveDialog& dialog);
+// True when closing may go on: nothing unsaved, or the user saved or chose not to; the
+// question is one of pick_text's.
+bool MayLeavePicks(PickSession& session, TSaveDialog& dialog,
+                   const char* question = pick_text::UnsavedPicks);
 
 // The shots of a .sgt at path as the session knows them (see above).
 std::vector<picking::ShotPicks> MatchSgtShots(const PickSession& session,

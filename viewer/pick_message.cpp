@@ -13,6 +13,8 @@ void ShowPickEditFailure(const PickEditResult& result) {
   switch (result.Outcome) {
   case PickEditOutcome::Changed:
   case PickEditOutcome::Unchanged:
+  case PickEditOutcome::DeadTrace: // the window's status says so; no box for a missed click
+  case PickEditOutcome::ShotsFound: // the window shows the shot
     return;
   case PickEditOutcome::ReadFailed:
     ShowLoadFailure(result.Read);
@@ -53,6 +55,6 @@ void ShowPickFileError(const char* text, const std::string& path, int error) {
   Application->MessageBox(message, PicksCaption, MB_OK | MB_ICONERROR);
 }
 
-int AskAboutUnsavedPicks() {
-  return Application->MessageBox(pick_text::UnsavedPicks, PicksCaption, MB_YESNOCANCEL);
+int AskAboutUnsavedPicks(const char* question) {
+  return Application->MessageBox(question, PicksCaption, MB_YESNOCANCEL);
 }

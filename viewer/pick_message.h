@@ -14,6 +14,10 @@ namespace pick_text {
 
 inline constexpr const char* UnsavedPicks =
     "Some picks have not been saved. Save them before closing?";
+// Closing the gather window hides it: the picks stay in the session (and the travel times).
+inline constexpr const char* UnsavedPicksOnHide =
+    "Some picks have not been saved. Save them now?\n"
+    "No keeps them until Wavoscan closes; it asks again then.";
 inline constexpr const char* ReadFailed = "The picks file cannot be read: ";
 inline constexpr const char* WriteFailed = "The picks could not be written to ";
 inline constexpr const char* BadSyntax = "This line is not a line of a picks file";
@@ -22,8 +26,10 @@ inline constexpr const char* BadIndex =
     "A trace or sensor on this line is repeated, missing or out of range";
 inline constexpr const char* BadCount = "The counts of this file do not match its lines";
 inline constexpr const char* NothingToSave = "There are no picks to save yet.";
+// Two short lines: a box wraps a long one anywhere, "first-breaks" at its hyphen too.
 inline constexpr const char* GatherTooLarge =
-    "This gather is too large to be picked at once; pick it by hand or with first-breaks.";
+    "This shot is too large to be picked at once.\n"
+    "Pick it by hand, or with first-breaks from the command line.";
 
 } // namespace pick_text
 
@@ -32,7 +38,8 @@ void ShowPickFileFailure(const std::string& path, picking::PickFileOutcome outco
 // A text of pick_text with the path and the system's reason after it.
 void ShowPickFileError(const char* text, const std::string& path, int error);
 void ShowPicksMessage(const char* text);
-// Nothing for Changed and Unchanged; the loader's message for a failed read.
+// Nothing for Changed, Unchanged, DeadTrace and ShotsFound; the loader's message for a
+// failed read.
 void ShowPickEditFailure(const PickEditResult& result);
 // IDYES, IDNO or IDCANCEL.
-int AskAboutUnsavedPicks();
+int AskAboutUnsavedPicks(const char* question = pick_text::UnsavedPicks);

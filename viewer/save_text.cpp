@@ -41,13 +41,23 @@ const char* Reason(files::WriteStatus status) {
 } // namespace
 
 bool SaveAs(const std::string& suggestedName, const std::function<std::string()>& makeText) {
+  return SaveAs(suggestedName, [&makeText](std::string& text) {
+    text = makeText();
+    return true;
+  });
+}
+
+bool SaveAs(const std::string& suggestedName,
+            const std::function<bool(std::string& text)>& makeText) {
   TSaveDialog dialog(nullptr);
   dialog.SetFilter(CsvFilter);
   dialog.SetTitle(SaveTitle);
   dialog.SetFileName(suggestedName);
   if (!dialog.Execute())
     return false;
-  const std::string text = makeText();
+  std::string text;
+  if (!makeText(text))
+    return false;
   const files::WriteOutcome outcome =
       files::WriteFileWhole(dialog.FileName(), text, files::ExistingName::Replace);
   if (const char* reason = Reason(outcome.Status); reason != nullptr) {

@@ -17,16 +17,7 @@ TForm2::TForm2() : TChartForm({"Graph a trace spectrum", "Frequency (Hz)", "Powe
   SetCaption("FFT Spectrum");
   SetBounds(646, 443, Width(), Height());
   OnPaint = [this] { FormPaint(); };
-
-  ExportBar = new TMainMenu(this);
-  ExportBar->SetName("ExportBar");
-  ExportMenu = new TMenuItem(ExportBar);
-  ExportMenu->SetName("ExportMenu");
-  ExportMenu->SetCaption("&Export");
-  SpectrumItem = new TMenuItem(ExportMenu);
-  SpectrumItem->SetName("SpectrumItem");
-  SpectrumItem->SetCaption("S&pectrum as CSV...");
-  SpectrumItem->OnClick = [this] { SpectrumItemClick(); };
+  AddShortCut("Ctrl+E", [this] { ExportSpectrum(); });
 }
 
 std::string TForm2::ExportText() const {
@@ -34,7 +25,11 @@ std::string TForm2::ExportText() const {
   return csv_export::SpectrumCsv(series.XValues(), series.YValues());
 }
 
-void TForm2::SpectrumItemClick() {
+void TForm2::ExportSpectrum() {
+  if (Chart1->GetSeries(0)->Count() == 0) {
+    ShowExportRefusal(kNothingToExport);
+    return;
+  }
   (void)save_text::SaveAs("spectrum.csv", [this] { return ExportText(); });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The spectrum window: power against frequency for the time window of one trace. It is the
 // trace window with another paint handler: same controls and control handlers, a caption
-// copied from the trace window by Set and Spectrum, and the number of FFT sub-windows.
+// copied from the trace window by Set and Spectrum, and the number of FFT sub-windows. No
+// menu bar, as designed: its export is on the main window's File menu.
 
 #include <cstdint>
 
@@ -16,13 +17,13 @@ public:
   // Segment pairs averaged; the spectrum set-up raises a value below 1 to 1 here.
   std::int32_t SubWindowCount = 0;
 
-  TMainMenu* ExportBar;
-  TMenuItem* ExportMenu;
-  TMenuItem* SpectrumItem;
+  static constexpr const char* kNothingToExport =
+      "No spectrum is shown yet: open a file and press Spectrum first";
 
   void FormPaint();
-  // Export > ...: the points the chart shows, as CSV, through a save dialog.
-  void SpectrumItemClick();
+  // File > Export > Spectrum as CSV... of the main window, and Ctrl+E here: the points the
+  // chart shows, through a save dialog.
+  void ExportSpectrum();
   std::string ExportText() const;
 };
 

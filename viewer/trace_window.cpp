@@ -1,5 +1,6 @@
 #include "viewer/trace_window.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -16,24 +17,19 @@ TForm1::TForm1() : TChartForm({"Graph a trace", "Time (sec)", "Amplitudes"}) {
   SetName("Form1");
   SetBounds(102, 448, Width(), Height());
   OnPaint = [this] { FormPaint(); };
-
-  ExportBar = new TMainMenu(this);
-  ExportBar->SetName("ExportBar");
-  ExportMenu = new TMenuItem(ExportBar);
-  ExportMenu->SetName("ExportMenu");
-  ExportMenu->SetCaption("&Export");
-  SamplesItem = new TMenuItem(ExportMenu);
-  SamplesItem->SetName("SamplesItem");
-  SamplesItem->SetCaption("&Samples as CSV...");
-  SamplesItem->OnClick = [this] { SamplesItemClick(); };
+  AddShortCut("Ctrl+E", [this] { ExportSamples(); });
 }
 
 std::string TForm1::ExportText() const {
   const TChartSeries& series = *Chart1->GetSeries(0);
-  return csv_export::SamplesCsv(series.XValues(), series.YValues());
+  return csv_export::SamplesCsv(clock_, firstIndex_, series.YValues());
 }
 
-void TForm1::SamplesItemClick() {
+void TForm1::ExportSamples() {
+  if (Chart1->GetSeries(0)->Count() == 0) {
+    ShowExportRefusal(kNothingToExport);
+    return;
+  }
   (void)save_text::SaveAs("samples.csv", [this] { return ExportText(); });
 }
 
@@ -53,6 +49,10 @@ void TForm1::FormPaint() {
     y[k] = static_cast<double>(trace->Samples[static_cast<std::size_t>(i)]);
   }
   Chart1->GetSeries(0)->SetXY(std::move(x), std::move(y));
+  // The interval is whole microseconds in the file, so the rounding only undoes the scaling.
+  clock_ = {(std::int64_t{trace->DelayTime} + trace->ExtraDelay) * 1000,
+            std::llround(trace->SampleInterval * 1e6)};
+  firstIndex_ = first;
   ChartFilled();
   Chart1->SetVisible(true);
 }

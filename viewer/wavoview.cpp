@@ -61,16 +61,7 @@ constexpr ControlRow<W, TStatusBar> kStatusBars[] = {
 };
 
 // The main menu: caption, hint, shortcut, handler.
-struct MenuRow {
-  const char* Name;
-  TMenuItem* W::*Member;
-  TMenuItem* W::*Menu;  // nullptr: an entry of the menu bar
-  const char* Caption;
-  const char* Hint;
-  const char* ShortCut;
-  void (W::*OnClick)();
-};
-constexpr MenuRow kMenu[] = {
+constexpr MenuRow<W> kMenu[] = {
     {"FileMenu", &W::FileMenu, nullptr, "&File", "", "", nullptr},
     {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "Ctrl+O",
      &W::OpenItemClick},
@@ -81,6 +72,10 @@ constexpr MenuRow kMenu[] = {
     {"OpenPicksItem", &W::OpenPicksItem, &W::FileMenu, "Open &picks...",
      "Read picks saved before (CSV or .sgt)", "", &W::OpenPicksItemClick},
     {"ExportMenu", &W::ExportMenu, &W::FileMenu, "&Export", "", "", nullptr},
+    {"ExportSamplesItem", &W::ExportSamplesItem, &W::ExportMenu, "Trace &samples as CSV...",
+     "The samples the trace window shows, to a CSV file", "", &W::ExportSamplesItemClick},
+    {"ExportSpectrumItem", &W::ExportSpectrumItem, &W::ExportMenu, "S&pectrum as CSV...",
+     "The spectrum the spectrum window shows, to a CSV file", "", &W::ExportSpectrumItemClick},
     {"ExportHeadersItem", &W::ExportHeadersItem, &W::ExportMenu, "Trace &headers as CSV...",
      "Trace headers to a CSV file", "",
      &W::ExportHeadersItemClick},
@@ -124,18 +119,7 @@ TWavoview::TWavoview() {
 
   SDIAppMenu = new TMainMenu(this);
   SDIAppMenu->SetName("SDIAppMenu");
-  for (const MenuRow& row : kMenu) {
-    auto* item = row.Menu != nullptr ? new TMenuItem(this->*(row.Menu)) : new TMenuItem(SDIAppMenu);
-    this->*(row.Member) = item;
-    item->SetName(row.Name);
-    item->SetCaption(row.Caption);
-    if (row.Hint[0] != '\0')
-      item->SetHint(row.Hint);
-    if (row.ShortCut[0] != '\0')
-      item->SetShortCut(row.ShortCut);
-    if (row.OnClick != nullptr)
-      item->OnClick = [this, handler = row.OnClick] { (this->*handler)(); };
-  }
+  BuildMenu(*this, *SDIAppMenu, kMenu);
 
   // Exit is one key away in the chart and gather windows too.
   ExitItem->SetShortCutInEveryWindow(true);
@@ -192,6 +176,8 @@ void TWavoview::ImportItemClick() {
 }
 
 void TWavoview::OpenFile(const std::string& path) {
+  if (RefuseAndOfferImport(path))
+    return;
   Form1->SetCaption(path);
   SetHeading(*Form1);
   CopyTimeWindow(*Form1);
@@ -274,6 +260,14 @@ void TWavoview::HeadersItemClick() {
 
 void TWavoview::ExportHeadersItemClick() {
   HeadersForm->ExportTraceHeaders();
+}
+
+void TWavoview::ExportSamplesItemClick() {
+  Form1->ExportSamples();
+}
+
+void TWavoview::ExportSpectrumItemClick() {
+  Form2->ExportSpectrum();
 }
 
 // A window closed by the user comes back as it was, in front: shown, and painted only if it

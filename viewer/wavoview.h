@@ -45,6 +45,8 @@ public:
   TMenuItem* HeadersItem;
   TMenuItem* ExportMenu;
   TMenuItem* ExportHeadersItem;
+  TMenuItem* ExportSamplesItem;
+  TMenuItem* ExportSpectrumItem;
   TMenuItem* Help1;
   TMenuItem* About1;
 
@@ -68,6 +70,8 @@ public:
   void SpectrumWindowItemClick();
   void HeadersItemClick();
   void ExportHeadersItemClick();
+  void ExportSamplesItemClick();
+  void ExportSpectrumItemClick();
   void Edit1KeyDown(unsigned short& key);
 
   // What Open does once it has a path; the command line and dropped files come in here too.

@@ -100,3 +100,31 @@ template <class Window, class Control, std::size_t N>
 void BuildControls(Window& window, TControl& form, const ControlRow<Window, Control> (&rows)[N]) {
   BuildControls(window, form, std::span<const ControlRow<Window, Control>>(rows));
 }
+
+// A menu bar's entries as a table: caption, hint, shortcut, handler. A caption "-" is a
+// separator; rows come in order, each after the menu it belongs to.
+template <class Window> struct MenuRow {
+  const char* Name;
+  TMenuItem* Window::*Member;
+  TMenuItem* Window::*Menu; // nullptr: an entry of the menu bar
+  const char* Caption;
+  const char* Hint;
+  const char* ShortCut;
+  void (Window::*OnClick)();
+};
+
+template <class Window, std::size_t N>
+void BuildMenu(Window& window, TMainMenu& bar, const MenuRow<Window> (&rows)[N]) {
+  for (const MenuRow<Window>& row : rows) {
+    auto* item = row.Menu != nullptr ? new TMenuItem(window.*(row.Menu)) : new TMenuItem(&bar);
+    window.*(row.Member) = item;
+    item->SetName(row.Name);
+    item->SetCaption(row.Caption);
+    if (row.Hint[0] != '\0')
+      item->SetHint(row.Hint);
+    if (row.ShortCut[0] != '\0')
+      item->SetShortCut(row.ShortCut);
+    if (row.OnClick != nullptr)
+      item->OnClick = [&window, handler = row.OnClick] { (window.*handler)(); };
+  }
+}

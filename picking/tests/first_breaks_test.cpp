@@ -67,11 +67,12 @@ testing::SyntheticGather Shot(testing::SourceAt at, std::uint64_t seed) {
   return testing::MakeGather(spec);
 }
 
-// Coordinates in decimetres: the source at 11.5 m, receivers every 2 m from 100 m.
+// Coordinates in decimetres: receivers every 2 m from 100 m, the source 1 m before them, as
+// the shots from the start have it.
 testing::ShotHeaders Coordinates(std::size_t traces) {
   testing::ShotHeaders h;
   for (std::size_t t = 0; t < traces; ++t) {
-    h.SourceX.push_back(115);
+    h.SourceX.push_back(990);
     h.GroupX.push_back(static_cast<std::int32_t>(1000 + 20 * t));
   }
   return h;
@@ -104,6 +105,7 @@ TEST(FirstBreaks, WritesTheLibrarysPicksForEveryFile) {
   for (std::size_t k = 0; k < 2; ++k) {
     ShotFile file;
     ASSERT_EQ(ReadShotFile(k == 0 ? a : b, file).Status, ShotFileStatus::Read);
+    for (const TraceGeometry& g : shots[k].Geometry) file.Gather.Offset.push_back(g.Offset);
     EXPECT_EQ(shots[k].File, k == 0 ? a : b);
     EXPECT_EQ(shots[k].Picks, PickGather(file.Gather, PickerSettings{}));
     EXPECT_FALSE(shots[k].Picks[7].Picked) << "dead";
@@ -111,7 +113,7 @@ TEST(FirstBreaks, WritesTheLibrarysPicksForEveryFile) {
                             [](const Pick& p) { return p.Picked; }),
               20);
   }
-  EXPECT_EQ(shots[0].Geometry[3], (TraceGeometry{11.5, 106, 94.5}));
+  EXPECT_EQ(shots[0].Geometry[3], (TraceGeometry{99, 106, 7}));
   EXPECT_EQ(shots[1].Geometry[3], (TraceGeometry{0, -44, -44}));
 
   // The same picks as unified data, with the elevations the second file has.
@@ -227,6 +229,14 @@ TEST(FirstBreaks, UsageHelpVersionAndAFailingStandardOutput) {
       {shot, "-o", "p.csv", "--spacing", "0"},
       {shot, "-o", "p.csv", "--spacing=-1"},
       {shot, "-o", "p.csv", "--frobnicate"},
+      {shot, "-o", "p.csv", "--band", "100"},
+      {shot, "-o", "p.csv", "--band", "200:100"},
+      {shot, "-o", "p.csv", "--band", "-5:100"},
+      {shot, "-o", "p.csv", "--band=10:100", "--band=10:200"},
+      {shot, "-o", "p.csv", "--agc", "0"},
+      {shot, "-o", "p.csv", "--agc", "inf"},
+      {shot, "-o", "p.csv", "--velocities", "0:8000"},
+      {shot, "-o", "p.csv", "--velocities", "3000:2000"},
   };
   for (const auto& arguments : usage) {
     const ProgramRun run = RunProgram(scratch, arguments);
@@ -241,9 +251,141 @@ TEST(FirstBreaks, UsageHelpVersionAndAFailingStandardOutput) {
   EXPECT_EQ(RunProgram(scratch, {"--version"}, "/dev/full").Status, 1);
   const ProgramRun full = RunProgram(scratch, {shot, "-o", scratch.File("p.csv")}, "/dev/full");
   EXPECT_EQ(full.Status, 1);
-  EXPECT_NE(full.Err.find("standard output cannot be written"), std::string::npos) << full.Err;
+  EXPECT_NE(full.Err.find("standard output cannot be written: No space left on device; " +
+                          scratch.File("p.csv") + " was written completely"),
+            std::string::npos)
+      << full.Err;
+  std::vector<ShotPicks> written;
+  EXPECT_EQ(ReadPicksCsv(testing::ReadText(scratch.File("p.csv")), written), PickFileOutcome{})
+      << "as the message says";
   EXPECT_EQ(RunProgram(scratch, {"-q", shot, "-o", scratch.File("p.csv")}, "/dev/full").Status, 0)
       << "quiet writes nothing there";
+}
+
+TEST(FirstBreaks, AnOutputThatIsAShotFileIsRefusedUnderAnyName) {
+  const Scratch scratch;
+  // A SEG-Y file may carry any name, .csv among them.
+  const std::string shot = scratch.File("shot.csv");
+  const auto bytes = testing::ShotFileBytes(Shot(testing::SourceAt::Start, 8).Data, Coordinates(24));
+  testing::WriteBytes(shot, bytes);
+  std::filesystem::create_symlink(shot, scratch.File("link.sgt"));
+  std::filesystem::create_hard_link(shot, scratch.File("hard.csv"));
+  const std::string dotted = (std::filesystem::path(scratch.Path()) / "." / "shot.csv").string();
+  for (const std::string& output : {shot, dotted, scratch.File("link.sgt"), scratch.File("hard.csv")}) {
+    const ProgramRun run = RunProgram(scratch, {shot, "-o", output});
+    EXPECT_EQ(run.Status, 1) << output;
+    EXPECT_EQ(run.Err, "first-breaks: " + output + " is the shot file " + shot + "; nothing written\n");
+    EXPECT_EQ(testing::ReadText(shot), std::string(bytes.begin(), bytes.end()));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch.File("link.sgt")));
+}
+
+TEST(FirstBreaks, AFileGivenTwiceIsPickedOnce) {
+  const Scratch scratch;
+  const std::string shot = scratch.File("s.sgy");
+  testing::WriteBytes(shot, testing::ShotFileBytes(Shot(testing::SourceAt::Start, 9).Data,
+                                                   Coordinates(24)));
+  const std::string again = (std::filesystem::path(scratch.Path()) / "." / "s.sgy").string();
+  const ProgramRun run = RunProgram(scratch, {shot, again, shot, "-o", scratch.File("p.csv")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "first-breaks: warning: " + again + " is the same file as " + shot +
+                         "; picked once\n"
+                         "first-breaks: warning: " + shot + " is the same file as " + shot +
+                         "; picked once\n");
+  std::vector<ShotPicks> shots;
+  ASSERT_EQ(ReadPicksCsv(testing::ReadText(scratch.File("p.csv")), shots), PickFileOutcome{});
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].Picks.size(), 24u);
+  EXPECT_NE(run.Out.find("(1 shot, "), std::string::npos) << run.Out;
+}
+
+TEST(FirstBreaks, PositionsThatTellNothingGiveWayOrAreRefused) {
+  const Scratch scratch;
+  const auto gather = Shot(testing::SourceAt::Start, 10);
+  // Source X the same on every trace, group X zero, offsets 5 to 120 m.
+  testing::ShotHeaders degenerate;
+  testing::ShotHeaders noOffsets, oneOffset;
+  for (std::int32_t t = 0; t < 24; ++t) {
+    degenerate.SourceX.push_back(115);
+    degenerate.Offset.push_back(5 + 5 * t);
+    noOffsets.SourceX.push_back(115);
+    oneOffset.SourceX.push_back(115);
+    oneOffset.Offset.push_back(30);
+  }
+  testing::WriteBytes(scratch.File("degenerate.sgy"), testing::ShotFileBytes(gather.Data, degenerate));
+  testing::WriteBytes(scratch.File("none.sgy"), testing::ShotFileBytes(gather.Data, noOffsets));
+  testing::WriteBytes(scratch.File("one.sgy"), testing::ShotFileBytes(gather.Data, oneOffset));
+
+  const ProgramRun run =
+      RunProgram(scratch, {scratch.File("degenerate.sgy"), "-o", scratch.File("p.sgt")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find("warning: " + scratch.File("degenerate.sgy") +
+                         ": its group X puts every receiver at one place; the receivers are "
+                         "placed by the offsets"),
+            std::string::npos)
+      << run.Err;
+  std::vector<ShotPicks> sgt;
+  ASSERT_EQ(ReadPicksSgt(testing::ReadText(scratch.File("p.sgt")), sgt), PickFileOutcome{});
+  const std::string text = testing::ReadText(scratch.File("p.sgt"));
+  EXPECT_TRUE(text.starts_with("25 # sensors\n#x y\n11.5 0\n16.5 0\n")) << text;
+
+  for (const char* name : {"none.sgy", "one.sgy"}) {
+    const ProgramRun refused = RunProgram(scratch, {scratch.File(name), "-o", scratch.File("q.csv")});
+    EXPECT_EQ(refused.Status, 1) << name;
+    EXPECT_NE(refused.Err.find(scratch.File(name) + ": has no source or receiver positions"),
+              std::string::npos)
+        << refused.Err;
+    EXPECT_EQ(RunProgram(scratch, {"--spacing", "2", scratch.File(name), "-o", scratch.File("q.csv")}).Status, 0);
+  }
+  // Positions past the range of numbers: refused, never written as inf.
+  const ProgramRun huge = RunProgram(scratch, {"--spacing", "1e308", scratch.File("none.sgy"), "-o",
+                                               scratch.File("huge.csv")});
+  EXPECT_EQ(huge.Status, 1);
+  EXPECT_NE(huge.Err.find(scratch.File("none.sgy") + ": has positions beyond the range of numbers"),
+            std::string::npos)
+      << huge.Err;
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("huge.csv")));
+}
+
+TEST(FirstBreaks, ElevationsOfAnEndOnShotGoToTheSgtWithTheSources) {
+  const Scratch scratch;
+  testing::ShotHeaders h = Coordinates(24);  // the source off the spread
+  for (std::int32_t t = 0; t < 24; ++t) h.Elevation.push_back(300 + t);
+  h.SourceElevation = 299;
+  testing::WriteBytes(scratch.File("s.sgy"),
+                      testing::ShotFileBytes(Shot(testing::SourceAt::Start, 11).Data, h));
+  ASSERT_EQ(RunProgram(scratch, {scratch.File("s.sgy"), "-o", scratch.File("p.sgt")}).Status, 0);
+  const std::string text = testing::ReadText(scratch.File("p.sgt"));
+  EXPECT_TRUE(text.starts_with("25 # sensors\n#x y z\n99 0 299\n100 0 300\n102 0 301\n")) << text;
+}
+
+TEST(FirstBreaks, ConditioningAndTheReciprocityOfASurvey) {
+  const Scratch scratch;
+  // Two shots at either end of one spread: the traces between the two source positions are
+  // reciprocal pairs.
+  testing::ShotHeaders forward, reverse;
+  for (std::int32_t t = 0; t < 24; ++t) {
+    forward.SourceX.push_back(0);
+    forward.GroupX.push_back(20 * t);
+    reverse.SourceX.push_back(460);
+    reverse.GroupX.push_back(20 * t);
+  }
+  const auto a = Shot(testing::SourceAt::Start, 12);
+  const auto b = Shot(testing::SourceAt::End, 13);
+  testing::WriteBytes(scratch.File("a.sgy"), testing::ShotFileBytes(a.Data, forward));
+  testing::WriteBytes(scratch.File("b.sgy"), testing::ShotFileBytes(b.Data, reverse));
+  const ProgramRun run = RunProgram(scratch, {"--band", "20:1000", "--agc", "0.1", scratch.File("a.sgy"),
+                                              scratch.File("b.sgy"), "-o", scratch.File("p.csv")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("first-breaks: reciprocity: 1 pair, mean |misfit| "), std::string::npos)
+      << run.Out;
+  const ProgramRun nyquist = RunProgram(scratch, {"--band", "0:3000", scratch.File("a.sgy"), "-o",
+                                                  scratch.File("q.csv")});
+  EXPECT_EQ(nyquist.Status, 1);
+  EXPECT_NE(nyquist.Err.find(scratch.File("a.sgy") +
+                             ": cannot be filtered by --band: its Nyquist frequency is 2000 Hz"),
+            std::string::npos)
+      << nyquist.Err;
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 #include <limits>
 
 #include "picking/first_break_picker.h"
+#include "picking/testing/field_gather.h"
 #include "picking/testing/synthetic_gather.h"
-#include "picking/tests/textbook_picker.h"
+#include "picking/testing/textbook_picker.h"
 
 namespace picking {
 namespace {
@@ -213,6 +214,179 @@ TEST(SnapPick, SnapsAClickToTheOnsetNearItAndNothingElse) {
   EXPECT_FALSE(SnapPick(g.Data, 17, g.Onset[17], 10.0 * dt).Picked) << "noise only";
   EXPECT_FALSE(SnapPick(g.Data, spec.Traces, 0.01, 0.005).Picked) << "no such trace";
   EXPECT_FALSE(SnapPick(g.Data, 3, std::nan(""), 0.005).Picked);
+}
+
+}  // namespace
+}  // namespace picking
+
+namespace picking {
+namespace {
+
+using testing::FieldSpec;
+
+// Against where a person picks: the traces of Visible arrivals.
+struct FieldFigures {
+  double Within2ms = 0.0;  // share within 2 ms
+  double Within5 = 0.0;    // share within 5 samples
+  double Unpicked = 0.0;   // share left unpicked
+  int DeadPicked = 0;
+};
+
+FieldFigures MeasureField(const testing::FieldGather& g, const std::vector<Pick>& picks) {
+  FieldFigures f;
+  std::size_t n = 0, within2 = 0, within5 = 0, unpicked = 0;
+  for (std::size_t t = 0; t < g.Data.TraceCount; ++t) {
+    if (g.Data.Dead[t]) {
+      f.DeadPicked += picks[t].Picked;
+      continue;
+    }
+    if (!g.Visible[t]) continue;
+    ++n;
+    if (!picks[t].Picked) {
+      ++unpicked;
+      continue;
+    }
+    const double error = std::fabs(picks[t].Time - g.Onset[t]);
+    within2 += error <= 0.002;
+    within5 += error <= 5.0 * g.Data.SampleInterval;
+  }
+  const auto share = [n](std::size_t k) { return n ? static_cast<double>(k) / static_cast<double>(n) : 1.0; };
+  f.Within2ms = share(within2);
+  f.Within5 = share(within5);
+  f.Unpicked = share(unpicked);
+  return f;
+}
+
+std::vector<FieldSpec> FieldSurveys() {
+  std::vector<FieldSpec> specs;
+  FieldSpec a;
+  a.Name = "field 24 x 5 m, shot 2.5 m off the start, 0.25 ms, 1 s, 50 Hz hum";
+  specs.push_back(a);
+
+  FieldSpec b;
+  b.Name = "field 24 x 4 m, shot inside, 0.125 ms, 2 s, 3 layers, 60 Hz hum";
+  b.Spacing = 4.0;
+  b.SourceX = 46.0;
+  b.Interval = 0.000125;
+  b.Length = 2.0;
+  b.Layers = {{350, 4}, {1800, 10}, {4200, 0}};
+  b.Frequency = 80.0;
+  b.HumFrequency = 60.0;
+  specs.push_back(b);
+
+  FieldSpec c;
+  c.Name = "field 48 x 2 m, shot 1 m off the end, 0.25 ms, 0.5 s, soft soil";
+  c.Channels = 48;
+  c.Spacing = 2.0;
+  c.SourceX = 95.0;
+  c.Length = 0.5;
+  c.Layers = {{300, 3}, {1500, 0}};
+  c.Frequency = 90.0;
+  specs.push_back(c);
+
+  FieldSpec d;
+  d.Name = "field 24 x 5 m, shot in the middle, 0.5 ms, 2 s, wind and traffic";
+  d.SourceX = 57.5;
+  d.Interval = 0.0005;
+  d.Length = 2.0;
+  d.Layers = {{600, 6}, {3000, 0}};
+  d.Frequency = 50.0;
+  d.WindShare = 0.8;
+  d.TrafficBursts = 4;
+  specs.push_back(d);
+
+  FieldSpec e;
+  e.Name = "field 24 x 5 m, shot 10 m off the end, far head waves fading";
+  e.SourceX = 125.0;
+  e.Layers = {{500, 8}, {4500, 0}};
+  e.HeadWaveFade = 2.0;
+  e.Spikes = 8;
+  specs.push_back(e);
+  return specs;
+}
+
+TEST(PickerAccuracy, FieldLikeGathersBesideTheTextbookPicker) {
+  std::printf("%-68s %4s | %6s %6s %6s | %6s %6s %6s\n", "gather", "SNR", "<=2ms", "<=5",
+              "unpick", "peer2", "peer5", "peerun");
+  std::uint64_t seed = 100;
+  for (const FieldSpec& base : FieldSurveys()) {
+    for (const double snr : {10.0, 3.0}) {
+      FieldSpec spec = base;
+      spec.Snr = snr;
+      spec.Seed = ++seed;
+      const auto gather = testing::MakeFieldGather(spec);
+      const FieldFigures ours = MeasureField(gather, PickGather(gather.Data, PickerSettings{}));
+      testing::TextbookSettings peerSettings;
+      peerSettings.Sta = static_cast<std::size_t>(std::lround(1.0 / (spec.Frequency * spec.Interval)));
+      peerSettings.Lta = 10 * peerSettings.Sta;
+      const FieldFigures peer = MeasureField(gather, testing::TextbookPicks(gather.Data, peerSettings));
+      std::printf("%-68s %4.0f | %5.1f%% %5.1f%% %5.1f%% | %5.1f%% %5.1f%% %5.1f%%\n",
+                  spec.Name.c_str(), snr, 100 * ours.Within2ms, 100 * ours.Within5,
+                  100 * ours.Unpicked, 100 * peer.Within2ms, 100 * peer.Within5,
+                  100 * peer.Unpicked);
+      SCOPED_TRACE(spec.Name + " at SNR " + std::to_string(snr));
+      EXPECT_EQ(ours.DeadPicked, 0);
+      EXPECT_GE(ours.Within2ms, peer.Within2ms);
+      if (snr >= 10.0) {
+        EXPECT_GE(ours.Within2ms, 0.90);
+        EXPECT_LE(ours.Unpicked, 0.05);
+      }
+    }
+  }
+}
+
+TEST(PickerAccuracy, QualityPredictsTheError) {
+  // Errors of the clear picks (quality above the weak mark) against those of the weak ones, in
+  // samples, over each family of gathers at several noise levels.
+  struct Errors {
+    std::vector<double> Clear, Weak;
+  };
+  const auto collect = [](Errors& e, const GatherData& g, const std::vector<Pick>& picks,
+                          const std::vector<double>& onset, const std::vector<bool>& noiseOnly) {
+    for (std::size_t t = 0; t < picks.size(); ++t) {
+      if (!picks[t].Picked || g.Dead[t] || (!noiseOnly.empty() && noiseOnly[t])) continue;
+      (picks[t].Quality > WeakPickQuality ? e.Clear : e.Weak)
+          .push_back(std::fabs(picks[t].Time - onset[t]) / g.SampleInterval);
+    }
+  };
+  Errors field, textbook;
+  std::uint64_t seed = 300;
+  for (const FieldSpec& base : FieldSurveys())
+    for (const double snr : {10.0, 5.0, 3.0}) {
+      FieldSpec spec = base;
+      spec.Snr = snr;
+      spec.Seed = ++seed;
+      const auto g = testing::MakeFieldGather(spec);
+      collect(field, g.Data, PickGather(g.Data, PickerSettings{}), g.Onset, {});
+    }
+  for (const GatherSpec& base : Geometries())
+    for (const double snr : {10.0, 4.0, 3.0}) {
+      GatherSpec spec = base;
+      spec.Snr = snr;
+      spec.Seed = ++seed;
+      const auto g = testing::MakeGather(spec);
+      collect(textbook, g.Data, PickGather(g.Data, PickerSettings{}), g.Onset, g.NoiseOnly);
+    }
+  const auto mean = [](const std::vector<double>& v) {
+    double s = 0.0;
+    for (const double e : v) s += e;
+    return s / static_cast<double>(v.size());
+  };
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  for (const auto& [name, e] : {std::pair{"field-like", &field}, std::pair{"textbook", &textbook}}) {
+    SCOPED_TRACE(name);
+    ASSERT_GE(e->Clear.size(), 50u);
+    ASSERT_GE(e->Weak.size(), 50u);
+    std::printf("%s: quality > %.1f: %zu picks, |error| mean %.2f, median %.2f samples; "
+                "below: %zu picks, %.2f, %.2f\n",
+                name, WeakPickQuality, e->Clear.size(), mean(e->Clear), median(e->Clear),
+                e->Weak.size(), mean(e->Weak), median(e->Weak));
+    EXPECT_LT(mean(e->Clear), mean(e->Weak));
+    EXPECT_LT(median(e->Clear), median(e->Weak));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "picking/reciprocity.h"
+#include "picking/testing/synthetic_gather.h"
 
 namespace picking {
 namespace {
@@ -75,6 +76,48 @@ TEST(Reciprocity, TravelTimesOfTheShotsArePickedTracesOnly) {
                                             At(1, 0, 10, 0, 0.021)};
   EXPECT_EQ(times, expected);
   EXPECT_EQ(FindReciprocalPairs(times).Pairs.size(), 1u);
+}
+
+TEST(Reciprocity, AWeakPickThatDisagreesIsSoughtAgainNearItsPartner) {
+  // Shots from either end of one line: the last trace of the first and the first trace of the
+  // second are a reciprocal pair, 47 m apart, with one true time.
+  testing::GatherSpec spec;
+  spec.Layers = {{400, 6}, {1800, 0}};
+  spec.Traces = 24;
+  spec.Seed = 5;
+  const auto a = testing::MakeGather(spec);
+  spec.Source = testing::SourceAt::End;
+  spec.Seed = 6;
+  const auto b = testing::MakeGather(spec);
+  ASSERT_DOUBLE_EQ(a.Onset[23], b.Onset[0]);
+  std::vector<ShotPicks> shots(2);
+  for (std::size_t t = 0; t < 24; ++t) {
+    const double x = 2.0 * static_cast<double>(t) + 1.0;
+    shots[0].Geometry.push_back({0.0, x, x});
+    shots[1].Geometry.push_back({47.0, x - 1.0, x - 48.0});
+  }
+  shots[0].Picks = PickGather(a.Data, PickerSettings{});
+  shots[1].Picks = PickGather(b.Data, PickerSettings{});
+  ASSERT_TRUE(shots[0].Picks[23].Picked && shots[1].Picks[0].Picked);
+  const std::vector<ShotPicks> good = shots;
+  // A weak pick on a later lobe.
+  shots[0].Picks[23] = {true, a.Onset[23] + 0.006, 0.1f};
+  const std::vector<ShotPicks> late = shots;
+  const std::vector<const GatherData*> gathers = {&a.Data, &b.Data};
+  const auto none = [](std::size_t) -> const GatherData* { return nullptr; };
+  EXPECT_EQ(ReconcileReciprocalPairs(shots, none), 0u);
+  EXPECT_EQ(shots, late);
+  std::vector<std::size_t> asked;
+  EXPECT_EQ(ReconcileReciprocalPairs(shots, [&](std::size_t s) {
+              asked.push_back(s);
+              return gathers[s];
+            }),
+            1u);
+  EXPECT_EQ(asked, std::vector<std::size_t>{0});
+  EXPECT_NEAR(shots[0].Picks[23].Time, a.Onset[23], 2.0 * spec.Interval);
+  EXPECT_LE(shots[0].Picks[23].Quality, 0.1f);
+  EXPECT_EQ(shots[1], good[1]) << "the stronger pick stays";
+  EXPECT_EQ(FindReciprocalPairs(PickedTravelTimes(shots)).Summary.Disagreeing, 0u);
 }
 
 }  // namespace

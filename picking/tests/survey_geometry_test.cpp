@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace picking {
 namespace {
 
@@ -50,6 +52,31 @@ TEST(SurveyGeometry, FallsBackToOffsetsThenSpacingForTheWholeGather) {
   EXPECT_TRUE(GatherGeometry({}, 1.0).empty());
 }
 
+TEST(SurveyGeometry, PositionsThatPutEveryReceiverAtOnePlaceGiveWay) {
+  GeometrySource used{};
+  // Source X 11.5 m on every trace, group X zero: the offsets from the source place them.
+  const TraceHeaderGeometryFields copied[] = {{-10, 115, 0, 5}, {-10, 115, 0, 10}, {-10, 115, 0, -20}};
+  auto g = GatherGeometry(copied, 2.0, &used);
+  EXPECT_EQ(used, GeometrySource::SourceAndOffsets);
+  EXPECT_EQ(g[1], (TraceGeometry{11.5, 21.5, 10}));
+  EXPECT_EQ(g[2], (TraceGeometry{11.5, -8.5, -20}));
+  // Group X all alike (not zero) tells as little.
+  const TraceHeaderGeometryFields same[] = {{1, 10, 50, 5}, {1, 10, 50, 7}};
+  EXPECT_EQ(GatherGeometry(same, 2.0, &used)[1], (TraceGeometry{10, 17, 7}));
+  EXPECT_EQ(used, GeometrySource::SourceAndOffsets);
+  // And where the offsets are alike too, only the spacing is left.
+  const TraceHeaderGeometryFields nothing[] = {{-10, 115, 0, 30}, {-10, 115, 0, 30}};
+  g = GatherGeometry(nothing, 2.0, &used);
+  EXPECT_EQ(used, GeometrySource::Spacing);
+  EXPECT_EQ(g[1], (TraceGeometry{0, 2, 2}));
+  // One trace is never degenerate.
+  EXPECT_EQ(GatherGeometry({copied, 1}, 2.0, &used)[0], (TraceGeometry{11.5, 0, -11.5}));
+  EXPECT_EQ(used, GeometrySource::Coordinates);
+
+  EXPECT_TRUE(FiniteGeometry(g));
+  EXPECT_FALSE(FiniteGeometry(GatherGeometry(std::vector<TraceHeaderGeometryFields>(3), 1e308)));
+}
+
 TEST(SurveyGeometry, ElevationsOnlyWhereTheHeadersHaveThem) {
   TraceHeaderGeometryFields h[2] = {};
   EXPECT_TRUE(GatherElevations(h).empty()) << "all zero: unknown";
@@ -58,6 +85,9 @@ TEST(SurveyGeometry, ElevationsOnlyWhereTheHeadersHaveThem) {
   h[1].ReceiverElevation = -3;
   h[1].ElevationScalar = 0;
   EXPECT_EQ(GatherElevations(h), (std::vector<double>{101.5, -3.0}));
+  EXPECT_TRUE(GatherSourceElevations(h).empty());
+  h[1].SourceElevation = 99;
+  EXPECT_EQ(GatherSourceElevations(h), (std::vector<double>{0.0, 99.0}));
 }
 
 }  // namespace

@@ -137,6 +137,27 @@ TEST(TraceConditioning, DespikeMendsSpikesAndNothingElse) {
   EXPECT_EQ(v, before) << "no sample of the noise or the clipped arrival changed";
 }
 
+TEST(TraceConditioning, HumGoesAndAnArrivalInOneBlockStays) {
+  // 50 and 60 Hz on noise, and a loud arrival with much of its energy near 60 Hz: the hum is
+  // measured on the blocks without it.
+  for (const double interval : {0.00025, 0.000125}) {
+    const std::size_t n = interval < 0.0002 ? 16000 : 4000;
+    std::vector<float> noise = Noise(n, 1.0, 7), v = noise;
+    std::vector<double> arrival(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double t = static_cast<double>(i) * interval;
+      arrival[i] = 300.0 * testing::Wavelet(t - 0.3, 60.0);
+      v[i] += static_cast<float>(arrival[i] + 4.0 * std::sin(2.0 * std::numbers::pi * 50.0 * t + 1.0) +
+                                 2.0 * std::sin(2.0 * std::numbers::pi * 60.0 * t + 2.5));
+    }
+    ASSERT_EQ(ConditionTrace(v, interval, {.RemoveHum = true}), ConditioningOutcome::Conditioned);
+    double left = 0.0;
+    for (std::size_t i = 0; i < n; ++i) left += std::pow(v[i] - noise[i] - arrival[i], 2.0);
+    // Of the hum's mean square (8 + 2), less than a hundredth is left.
+    EXPECT_LT(left / static_cast<double>(n), 0.1) << interval;
+  }
+}
+
 TEST(TraceConditioning, AgcEvensOutALoudAndAQuietStretch) {
   // Ten thousand times louder first, as a shot's near traces are: the quiet part must still
   // come out at unit RMS, not lost to rounding.

@@ -84,6 +84,7 @@ void TChartSeries::Clear() {
   ownColors_ = 0;
   extent_ = {};
   extentValid_ = true;
+  PointsChanged();
   Changed();
 }
 
@@ -119,6 +120,7 @@ int TChartSeries::AddXY(double x, double y, const std::string& label, TColor col
     e.MinY = std::min(e.MinY, y);
     e.MaxY = std::max(e.MaxY, y);
   }
+  PointsChanged();
   Changed();
   return static_cast<int>(at);
 }
@@ -154,6 +156,7 @@ void TChartSeries::SetXY(std::vector<double> x, std::vector<double> y) {
   colors_.clear();
   ownColors_ = 0;
   extentValid_ = false;
+  PointsChanged();
   Changed();
 }
 
@@ -191,6 +194,39 @@ const DataExtent& TChartSeries::Extent() const {
   extent_ = e;
   extentValid_ = true;
   return extent_;
+}
+
+void TChartSeries::SetShowInLegend(bool shown) {
+  if (StoreChanged(inLegend_, shown))
+    Changed();
+}
+
+void TLineSeries::SetLineVisible(bool visible) {
+  if (StoreChanged(line_, visible))
+    Changed();
+}
+
+void TLineSeries::SetPointer(TPointer pointer) {
+  const bool had = !pointers_.empty();
+  pointers_.clear();
+  if (StoreChanged(shared_, pointer) || had)
+    Changed();
+}
+
+void TLineSeries::SetPointers(std::vector<TPointer> pointers) {
+  if (pointers.size() != static_cast<std::size_t>(Count()))
+    throw std::invalid_argument("SetPointers: " + std::to_string(pointers.size()) +
+                                " markers for " + std::to_string(Count()) + " points");
+  pointers_ = std::move(pointers);
+  Changed();
+}
+
+TPointer TLineSeries::Pointer(int i) const {
+  if (i < 0 || i >= Count())
+    throw std::out_of_range("no point " + std::to_string(i));
+  if (pointers_.empty())
+    return shared_;
+  return pointers_[static_cast<std::size_t>(i)];
 }
 
 void TLineSeries::SetPointerVisible(bool visible) {
@@ -302,7 +338,19 @@ ChartRanges TChart::AutoRanges() const {
     all.MinY = std::min(all.MinY, e.MinY);
     all.MaxY = std::max(all.MaxY, e.MaxY);
   }
+  if (originShown_ && all.Any) {
+    all.MinX = std::min(all.MinX, 0.0);
+    all.MaxX = std::max(all.MaxX, 0.0);
+    all.MinY = std::min(all.MinY, 0.0);
+    all.MaxY = std::max(all.MaxY, 0.0);
+  }
   return {AutoRange(all.Any, all.MinX, all.MaxX), AutoRange(all.Any, all.MinY, all.MaxY)};
+}
+
+void TChart::SetOriginShown(bool shown) {
+  const ChartRanges from = Ranges();
+  if (StoreChanged(originShown_, shown) && !(Ranges() == from))
+    RangesChanged(from, false);
 }
 
 ChartRanges TChart::Ranges() const {

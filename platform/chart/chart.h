@@ -131,6 +131,9 @@ public:
 
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title);
+  // Whether the legend lists the series (it does by default).
+  bool ShowInLegend() const { return inLegend_; }
+  void SetShowInLegend(bool shown);
   TColor SeriesColor() const { return color_; }
   void SetSeriesColor(TColor color);
 
@@ -157,11 +160,14 @@ public:
 protected:
   TChartSeries() = default;
   void Changed();
+  // The points were replaced, added to or cleared.
+  virtual void PointsChanged() {}
 
 private:
   friend class TChart;
   TChart* owner_ = nullptr;
   std::string title_;
+  bool inLegend_ = true;
   TColor color_ = clRed;
   std::vector<double> x_, y_;
   // Both stay empty until some point has a label or a colour of its own.
@@ -172,6 +178,15 @@ private:
   mutable bool extentValid_ = true;
 };
 
+// The marker drawn at a point when the series' pointer is visible: 6 x 6 logical pixels,
+// outlined in black, filled in the point's colour or hollow (the outline in its colour).
+enum class TPointerShape { psRectangle, psCircle, psTriangle, psDiamond };
+struct TPointer {
+  TPointerShape Shape = TPointerShape::psRectangle;
+  bool Filled = true;
+  bool operator==(const TPointer&) const = default;
+};
+
 class TLineSeries : public TChartSeries {
 public:
   TLineSeries() = default;
@@ -179,6 +194,16 @@ public:
   void SetPointerVisible(bool visible);
   bool MarksVisible() const { return marks_; }
   void SetMarksVisible(bool visible);
+  // Off: only the markers (and marks) are drawn, no line joins the points.
+  bool LineVisible() const { return line_; }
+  void SetLineVisible(bool visible);
+  // Every point's marker, or one for all.
+  void SetPointer(TPointer pointer);
+  // One marker a point, in the series' order (ascending x): set after the points, as any
+  // change of the points returns to the one for all. Throws std::invalid_argument, changing
+  // nothing, when the count is not Count().
+  void SetPointers(std::vector<TPointer> pointers);
+  TPointer Pointer(int i) const;
   // Drawn dashed and a little wider, for a line that stands beside another of its colour
   // (a model's times beside the picks). 2D only; the 3D ribbon stays solid.
   bool Dashed() const { return dashed_; }
@@ -187,7 +212,11 @@ public:
 private:
   bool pointer_ = false;
   bool marks_ = false;
+  bool line_ = true;
+  TPointer shared_;
+  std::vector<TPointer> pointers_; // empty: shared_ for every point
   bool dashed_ = false;
+  void PointsChanged() override { pointers_.clear(); }
 };
 
 // A raster of colours under the series, filling a rectangle of data (column 0 at X0, row 0
@@ -249,10 +278,22 @@ public:
   std::function<void(const ChartChange&)> OnChange;
   void ChangeSeen() { contentPending_ = false; }
 
-  // When set, a left drag that begins over the plot draws a line instead of zooming (Shift
-  // with the left drag still zooms): the handler gets the line at every move (finished
-  // false) and at the release (true). What to draw of it is the handler's to decide.
+  // When set, a left drag draws a line instead of zooming (Shift with the left drag still
+  // zooms), from where it began, brought inside the plot, to the mouse, held inside too: the
+  // handler gets the line at every move (finished false) and at the release (true). A press
+  // and release that move less than a few pixels are a click, not a line. What to draw of
+  // it is the handler's to decide.
   std::function<void(const ChartLine& line, bool finished)> OnLineDrag;
+  // When set, Ctrl with the left drag draws a rubber band; at the release the handler gets
+  // the part of it over the plot, in data units.
+  std::function<void(const ChartRanges& band)> OnBandSelect;
+  // When set, a left click within a few pixels of a drawn marker (a series with its pointer
+  // visible) gets the nearest such point: its series and its index there.
+  std::function<void(int series, int index)> OnPointClick;
+
+  // Automatic ranges reach 0 on both axes, so the axes start at the origin.
+  bool OriginShown() const { return originShown_; }
+  void SetOriginShown(bool shown);
 
   // The chart owns its series; series number i counts from 0 in order of adding.
   template <class S> S* AddSeries(std::unique_ptr<S> series) {
@@ -315,4 +356,5 @@ private:
   ChartImage image_;
   ChartColorBar colorBar_;
   bool contentPending_ = false;
+  bool originShown_ = false;
 };

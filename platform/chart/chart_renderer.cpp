@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -103,7 +104,8 @@ ChartLayout LayoutChart(const TChart& chart, const ChartRanges& ranges, const QR
   if (chart.Legend.Visible()) {
     double legend = 0;
     for (int i = 0; i < chart.SeriesCount(); ++i)
-      legend = std::max(legend, label.horizontalAdvance(Q(chart.GetSeries(i)->Title())));
+      if (chart.GetSeries(i)->ShowInLegend())
+        legend = std::max(legend, label.horizontalAdvance(Q(chart.GetSeries(i)->Title())));
     right -= legend + 40;
   }
   l.XTicks = axis_layout::FitHorizontalTicks(MakeTicks, ranges.X, left, right, 60, label);
@@ -382,6 +384,38 @@ void DrawColouredLine(const TChartSeries& s, QPainter& p, const ChartLayout& l) 
   }
 }
 
+void DrawPointer(QPainter& p, QPointF at, TPointer pointer, const QColor& color) {
+  constexpr double h = 3; // half the marker's size
+  if (pointer.Filled) {
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(color);
+  } else {
+    // Hollow: a thicker outline in the point's colour, so it reads as the same series.
+    p.setPen(QPen(color, 1.5));
+    p.setBrush(Qt::white);
+  }
+  switch (pointer.Shape) {
+  case TPointerShape::psRectangle:
+    p.drawRect(QRectF(at.x() - h, at.y() - h, 2 * h, 2 * h));
+    return;
+  case TPointerShape::psCircle:
+    p.drawEllipse(at, h + 0.5, h + 0.5);
+    return;
+  case TPointerShape::psTriangle: {
+    const QPointF corners[3] = {at + QPointF(0, -h - 2), at + QPointF(h + 1.5, h),
+                                at + QPointF(-h - 1.5, h)};
+    p.drawConvexPolygon(corners, 3);
+    return;
+  }
+  case TPointerShape::psDiamond: {
+    const QPointF corners[4] = {at + QPointF(0, -h - 1), at + QPointF(h + 1, 0),
+                                at + QPointF(0, h + 1), at + QPointF(-h - 1, 0)};
+    p.drawConvexPolygon(corners, 4);
+    return;
+  }
+  }
+}
+
 // Markers and marks only make sense for few points; past this they would be a smear.
 constexpr int kMaxDecoratedPoints = 500;
 
@@ -401,11 +435,8 @@ void DrawDecorations(const TLineSeries& s, QPainter& p, const ChartLayout& l) {
   for (int i : shown) {
     const QPointF at(l.X.ToPixel(s.XValues()[std::size_t(i)]),
                      l.Y.ToPixel(s.YValues()[std::size_t(i)]));
-    if (s.PointerVisible()) {
-      p.setPen(QPen(Qt::black, 1));
-      p.setBrush(ToQColor(s.PointColor(i)));
-      p.drawRect(QRectF(at.x() - 3, at.y() - 3, 6, 6));
-    }
+    if (s.PointerVisible())
+      DrawPointer(p, at, s.Pointer(i), ToQColor(s.PointColor(i)));
     if (s.MarksVisible()) {
       const QString text =
           s.Label(i).empty() ? QString::number(s.YValues()[std::size_t(i)]) : Q(s.Label(i));
@@ -445,17 +476,23 @@ void DrawLegend(const TChart& chart, QPainter& p, const ChartLayout& l) {
     return;
   const QFontMetricsF fm(LabelFont());
   double w = 0;
+  std::vector<const TChartSeries*> listed;
   for (int i = 0; i < chart.SeriesCount(); ++i)
-    w = std::max(w, fm.horizontalAdvance(Q(chart.GetSeries(i)->Title())));
+    if (const TChartSeries* s = chart.GetSeries(i); s->ShowInLegend()) {
+      listed.push_back(s);
+      w = std::max(w, fm.horizontalAdvance(Q(s->Title())));
+    }
+  if (listed.empty())
+    return;
   const QRectF box(l.Plot.right() + l.Depth.x() + 12, l.Plot.top(), w + 30,
-                   chart.SeriesCount() * fm.lineSpacing() + 6);
+                   double(listed.size()) * fm.lineSpacing() + 6);
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(Qt::white);
   p.drawRect(box);
   p.setFont(LabelFont());
-  for (int i = 0; i < chart.SeriesCount(); ++i) {
-    const TChartSeries* s = chart.GetSeries(i);
-    const double y = box.top() + 3 + i * fm.lineSpacing() + fm.lineSpacing() / 2;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const TChartSeries* s = listed[i];
+    const double y = box.top() + 3 + double(i) * fm.lineSpacing() + fm.lineSpacing() / 2;
     p.setPen(QPen(ToQColor(s->SeriesColor()), 2));
     p.drawLine(QPointF(box.left() + 4, y), QPointF(box.left() + 20, y));
     p.setPen(Qt::black);
@@ -484,11 +521,14 @@ void RenderChart(const TChart& chart, QPainter& p, const QRectF& area, const Cha
     p.setOpacity(kFadedOpacity);
   for (int i = 0; i < chart.SeriesCount(); ++i) {
     const TChartSeries& s = *chart.GetSeries(i);
-    if (s.AllPointsInSeriesColor())
-      DrawLine(s, p, l, chart.View3D());
-    else
-      DrawColouredLine(s, p, l);
-    if (const auto* line = dynamic_cast<const TLineSeries*>(&s))
+    const auto* line = dynamic_cast<const TLineSeries*>(&s);
+    if (line == nullptr || line->LineVisible()) {
+      if (s.AllPointsInSeriesColor())
+        DrawLine(s, p, l, chart.View3D());
+      else
+        DrawColouredLine(s, p, l);
+    }
+    if (line != nullptr)
       DrawDecorations(*line, p, l);
   }
   p.setOpacity(1.0);

@@ -5,8 +5,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 
 #include <algorithm>
+#include <cmath>
 
 ChartView::ChartView(TChart& chart, QWidget* parent) : QWidget(parent), chart_(&chart) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -34,6 +36,7 @@ void ChartView::Detach() {
   animTimer_.stop();
   drag_.Stop();
   lineDrag_ = false;
+  bandDrag_ = false;
 }
 
 double ChartView::Progress() const {
@@ -98,15 +101,59 @@ void ChartView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   RenderChart(*chart_, p, QRectF(rect()), ShownRanges());
   drag_.DrawBand(p);
+  if (bandDrag_) {
+    p.setPen(QPen(QColor(0, 64, 192), 1, Qt::DotLine));
+    p.setBrush(QColor(0, 64, 192, 24));
+    p.drawRect(QRectF(pressAt_, bandAt_).normalized());
+  }
 }
+
+namespace {
+QPointF Inside(QPointF at, const QRectF& f) {
+  return {std::clamp(at.x(), f.left(), f.right()), std::clamp(at.y(), f.top(), f.bottom())};
+}
+} // namespace
 
 void ChartView::ReportLine(QPointF at, bool finished) {
   const ChartLayout l = LayoutChart(*chart_, chart_->Ranges(), QRectF(rect()));
-  const QRectF& f = l.Plot;
-  at = QPointF(std::clamp(at.x(), f.left(), f.right()), std::clamp(at.y(), f.top(), f.bottom()));
-  const ChartLine line{l.X.ToData(lineFrom_.x()), l.Y.ToData(lineFrom_.y()), l.X.ToData(at.x()),
-                       l.Y.ToData(at.y())};
+  at = Inside(at, l.Plot);
+  const ChartLine line{lineFrom_.x(), lineFrom_.y(), l.X.ToData(at.x()), l.Y.ToData(at.y())};
   CallHandler([&] { chart_->OnLineDrag(line, finished); });
+}
+
+void ChartView::ReportClick(QPointF at) {
+  const ChartLayout l = LayoutChart(*chart_, chart_->Ranges(), QRectF(rect()));
+  int bestSeries = -1, bestIndex = -1;
+  double best = kClickReach * kClickReach;
+  for (int i = 0; i < chart_->SeriesCount(); ++i) {
+    const auto* s = dynamic_cast<const TLineSeries*>(chart_->GetSeries(i));
+    if (s == nullptr || !s->PointerVisible())
+      continue;
+    for (int k = 0; k < s->Count(); ++k) {
+      const QPointF p(l.X.ToPixel(s->XValues()[std::size_t(k)]),
+                      l.Y.ToPixel(s->YValues()[std::size_t(k)]));
+      const double dx = p.x() - at.x(), dy = p.y() - at.y();
+      // Not-a-number distances fail the comparison: unplotted points are never hit.
+      if (dx * dx + dy * dy <= best && l.Plot.contains(p)) {
+        best = dx * dx + dy * dy;
+        bestSeries = i;
+        bestIndex = k;
+      }
+    }
+  }
+  if (bestSeries >= 0)
+    CallHandler([&] { chart_->OnPointClick(bestSeries, bestIndex); });
+}
+
+void ChartView::ReportBand() {
+  const ChartLayout l = LayoutChart(*chart_, chart_->Ranges(), QRectF(rect()));
+  const QRectF band = QRectF(pressAt_, bandAt_).normalized().intersected(l.Plot);
+  if (band.isEmpty())
+    return;
+  const auto [x0, x1] = std::minmax({l.X.ToData(band.left()), l.X.ToData(band.right())});
+  const auto [y0, y1] = std::minmax({l.Y.ToData(band.top()), l.Y.ToData(band.bottom())});
+  const ChartRanges ranges{{x0, x1}, {y0, y1}};
+  CallHandler([&] { chart_->OnBandSelect(ranges); });
 }
 
 // The gesture zooms and scrolls the chart, measured on its layout in this widget.
@@ -118,44 +165,77 @@ auto ChartView::Drag() {
 }
 
 void ChartView::mousePressEvent(QMouseEvent* e) {
-  if (!chart_ || drag_.Running() != MouseDrag::Kind::None || lineDrag_)
+  if (!chart_ || drag_.Running() != MouseDrag::Kind::None || lineDrag_ || bandDrag_)
     return;
   FinishAnimation();
-  if (chart_->OnLineDrag && e->button() == Qt::LeftButton &&
-      !(e->modifiers() & Qt::ShiftModifier)) {
+  const bool plainLeft = e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier);
+  if (plainLeft && (e->modifiers() & Qt::ControlModifier) && chart_->OnBandSelect) {
+    bandDrag_ = true;
+    pressAt_ = bandAt_ = e->position();
+    return;
+  }
+  // Anywhere in the widget: a press on the frame or a margin still means the line the
+  // chart offers, not a zoom nobody asked for.
+  if (plainLeft && chart_->OnLineDrag) {
     const ChartLayout l = LayoutChart(*chart_, chart_->Ranges(), QRectF(rect()));
-    if (l.Plot.contains(e->position())) {
-      lineDrag_ = true;
-      lineFrom_ = e->position();
-      return;
-    }
+    lineDrag_ = true;
+    lineMoved_ = false;
+    pressAt_ = e->position();
+    // In data units: the line drawn may change the ranges, and so the pixels, as it goes.
+    const QPointF from = Inside(e->position(), l.Plot);
+    lineFrom_ = QPointF(l.X.ToData(from.x()), l.Y.ToData(from.y()));
+    return;
   }
   drag_.Press(e->button(), e->position().toPoint(), chart_->Ranges());
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent* e) {
-  if (chart_ && lineDrag_) {
+  if (!chart_)
+    return;
+  if (bandDrag_) {
+    bandAt_ = e->position();
+    update();
+    return;
+  }
+  if (lineDrag_) {
+    const QPointF d = e->position() - pressAt_;
+    if (!lineMoved_ && std::max(std::abs(d.x()), std::abs(d.y())) < MouseDrag::kMinZoom)
+      return;
+    lineMoved_ = true;
     if (chart_->OnLineDrag)
       ReportLine(e->position(), false);
     return;
   }
-  if (!chart_)
-    return;
   auto target = Drag();
   drag_.Move(e->position().toPoint(), target);
 }
 
 void ChartView::mouseReleaseEvent(QMouseEvent* e) {
-  if (chart_ && lineDrag_) {
+  if (!chart_)
+    return;
+  if (bandDrag_) {
+    if (e->button() != Qt::LeftButton)
+      return;
+    bandDrag_ = false;
+    bandAt_ = e->position();
+    update();
+    if (chart_->OnBandSelect)
+      ReportBand();
+    return;
+  }
+  if (lineDrag_) {
     if (e->button() != Qt::LeftButton)
       return;
     lineDrag_ = false;
-    if (chart_->OnLineDrag)
-      ReportLine(e->position(), true);
+    if (lineMoved_) {
+      if (chart_->OnLineDrag)
+        ReportLine(e->position(), true);
+    } else if (chart_->OnPointClick) {
+      ReportClick(pressAt_);
+    }
     return;
   }
-  if (!chart_)
-    return;
   auto target = Drag();
-  drag_.Release(e->button(), e->position().toPoint(), target);
+  if (drag_.Release(e->button(), e->position().toPoint(), target) && chart_->OnPointClick)
+    ReportClick(QPointF(drag_.PressedAt()));
 }

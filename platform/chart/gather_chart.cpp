@@ -48,6 +48,40 @@ void TGather::SetHeading(const std::vector<std::string>& lines) {
     Changed();
 }
 
+void TGather::SetFirstNumber(std::int64_t first) {
+  if (StoreChanged(titles_.FirstNumber, first))
+    Changed();
+}
+
+void TGather::SetTraceValues(const std::string& title, std::vector<double> values) {
+  if (titles_.ValueAxis == title && titles_.TraceValues == values)
+    return;
+  titles_.ValueAxis = title;
+  titles_.TraceValues = std::move(values);
+  Changed();
+}
+
+void TGather::SetTimeShifts(std::vector<double> shifts) {
+  if (shifts_ == shifts)
+    return;
+  shifts_ = std::move(shifts);
+  Changed();
+}
+
+double TGather::ShiftOf(std::int64_t trace) const {
+  if (trace < 0 || std::size_t(trace) >= shifts_.size())
+    return 0;
+  const double s = shifts_[std::size_t(trace)];
+  return std::isfinite(s) ? s : 0;
+}
+
+void TGather::SetTimeLimit(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0)
+    seconds = 0;
+  if (StoreChanged(timeLimit_, seconds))
+    Changed();
+}
+
 void TGather::SetLook(GatherLook look) {
   if (StoreChanged(style_.Look, look))
     Changed();
@@ -108,7 +142,19 @@ ChartRanges TGather::AutoRanges() const {
     r.X = {-0.5, double(n) - 0.5};
   if (source_ != nullptr && n > 0) {
     const AxisRange t = source_->TimeRange();
-    r.Y = AutoRange(true, t.Min, t.Max);
+    double lo = t.Min, hi = t.Max;
+    if (!shifts_.empty()) {
+      double most = 0, least = 0;
+      for (std::int64_t k = 0; k < n; ++k) {
+        most = std::max(most, ShiftOf(k));
+        least = std::min(least, ShiftOf(k));
+      }
+      lo -= most;
+      hi -= least;
+    }
+    if (timeLimit_ > 0 && timeLimit_ > lo)
+      hi = std::min(hi, timeLimit_);
+    r.Y = AutoRange(true, lo, hi);
   }
   return r;
 }
@@ -133,6 +179,23 @@ void TGather::ScrollBy(double traces, double seconds) {
     Changed();
 }
 
+void TGather::ZoomAround(double trace, double seconds, double factor) {
+  if (!(factor > 0) || !std::isfinite(factor) || !std::isfinite(trace) || !std::isfinite(seconds))
+    return;
+  const ChartRanges from = Ranges();
+  auto scaled = [factor](const AxisRange& a, double at) {
+    return AxisRange{at - (at - a.Min) / factor, at + (a.Max - at) / factor};
+  };
+  ChartRanges to{scaled(from.X, trace), scaled(from.Y, seconds)};
+  // Out past the whole gather is the unzoomed view.
+  const ChartRanges all = AutoRanges();
+  if (to.X.Span() >= all.X.Span() && to.Y.Span() >= all.Y.Span()) {
+    UndoZoom();
+    return;
+  }
+  ZoomTo(to);
+}
+
 void TGather::UndoZoom() {
   if (zoom_.Undo())
     Changed();
@@ -155,7 +218,17 @@ void TGather::Render(QPainter& painter, const QRectF& area) const {
     traces = source_->Traces(plan);
     dt = source_->SampleInterval();
   }
-  RenderGather(painter, l, plan, titles_, style_, dt, traces, marks_);
+  if (shifts_.empty()) {
+    RenderGather(painter, l, plan, titles_, style_, dt, traces, marks_);
+    return;
+  }
+  std::vector<GatherTrace> shifted(traces.begin(), traces.end());
+  for (GatherTrace& t : shifted)
+    t.FirstTime -= ShiftOf(t.Number);
+  std::vector<GatherMark> marks = marks_;
+  for (GatherMark& m : marks)
+    m.Time -= ShiftOf(m.Trace);
+  RenderGather(painter, l, plan, titles_, style_, dt, shifted, marks);
 }
 
 DrawPicture TGather::Picture() const {

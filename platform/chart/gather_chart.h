@@ -7,7 +7,7 @@
 // through Render, which the screen, the clipboard copies and print all use.
 //
 // Mouse on the widget: left drag zooms into a rectangle, right drag moves, the wheel scrolls
-// through the traces, a left click without a drag picks a trace (OnTraceClick), and every
+// through the traces (with Ctrl it zooms in and out around the mouse), a left click without a drag picks a trace (OnTraceClick), and every
 // move reports what is under the mouse (OnHover). Keys: + and - change the gain, Left and
 // Right scroll a tenth of the view, Page Up and Page Down a whole view, Home and End go to
 // the ends.
@@ -16,8 +16,13 @@
 // (OnPickClick), a drag across traces picks along the dragged line (OnPickDrag), Ctrl with
 // the left button still zooms, a right click removes (OnPickRemove); Shift asks for the time
 // exactly where the mouse is. In any mode Delete removes the pick of the trace under the
-// mouse, and P, Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) go to OnCommand. Marks (the picks) are
-// drawn over the traces.
+// mouse, and P, Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y), Ctrl+Page Down and Ctrl+Page Up go to
+// OnCommand. Marks (the picks) are drawn over the traces.
+//
+// Time shifts (a reduced-time display): trace k is drawn shift[k] seconds earlier, its marks
+// with it; the times the mouse reports (OnHover, OnPickClick) are the trace's own, shift
+// added back, while a dragged line (OnPickDrag) is in the times shown. A time limit ends the
+// unzoomed view there.
 #include "platform/chart/axis_range.h"
 #include "platform/chart/chart_change.h"
 #include "platform/chart/chart_export.h"
@@ -45,7 +50,7 @@ struct GatherLine {
   double Trace0 = 0, Time0 = 0, Trace1 = 0, Time1 = 0;
 };
 
-enum class GatherCommand { TogglePickMode, Undo, Redo };
+enum class GatherCommand { TogglePickMode, Undo, Redo, NextShot, PreviousShot };
 
 class TGather : public TControl {
 public:
@@ -62,6 +67,17 @@ public:
 
   const GatherTitles& Titles() const { return titles_; }
   void SetHeading(const std::vector<std::string>& lines);
+  void SetFirstNumber(std::int64_t first);
+  // The values axis under the plot (gather_layout.h); no values, no axis.
+  void SetTraceValues(const std::string& title, std::vector<double> values);
+
+  // Seconds each trace is drawn earlier (one a trace; empty, or a non-finite entry: none).
+  const std::vector<double>& TimeShifts() const { return shifts_; }
+  void SetTimeShifts(std::vector<double> shifts);
+  double ShiftOf(std::int64_t trace) const;
+  // The latest time of the unzoomed view, in the times shown; 0 or less: the whole trace.
+  double TimeLimit() const { return timeLimit_; }
+  void SetTimeLimit(double seconds);
 
   const GatherStyle& Style() const { return style_; }
   void SetLook(GatherLook look);
@@ -85,6 +101,8 @@ public:
   void ZoomTo(const ChartRanges& ranges);
   // Moves the view by data distances; across the traces it stops at the gather's ends.
   void ScrollBy(double traces, double seconds);
+  // Zooms by factor (above 1 in, below out) keeping the data point at (trace, seconds) put.
+  void ZoomAround(double trace, double seconds, double factor);
   void UndoZoom();
 
   // Where things go in an area, for the current ranges.
@@ -129,5 +147,7 @@ private:
   GatherStyle style_;
   ZoomState zoom_;
   std::vector<GatherMark> marks_;
+  std::vector<double> shifts_;
+  double timeLimit_ = 0;
   bool pickMode_ = false;
 };

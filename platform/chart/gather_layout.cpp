@@ -41,13 +41,24 @@ GatherLayout LayoutGather(const GatherTitles& titles, const ChartRanges& ranges,
   if (!titles.TraceAxis.empty())
     top += axisTitle.height() + kGap;
   top += label.height() + kTickLength + kGap;
-  const double bottom = std::max(area.bottom() - kMargin, top + 1);
+  double bottom = area.bottom() - kMargin;
+  if (!titles.TraceValues.empty()) {
+    bottom -= label.height() + kTickLength + kGap;
+    if (!titles.ValueAxis.empty())
+      bottom -= axisTitle.height() + kGap;
+  }
+  bottom = std::max(bottom, top + 1);
 
   l.TimeTicks = axis_layout::VerticalTicks(ranges.Y, top, bottom, label);
   const double left =
       axis_layout::PlotLeft(area.left(), l.TimeTicks, !titles.TimeAxis.empty(), label, axisTitle);
   double right = area.right() - kMargin;
-  l.TraceTicks = axis_layout::FitHorizontalTicks(TraceTicks, ranges.X, left, right, 40, label);
+  // Ticks fall on round numbers of the labels, which may start past 0.
+  const auto first = double(titles.FirstNumber);
+  l.TraceTicks = axis_layout::FitHorizontalTicks(
+      TraceTicks, {ranges.X.Min + first, ranges.X.Max + first}, left, right, 40, label);
+  for (double& v : l.TraceTicks.Values)
+    v -= first;
 
   l.Plot = QRectF(QPointF(left, top), QPointF(right, bottom));
   l.X = ScaleMap(ranges.X, left, right);

@@ -43,6 +43,12 @@ struct GatherTitles {
   std::vector<std::string> Heading;
   std::string TraceAxis = "Trace #";
   std::string TimeAxis = "Time (sec)";
+  // Trace k is labelled FirstNumber + k (a shot of a longer file keeps the file's numbers).
+  std::int64_t FirstNumber = 0;
+  // A second axis under the plot: one value a trace (offsets, positions) at the trace ticks,
+  // under its title; none when empty.
+  std::string ValueAxis;
+  std::vector<double> TraceValues;
 };
 
 GatherLayout LayoutGather(const GatherTitles& titles, const ChartRanges& ranges,

@@ -331,11 +331,37 @@ void DrawFrameAndAxes(QPainter& p, const GatherLayout& l, const GatherTitles& ti
   for (double v : l.TraceTicks.Values) {
     const double x = l.X.ToPixel(v);
     p.drawLine(QPointF(x, f.top()), QPointF(x, f.top() - kTickLength));
-    const QString text = QString::fromStdString(FormatTick(v, l.TraceTicks));
+    const QString text =
+        QString::fromStdString(FormatTick(v + double(titles.FirstNumber), l.TraceTicks));
     const double w = fm.horizontalAdvance(text);
     p.drawText(
         QRectF(x - w / 2 - 2, f.top() - kTickLength - kGap - fm.height(), w + 4, fm.height()),
         Qt::AlignCenter, text);
+  }
+  // The values axis: a trace's value under its tick, where the trace has one.
+  if (!titles.TraceValues.empty()) {
+    for (double v : l.TraceTicks.Values) {
+      const double k = std::round(v);
+      if (k != v || k < 0 || k >= double(titles.TraceValues.size()))
+        continue;
+      const double value = titles.TraceValues[std::size_t(k)];
+      if (!std::isfinite(value))
+        continue;
+      const double x = l.X.ToPixel(v);
+      p.drawLine(QPointF(x, f.bottom()), QPointF(x, f.bottom() + kTickLength));
+      const QString text = QString::number(std::round(value * 10) / 10, 'g', 7);
+      const double w = fm.horizontalAdvance(text);
+      p.drawText(QRectF(x - w / 2 - 2, f.bottom() + kTickLength + kGap, w + 4, fm.height()),
+                 Qt::AlignCenter, text);
+    }
+    if (!titles.ValueAxis.empty()) {
+      const QFontMetricsF vm(chart_look::AxisTitleFont());
+      p.setFont(chart_look::AxisTitleFont());
+      p.drawText(QRectF(f.left(), f.bottom() + kTickLength + 2 * kGap + fm.height(), f.width(),
+                        vm.height()),
+                 Qt::AlignCenter, QString::fromStdString(titles.ValueAxis));
+      p.setFont(labelFont);
+    }
   }
   axis_layout::DrawVerticalTicks(p, l.Area, f, l.Y, l.TimeTicks, fm);
 
@@ -449,7 +475,7 @@ double TracePixelsPerUnit(const GatherStyle& style, const GatherPlan& plan,
 }
 
 double MarkRadius(double spacing) {
-  return std::clamp(0.4 * spacing, 2.5, 4.5);
+  return std::clamp(0.3 * spacing, 2.0, 6.0);
 }
 
 namespace {
@@ -460,11 +486,12 @@ void DrawMarks(QPainter& p, const GatherLayout& l, const GatherPlan& plan,
                std::span<const GatherMark> marks) {
   if (marks.empty())
     return;
-  const double spacing = std::fabs(1.0 / l.X.DataPerPixel());
-  const double r = MarkRadius(spacing);
+  // The spacing of the traces drawn: where traces share a column, marks ride on the drawn ones.
+  const double r = MarkRadius(plan.Spacing);
   const QRectF room = l.Plot.adjusted(-r - 2, -r - 2, r + 2, r + 2);
   p.setRenderHint(QPainter::Antialiasing, true);
-  const QPen rim(gather_style::kMarkRim, 1.5);
+  // A thinner rim where marks crowd, so the yellow still shows.
+  const QPen rim(gather_style::kMarkRim, r < 3 ? 0.8 : 1.5);
   const QPen ring(gather_style::kMark, 2.0);
   for (const GatherMark& m : marks) {
     // Where traces share a column only the drawn ones carry their marks, so the cost stays
@@ -508,10 +535,15 @@ void RenderGather(QPainter& p, const GatherLayout& l, const GatherPlan& plan,
     DrawImage(p, l, plan, style, dt, traces, traceCount);
     DrawHighlightBand(p, l, plan, style, traceCount);
   }
-  DrawMarks(p, l, plan, marks);
   p.restore();
 
   DrawFrameAndAxes(p, l, titles);
+  // Over the frame, so that a pick at the first or last time of the view shows whole.
+  p.save();
+  const double room = MarkRadius(plan.Spacing) + 2;
+  p.setClipRect(l.Plot.adjusted(0, -room, 0, room));
+  DrawMarks(p, l, plan, marks);
+  p.restore();
   DrawMarker(p, l, style, traceCount);
   p.restore();
 }

@@ -70,7 +70,7 @@ void GatherView::Hover(QPointF at) {
   const std::int64_t trace = TraceAtPixel(l, at.x(), gather_->TraceCount());
   const bool inside = l.Plot.contains(at) && trace >= 0;
   hoverTrace_ = inside ? trace : -1;
-  const double seconds = l.Y.ToData(at.y());
+  const double seconds = l.Y.ToData(at.y()) + gather_->ShiftOf(trace);
   CallHandler([&] { gather_->OnHover(inside, trace, seconds); });
 }
 
@@ -92,7 +92,9 @@ void GatherView::EndPickDrag(QPointF at, bool exact) {
   if (std::fabs(moved.x()) < MouseDrag::kMinZoom && std::fabs(moved.y()) < MouseDrag::kMinZoom) {
     const std::int64_t trace = TraceAtPixel(l, at.x(), gather_->TraceCount());
     if (trace >= 0 && gather_->OnPickClick)
-      CallHandler([&] { gather_->OnPickClick(trace, l.Y.ToData(at.y()), exact); });
+      CallHandler([&] {
+        gather_->OnPickClick(trace, l.Y.ToData(at.y()) + gather_->ShiftOf(trace), exact);
+      });
     return;
   }
   const GatherLine line{l.X.ToData(pickFrom_.x()), l.Y.ToData(pickFrom_.y()), l.X.ToData(at.x()),
@@ -183,8 +185,14 @@ void GatherView::wheelEvent(QWheelEvent* e) {
   if (notches == 0)
     return;
   wheelRest_ -= notches * 120.0;
-  const double span = gather_->Ranges().X.Span();
-  gather_->ScrollBy(-notches * kWheelStep * span, 0);
+  if (e->modifiers() & Qt::ControlModifier) {
+    const GatherLayout l = gather_->Layout(QRectF(rect()));
+    gather_->ZoomAround(l.X.ToData(mouse_->x()), l.Y.ToData(mouse_->y()),
+                        std::pow(kWheelZoom, notches));
+  } else {
+    const double span = gather_->Ranges().X.Span();
+    gather_->ScrollBy(-notches * kWheelStep * span, 0);
+  }
   e->accept();
 }
 
@@ -212,6 +220,9 @@ void GatherView::keyPressEvent(QKeyEvent* e) {
     }
     return;
   }
+  if (ctrl && !alt && (e->key() == Qt::Key_PageDown || e->key() == Qt::Key_PageUp))
+    return command(e->key() == Qt::Key_PageDown ? GatherCommand::NextShot
+                                                : GatherCommand::PreviousShot);
   const double span = gather_->Ranges().X.Span();
   const double all = double(gather_->TraceCount());
   switch (e->key()) {

@@ -20,6 +20,8 @@ public:
 
   // Share of the view one wheel notch scrolls.
   static constexpr double kWheelStep = 0.1;
+  // Ctrl+wheel: zoom in by this factor a notch, out by its inverse.
+  static constexpr double kWheelZoom = 1.25;
 
 protected:
   void paintEvent(QPaintEvent* event) override;

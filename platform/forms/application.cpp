@@ -1,4 +1,5 @@
 #include "platform/forms/application.h"
+#include "platform/forms/ext_controls.h"
 
 #include "platform/forms/dialog_provider.h"
 #include "platform/forms/hint_filter.h"
@@ -66,8 +67,11 @@ bool HintFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::StatusTip && qobject_cast<QMenu*>(w)) {
     // A menu tells which item is highlighted by the item's status tip (empty on close).
     TControl* owner = TControl::FromWidget(w->parentWidget());
-    if (!(owner && owner->Form() && owner->Form()->Destroying()))
-      Application->SetHint(static_cast<QStatusTipEvent*>(event)->tip().toStdString());
+    if (!(owner && owner->Form() && owner->Form()->Destroying())) {
+      const std::string tip = static_cast<QStatusTipEvent*>(event)->tip().toStdString();
+      if (!TStatusBar::ShowFormHint(owner ? owner->Form() : nullptr, tip))
+        Application->SetHint(tip);
+    }
     return false;
   }
   TControl* c = nullptr;
@@ -76,8 +80,12 @@ bool HintFilter::eventFilter(QObject* watched, QEvent* event) {
   else if (event->type() == QEvent::Leave && !w->isWindow())
     // Qt sends no Enter to a parent when the mouse goes back onto it from a child.
     c = TControl::FromWidget(w->parentWidget());
-  if (c && c->Form() && !c->Form()->Destroying())
-    Application->SetHint(GetLongHint(c->Hint()));
+  if (c && c->Form() && !c->Form()->Destroying()) {
+    // A window with a status bar of its own shows its hints there.
+    const std::string hint = GetLongHint(c->Hint());
+    if (!TStatusBar::ShowFormHint(c->Form(), hint))
+      Application->SetHint(hint);
+  }
   return false;
 }
 

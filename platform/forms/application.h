@@ -30,6 +30,7 @@ class ModalGuard;
 constexpr int MB_OK = 0x0;
 constexpr int MB_OKCANCEL = 0x1;
 constexpr int MB_YESNOCANCEL = 0x3;
+constexpr int MB_YESNO = 0x4;
 constexpr int MB_ICONERROR = 0x10;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
@@ -71,7 +72,8 @@ public:
   void SetTitle(const std::string& title) { title_ = title; }
 
   // Modal box with the text, the caption and the buttons of flags; returns IDOK or IDCANCEL
-  // (IDYES, IDNO or IDCANCEL for MB_YESNOCANCEL; closing the box is Cancel).
+  // (IDYES, IDNO or IDCANCEL for MB_YESNOCANCEL; closing the box is Cancel; IDYES or IDNO
+  // for MB_YESNO, where closing the box is No).
   int MessageBox(const std::string& text, const std::string& caption, int flags = MB_OK);
 
   // The long hint of the control or menu item last under the mouse; OnHint fires on change.

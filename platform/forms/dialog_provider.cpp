@@ -4,6 +4,7 @@
 #include "platform/forms/modal_owner.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -11,15 +12,18 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpacerItem>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -82,6 +86,26 @@ int CaptionWidth(const QString& caption) {
   return fm.horizontalAdvance(caption) * 5 / 4 + 8 * fm.height();
 }
 
+// Places a dialog about to be shown over the middle of the window it belongs to, on screen.
+// The owner's frame stands in for the dialog's, which the window manager adds only later:
+// under one manager they are alike, so centring the client areas centres the frames too.
+void CentreOverOwner(QWidget& dialog) {
+  QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+  QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+  if (!owner || !screen)
+    return;
+  QRect client = owner->geometry(), outer = owner->frameGeometry();
+  QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
+                 outer.right() - client.right(), outer.bottom() - client.bottom());
+  QRect r(QPoint(0, 0), dialog.size());
+  r.moveCenter(client.center());
+  QRect area = screen->availableGeometry() - frame; // fully on screen, frame included
+  r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() - r.width() + 1)));
+  r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() - r.height() + 1)));
+  // Not yet mapped, the dialog has no frame of its own: Qt takes the position for the client.
+  dialog.move(r.topLeft());
+}
+
 // A message box as wide as its caption needs, centred over the window it belongs to.
 class OwnedMessageBox : public QMessageBox {
 public:
@@ -101,30 +125,10 @@ protected:
       grid->activate();
     }
     QMessageBox::showEvent(event);
-    CentreOverOwner();
+    CentreOverOwner(*this);
   }
 
 private:
-  // The owner's frame stands in for the box's, which the window manager adds only later:
-  // under one manager they are alike, so centring the box's client area over the owner's
-  // centres the frames too.
-  void CentreOverOwner() {
-    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (!owner || !screen)
-      return;
-    QRect client = owner->geometry(), outer = owner->frameGeometry();
-    QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
-                   outer.right() - client.right(), outer.bottom() - client.bottom());
-    QRect r(QPoint(0, 0), size());
-    r.moveCenter(client.center());
-    QRect area = screen->availableGeometry() - frame; // fully on screen, frame included
-    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() - r.width() + 1)));
-    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() - r.height() + 1)));
-    // Not yet mapped, the box has no frame of its own: Qt takes the position for the client.
-    move(r.topLeft());
-  }
-
   bool widened_ = false;
 };
 
@@ -146,6 +150,66 @@ NameOnlyIconProvider& FileIcons() {
   return provider;
 }
 
+// The file dialog over its window, in the detail view, with its size and date columns as
+// wide as their longest texts (Qt's own widths cut "161.2 KiB" and the dates) and room left
+// for the names.
+class OwnedFileDialog : public QFileDialog {
+public:
+  OwnedFileDialog(QWidget* owner, const QString& title) : QFileDialog(owner, title) {
+    setWindowFlags(kModalBoxFlags);
+    setOption(QFileDialog::DontUseNativeDialog);
+    setIconProvider(&FileIcons());
+    setViewMode(QFileDialog::Detail);
+    const QFontMetrics fm(font());
+    resize(std::max(width(), fm.averageCharWidth() * 110), std::max(height(), fm.height() * 28));
+  }
+
+protected:
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    if (!placed_) {
+      placed_ = true;
+      FitColumns();
+      CentreOverOwner(*this);
+    }
+  }
+
+private:
+  void FitColumns() {
+    auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (view == nullptr)
+      return;
+    QHeaderView* header = view->header();
+    const QFontMetrics fm(view->font());
+    const int pad = fm.averageCharWidth() * 3;
+    // The widest texts the columns hold: a size in Qt's units and a date as Qt writes it.
+    const QDateTime late(QDate(2028, 12, 28), QTime(23, 58));
+    const int size = fm.horizontalAdvance(QLocale().formattedDataSize(qint64{1023} << 30)) + pad;
+    const int type = fm.horizontalAdvance(QStringLiteral("Folder")) * 2 + pad;
+    const int date = fm.horizontalAdvance(QLocale().toString(late, QLocale::ShortFormat)) + pad;
+    const int widths[] = {size, type, date};
+    int others = 0;
+    for (int column = 1; column <= 3 && column < header->count(); ++column) {
+      header->resizeSection(column, std::max(header->sectionSize(column), widths[column - 1]));
+      others += header->sectionSize(column);
+    }
+    // Wider, where the columns and a name of some length would not fit in the view.
+    const int name = fm.averageCharWidth() * 32;
+    const int lacking = name + others - view->viewport()->width();
+    if (lacking > 0) {
+      const QRect room = screen() ? screen()->availableGeometry() : QRect();
+      resize(room.isEmpty() ? width() + lacking
+                            : std::min(width() + lacking, room.width() * 9 / 10),
+             height());
+      if (layout() != nullptr)
+        layout()->activate();
+    }
+    header->resizeSection(0, std::max(name, view->viewport()->width() - others));
+  }
+
+  bool placed_ = false;
+};
+
 class QtDialogs : public TDialogProvider {
 public:
   int MessageBox(const std::string& text, const std::string& caption, int flags) override {
@@ -164,6 +228,12 @@ public:
       const int answer = box.exec();
       return answer == QMessageBox::Yes ? IDYES : answer == QMessageBox::No ? IDNO : IDCANCEL;
     }
+    if ((flags & 0xF) == MB_YESNO) {
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::Yes);
+      box.setEscapeButton(QMessageBox::No);
+      return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+    }
     if ((flags & 0xF) == MB_OKCANCEL)
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     else
@@ -173,10 +243,7 @@ public:
 
   bool OpenFile(const TOpenRequest& request, std::string& fileName, int& filterIndex) override {
     KeepActiveWindow keep;
-    QFileDialog dialog(ModalOwner());
-    dialog.setWindowFlags(kModalBoxFlags);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(&FileIcons());
+    OwnedFileDialog dialog(ModalOwner(), ToQ(request.Title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
@@ -211,10 +278,7 @@ public:
 
   bool SaveFile(const TSaveRequest& request, std::string& fileName) override {
     KeepActiveWindow keep;
-    QFileDialog dialog(ModalOwner(), ToQ(request.Title));
-    dialog.setWindowFlags(kModalBoxFlags);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(&FileIcons());
+    OwnedFileDialog dialog(ModalOwner(), ToQ(request.Title));
     dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before replacing a file
     QStringList filters;
     for (const TFileFilter& f : ParseFilter(request.Filter))

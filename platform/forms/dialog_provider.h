@@ -1,6 +1,8 @@
 // The one seam through which the layer shows modal dialogs: message boxes, the file-open
-// dialog and the printer set-up dialog. The default provider shows real Qt dialogs; tests
-// install a recorder (testing/recording_dialogs.h), so no test waits on a real modal dialog.
+// dialog and the printer set-up dialog. The default provider shows real Qt dialogs, centred
+// over the window they belong to, the file dialogs listing name, size, type and date wide
+// enough to be read; tests install a recorder (testing/recording_dialogs.h), so no test
+// waits on a real modal dialog.
 #pragma once
 
 #include <memory>
@@ -27,6 +29,7 @@ struct TOpenRequest {
   int FilterIndex = 1;   // counted from 1
   std::string FileName;  // initial name, may be empty
   std::string InitialDir; // the folder to start in; empty: where FileName is, or Qt's choice
+  std::string Title = "Open"; // the dialog's caption, which tells one open from another
 };
 
 struct TSaveRequest {

@@ -10,7 +10,7 @@
 TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
 
 bool TOpenDialog::Execute() {
-  TOpenRequest request{filter_, filterIndex_, fileName_, initialDir_};
+  TOpenRequest request{filter_, filterIndex_, fileName_, initialDir_, title_};
   std::string name;
   int index = filterIndex_;
   if (!Dialogs().OpenFile(request, name, index))

@@ -24,10 +24,14 @@ public:
   // The folder the dialog starts in; FileName is then preselected only if it lies there.
   void SetInitialDir(const std::string& dir) { initialDir_ = dir; }
   const std::string& InitialDir() const { return initialDir_; }
+  // The caption ("Open" unless set), so that each open says what it opens.
+  void SetTitle(const std::string& title) { title_ = title; }
+  const std::string& Title() const { return title_; }
   // Shows the dialog; true on OK. On Cancel nothing changes.
   bool Execute();
 
 private:
+  std::string title_ = "Open";
   std::string filter_;
   int filterIndex_ = 1;
   std::string fileName_;

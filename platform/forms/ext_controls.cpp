@@ -304,16 +304,51 @@ private:
 };
 } // namespace
 
+namespace {
+// Every status bar alive, for the hint filter to find a form's.
+std::vector<TStatusBar*>& StatusBars() {
+  static std::vector<TStatusBar*> bars;
+  return bars;
+}
+} // namespace
+
 TStatusBar::TStatusBar(TControl* parent) : TControl(parent) {
   auto* w = new StatusBarWidget(ParentWidget());
   SetBounds(0, 0, 100, 19);
   AttachWidget(w);
   SetAlign(alBottom);
+  StatusBars().push_back(this);
+}
+
+TStatusBar::~TStatusBar() {
+  std::erase(StatusBars(), this);
+}
+
+void TStatusBar::Show() {
+  static_cast<StatusBarWidget*>(Widget())->SetText(
+      QString::fromStdString(hint_.empty() ? simpleText_ : hint_));
 }
 
 void TStatusBar::SetSimpleText(const std::string& text) {
   simpleText_ = text;
-  static_cast<StatusBarWidget*>(Widget())->SetText(QString::fromStdString(text));
+  hint_.clear();
+  Show();
+}
+
+bool TStatusBar::ShowFormHint(const TControl* form, const std::string& hint) {
+  bool shown = false;
+  for (TStatusBar* bar : StatusBars()) {
+    if (!bar->autoHint_)
+      continue;
+    const bool own = form != nullptr && bar->Form() == form;
+    const std::string& now = own ? hint : std::string();
+    shown = shown || own;
+    if (bar->hint_ != now) {
+      bar->hint_ = now;
+      bar->Show();
+    }
+  }
+  return shown;
 }
 
 std::string TStatusBar::ShownText() const {

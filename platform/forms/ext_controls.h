@@ -81,14 +81,32 @@ private:
 class TStatusBar : public TControl {
 public:
   explicit TStatusBar(TControl* parent);
+  ~TStatusBar() override;
   void SetSimplePanel(bool simple) { simplePanel_ = simple; }
   bool SimplePanel() const { return simplePanel_; }
   const std::string& SimpleText() const { return simpleText_; }
+  // Also replaces a hint shown: the window's news is newer than the hint.
   void SetSimpleText(const std::string& text);
-  // The text as the panel shows it at its present width, elided or whole.
+  // The text as the panel shows it at its present width, elided or whole: the hint while
+  // one shows, else the simple text.
   std::string ShownText() const;
 
+  // On: the long hints of the controls and menu items of this bar's form show here, in
+  // place of the simple text while the mouse is over them, and go no further (the
+  // application hint stays as it was). The simple text is back once the mouse is over a
+  // control without a hint or in another window.
+  void SetAutoHint(bool on) { autoHint_ = on; }
+  bool AutoHint() const { return autoHint_; }
+  const std::string& HintShown() const { return hint_; }
+  // What the application's hint filter calls for the control or menu of form: every
+  // auto-hint bar of that form shows hint, those of other forms drop theirs. False when
+  // form has no such bar, and the hint is the application's.
+  static bool ShowFormHint(const TControl* form, const std::string& hint);
+
 private:
+  void Show();
   bool simplePanel_ = true;
+  bool autoHint_ = false;
   std::string simpleText_;
+  std::string hint_;
 };

@@ -112,10 +112,15 @@ TVirtualGrid::TVirtualGrid(TControl* parent) : TControl(parent) {
                      }
                      menu.exec(view->horizontalHeader()->mapToGlobal(at));
                    });
-  QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
-                   [this](const QModelIndex& now, const QModelIndex&) {
-                     if (!selecting_ && now.isValid() && OnRowSelect)
-                       CallHandler([&] { OnRowSelect(now.row()); });
+  // The selection, not the current row: the view makes the first row current by itself when
+  // it gains focus without one (after a closed menu, a shown window), and that is no choice.
+  QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
+                   [this, view](const QItemSelection& selected, const QItemSelection&) {
+                     if (selecting_ || selected.isEmpty() || !OnRowSelect)
+                       return;
+                     const int row = selected.indexes().front().row();
+                     if (view->selectionModel()->isRowSelected(row, {}))
+                       CallHandler([&] { OnRowSelect(row); });
                    });
   AttachWidget(view);
 }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Pictures of picking for the README: both example shot files picked with Auto in the gather
-# window, and the travel-time window with a line over the far picks of shot_gather.sgy, drawn
-# by the viewer's own code on a desktop of its own (Xvfb with the openbox window manager).
+# window, the travel-time window with a line and a least-squares fit over the far picks of
+# shot_gather.sgy, and that gather in reduced time with band-pass and gain, drawn by the
+# viewer's own code on a desktop of its own (Xvfb with the openbox window manager).
 #
 #   viewer/resources/make_picks_screenshots.sh [BUILD_DIR] [OUT_DIR] [SCALE]
 #
 # BUILD_DIR defaults to build/dev (it needs the picks_screenshot program), OUT_DIR to docs,
-# SCALE to 1. Writes OUT_DIR/picks_gather.png and OUT_DIR/travel_times.png; at a scale other
-# than 1 the names get "@<SCALE>x".
+# SCALE to 1. Writes OUT_DIR/picks_gather.png, OUT_DIR/travel_times.png and
+# OUT_DIR/picks_reduced.png; at a scale other than 1 the names get "@<SCALE>x".
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/dev}
@@ -26,7 +27,9 @@ suffix=""
 [ "$scale" = 1 ] || suffix="@${scale}x"
 cp "$shots/picks_gather.png" "$out/picks_gather$suffix.png"
 cp "$shots/picks_travel_times.png" "$out/travel_times$suffix.png"
-for f in "$out/picks_gather$suffix.png" "$out/travel_times$suffix.png"; do
+cp "$shots/picks_reduced.png" "$out/picks_reduced$suffix.png"
+for f in "$out/picks_gather$suffix.png" "$out/travel_times$suffix.png" \
+  "$out/picks_reduced$suffix.png"; do
   echo "$f ($(stat -c %s "$f") bytes)"
 done
 rm -r "$shots"

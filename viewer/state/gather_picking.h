@@ -1,9 +1,12 @@
 #pragma once
-// What the picker needs from a gather file: traces as picking::GatherData and the geometry
-// fields of every trace header. Reads through TraceFile; no Qt.
+// What the picker needs from a gather file: traces as picking::GatherData, and from the trace
+// headers the geometry fields, the dead traces and the shots. Reads through TraceFile; no Qt.
 //
-// Conventions: trace numbers from 0 as in the gather; a part of the gather (the traces
-// around a click) keeps its traces in order, so trace first + k is trace k of the part.
+// Conventions: trace numbers from 0 as in the file; a part of the gather (the traces around
+// a click, one shot) keeps its traces in order, so trace first + k is trace k of the part.
+// A shot is a run of consecutive traces with the same field record number (bytes 9-12,
+// little-endian as the PC format holds it); a file whose traces all carry one number, or
+// none, is one shot.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,3 +27,18 @@ inline constexpr std::size_t kMaxPickedGatherBytes = std::size_t{512} << 20;
 // The geometry fields (picking/survey_geometry.h) of every trace header of the open file.
 [[nodiscard]] LoadStatus ReadGeometryFields(const TraceFile& file,
                                             std::vector<picking::TraceHeaderGeometryFields>& out);
+
+struct ShotRange {
+  std::int64_t First = 0, Count = 0; // traces of the file
+  std::int32_t Record = 0;           // the field record number they share
+  bool operator==(const ShotRange&) const = default;
+};
+
+// What the gather's picking reads of every trace header once a file is shown.
+struct GatherHeaders {
+  std::vector<picking::TraceHeaderGeometryFields> Fields;
+  std::vector<bool> Dead;
+  std::vector<ShotRange> Shots; // in file order, covering every trace; one for an empty file
+};
+
+[[nodiscard]] LoadStatus ReadGatherHeaders(const TraceFile& file, GatherHeaders& out);

@@ -2,24 +2,78 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
-PickedShot& PickSession::Shot(const std::string& file, std::size_t traceCount) {
-  if (PickedShot* known = Find(file)) {
+PickedShot& PickSession::Shot(const std::string& file, std::size_t traceCount,
+                              std::int64_t firstTrace) {
+  if (PickedShot* known = Find(file, firstTrace)) {
     known->Edits.GrowTo(traceCount);
     return *known;
   }
   auto shot = std::make_unique<PickedShot>();
   shot->File = file;
+  shot->FirstTrace = firstTrace;
   shot->Edits = PickEdits(traceCount);
+  if (const KnownFile* k = Known(file))
+    for (const ShotRange& r : k->Shots)
+      if (r.First == firstTrace)
+        shot->Record = r.Record;
   shots_.push_back(std::move(shot));
   return *shots_.back();
 }
 
-PickedShot* PickSession::Find(const std::string& file) {
+PickedShot* PickSession::Find(const std::string& file, std::int64_t firstTrace) {
   for (const auto& s : shots_)
-    if (s->File == file)
+    if (s->File == file && s->FirstTrace == firstTrace)
       return s.get();
   return nullptr;
+}
+
+const PickSession::KnownFile* PickSession::Known(const std::string& file) const {
+  for (const KnownFile& k : files_)
+    if (k.File == file)
+      return &k;
+  return nullptr;
+}
+
+void PickSession::KnowFile(const std::string& file, const GatherHeaders& headers) {
+  if (headers.Shots.size() < 2)
+    return;
+  auto it = std::find_if(files_.begin(), files_.end(),
+                         [&](const KnownFile& k) { return k.File == file; });
+  if (it == files_.end())
+    it = files_.insert(files_.end(), KnownFile{file, {}, {}});
+  it->Fields = headers.Fields;
+  it->Shots = headers.Shots;
+  // Picks read for the whole file before its shots were known: one shot each now.
+  auto whole = std::find_if(shots_.begin(), shots_.end(), [&](const auto& s) {
+    return s->File == file && s->FirstTrace == 0 &&
+           s->Edits.TraceCount() > std::size_t(headers.Shots.front().Count);
+  });
+  if (whole == shots_.end())
+    return;
+  const std::unique_ptr<PickedShot> read = std::move(*whole);
+  shots_.erase(whole);
+  const bool saved = !read->Edits.Modified();
+  for (const ShotRange& r : headers.Shots) {
+    std::vector<picking::Pick> picks(std::size_t(r.Count));
+    bool any = false;
+    for (std::size_t k = 0; k < picks.size(); ++k) {
+      const std::size_t t = std::size_t(r.First) + k;
+      if (t < read->Edits.TraceCount())
+        picks[k] = read->Edits.Picks()[t];
+      any = any || picks[k].Picked;
+    }
+    if (!any)
+      continue;
+    PickedShot& shot = Shot(file, picks.size(), r.First);
+    shot.Fields.assign(headers.Fields.begin() + r.First,
+                       headers.Fields.begin() + r.First + r.Count);
+    (void)shot.Edits.ReplaceAll(picks);
+    if (saved)
+      shot.Edits.MarkSaved();
+  }
+  Changed();
 }
 
 void PickSession::SetSpacing(double metres) {
@@ -52,11 +106,43 @@ void PickSession::MarkSaved() {
     s->Edits.MarkSaved();
 }
 
+// Every trace of a file of several shots, picked where one of its shots is.
+picking::ShotPicks PickSession::WholeFile(const KnownFile& known) const {
+  picking::ShotPicks out;
+  out.File = known.File;
+  out.Picks.resize(known.Fields.size());
+  out.Geometry.resize(known.Fields.size());
+  for (const ShotRange& r : known.Shots) {
+    const std::span<const picking::TraceHeaderGeometryFields> fields(known.Fields.data() + r.First,
+                                                                     std::size_t(r.Count));
+    const std::vector<picking::TraceGeometry> g = picking::GatherGeometry(fields, spacing_);
+    std::copy(g.begin(), g.end(), out.Geometry.begin() + r.First);
+  }
+  for (const auto& s : shots_) {
+    if (s->File != known.File)
+      continue;
+    const std::vector<picking::Pick>& picks = s->Edits.Picks();
+    for (std::size_t k = 0; k < picks.size(); ++k)
+      if (std::size_t(s->FirstTrace) + k < out.Picks.size())
+        out.Picks[std::size_t(s->FirstTrace) + k] = picks[k];
+  }
+  out.ReceiverZ = picking::GatherElevations(known.Fields);
+  return out;
+}
+
 std::vector<picking::ShotPicks> PickSession::ForSaving() const {
   std::vector<picking::ShotPicks> out;
+  std::vector<std::string> whole; // files of several shots already written
   for (const auto& s : shots_) {
     if (s->Edits.PickedCount() == 0)
       continue;
+    if (const KnownFile* k = Known(s->File)) {
+      if (std::find(whole.begin(), whole.end(), s->File) == whole.end()) {
+        whole.push_back(s->File);
+        out.push_back(WholeFile(*k));
+      }
+      continue;
+    }
     picking::ShotPicks shot;
     shot.File = s->File;
     shot.Geometry = Geometry(*s);
@@ -73,6 +159,25 @@ std::vector<picking::ShotPicks> PickSession::ForSaving() const {
 
 void PickSession::Take(const std::vector<picking::ShotPicks>& read) {
   for (const picking::ShotPicks& r : read) {
+    if (const KnownFile* k = Known(r.File)) {
+      for (const ShotRange& range : k->Shots) {
+        std::vector<picking::Pick> picks(std::size_t(range.Count));
+        for (std::size_t i = 0; i < picks.size(); ++i)
+          if (std::size_t(range.First) + i < r.Picks.size())
+            picks[i] = r.Picks[std::size_t(range.First) + i];
+        PickedShot* shot = Find(r.File, range.First);
+        if (shot == nullptr) {
+          if (std::none_of(picks.begin(), picks.end(), [](const auto& p) { return p.Picked; }))
+            continue;
+          shot = &Shot(r.File, picks.size(), range.First);
+          shot->Fields.assign(k->Fields.begin() + range.First,
+                              k->Fields.begin() + range.First + range.Count);
+        }
+        (void)shot->Edits.ReplaceAll(picks);
+        shot->Edits.MarkSaved();
+      }
+      continue;
+    }
     PickedShot* shot = Find(r.File);
     if (shot == nullptr)
       shot = &Shot(r.File, r.Picks.size());

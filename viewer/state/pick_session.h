@@ -9,13 +9,20 @@
 //   colour in the travel-time chart.
 // - A shot's geometry comes from the headers of its file once the gather has read them; a
 //   shot read from a picks file and not yet shown keeps the geometry of that file.
+// - A file of several shots (gather_picking.h) has one PickedShot a shot, each with its own
+//   history, trace numbers counted within the shot. Saved, the shots of one file become one
+//   file's picks again (trace numbers of the file, traces of shots not picked unpicked), so
+//   a picks file names traces as the SEG-Y file numbers them; read back, they are split by
+//   the file's shots where the session knows them.
 // - Every change (an edit, an undo, the spacing, shots read) is told to every listener.
 #include "picking/first_break_picker.h"
 #include "picking/pick_files.h"
 #include "picking/survey_geometry.h"
+#include "viewer/state/gather_picking.h"
 #include "viewer/state/pick_edits.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +30,8 @@
 
 struct PickedShot {
   std::string File;
+  std::int64_t FirstTrace = 0; // of the file: trace k of the shot is FirstTrace + k
+  std::int32_t Record = 0;     // the field record number, for a file of several shots
   std::vector<picking::TraceHeaderGeometryFields> Fields; // empty until the file is read
   std::vector<picking::TraceGeometry> Given;              // from a picks file
   PickEdits Edits;
@@ -30,9 +39,14 @@ struct PickedShot {
 
 class PickSession {
 public:
-  // The shot of a file, added (with no picks) when it is new; a known one grows to the count.
-  PickedShot& Shot(const std::string& file, std::size_t traceCount);
-  PickedShot* Find(const std::string& file);
+  // The shot of a file starting at firstTrace, added (with no picks) when it is new; a known
+  // one grows to the count.
+  PickedShot& Shot(const std::string& file, std::size_t traceCount, std::int64_t firstTrace = 0);
+  PickedShot* Find(const std::string& file, std::int64_t firstTrace = 0);
+
+  // The headers of a file shown (its geometry and its shots). A file of several shots whose
+  // picks were read whole before is split into its shots here, the picks kept as they were.
+  void KnowFile(const std::string& file, const GatherHeaders& headers);
   const std::vector<std::unique_ptr<PickedShot>>& Shots() const { return shots_; }
 
   // Metres between traces, for files whose headers hold neither coordinates nor offsets.
@@ -58,7 +72,16 @@ public:
   void StopListening(int id);
 
 private:
+  struct KnownFile {
+    std::string File;
+    std::vector<picking::TraceHeaderGeometryFields> Fields;
+    std::vector<ShotRange> Shots;
+  };
+  const KnownFile* Known(const std::string& file) const;
+  picking::ShotPicks WholeFile(const KnownFile& known) const;
+
   std::vector<std::unique_ptr<PickedShot>> shots_;
+  std::vector<KnownFile> files_; // only files of several shots
   double spacing_ = 1.0;
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListener_ = 0;

@@ -2,6 +2,7 @@
 // paint, and the control handlers they share.
 #include <QApplication>
 #include <QClipboard>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "viewer/import_segy.h"
 #include "viewer/tests/viewer_fixture.h"
 
 namespace {
@@ -113,20 +115,22 @@ TEST_F(ChartWindowsTest, FileProblemsAreShownFromThePaint) {
   bigEndian.FormatCode = 256; // code 1 written big-endian, read little-endian
   const struct {
     std::string path;
-    const char* message; // nullptr: nothing on screen
+    std::vector<std::string> messages; // none: "fdopen failed" on standard output
   } cases[] = {
+      // Refused by Open itself, with the offer to import it (import_segy_test.cpp).
       {Write("big.sgy", bigEndian),
-       "Incorrect data format specification is found, try converting to PC format first"},
-      {Write("headeronly.sgy", NumberedTraces(0, 16)), "Reached end-of-file"},
-      {"/nonexistent/folder/line.sgy", nullptr},
+       {"Incorrect data format specification is found, try converting to PC format first",
+        "big.sgy" + std::string(ImportOffer)}},
+      {Write("headeronly.sgy", NumberedTraces(0, 16)), {"Reached end-of-file"}},
+      {"/nonexistent/folder/line.sgy", {}},
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();
     Open(c.path);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::vector<std::string> shown = TakeMessages();
-    if (c.message != nullptr) {
-      EXPECT_EQ(shown, std::vector<std::string>{c.message}) << c.path;
+    if (!c.messages.empty()) {
+      EXPECT_EQ(shown, c.messages) << c.path;
     } else {
       EXPECT_TRUE(shown.empty()) << c.path;
       EXPECT_EQ(out, "fdopen failed\n");
@@ -142,8 +146,6 @@ TEST_F(ChartWindowsTest, FileProblemsAreShownFromThePaint) {
 // of both windows.
 TEST_F(ChartWindowsTest, AChartKeptAfterAFailedPaintSaysWhoseItsPointsAre) {
   const std::string good = Write("good.sgy", NumberedTraces(4, 64));
-  segy_testing::File bigEndian = NumberedTraces(2, 16);
-  bigEndian.FormatCode = 256;
   segy_testing::File noSamples = NumberedTraces(2, 16);
   noSamples.SampleCount = 0;
   segy_testing::File noInterval = NumberedTraces(2, 16);
@@ -183,9 +185,6 @@ TEST_F(ChartWindowsTest, AChartKeptAfterAFailedPaintSaysWhoseItsPointsAre) {
       {Form1, shortFile, "0", "10",
        std::string("showing trace 0 of good.sgy: trace 0 of short.sgy was not loaded (") +
            mt::HeaderReadFailed + ")"},
-      {Form1, Write("big.sgy", bigEndian), "0", "10",
-       std::string("showing trace 0 of good.sgy: trace 0 of big.sgy was not loaded (") +
-           mt::BadFormatCode + ")"},
       {Form1, Write("nosamples.sgy", noSamples), "0", "10",
        std::string("showing trace 0 of good.sgy: trace 0 of nosamples.sgy was not loaded (") +
            mt::BadSampleCount + ")"},
@@ -353,6 +352,34 @@ TEST_F(ChartWindowsTest, TopStripControlsLieAboveTheChart) {
       }
     }
   }
+}
+
+// No menu bar pushes the designed strip down: the panel and the window's own buttons start
+// at the top of the window's inside, where the design puts them.
+TEST_F(ChartWindowsTest, TheStripStartsAtTheTopOfTheWindowWithNoMenuBar) {
+  Open(Write("line.sgy", NumberedTraces(2, 64)));
+  Spectrum();
+  for (TChartForm* form : {static_cast<TChartForm*>(Form1), static_cast<TChartForm*>(Form2)}) {
+    EXPECT_TRUE(form->Widget()->findChildren<QMenuBar*>().isEmpty()) << form->Name();
+    for (TControl* c :
+         std::initializer_list<TControl*>{form->Panel1, form->Button1, form->View3D}) {
+      QWidget* w = c->Widget();
+      EXPECT_EQ(w->mapTo(form->Widget(), QPoint(0, 0)).y(), 0) << form->Name() << " " << c->Name();
+    }
+  }
+}
+
+// File > Export of the main window writes what the chart windows show; with nothing shown
+// it says so and writes nothing.
+TEST_F(ChartWindowsTest, TheMainWindowExportsWhatTheChartWindowsShow) {
+  Wavoview->ExportSamplesItem->Click();
+  Wavoview->ExportSpectrumItem->Click();
+  EXPECT_EQ(TakeMessages(),
+            (std::vector<std::string>{TForm1::kNothingToExport, TForm2::kNothingToExport}));
+  EXPECT_TRUE(dialogs.Saves.empty());
+  EXPECT_EQ(Wavoview->ExportSamplesItem->Caption(), "Trace &samples as CSV...");
+  EXPECT_EQ(Wavoview->ExportSpectrumItem->Caption(), "S&pectrum as CSV...");
+  EXPECT_EQ(Wavoview->ExportHeadersItem->Caption(), "Trace &headers as CSV...");
 }
 
 // The five control handlers are one set of code acting on whichever window holds it.

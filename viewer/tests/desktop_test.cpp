@@ -17,9 +17,13 @@
 #include <filesystem>
 #include <regex>
 
+#include "platform/chart/chart_renderer.h"
 #include "platform/forms/testing/desktop.h"
 #include "viewer/gather_window.h"
+#include "viewer/headers_window.h"
+#include "viewer/tests/pick_fixture.h"
 #include "viewer/tests/viewer_fixture.h"
+#include "viewer/travel_time_window.h"
 
 namespace {
 
@@ -296,7 +300,7 @@ TEST_F(WavoscanDesktopTest, StatusBarIsOneReadablePanelAlongTheBottom) {
   EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << shown;
 
   std::vector<std::string> hints;
-  for (TForm* form : std::initializer_list<TForm*>{Wavoview, Form1, Form2, GatherForm}) {
+  for (TForm* form : std::initializer_list<TForm*>{Wavoview, Form1, Form2}) {
     std::vector<TControl*> controls;
     Walk(form, controls);
     for (TControl* c : controls)
@@ -308,6 +312,28 @@ TEST_F(WavoscanDesktopTest, StatusBarIsOneReadablePanelAlongTheBottom) {
   for (const std::string& hint : hints) {
     Wavoview->StatusBar->SetSimpleText(hint);
     EXPECT_EQ(Wavoview->StatusBar->ShownText(), hint);
+  }
+  // The windows with a bar of their own show their hints whole there, at their first size.
+  const struct {
+    TForm* Form;
+    TStatusBar* Bar;
+    TMenuItem* Show;
+  } own[] = {{GatherForm, GatherForm->StatusBar, Wavoview->GatherItem},
+             {HeadersForm, HeadersForm->StatusBar, Wavoview->HeadersItem},
+             {TravelTimeForm, TravelTimeForm->StatusBar, Wavoview->TravelTimesItem}};
+  for (const auto& w : own) {
+    w.Show->Click();
+    ASSERT_TRUE(WaitForFrame(*w.Form)) << w.Form->Name();
+    std::vector<TControl*> controls;
+    Walk(w.Form, controls);
+    for (TControl* c : controls) {
+      const std::string hint = GetLongHint(c->Hint());
+      if (hint.empty())
+        continue; // the bar's own text
+      ASSERT_TRUE(TStatusBar::ShowFormHint(w.Form, hint));
+      EXPECT_EQ(w.Bar->ShownText(), hint) << w.Form->Name() << " " << c->Name();
+    }
+    TStatusBar::ShowFormHint(nullptr, "");
   }
   Wavoview->StatusBar->SetSimpleText(" Open Segy File");
   WaitUntil([] { return false; }, 200); // drawn on the screen
@@ -323,7 +349,9 @@ TEST_F(WavoscanDesktopTest, KeysHideTheWindowsAndTheViewMenuBringsThemBack) {
   Open(path);
   Spectrum();
   Wavoview->GatherItem->Click();
+  Wavoview->TravelTimesItem->Click();
   int paints = 0;
+  ASSERT_TRUE(WaitForFrame(*TravelTimeForm));
   for (TForm* form : std::initializer_list<TForm*>{Form1, Form2, GatherForm}) {
     ASSERT_TRUE(WaitForFrame(*form)) << form->Name();
     form->OnPaint = [paint = form->OnPaint, &paints] {
@@ -334,11 +362,14 @@ TEST_F(WavoscanDesktopTest, KeysHideTheWindowsAndTheViewMenuBringsThemBack) {
   const struct {
     TForm* form;
     const char* key;
-  } hides[] = {{Form1, "ctrl+w"}, {Form2, "Escape"}, {GatherForm, "ctrl+w"},
-               {Form1, "Escape"}, {Form2, "ctrl+w"}, {GatherForm, "Escape"}};
+  } hides[] = {{Form1, "ctrl+w"},          {Form2, "Escape"},         {GatherForm, "ctrl+w"},
+               {TravelTimeForm, "Escape"}, {Form1, "Escape"},         {Form2, "ctrl+w"},
+               {GatherForm, "Escape"},     {TravelTimeForm, "ctrl+w"}};
   for (const auto& h : hides) {
     if (!h.form->Visible())
-      h.form == GatherForm ? Wavoview->GatherItem->Click() : h.form->Show();
+      h.form == GatherForm       ? Wavoview->GatherItem->Click()
+      : h.form == TravelTimeForm ? Wavoview->TravelTimesItem->Click()
+                                 : h.form->Show();
     ASSERT_TRUE(WaitForFrame(*h.form));
     h.form->Show(); // in front, with the keyboard
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == h.form->Widget(); }))
@@ -373,6 +404,112 @@ TEST_F(WavoscanDesktopTest, KeysHideTheWindowsAndTheViewMenuBringsThemBack) {
   }
   EXPECT_TRUE(TakeMessages().empty());
   Picture("view_menu", {Wavoview->Widget(), Form1->Widget(), Form2->Widget()});
+}
+
+// Ctrl+E, typed through the X server into a chart window, exports what its chart shows; the
+// windows keep their designed strip at the top of their inside.
+TEST_F(WavoscanDesktopTest, CtrlEExportsTheChartOfEitherChartWindow) {
+  const std::string path = Write("line.sgy", NumberedTraces(8, 64));
+  const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  ShowFramed(*Wavoview);
+  Open(path);
+  Spectrum();
+  for (TChartForm* form : {static_cast<TChartForm*>(Form1), static_cast<TChartForm*>(Form2)}) {
+    ASSERT_TRUE(WaitForFrame(*form)) << form->Name();
+    form->Show();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == form->Widget(); }))
+        << form->Name();
+    const std::filesystem::path out = dir / (form->Name() + ".csv");
+    dialogs.SaveAnswers.push_back(out.string());
+    ASSERT_TRUE(RunTool("xdotool", {"key", "ctrl+e"}));
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(out); })) << form->Name();
+    EXPECT_EQ(form->Panel1->Widget()->mapTo(form->Widget(), QPoint(0, 0)), QPoint(0, 0));
+  }
+  EXPECT_TRUE(TakeMessages().empty());
+  WaitUntil([] { return false; }, 300); // drawn on the screen
+  Picture("trace_window", {Form1->Widget()});
+  Picture("spectrum_window", {Form2->Widget()});
+}
+
+// The travel-time window's gestures and buttons through the X server: a line begun a pixel
+// outside the plot's frame, a Ctrl+drag band and the Fit and Clear buttons, a click on a pick.
+TEST_F(WavoscanDesktopTest, TravelTimeChartDrawsFitsAndClicksThroughTheMouse) {
+  const std::string shot = Write("shot.sgy", pick_fixture::Shot());
+  ShowFramed(*Wavoview);
+  Open(shot);
+  Wavoview->GatherItem->Click();
+  ASSERT_TRUE(WaitForFrame(*GatherForm));
+  for (int t = 0; t < pick_fixture::kTraces; ++t)
+    GatherForm->PickAt(t, pick_fixture::Onset(t), true);
+  Wavoview->TravelTimesItem->Click();
+  ASSERT_TRUE(WaitForFrame(*TravelTimeForm));
+  TravelTimeForm->Show();
+  ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == TravelTimeForm->Widget(); }));
+  QWidget* chart = TravelTimeForm->Chart1->Widget();
+  const auto layout = [chart] {
+    return LayoutChart(*TravelTimeForm->Chart1, TravelTimeForm->Chart1->Ranges(),
+                       QRectF(chart->rect()));
+  };
+  // Widget pixels to the screen's, as xdotool takes them.
+  const auto screen = [chart](QPointF at) {
+    const QPoint global = chart->mapToGlobal(at.toPoint());
+    const qreal ratio = chart->devicePixelRatioF();
+    return QStringList{QString::number(qRound(global.x() * ratio)),
+                       QString::number(qRound(global.y() * ratio))};
+  };
+  const auto drag = [&](QPointF from, QPointF to, bool ctrl) {
+    QStringList args = QStringList{"mousemove"} + screen(from);
+    if (ctrl)
+      args << "keydown"
+           << "ctrl";
+    args << "mousedown"
+         << "1"
+         << "mousemove" << screen((from + to) / 2) << "mousemove" << screen(to) << "mouseup"
+         << "1";
+    if (ctrl)
+      args << "keyup"
+           << "ctrl";
+    return RunTool("xdotool", args);
+  };
+
+  TravelTimeForm->DragLine({5, 0.06, 50, 0.16}); // an old reading
+  const std::string old = TravelTimeForm->StatusBar->SimpleText();
+  ChartLayout l = layout();
+  ASSERT_TRUE(drag(QPointF(l.Plot.left() - 1, l.Y.ToPixel(0.05)),
+                   QPointF(l.X.ToPixel(55), l.Y.ToPixel(pick_fixture::Onset(11))), false));
+  EXPECT_TRUE(WaitUntil([&] { return TravelTimeForm->StatusBar->SimpleText() != old; }))
+      << "the status keeps " << old;
+  EXPECT_FALSE(TravelTimeForm->Chart1->Zoomed());
+
+  l = layout();
+  ASSERT_TRUE(drag(QPointF(l.X.ToPixel(22), l.Plot.top() + 2),
+                   QPointF(l.X.ToPixel(48), l.Plot.bottom() - 2), true));
+  ASSERT_TRUE(WaitUntil([] { return TravelTimeForm->HasFit(); })) << "Ctrl+drag fits";
+  EXPECT_EQ(TravelTimeForm->Fit().Picks, 5u); // 25 ... 45 m
+  EXPECT_NEAR(TravelTimeForm->Fit().Velocity, 500, 1);
+  EXPECT_FALSE(TravelTimeForm->Chart1->Zoomed());
+
+  const auto click = [&](TControl* control) {
+    return RunTool("xdotool", {"mousemove", QString::number(ScreenCentre(control->Widget()).x()),
+                               QString::number(ScreenCentre(control->Widget()).y()), "click", "1"});
+  };
+  ASSERT_TRUE(click(TravelTimeForm->btClearFit));
+  EXPECT_TRUE(WaitUntil([] { return !TravelTimeForm->HasFit(); }));
+  TravelTimeForm->FitFromEdit->SetText("0");
+  TravelTimeForm->FitToEdit->SetText("20");
+  ASSERT_TRUE(click(TravelTimeForm->btFit));
+  EXPECT_TRUE(WaitUntil([] { return TravelTimeForm->HasFit(); }));
+  EXPECT_EQ(TravelTimeForm->Fit().Picks, 5u); // 0 ... 20 m
+  WaitUntil([] { return false; }, 300);
+  Picture("travel_times", {TravelTimeForm->Widget()});
+
+  l = layout();
+  const QPointF pick(l.X.ToPixel(30), l.Y.ToPixel(pick_fixture::Onset(6)));
+  ASSERT_TRUE(RunTool("xdotool", QStringList{"mousemove"} + screen(pick + QPointF(2, 1)) +
+                                     QStringList{"click", "1"}));
+  EXPECT_TRUE(WaitUntil([] { return Form1->Label1->Caption() == "6"; })) << "trace 6 shown";
+  EXPECT_EQ(GatherForm->Gather1->Style().Highlight, 6);
+  EXPECT_TRUE(TakeMessages().empty());
 }
 
 // A trace that fails to load after one that did, on the screen: the kept points faded under

@@ -11,6 +11,8 @@
 #include "platform/forms/testing/desktop.h"
 #include "platform/chart/chart_renderer.h"
 #include "viewer/gather_window.h"
+#include "viewer/pick_file_commands.h"
+#include "viewer/pick_message.h"
 #include "viewer/travel_time_window.h"
 #include "viewer/tests/pick_fixture.h"
 #include "viewer/tests/viewer_fixture.h"
@@ -182,6 +184,140 @@ TEST_F(GatherDesktopTest, PicksWithARealClickAndDrag) {
   EXPECT_NEAR(TravelTimeForm->Reading().Velocity, 500, 50) << "5 m a trace, 10 ms a trace";
   ScreenshotIfAsked("travel_times");
   EXPECT_TRUE(TakeMessages().empty());
+}
+
+// A file of three shots (field records 101-103) of the picking fixture.
+segy_testing::File ThreeShots() {
+  segy_testing::File f;
+  for (int shot = 0; shot < 3; ++shot) {
+    segy_testing::File one = pick_fixture::Shot();
+    f.SampleCount = one.SampleCount;
+    for (segy_testing::Trace& t : one.Traces) {
+      t.Header = {{9, 101 + shot}};
+      f.Traces.push_back(t);
+    }
+  }
+  return f;
+}
+
+// The window opens at a size to work in and keeps it; shots by key and button, the display
+// applied with Enter, and Ctrl+wheel zooming in picks mode, all through the X server.
+TEST_F(GatherDesktopTest, ShotsDisplayAndZoomByRealKeysButtonsAndWheel) {
+  Open(Write("line.sgy", ThreeShots()));
+  Wavoview->GatherItem->Click();
+  ASSERT_TRUE(WaitForFrame(*GatherForm));
+  const QRect outer = OuterGeometry(*GatherForm);
+  EXPECT_TRUE(ScreenArea().contains(outer)) << Str(outer);
+  EXPECT_GE(outer.width(), ScreenArea().width() * 45 / 100) << Str(outer);
+  EXPECT_GE(outer.height(), ScreenArea().height() * 35 / 100) << Str(outer);
+  ASSERT_TRUE(GatherHasKeys());
+
+  ASSERT_TRUE(Xdotool({"key", "ctrl+Next"}));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->Editor().ShotIndex() == 1; }));
+  QWidget* next = GatherForm->btNextShot->Widget();
+  ASSERT_TRUE(ClickAt(next, QPointF(next->rect().center())));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->ShotLabel->Caption() == "Shot 3 of 3"; }));
+  ASSERT_TRUE(GatherHasKeys()) << "the button hands the keys back";
+  ASSERT_TRUE(Xdotool({"key", "ctrl+Prior"}));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->Editor().ShotIndex() == 1; }));
+  QWidget* previous = GatherForm->btPreviousShot->Widget();
+  ASSERT_TRUE(ClickAt(previous, QPointF(previous->rect().center())));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->Editor().ShotIndex() == 0; }));
+
+  // Reduced time typed and applied with Enter from the velocity box.
+  QWidget* reduce = GatherForm->cbReduced->Widget();
+  ASSERT_TRUE(ClickAt(reduce, QPointF(8, reduce->height() / 2.0)));
+  ASSERT_TRUE(WaitUntil([] { return GatherForm->cbReduced->Checked(); }));
+  QWidget* velocity = GatherForm->VelocityEdit->Widget();
+  ASSERT_TRUE(ClickAt(velocity, QPointF(velocity->rect().center())));
+  ASSERT_TRUE(Xdotool({"key", "ctrl+a", "type", "500"}));
+  ASSERT_TRUE(Xdotool({"key", "Return"}));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->Display().Velocity == 500; }));
+  EXPECT_DOUBLE_EQ(GatherForm->Gather1->ShiftOf(4), 0.04);
+
+  // Picks mode, then the wheel with Ctrl held zooms and picks nothing.
+  ASSERT_TRUE(GatherHasKeys());
+  ASSERT_TRUE(Xdotool({"key", "p"}));
+  ASSERT_TRUE(WaitUntil([] { return GatherForm->Gather1->PickMode(); }));
+  QWidget* view = GatherForm->Gather1->Widget();
+  const GatherLayout l = GatherForm->Gather1->Layout(QRectF(view->rect()));
+  QStringList wheel{"mousemove"};
+  wheel << ScreenPoint(view, QPointF(l.X.ToPixel(4), l.Y.ToPixel(0.05)));
+  wheel << QStringList{"keydown", "ctrl", "click", "4", "keyup", "ctrl"};
+  ASSERT_TRUE(Xdotool(wheel));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->Gather1->Zoomed(); }));
+  EXPECT_TRUE(GatherForm->Gather1->PickMode());
+  EXPECT_EQ(GatherForm->Editor().Shot(), nullptr) << "no pick";
+  ScreenshotIfAsked("gather_reduced");
+
+  // Picks > Auto, every shot of the file, from the keyboard.
+  ASSERT_TRUE(Xdotool({"key", "alt+p"}));
+  ASSERT_TRUE(Xdotool({"key", "e"}));
+  EXPECT_TRUE(WaitUntil([] {
+    const PickedShot* last = GatherForm->Session().Find(GatherForm->FilePath(), 24);
+    return last != nullptr && last->Edits.PickedCount() > 0;
+  }));
+  EXPECT_NE(GatherForm->Session().Find(GatherForm->FilePath(), 0), nullptr);
+
+  // Hidden and shown again, the window keeps its size.
+  dialogs.MessageAnswers = {IDNO};
+  GatherForm->Close();
+  Wavoview->GatherItem->Click();
+  ASSERT_TRUE(WaitForFrame(*GatherForm));
+  EXPECT_TRUE(WaitUntil([&] { return Near(OuterGeometry(*GatherForm), outer); }))
+      << Str(OuterGeometry(*GatherForm)) << " after " << Str(outer);
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{pick_text::UnsavedPicksOnHide});
+}
+
+// The display's boxes and buttons, the snap and axis choices, and the gather window's own
+// Ctrl+S and Ctrl+O, clicked and typed through the X server.
+TEST_F(GatherDesktopTest, DisplayButtonsSnapAxisAndPicksKeysByRealClicks) {
+  using namespace pick_fixture;
+  const std::string path = Write("shot.sgy", Shot());
+  Open(path);
+  Wavoview->GatherItem->Click();
+  ASSERT_TRUE(WaitForFrame(*GatherForm));
+  ASSERT_TRUE(GatherHasKeys());
+  auto click = [](TControl* c) {
+    QWidget* w = c->Widget();
+    return ClickAt(w, QPointF(std::min(8, w->width() / 2), w->height() / 2.0));
+  };
+  ASSERT_TRUE(click(GatherForm->cbAgc));
+  ASSERT_TRUE(click(GatherForm->cbNormalise));
+  ASSERT_TRUE(WaitUntil([] { return GatherForm->cbAgc->Checked() && GatherForm->cbNormalise->Checked(); }));
+  QWidget* apply = GatherForm->btApply->Widget();
+  ASSERT_TRUE(ClickAt(apply, QPointF(apply->rect().center())));
+  EXPECT_TRUE(WaitUntil([] {
+    return GatherForm->Display().Conditioning.AgcWindow == 0.1 &&
+           GatherForm->Display().Conditioning.Normalise;
+  }));
+  EXPECT_NE(GatherForm->StatusBar->SimpleText().find("AGC 0.1 s, normalised"), std::string::npos)
+      << GatherForm->StatusBar->SimpleText();
+  QWidget* raw = GatherForm->btRaw->Widget();
+  ASSERT_TRUE(ClickAt(raw, QPointF(raw->rect().center())));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->Display() == GatherDisplay{}; }));
+  EXPECT_FALSE(GatherForm->cbAgc->Checked());
+
+  ASSERT_TRUE(click(GatherForm->rbSnapTrough));
+  EXPECT_TRUE(WaitUntil([] { return GatherForm->Editor().Snap() == SnapPoint::Trough; }));
+  ASSERT_TRUE(click(GatherForm->rbPositionAxis));
+  EXPECT_TRUE(WaitUntil([] {
+    return GatherForm->Gather1->Titles().ValueAxis == "Receiver position (m)";
+  }));
+  EXPECT_DOUBLE_EQ(GatherForm->Gather1->Titles().TraceValues.at(3), 15);
+
+  // The window's own keys for the picks files: nothing to save yet is told; Open is asked.
+  ASSERT_TRUE(GatherHasKeys());
+  ASSERT_TRUE(Xdotool({"key", "ctrl+s"}));
+  EXPECT_TRUE(WaitUntil([this] { return !dialogs.Messages.empty(); }));
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{pick_text::NothingToSave});
+  dialogs.OpenAnswers = {std::nullopt};
+  const std::size_t opens = dialogs.Opens.size(); // the file's open among them
+  ASSERT_TRUE(Xdotool({"key", "ctrl+o"}));
+  EXPECT_TRUE(WaitUntil([&] { return dialogs.Opens.size() > opens; }));
+  EXPECT_EQ(dialogs.Opens.back().Filter, kPicksOpenFilter) << "picks, not a SEG-Y file";
+  EXPECT_TRUE(dialogs.Saves.empty());
+  ScreenshotIfAsked("gather_display");
 }
 
 } // namespace

@@ -122,11 +122,11 @@ TEST_F(GatherWindowTest, ClickOnATraceSetsItAsSetDoes) {
 
 TEST_F(GatherWindowTest, RefusedFileIsToldOnceAndTheWindowStaysUsable) {
   segy_testing::File bad = NumberedTraces(3, 16);
-  bad.FormatCode = 5;
+  bad.IntervalUs = 0;
   Open(Write("bad.sgy", bad));
   TakeMessages(); // the trace window's own
   ShowGather();
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{message_text::BadFormatCode});
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{message_text::BadSampleInterval});
   GatherForm->Invalidate();
   Settle();
   GatherForm->Gather1->Widget()->repaint();
@@ -196,18 +196,20 @@ TEST_F(GatherWindowTest, ViewGatherHasItsShortcutAndTheWindowCopiesPrintsAndTell
   QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
   QApplication::sendEvent(w, &move);
-  EXPECT_EQ(GatherForm->StatusBar->SimpleText(), "Trace # 3   Time 0.0200 s");
+  // No geometry in these headers: trace k stands at k times the spacing, as in the travel times.
+  const std::string under = "Trace # 3   Offset 3 m   Position 3 m   Time 0.0200 s   |   Raw traces";
+  EXPECT_EQ(GatherForm->StatusBar->SimpleText(), under);
 
   // The view moves under a mouse that stays put: the status line follows.
   GatherForm->Gather1->ZoomTo({{1.5, 4.5}, {0, 0.02}});
   const std::string zoomed = GatherForm->StatusBar->SimpleText();
-  EXPECT_NE(zoomed, "Trace # 3   Time 0.0200 s");
+  EXPECT_NE(zoomed, under);
   QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
   QApplication::sendEvent(w, &pageDown);
   EXPECT_NE(GatherForm->StatusBar->SimpleText(), zoomed);
   GatherForm->Button1->Click();
   EXPECT_FALSE(GatherForm->Gather1->Zoomed());
-  EXPECT_EQ(GatherForm->StatusBar->SimpleText(), "Trace # 3   Time 0.0200 s");
+  EXPECT_EQ(GatherForm->StatusBar->SimpleText(), under);
 
   QApplication::clipboard()->clear();
   GatherForm->Button2->Click();
@@ -242,10 +244,10 @@ TEST_F(GatherWindowTest, OpeningAnotherFileWhileTheGatherIsUpShowsItThere) {
 
   // A refused file is told once, by the trace window.
   segy_testing::File bad = NumberedTraces(3, 16);
-  bad.FormatCode = 9;
+  bad.SampleCount = 0;
   TakeMessages();
   Open(Write("bad.sgy", bad));
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{message_text::BadFormatCode});
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{message_text::BadSampleCount});
   EXPECT_EQ(GatherForm->Gather1->TraceCount(), 0);
   Open(second);
 

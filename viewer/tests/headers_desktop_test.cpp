@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QProcess>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 
 #include <QElapsedTimer>
@@ -158,6 +159,59 @@ TEST_F(HeadersDesktopTest, EachTabFillsTheWindowAndARowClickSetsItsTrace) {
   HeadersForm->TraceGrid->ScrollPage(3);
   QApplication::processEvents();
   EXPECT_GT(HeadersForm->TraceGrid->TopRow(), 20);
+}
+
+// The column menu, opened with a real right click and closed with Escape, gives the grid the
+// focus without a row: the trace stays. Escape then closes the window and Ctrl+H shows it
+// again, and still nothing but a row the user picks sets the trace.
+TEST_F(HeadersDesktopTest, ClosingTheColumnMenuOrTheWindowLeavesTheTrace) {
+  Open(Write("line.sgy", NumberedTraces(12, 32)));
+  Wavoview->Edit1->SetText("7");
+  Wavoview->btSet->Click();
+  Wavoview->HeadersItem->Click();
+  ASSERT_TRUE(WaitForFrame(*HeadersForm));
+  ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == HeadersForm->Widget(); }));
+  auto* view = static_cast<QTableView*>(HeadersForm->TraceGrid->Widget());
+  QHeaderView* header = view->horizontalHeader();
+  const QPoint title(header->sectionViewportPosition(2) + 8, header->height() / 2);
+  const QPoint at = header->mapToGlobal(title);
+  const qreal ratio = header->devicePixelRatioF();
+  const auto xdotool = [](const QStringList& args) {
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), args);
+    while (tool.state() != QProcess::NotRunning)
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return tool.exitCode() == 0;
+  };
+  // One run of the tool: the menu's own loop runs while it is open, until the Escape.
+  bool menuSeen = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout,
+                   [&] { menuSeen = menuSeen || QApplication::activePopupWidget() != nullptr; });
+  watch.start(10);
+  ASSERT_TRUE(xdotool({"mousemove", QString::number(qRound(at.x() * ratio)),
+                       QString::number(qRound(at.y() * ratio)), "click", "3", "sleep", "0.5", "key",
+                       "Escape"}));
+  watch.stop();
+  EXPECT_TRUE(menuSeen) << "the column menu";
+  EXPECT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+  DrawFor(300);
+  EXPECT_EQ(Wavoview->Edit1->Text(), "7");
+  EXPECT_EQ(Form1->Label1->Caption(), "7");
+  for (const char* keys : {"Escape", "ctrl+h"}) {
+    ASSERT_TRUE(xdotool({"key", keys}));
+    DrawFor(300);
+    if (std::string(keys) == "Escape") {
+      EXPECT_TRUE(WaitUntil([] { return !HeadersForm->Visible(); })) << "Escape closes it";
+      Wavoview->Show();
+      ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == Wavoview->Widget(); }));
+    } else {
+      EXPECT_TRUE(WaitUntil([] { return HeadersForm->Visible(); })) << "Ctrl+H shows it";
+      DrawFor(300);
+    }
+    EXPECT_EQ(Wavoview->Edit1->Text(), "7") << keys;
+    EXPECT_EQ(Form1->Label1->Caption(), "7") << keys;
+  }
 }
 
 } // namespace

@@ -2,9 +2,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
-#include <QPrinter>
+#include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFont>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPrinter>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -18,16 +22,17 @@
 
 #include "platform/forms/fixed_font.h"
 #include "segy/header_table.h"
+#include "segy/testing/csv_cells.h"
+#include "segy/testing/segy_writer.h"
 #include "segy/textual_header.h"
 #include "segy/trace_loader.h"
 #include "viewer/csv_export.h"
 #include "viewer/gather_window.h"
+#include "viewer/headers_window.h"
 #include "viewer/load_message.h"
 #include "viewer/save_text.h"
-#include "viewer/headers_window.h"
-#include "segy/testing/csv_cells.h"
-#include "segy/testing/segy_writer.h"
 #include "viewer/tests/viewer_fixture.h"
+#include "viewer/travel_time_window.h"
 
 namespace {
 
@@ -69,6 +74,13 @@ template <class T> T Parse(const std::string& text) {
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   EXPECT_TRUE(result.ec == std::errc() && result.ptr == text.data() + text.size()) << text;
   return value;
+}
+
+// A quotient of whole numbers is the double nearest the decimal, so this is its text.
+std::string Shortest(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return {text, result.ptr};
 }
 
 int GridColumnOf(int first) {
@@ -149,6 +161,83 @@ TEST_F(HeadersWindowTest, SortsByAColumnAndARowSetsItsTrace) {
   EXPECT_EQ(Wavoview->Edit1->Text(), "3");
   EXPECT_EQ(Form1->Label1->Caption(), "3");
   EXPECT_EQ(SeriesPoints(*Form1->Series1), TracePoints(3, 64));
+}
+
+// The view makes its first row current whenever it gains focus without one: after the column
+// menu closes, or the window shows again. That is no choice of the user's.
+TEST_F(HeadersWindowTest, OnlyARowTheUserSelectsSetsTheTrace) {
+  Open(CoordinatesFile("line.sgy"));
+  Wavoview->Edit1->SetText("2");
+  Set();
+  Settle();
+  auto* view = static_cast<QAbstractItemView*>(HeadersForm->TraceGrid->Widget());
+  const auto focusIn = [&](Qt::FocusReason reason) {
+    QFocusEvent event(QEvent::FocusIn, reason);
+    QApplication::sendEvent(view, &event);
+    Settle();
+  };
+  for (int round = 0; round < 2; ++round) { // the second: closed and shown again
+    Wavoview->HeadersItem->Click();
+    Settle();
+    for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason,
+                                   Qt::TabFocusReason, Qt::OtherFocusReason})
+      focusIn(reason);
+    EXPECT_EQ(Wavoview->Edit1->Text(), "2") << round;
+    EXPECT_EQ(Form1->Label1->Caption(), "2") << round;
+    HeadersForm->Close();
+    Settle();
+  }
+
+  Wavoview->HeadersItem->Click();
+  Settle();
+  focusIn(Qt::PopupFocusReason);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(view, &down);
+  Settle();
+  EXPECT_EQ(Wavoview->Edit1->Text(), "1") << "a key moves the selection and sets its trace";
+  const QRect first = view->visualRect(view->model()->index(0, 1));
+  QMouseEvent press(QEvent::MouseButtonPress, first.center(),
+                    view->viewport()->mapToGlobal(first.center()), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, first.center(),
+                      view->viewport()->mapToGlobal(first.center()), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &release);
+  Settle();
+  EXPECT_EQ(Wavoview->Edit1->Text(), "0") << "a click on the first row, made current by focus";
+  EXPECT_EQ(Form1->Label1->Caption(), "0");
+}
+
+// The windows with a status bar of their own show their hints there, whole; the main
+// window's bar keeps the hints of the windows the design gives none (the chart windows).
+TEST_F(HeadersWindowTest, EachWindowWithAStatusBarShowsItsOwnHints) {
+  const auto MouseEnter = [](TControl& control) {
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(control.Widget(), &enter);
+  };
+  Open(CoordinatesFile("line.sgy"));
+  Wavoview->HeadersItem->Click();
+  Wavoview->GatherItem->Click();
+  Wavoview->TravelTimesItem->Click();
+  Settle();
+  const struct {
+    TControl* Control;
+    TStatusBar* Bar;
+  } cases[] = {
+      {GatherForm->btAuto, GatherForm->StatusBar},
+      {HeadersForm->btCopy, HeadersForm->StatusBar},
+      {TravelTimeForm->SpacingEdit, TravelTimeForm->StatusBar},
+  };
+  for (const auto& c : cases) {
+    MouseEnter(*Wavoview->btSet);
+    ASSERT_FALSE(GetLongHint(c.Control->Hint()).empty()) << c.Control->Name();
+    MouseEnter(*c.Control);
+    EXPECT_EQ(c.Bar->ShownText(), GetLongHint(c.Control->Hint())) << c.Control->Name();
+    EXPECT_EQ(Wavoview->StatusBar->ShownText(), "Update trace") << c.Control->Name();
+  }
+  MouseEnter(*Form1->Button2);
+  EXPECT_EQ(Wavoview->StatusBar->ShownText(), "Copy to clipboard ");
 }
 
 TEST_F(HeadersWindowTest, TextInEitherEncodingAndTheBinaryHeaderWithTheViewersReading) {
@@ -272,40 +361,53 @@ TEST_F(HeadersWindowTest, TraceHeadersCsvHoldsTheColumnsShownToTheBit) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()),
                           std::filesystem::directory_iterator{}),
             1) << "no temporary left behind";
+
+  // The file cut short after the window read it: the loader's words in the viewer's box,
+  // and no file.
+  Wavoview->HeadersItem->Click();
+  Settle();
+  std::filesystem::resize_file(path, 3600 + 2 * kRecord);
+  dialogs.SaveAnswers.push_back(csvPath);
+  Wavoview->ExportHeadersItem->Click();
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].Text, message_text::PastEndOfFile);
+  EXPECT_EQ(dialogs.Messages[0].Caption, MessageBoxCaption);
+  EXPECT_FALSE(std::filesystem::exists(csvPath));
 }
 
 TEST_F(HeadersWindowTest, SamplesSpectrumAndGatherCsvReadBackToTheBits) {
   auto file = NumberedTraces(6, 64);
   file.Traces[2].Samples[5] = 0.1f;
   file.Traces[2].Samples[6] = -3.0e-38f;
+  for (auto& trace : file.Traces)
+    trace.DelayMs = 50; // 0.050 + i * 0.001 in doubles is not the decimal time
   const std::string path = Write("line.sgy", file);
   const std::filesystem::path dir = std::filesystem::path(path).parent_path();
   Open(path);
   Wavoview->Edit1->SetText("2");
-  Wavoview->tmin->SetText("0.003");
-  Wavoview->tmax->SetText("0.040");
+  Wavoview->tmin->SetText("0.053");
+  Wavoview->tmax->SetText("0.090");
   Set();
   Spectrum();
   Settle();
 
   dialogs.SaveAnswers.push_back((dir / "s.csv").string());
-  Form1->SamplesItem->Click();
+  Wavoview->ExportSamplesItem->Click();
   const auto samples = CsvCells(ReadAll((dir / "s.csv").string()));
   LoadedTrace trace;
-  ASSERT_EQ(TraceLoader::Load(path, 2, 0.003f, 0.040f, DeadTraceCheck::Skip, trace), LoadStatus::Loaded);
+  ASSERT_EQ(TraceLoader::Load(path, 2, 0.053f, 0.090f, DeadTraceCheck::Skip, trace),
+            LoadStatus::Loaded);
   ASSERT_EQ(samples.size(), static_cast<std::size_t>(trace.LastIndex - trace.FirstIndex + 2));
   EXPECT_EQ(samples[0], (std::vector<std::string>{"time", "amplitude"}));
-  const auto& x = Form1->Series1->XValues();
   for (std::int32_t i = trace.FirstIndex; i <= trace.LastIndex; ++i) {
     const auto& row = samples[static_cast<std::size_t>(i - trace.FirstIndex + 1)];
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(Parse<double>(row[0])),
-              std::bit_cast<std::uint64_t>(x[static_cast<std::size_t>(i - trace.FirstIndex)]));
+    EXPECT_EQ(row[0], Shortest((50 + i) / 1000.0)) << "the exact decimal time";
     EXPECT_EQ(std::bit_cast<std::uint32_t>(Parse<float>(row[1])),
               std::bit_cast<std::uint32_t>(trace.Samples[static_cast<std::size_t>(i)]));
   }
 
   dialogs.SaveAnswers.push_back((dir / "p.csv").string());
-  Form2->SpectrumItem->Click();
+  Wavoview->ExportSpectrumItem->Click();
   const auto spectrum = CsvCells(ReadAll((dir / "p.csv").string()));
   const auto& fx = Form2->Series1->XValues();
   const auto& fy = Form2->Series1->YValues();
@@ -319,7 +421,7 @@ TEST_F(HeadersWindowTest, SamplesSpectrumAndGatherCsvReadBackToTheBits) {
 
   Wavoview->GatherItem->Click();
   Settle();
-  GatherForm->Gather1->ZoomTo({{1.5, 3.5}, {0.0105, 0.0205}});
+  GatherForm->Gather1->ZoomTo({{1.5, 3.5}, {0.0605, 0.0705}});
   dialogs.SaveAnswers.push_back((dir / "g.csv").string());
   GatherForm->TracesItem->Click();
   const auto gather = CsvCells(ReadAll((dir / "g.csv").string()));
@@ -327,7 +429,7 @@ TEST_F(HeadersWindowTest, SamplesSpectrumAndGatherCsvReadBackToTheBits) {
   EXPECT_EQ(gather[0], (std::vector<std::string>{"time", "trace 2", "trace 3"}));
   for (std::size_t r = 1; r < gather.size(); ++r) {
     const int i = static_cast<int>(r) + 10;
-    EXPECT_EQ(Parse<double>(gather[r][0]), i * 0.001);
+    EXPECT_EQ(gather[r][0], Shortest((50 + i) / 1000.0)) << "times as trace 2 starts";
     for (int t = 2; t <= 3; ++t)
       EXPECT_EQ(std::bit_cast<std::uint32_t>(Parse<float>(gather[r][static_cast<std::size_t>(t - 1)])),
                 std::bit_cast<std::uint32_t>(file.Traces[static_cast<std::size_t>(t)].Samples[static_cast<std::size_t>(i)]));
@@ -368,15 +470,16 @@ TEST_F(HeadersWindowTest, PlotsAFieldAgainstTraceNumber) {
 
 TEST_F(HeadersWindowTest, AFileTheViewerRefusesStillShowsItsHeaders) {
   auto file = NumberedTraces(2, 64);
-  file.FormatCode = 8;
-  const std::string path = Write("ibm.sgy", file);
+  file.IntervalUs = 0;
+  const std::string path = Write("nointerval.sgy", file);
   Open(path);
   TakeMessages();
   Wavoview->HeadersItem->Click();
   Settle();
   EXPECT_EQ(HeadersForm->TraceGrid->RowCount(), 0);
-  EXPECT_EQ(HeadersForm->BinaryGrid->OnCellText(9, 2), "8");
-  EXPECT_NE(HeadersForm->Summary->Text().find(message_text::BadFormatCode), std::string::npos);
+  EXPECT_EQ(HeadersForm->BinaryGrid->OnCellText(5, 0), "3217-3218");
+  EXPECT_EQ(HeadersForm->BinaryGrid->OnCellText(5, 2), "0");
+  EXPECT_NE(HeadersForm->Summary->Text().find(message_text::BadSampleInterval), std::string::npos);
   EXPECT_TRUE(TakeMessages().empty()) << "told in the window, not in a box";
 }
 

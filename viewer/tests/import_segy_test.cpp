@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "viewer/gather_window.h"
+#include "viewer/headers_window.h"
 #include "viewer/import_segy.h"
+#include "viewer/load_message.h"
 #include "viewer/tests/viewer_fixture.h"
 
 namespace {
@@ -75,6 +78,8 @@ TEST_F(ImportTest, ChosenFileIsConvertedBesideItselfAndOpens) {
   Wavoview->ImportItem->Click();
   Settle();
 
+  ASSERT_EQ(dialogs.Opens.size(), 1U);
+  EXPECT_EQ(dialogs.Opens[0].Title, ImportCaption) << "not Open's title";
   ASSERT_EQ(dialogs.Saves.size(), 1U);
   EXPECT_EQ(dialogs.Saves[0].FileName, proposed);
   EXPECT_EQ(dialogs.Saves[0].Title, ImportCaption);
@@ -147,6 +152,50 @@ TEST_F(ImportTest, CancelInEitherDialogOrDuringTheConversionLeavesNoFile) {
   EXPECT_TRUE(TakeMessages().empty());
   EXPECT_EQ(Names(folder), before) << "no output, no temporary";
   EXPECT_FALSE(Form1->Visible());
+}
+
+// File > Open of a big-endian file: the designed refusal, then the offer to import it. No
+// leaves every window on the file it showed; Yes imports it and opens the copy everywhere.
+TEST_F(ImportTest, OpenOfABigEndianFileOffersItsImportAndLeavesTheWindowsAsTheyWere) {
+  const std::string shown = Write("shown.sgy", NumberedTraces(4, 16));
+  const std::string big = WriteBytes(shown, "big.sgy", BigEndianNumberedTraces(3, 16));
+  Open(shown);
+  Wavoview->GatherItem->Click();
+  Wavoview->HeadersItem->Click();
+  Settle();
+  const Points before = SeriesPoints(*Form1->Series1);
+  ASSERT_FALSE(before.empty());
+  const auto expectShown = [&](const std::string& path, const char* what) {
+    EXPECT_EQ(Form1->Caption(), path) << what;
+    EXPECT_EQ(GatherForm->FilePath(), path) << what;
+    EXPECT_EQ(GatherForm->Gather1->TraceCount(), path == shown ? 4 : 3) << what;
+    EXPECT_EQ(HeadersForm->FilePath(), path) << what;
+    EXPECT_EQ(HeadersForm->TraceGrid->RowCount(), path == shown ? 4 : 3) << what;
+    EXPECT_EQ(Form1->Chart1->Notice(), "") << what;
+  };
+
+  dialogs.MessageAnswers = {IDOK, IDNO};
+  Open(big);
+  ASSERT_EQ(dialogs.Messages.size(), 2U);
+  EXPECT_EQ(dialogs.Messages[0].Text, message_text::BadFormatCode) << "as designed";
+  EXPECT_EQ(dialogs.Messages[0].Caption, MessageBoxCaption);
+  EXPECT_EQ(dialogs.Messages[1].Text, "big.sgy" + std::string(ImportOffer));
+  EXPECT_EQ(dialogs.Messages[1].Caption, ImportCaption);
+  EXPECT_EQ(dialogs.Messages[1].Flags & 0xF, MB_YESNO);
+  EXPECT_TRUE(dialogs.Saves.empty());
+  expectShown(shown, "after No");
+  EXPECT_EQ(SeriesPoints(*Form1->Series1), before);
+  TakeMessages();
+
+  dialogs.MessageAnswers = {IDOK, IDYES};
+  dialogs.SaveAnswers.push_back(ProposedImportName(big));
+  Open(big);
+  Settle();
+  EXPECT_EQ(TakeMessages().size(), 2U);
+  ASSERT_EQ(dialogs.Saves.size(), 1U);
+  EXPECT_EQ(dialogs.Saves[0].FileName, ProposedImportName(big));
+  expectShown(ProposedImportName(big), "after Yes");
+  ExpectTrace(SeriesPoints(*Form1->Series1), TracePoints(1, 16), "trace 1 of the import");
 }
 
 // Where the input's folder cannot take the copy (read-only, or gone), the home folder.

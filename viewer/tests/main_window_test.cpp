@@ -182,6 +182,7 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing) {
   EXPECT_FALSE(Form1->Visible());
   ASSERT_EQ(dialogs.Opens.size(), 1u);
   EXPECT_EQ(dialogs.Opens[0].FilterIndex, 2);
+  EXPECT_EQ(dialogs.Opens[0].Title, "Open");
   EXPECT_EQ(dialogs.Opens[0].InitialDir, "") << "no file in view: the dialog's own choice";
 }
 

@@ -2,7 +2,11 @@
 // does, picks it with Auto, then shows the travel times with a line dragged over the far
 // picks of the first file, and saves both windows.
 //
-//   picks_screenshot OUT_PREFIX FILE.sgy...   -> OUT_PREFIX_gather.png, OUT_PREFIX_travel_times.png
+//   picks_screenshot OUT_PREFIX FILE.sgy...   -> OUT_PREFIX_gather.png, OUT_PREFIX_travel_times.png,
+//                                                OUT_PREFIX_reduced.png
+//
+// The last picture is the first file's gather in reduced time at its refractor's 2200 m/s,
+// band-passed and under automatic gain, to 0.3 s.
 //
 // With a window manager running it also closes the gather window with the picks unsaved and
 // saves the screen with the question up (OUT_PREFIX_unsaved.png), then answers Cancel.
@@ -86,12 +90,32 @@ int main(int argc, char** argv) {
         break;
       }
     }
-  if (a < picks.size() && b < picks.size())
+  if (a < picks.size() && b < picks.size()) {
     TravelTimeForm->DragLine(
         {geometry[a].ReceiverX, picks[a].Time, geometry[b].ReceiverX, picks[b].Time});
+    // And the least-squares line over the same run of picks, for its errors.
+    (void)TravelTimeForm->FitPicks({geometry[a].ReceiverX, geometry[b].ReceiverX, 0, 10});
+  }
   Settle(300);
   ok = Save(*TravelTimeForm, prefix + "_travel_times.png") && ok;
-  std::printf("%s\n", TravelTimeForm->StatusBar->SimpleText().c_str());
+  std::printf("%s\n%s\n%s\n", TravelTimeForm->StatusBar->SimpleText().c_str(),
+              TravelTimeForm->FitReading->Caption().c_str(),
+              TravelTimeForm->PairsLabel->Caption().c_str());
+
+  GatherForm->Gather1->UndoZoom();
+  GatherForm->cbReduced->SetChecked(true);
+  GatherForm->VelocityEdit->SetText("2200");
+  GatherForm->LimitEdit->SetText("0.3");
+  GatherForm->cbBand->SetChecked(true);
+  GatherForm->BandLowEdit->SetText("10");
+  GatherForm->BandHighEdit->SetText("80");
+  GatherForm->cbAgc->SetChecked(true);
+  GatherForm->AgcEdit->SetText("0.1");
+  GatherForm->btApply->Click();
+  GatherForm->rbPositionAxis->Click();
+  Settle(300);
+  ok = Save(*GatherForm, prefix + "_reduced.png") && ok;
+  std::printf("%s\n", GatherForm->StatusBar->SimpleText().c_str());
 
   if (qgetenv("QT_QPA_PLATFORM") == "xcb") {
     QTimer::singleShot(700, [&] {

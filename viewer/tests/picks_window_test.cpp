@@ -8,16 +8,21 @@
 #include <QPrinter>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "picking/first_breaks_run.h"
 #include "picking/pick_files.h"
+#include "picking/trace_conditioning.h"
 #include "platform/chart/chart_renderer.h"
 #include "viewer/state/gather_picking.h"
+#include "viewer/state/snap_point.h"
 #include "viewer/gather_window.h"
 #include "viewer/pick_message.h"
 #include "viewer/tests/pick_fixture.h"
@@ -153,11 +158,9 @@ TEST_F(PicksWindowTest, AutoPicksAsThePickerDoesAndTheTravelTimesFollowEveryEdit
   ASSERT_TRUE(TravelTimeForm->Visible());
   GatherForm->btAuto->Click();
 
-  TraceFile file;
-  ASSERT_EQ(file.Open(path_), LoadStatus::Loaded);
-  picking::GatherData gather;
-  ASSERT_EQ(ReadPickerGather(file, 0, kTraces, gather), LoadStatus::Loaded);
-  EXPECT_EQ(Picks(), picking::PickGather(gather, {})) << "the same picks as first-breaks";
+  const picking::ShotPickOutcome console = picking::PickShotFile(path_, {}, std::nullopt);
+  ASSERT_EQ(console.Read.Status, picking::ShotFileStatus::Read);
+  EXPECT_EQ(Picks(), console.Picks.Picks) << "the same picks as first-breaks";
   ASSERT_GT(Picked(), 0u);
 
   // Receivers at 5 m a trace from the headers (decimetres, scalar -10).
@@ -347,6 +350,8 @@ TEST_F(PicksWindowTest, PicksSaveAsCsvOrSgtAndOpenBackUndoably) {
   GatherForm->PickAt(9, 0.2, true);
   dialogs.OpenAnswers = {csv};
   Wavoview->OpenPicksItem->Click();
+  ASSERT_FALSE(dialogs.Opens.empty());
+  EXPECT_EQ(dialogs.Opens.back().Title, "Open picks") << "not File > Open's title";
   EXPECT_TRUE(Picks()[2].Picked);
   EXPECT_FALSE(Picks()[9].Picked);
   EXPECT_FALSE(GatherForm->Session().Modified());
@@ -409,10 +414,13 @@ TEST_F(PicksWindowTest, ClosingWithUnsavedPicksAsksFirst) {
   GatherForm->Close();
   EXPECT_FALSE(GatherForm->Visible()) << "No closes it";
   ASSERT_EQ(dialogs.Messages.size(), 2u);
-  EXPECT_EQ(dialogs.Messages[0].Text, pick_text::UnsavedPicks);
+  EXPECT_EQ(dialogs.Messages[0].Text, pick_text::UnsavedPicksOnHide) << "it says what No does";
   EXPECT_EQ(dialogs.Messages[0].Flags & 0xF, MB_YESNOCANCEL);
   TakeMessages();
   EXPECT_TRUE(GatherForm->Session().Modified()) << "the picks stay for the travel times";
+  Wavoview->GatherItem->Click();
+  Settle();
+  EXPECT_EQ(Picked(), 1u) << "as the question said";
 
   // The program asks again; Yes with the save cancelled keeps it running.
   dialogs.MessageAnswers = {IDYES, IDYES};
@@ -422,6 +430,374 @@ TEST_F(PicksWindowTest, ClosingWithUnsavedPicksAsksFirst) {
   Wavoview->ExitItem->Click();
   EXPECT_TRUE(Application->Terminated());
   EXPECT_TRUE(std::filesystem::exists(Folder() + "/end.csv"));
+}
+
+// Three shots in one file (field records 101-103), trace 10 (shot 2's third) dead.
+segy_testing::File ThreeShots() {
+  segy_testing::File f;
+  for (int shot = 0; shot < 3; ++shot) {
+    segy_testing::File one = Shot();
+    f.SampleCount = one.SampleCount;
+    for (int t = 0; t < 8; ++t) {
+      one.Traces[std::size_t(t)].Header = {{9, 101 + shot}};
+      f.Traces.push_back(one.Traces[std::size_t(t)]);
+    }
+  }
+  f.Traces[10].IdCode = 2;
+  return f;
+}
+
+TEST_F(PicksWindowTest, AFileOfSeveralShotsIsPickedAndSavedShotByShot) {
+  path_ = Write("line.sgy", ThreeShots());
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  view_ = GatherForm->Gather1->Widget();
+  ASSERT_EQ(GatherForm->Editor().ShotCount(), 3u);
+  EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 1 of 3");
+  EXPECT_FALSE(GatherForm->btPreviousShot->Enabled());
+  EXPECT_EQ(GatherForm->Gather1->TraceCount(), 8);
+  Key(Qt::Key_P);
+  Click(At(3, 0.2), Qt::LeftButton, Qt::ShiftModifier);
+
+  // Shot 2 by its key: its own traces, numbered as the file numbers them, and no picks yet.
+  Key(Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 2 of 3");
+  EXPECT_EQ(GatherForm->Gather1->Titles().FirstNumber, 8);
+  EXPECT_EQ(GatherForm->Gather1->Titles().Heading.at(0), path_ + "   shot 2 of 3, field record 102");
+  EXPECT_TRUE(GatherForm->Gather1->Marks().empty());
+  EXPECT_FALSE(GatherForm->btUndo->Enabled());
+  const auto shot2 = [] { return GatherForm->Session().Find(GatherForm->FilePath(), 8); };
+
+  // The dead trace refuses a click, a Shift+click and a drag; its neighbours take theirs,
+  // snapped or not, at quality 1.
+  Click(At(2, Onset(2) + 0.005));
+  Click(At(2, 0.3), Qt::LeftButton, Qt::ShiftModifier);
+  EXPECT_EQ(GatherForm->StatusBar->SimpleText(), "A dead trace takes no pick");
+  EXPECT_EQ(shot2(), nullptr) << "not even an empty shot";
+  Drag(At(0.8, Onset(1) + 0.004), At(3.2, Onset(3) + 0.004));
+  ASSERT_NE(shot2(), nullptr);
+  const std::vector<picking::Pick>& p2 = shot2()->Edits.Picks();
+  EXPECT_FALSE(p2[2].Picked);
+  for (int t : {1, 3}) {
+    EXPECT_NEAR(p2[std::size_t(t)].Time, Onset(t), 0.002) << t;
+    EXPECT_EQ(p2[std::size_t(t)].Quality, 1.0f) << "snapped by hand is still by hand";
+  }
+  Key(Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_FALSE(GatherForm->btNextShot->Enabled());
+  GatherForm->btPreviousShot->Click();
+  GatherForm->btPreviousShot->Click();
+  EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 1 of 3");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Picked(), 0u) << "shot 1's own step";
+  EXPECT_TRUE(shot2()->Edits.Picks()[1].Picked) << "shot 2 untouched";
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+
+  // Out of picks mode a click sets the file's trace number.
+  Key(Qt::Key_PageDown, Qt::ControlModifier);
+  Key(Qt::Key_P);
+  Click(At(5, 0.2));
+  EXPECT_EQ(Wavoview->Edit1->Text(), "13");
+  EXPECT_EQ(GatherForm->Gather1->Style().Highlight, 5);
+  // A trace of another shot Set in the main window brings its shot.
+  Wavoview->Edit1->SetText("20");
+  Wavoview->btSet->Click();
+  EXPECT_EQ(GatherForm->Editor().ShotIndex(), 2u);
+  EXPECT_EQ(GatherForm->Gather1->Style().Highlight, 4);
+  Key(Qt::Key_PageUp, Qt::ControlModifier);
+
+  // The traces in view go to CSV under their numbers in the file.
+  dialogs.SaveAnswers = {Folder() + "/shot2.csv"};
+  GatherForm->TracesItem->Click();
+  std::ifstream shown(Folder() + "/shot2.csv");
+  std::string head;
+  std::getline(shown, head);
+  EXPECT_EQ(head.rfind("time,trace 8,trace 9,", 0), 0u) << head;
+
+  // Saved, the file's traces by the file's numbers; read back, each shot gets its own.
+  const std::string csv = Folder() + "/shots.csv";
+  dialogs.SaveAnswers = {csv};
+  GatherForm->SavePicksItem->Click();
+  std::ifstream in(csv);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<picking::ShotPicks> read;
+  ASSERT_EQ(picking::ReadPicksCsv(text.str(), read).Status, picking::PickFileStatus::Read);
+  ASSERT_EQ(read.size(), 1u);
+  ASSERT_EQ(read[0].Picks.size(), 24u);
+  for (std::size_t t = 0; t < 24; ++t)
+    EXPECT_EQ(read[0].Picks[t].Picked, t == 3 || t == 9 || t == 11) << t;
+  EXPECT_DOUBLE_EQ(read[0].Geometry[11].ReceiverX, 15) << "shot 2's fourth receiver";
+  GatherForm->RemovePick(1);
+  dialogs.MessageAnswers = {IDNO};
+  dialogs.OpenAnswers = {csv};
+  GatherForm->OpenPicksItem->Click();
+  EXPECT_TRUE(shot2()->Edits.Picks()[1].Picked) << "shot 2 as saved";
+  EXPECT_FALSE(GatherForm->Session().Modified());
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+// Reduced time at the fixture's 500 m/s (5 m and 10 ms a trace) lays the onsets flat at
+// 50 ms; picks keep their absolute times whichever way they are made.
+TEST_F(PicksWindowTest, ReducedTimeAndConditioningChangeTheDisplayOnly) {
+  ShowShot();
+  GatherForm->cbReduced->SetChecked(true);
+  GatherForm->VelocityEdit->SetText("500");
+  GatherForm->btApply->Click();
+  ASSERT_EQ(GatherForm->Gather1->TimeShifts().size(), std::size_t(kTraces));
+  EXPECT_DOUBLE_EQ(GatherForm->Gather1->ShiftOf(6), 0.06);
+  EXPECT_NE(GatherForm->StatusBar->SimpleText().find("reduced at 500 m/s"), std::string::npos);
+  Key(Qt::Key_P);
+  Click(At(6, 0.05), Qt::LeftButton, Qt::ShiftModifier);
+  EXPECT_NEAR(Picks()[6].Time, Onset(6), 1e-3) << "absolute";
+  Drag(At(1.8, 0.054), At(9.2, 0.054));
+  for (int t = 2; t <= 9; ++t)
+    EXPECT_NEAR(Picks()[std::size_t(t)].Time, Onset(t), 0.002) << t;
+  Mouse(QEvent::MouseMove, At(4, 0.05), Qt::NoButton);
+  EXPECT_NE(GatherForm->StatusBar->SimpleText().find("Offset 20 m"), std::string::npos)
+      << GatherForm->StatusBar->SimpleText();
+
+  // Exported, the traces in view keep their own times: 40-60 ms shown on traces 2 and 3
+  // (shifted 20 and 30 ms) is 60-90 ms of the file.
+  GatherForm->Gather1->ZoomTo({{1.5, 3.5}, {0.04, 0.06}});
+  dialogs.SaveAnswers = {Folder() + "/reduced.csv"};
+  GatherForm->TracesItem->Click();
+  std::ifstream csv(Folder() + "/reduced.csv");
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(csv, line);)
+    rows.push_back(line);
+  ASSERT_EQ(rows.size(), 32u) << "a heading and samples 60 to 90";
+  EXPECT_EQ(rows[1].rfind("0.06,", 0), 0u) << rows[1];
+  GatherForm->Gather1->UndoZoom();
+
+  // A time limit ends the unzoomed view; AGC conditions what the cache hands the drawing.
+  GatherForm->LimitEdit->SetText("0.2");
+  GatherForm->cbAgc->SetChecked(true);
+  GatherForm->AgcEdit->SetText("0.05");
+  GatherForm->btApply->Click();
+  EXPECT_DOUBLE_EQ(GatherForm->Gather1->AutoRanges().Y.Max, 0.2);
+  EXPECT_NE(GatherForm->StatusBar->SimpleText().find("AGC 0.05 s"), std::string::npos);
+  GatherPlan plan;
+  plan.First = 0;
+  plan.Last = kTraces - 1;
+  plan.TraceCount = kTraces;
+  std::vector<float> raw = Shot().Traces[3].Samples;
+  picking::ConditioningSettings agc;
+  agc.AgcWindow = 0.05;
+  ASSERT_EQ(picking::ConditionTrace(raw, 0.001, agc), picking::ConditioningOutcome::Conditioned);
+  const std::span<const GatherTrace> shown = GatherForm->Cache().Traces(plan);
+  ASSERT_EQ(shown.size(), std::size_t(kTraces));
+  EXPECT_TRUE(std::equal(raw.begin(), raw.end(), shown[3].Samples.begin()));
+
+  // Numbers out of range are told and change nothing; Raw undoes every step at once.
+  const GatherDisplay before = GatherForm->Display();
+  GatherForm->AgcEdit->SetText("0");
+  GatherForm->btApply->Click();
+  GatherForm->cbAgc->SetChecked(true);
+  GatherForm->AgcEdit->SetText("0.05");
+  GatherForm->cbBand->SetChecked(true);
+  GatherForm->BandLowEdit->SetText("80");
+  GatherForm->BandHighEdit->SetText("20");
+  GatherForm->btApply->Click();
+  EXPECT_EQ(TakeMessages().size(), 2u);
+  EXPECT_EQ(GatherForm->Display(), before);
+  GatherForm->btRaw->Click();
+  EXPECT_EQ(GatherForm->Display(), GatherDisplay{});
+  EXPECT_TRUE(GatherForm->Gather1->TimeShifts().empty());
+  EXPECT_EQ(GatherForm->StatusBar->SimpleText().find("Raw traces") != std::string::npos, true);
+  const std::span<const GatherTrace> again = GatherForm->Cache().Traces(plan);
+  EXPECT_EQ(again[3].Samples[200], Shot().Traces[3].Samples[200]);
+  EXPECT_EQ(Picked(), 8u) << "no pick moved";
+}
+
+// Ctrl+wheel zooms around the mouse in picks mode without picking.
+TEST_F(PicksWindowTest, CtrlWheelZoomsInPicksMode) {
+  ShowShot();
+  Key(Qt::Key_P);
+  const QPointF at = At(6, 0.1);
+  QWheelEvent in(at, view_->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::ControlModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view_, &in);
+  ASSERT_TRUE(GatherForm->Gather1->Zoomed());
+  const ChartRanges r = GatherForm->Gather1->Ranges();
+  EXPECT_NEAR(r.X.Span(), double(kTraces) / 1.5625, 1e-9);
+  const GatherLayout l = GatherForm->Gather1->Layout(QRectF(view_->rect()));
+  // Put, to the few pixels the time labels' new width moves the plot by.
+  EXPECT_NEAR(l.X.ToData(at.x()), 6, 0.1) << "the point under the mouse stays put";
+  EXPECT_NEAR(l.Y.ToData(at.y()), 0.1, 0.002);
+  QWheelEvent out(at, view_->mapToGlobal(at), {}, {0, -480}, Qt::NoButton, Qt::ControlModifier,
+                  Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view_, &out);
+  EXPECT_FALSE(GatherForm->Gather1->Zoomed());
+  EXPECT_EQ(Picked(), 0u);
+}
+
+// Auto over every shot of a file: each shot picked on its own, as the picker picks it alone.
+TEST_F(PicksWindowTest, AutoEveryShotPicksEachShotOnItsOwn) {
+  path_ = Write("line.sgy", ThreeShots());
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  GatherForm->AutoEveryShotItem->Click();
+  // Each shot as first-breaks picks a file of its traces alone.
+  const segy_testing::File all = ThreeShots();
+  for (std::int64_t first : {0, 8, 16}) {
+    segy_testing::File alone = all;
+    alone.Traces.assign(all.Traces.begin() + first, all.Traces.begin() + first + 8);
+    const picking::ShotPickOutcome console = picking::PickShotFile(
+        Write("alone" + std::to_string(first) + ".sgy", alone), {}, std::nullopt);
+    ASSERT_EQ(console.Read.Status, picking::ShotFileStatus::Read);
+    const PickedShot* shot = GatherForm->Session().Find(path_, first);
+    ASSERT_NE(shot, nullptr) << first;
+    EXPECT_EQ(shot->Edits.Picks(), console.Picks.Picks) << first;
+  }
+  GatherForm->btUndo->Click();
+  EXPECT_EQ(Picked(), 0u) << "shot 1's own step";
+  EXPECT_GT(GatherForm->Session().Find(path_, 8)->Edits.PickedCount(), 0u);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+// One shot too large for Auto: refused in one message of short lines, nothing picked.
+TEST_F(PicksWindowTest, AutoOnAShotTooLargeSaysSoReadably) {
+  path_ = Write("big.sgy", segy_testing::File{}); // the scratch folder's name, then the file
+  ASSERT_TRUE(segy_testing::WriteSparse(path_, segy_testing::Pc(2000), 100'000, {}));
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  GatherForm->btAuto->Click();
+  GatherForm->AutoEveryShotItem->Click();
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], pick_text::GatherTooLarge);
+  std::istringstream lines(messages[0]);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_LE(line.size(), 64u) << line;
+  EXPECT_EQ(GatherForm->Shot(), nullptr);
+}
+
+// A file past kEagerHeaderTraces opens whole without reading its headers; the first pick
+// reads them, and finding two shots it shows the clicked trace's shot and picks nothing.
+TEST_F(PicksWindowTest, ALargeFileReadsItsHeadersAtTheFirstNeedAndThenShowsItsShots) {
+  const std::int64_t n = GatherPickEditor::kEagerHeaderTraces + 1;
+  segy_testing::File f;
+  f.SampleCount = 10;
+  f.Traces.resize(std::size_t(n));
+  for (std::int64_t t = 0; t < n; ++t)
+    f.Traces[std::size_t(t)].Header = {{9, t < n / 2 ? 1 : 2}};
+  path_ = Write("large.sgy", f);
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  view_ = GatherForm->Gather1->Widget();
+  EXPECT_FALSE(GatherForm->Editor().HeadersRead());
+  EXPECT_EQ(GatherForm->Gather1->TraceCount(), n);
+  EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 1 of ?");
+  EXPECT_TRUE(GatherForm->btNextShot->Enabled());
+
+  GatherForm->PickAt(n - 5, 0.004, true);
+  EXPECT_TRUE(GatherForm->Editor().HeadersRead());
+  EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 2 of 2");
+  EXPECT_EQ(GatherForm->Shot(), nullptr) << "the first click only found the shots";
+  EXPECT_EQ(GatherForm->StatusBar->SimpleText().rfind("This file holds several shots", 0), 0u);
+  const std::int64_t inShot = n - 5 - n / 2;
+  GatherForm->PickAt(inShot, 0.004, true);
+  ASSERT_NE(GatherForm->Shot(), nullptr);
+  EXPECT_TRUE(GatherForm->Shot()->Edits.Picks()[std::size_t(inShot)].Picked);
+
+  // Opened again, > reads the shots and shows the first.
+  Open(path_);
+  Settle();
+  ASSERT_FALSE(GatherForm->Editor().HeadersRead());
+  GatherForm->btNextShot->Click();
+  EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 1 of 2");
+  EXPECT_EQ(GatherForm->Gather1->TraceCount(), n / 2);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+// Snapped to a peak, trough or zero crossing, a click lands on the trace as displayed: with a
+// band-pass shown, on the filtered wavelet.
+TEST_F(PicksWindowTest, SnapChoicesLandOnTheTraceAsShown) {
+  ShowShot();
+  GatherForm->cbBand->SetChecked(true);
+  GatherForm->BandLowEdit->SetText("20");
+  GatherForm->BandHighEdit->SetText("60");
+  GatherForm->btApply->Click();
+  std::vector<float> shown = Shot().Traces[5].Samples;
+  picking::ConditioningSettings band;
+  band.BandLow = 20;
+  band.BandHigh = 60;
+  ASSERT_EQ(picking::ConditionTrace(shown, 0.001, band), picking::ConditioningOutcome::Conditioned);
+  const double click = Onset(5) + 0.008;
+  const double half = GatherForm->SnapHalfWindow();
+  struct Case {
+    TRadioButton* Button;
+    SnapPoint Point;
+  };
+  for (const Case& c : {Case{GatherForm->rbSnapPeak, SnapPoint::Peak},
+                        Case{GatherForm->rbSnapTrough, SnapPoint::Trough},
+                        Case{GatherForm->rbSnapZero, SnapPoint::ZeroCrossing}}) {
+    c.Button->Click();
+    GatherForm->PickAt(5, click, false);
+    const std::optional<double> expected = SnapTime(shown, 0, 0.001, click, half, c.Point);
+    ASSERT_TRUE(expected.has_value()) << int(c.Point);
+    EXPECT_DOUBLE_EQ(Picks()[5].Time, *expected) << int(c.Point);
+    EXPECT_EQ(Picks()[5].Quality, 1.0f);
+  }
+}
+
+// Two shots from either end of one spread (field records 1 and 2): Auto on every shot equals
+// first-breaks on the two shots as files, the survey reconciled together, byte for byte.
+TEST_F(PicksWindowTest, AutoEveryShotPicksTheSurveyAsFirstBreaksDoes) {
+  segy_testing::File both;
+  std::vector<std::string> alone;
+  for (int shot = 0; shot < 2; ++shot) {
+    segy_testing::File one = Shot();
+    const int source = shot == 0 ? 0 : 11 * 50; // decimetres, at the first or last receiver
+    for (int t = 0; t < kTraces; ++t) {
+      segy_testing::Trace& tr = one.Traces[std::size_t(t)];
+      // The far shot sees the spread reversed: trace t at the receiver of trace 11 - t.
+      const int receiver = shot == 0 ? 50 * t : 50 * (kTraces - 1 - t);
+      tr.SourceX = source;
+      tr.GroupX = receiver;
+      tr.Offset = (receiver - source) / 10;
+      tr.Header = {{9, 1 + shot}};
+    }
+    alone.push_back(Write("end" + std::to_string(shot) + ".sgy", one));
+    both.SampleCount = one.SampleCount;
+    both.Traces.insert(both.Traces.end(), one.Traces.begin(), one.Traces.end());
+  }
+  path_ = Write("both.sgy", both);
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  GatherForm->AutoEveryShotItem->Click();
+
+  picking::FirstBreaksCommandLine line;
+  line.Do = picking::FirstBreaksCommandLine::Action::Pick;
+  line.Files = alone;
+  line.Output = Folder() + "/console.csv";
+  line.Quiet = true;
+  ASSERT_EQ(picking::RunFirstBreaks(line), 0);
+  std::ifstream in(line.Output);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<picking::ShotPicks> console;
+  ASSERT_EQ(picking::ReadPicksCsv(text.str(), console).Status, picking::PickFileStatus::Read);
+  ASSERT_EQ(console.size(), 2u);
+  for (std::int64_t shot = 0; shot < 2; ++shot) {
+    const PickedShot* ours = GatherForm->Session().Find(path_, shot * kTraces);
+    ASSERT_NE(ours, nullptr) << shot;
+    ASSERT_EQ(ours->Edits.Picks().size(), console[std::size_t(shot)].Picks.size());
+    for (std::size_t t = 0; t < ours->Edits.Picks().size(); ++t) {
+      const picking::Pick& a = ours->Edits.Picks()[t];
+      const picking::Pick& b = console[std::size_t(shot)].Picks[t];
+      EXPECT_EQ(a.Picked, b.Picked) << shot << " " << t;
+      if (a.Picked && b.Picked) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Time), std::bit_cast<std::uint64_t>(b.Time));
+      }
+    }
+  }
+  EXPECT_TRUE(TakeMessages().empty());
 }
 
 } // namespace

@@ -420,4 +420,62 @@ TEST_F(Gather, MarksShowOnTheirTraceAndTimeFilledOrHollowInEveryLook) {
   EXPECT_TRUE(gather.RenderSvg(kSize).contains("#ffdd00"));
 }
 
+// A pick at the first time of the view is drawn whole, over the frame; marks stay a readable
+// size from a shot of 24 traces to a line of 1000.
+TEST_F(Gather, MarksAtTheEdgesShowWholeAndKeepAReadableSize) {
+  MemorySource source(24, 201, 0.001);
+  gather.SetSource(&source);
+  gather.SetMarks({{5, 0.0, false}});
+  const GatherLayout l = Layout();
+  const GatherPlan plan = PlanGather(l, 24, 1.0);
+  const double r = MarkRadius(plan.Spacing);
+  EXPECT_GE(r, 5.0) << "24 traces on " << kSize.width() << " pixels";
+  const QImage img = Image();
+  ASSERT_EQ(l.Y.ToPixel(0.0), l.Plot.top());
+  const QPoint above(int(l.X.ToPixel(5)), int(l.Plot.top() - r / 2));
+  EXPECT_TRUE(Yellow(img.pixel(above))) << "the upper half of the disc shows";
+
+  MemorySource line(1000, 20, 0.001);
+  gather.SetSource(&line);
+  const GatherPlan dense = PlanGather(Layout(), 1000, 1.0);
+  EXPECT_GE(MarkRadius(dense.Spacing), 2.0) << "a disc, not a dot";
+  EXPECT_LE(MarkRadius(dense.Spacing), 0.5 * dense.Spacing + 2.0) << "neighbours stay apart";
+}
+
+// Reduced time: a trace drawn its shift earlier; a time limit ends the unzoomed view; the
+// values axis sits under the plot; labels start at the first number on round ticks.
+TEST_F(Gather, ShiftsMoveTracesUpAndTheLimitEndsTheView) {
+  MemorySource source(4, 301, 0.001);
+  source.Spike(2, 200, 100); // at 0.2 s
+  gather.SetSource(&source);
+  gather.SetTimeShifts({0, 0, 0.1, 0});
+  EXPECT_DOUBLE_EQ(gather.ShiftOf(2), 0.1);
+  EXPECT_DOUBLE_EQ(gather.ShiftOf(9), 0);
+  EXPECT_LT(gather.AutoRanges().Y.Min, -0.09) << "room for the shifted trace";
+  const GatherLayout l = Layout();
+  const QImage img = Image();
+  bool atShifted = false, atOwn = false;
+  for (int dx = 1; dx < 12; ++dx) {
+    atShifted = atShifted || Dark(img.pixel(int(l.X.ToPixel(2)) + dx, int(l.Y.ToPixel(0.1))));
+    atOwn = atOwn || Dark(img.pixel(int(l.X.ToPixel(2)) + dx, int(l.Y.ToPixel(0.2))));
+  }
+  EXPECT_TRUE(atShifted);
+  EXPECT_FALSE(atOwn);
+
+  gather.SetTimeShifts({});
+  gather.SetTimeLimit(0.1);
+  EXPECT_DOUBLE_EQ(gather.AutoRanges().Y.Max, 0.1);
+  gather.SetTimeLimit(-1);
+  EXPECT_DOUBLE_EQ(gather.TimeLimit(), 0) << "no limit";
+
+  const double plain = Layout().Plot.bottom();
+  gather.SetTraceValues("Offset (m)", {-10, -5, 5, 10});
+  EXPECT_LT(Layout().Plot.bottom(), plain) << "room for the values axis";
+  gather.SetFirstNumber(100);
+  const GatherLayout numbered = Layout();
+  ASSERT_FALSE(numbered.TraceTicks.Values.empty());
+  for (double v : numbered.TraceTicks.Values)
+    EXPECT_EQ(std::fmod(v + 100, numbered.TraceTicks.Step), 0.0) << "ticks on round labels";
+}
+
 } // namespace

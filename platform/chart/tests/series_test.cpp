@@ -233,6 +233,36 @@ TEST_F(SeriesTest, AutomaticRangesIgnoreNonFiniteValuesAndSurviveDegenerateData)
   }
 }
 
+TEST_F(SeriesTest, OriginShownStretchesTheAutomaticRangesToZero) {
+  series->SetXY({40, 120}, {0.02, 0.08});
+  chart.SetOriginShown(true);
+  EXPECT_EQ(chart.Ranges(), (ChartRanges{{0, 120}, {0, 0.08}}));
+  series->SetXY({-30, 50}, {-0.01, 0.05}); // reaches below 0 already: as the data say
+  EXPECT_EQ(chart.Ranges(), (ChartRanges{{-30, 50}, {-0.01, 0.05}}));
+  series->Clear();
+  EXPECT_EQ(chart.Ranges(), (ChartRanges{{0, 1}, {0, 1}})) << "no data: the default";
+  chart.SetOriginShown(false);
+  series->SetXY({40, 120}, {0.02, 0.08});
+  EXPECT_EQ(chart.Ranges().X.Min, 40);
+}
+
+// Markers a point are the points' own only while the points stay as they were.
+TEST_F(SeriesTest, PointersBelongToThePointsTheyWereSetFor) {
+  const TPointer hollow{TPointerShape::psCircle, false};
+  series->SetXY({3, 1, 2}, {0, 0, 0});
+  EXPECT_THROW(series->SetPointers({hollow}), std::invalid_argument);
+  EXPECT_EQ(series->Pointer(0), TPointer{});
+  series->SetPointers({TPointer{}, hollow, TPointer{}});
+  EXPECT_EQ(series->Pointer(1), hollow);
+  series->SetXY({1, 2, 3}, {0, 0, 0}); // the same points: kept
+  EXPECT_EQ(series->Pointer(1), hollow);
+  series->AddXY(0, 0);
+  EXPECT_EQ(series->Pointer(2), TPointer{}) << "added to: the one for all again";
+  series->SetPointer({TPointerShape::psTriangle, true});
+  EXPECT_EQ(series->Pointer(3).Shape, TPointerShape::psTriangle);
+  EXPECT_THROW((void)series->Pointer(4), std::out_of_range);
+}
+
 TEST_F(SeriesTest, ZoomScrollAndUndo) {
   for (int i = 0; i <= 10; ++i)
     series->AddXY(i, i * i);

@@ -29,17 +29,19 @@ struct ViewFixture : ::testing::Test {
     return LayoutChart(chart, r, QRectF(view->rect()));
   }
 
-  void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint at) {
+  void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint at,
+             Qt::KeyboardModifiers keys = Qt::NoModifier) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
     QMouseEvent e(type, QPointF(at), view->mapToGlobal(QPointF(at)),
-                  type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+                  type == QEvent::MouseMove ? Qt::NoButton : button, held, keys);
     QApplication::sendEvent(view, &e);
   }
-  void Drag(Qt::MouseButton button, QPoint from, QPoint to) {
-    Mouse(QEvent::MouseButtonPress, button, from);
-    Mouse(QEvent::MouseMove, button, (from + to) / 2);
-    Mouse(QEvent::MouseMove, button, to);
-    Mouse(QEvent::MouseButtonRelease, button, to);
+  void Drag(Qt::MouseButton button, QPoint from, QPoint to,
+            Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    Mouse(QEvent::MouseButtonPress, button, from, keys);
+    Mouse(QEvent::MouseMove, button, (from + to) / 2, keys);
+    Mouse(QEvent::MouseMove, button, to, keys);
+    Mouse(QEvent::MouseButtonRelease, button, to, keys);
   }
 };
 
@@ -78,6 +80,66 @@ TEST_F(View, ClicksAndRectanglesOutsideThePlotDoNotZoom) {
   Drag(Qt::LeftButton, QPoint(2, 100), QPoint(300, 250));
   ASSERT_TRUE(chart.Zoomed());
   EXPECT_DOUBLE_EQ(chart.Ranges().X.Min, l.X.ToData(l.Plot.left()));
+}
+
+// A chart that offers the line: a plain left drag from anywhere, the frame and the margins
+// too, draws it from the nearest point of the plot; Shift zooms; Ctrl draws a rubber band;
+// a press that hardly moves is a click on the nearest marker.
+TEST_F(View, LineChartDrawsFromAnyPressSelectsWithCtrlAndClicksMarkers) {
+  std::vector<std::pair<ChartLine, bool>> lines;
+  std::vector<ChartRanges> bands;
+  std::vector<std::pair<int, int>> clicks;
+  chart.OnLineDrag = [&](const ChartLine& line, bool finished) {
+    lines.push_back({line, finished});
+  };
+  chart.OnBandSelect = [&](const ChartRanges& band) { bands.push_back(band); };
+  chart.OnPointClick = [&](int s, int i) { clicks.push_back({s, i}); };
+  auto* marks = chart.AddSeries(std::make_unique<TLineSeries>());
+  marks->SetXY({100, 200}, {10, 20});
+  marks->SetPointerVisible(true);
+  const ChartLayout l = Layout(chart.Ranges());
+  const QRectF& f = l.Plot;
+
+  const struct {
+    QPoint Press;
+    QPointF From; // where the line starts, in pixels
+  } starts[] = {
+      {QPoint(int(f.left()) - 1, 200), QPointF(f.left(), 200)}, // 1 px left of the frame
+      {QPoint(300, int(f.bottom()) + 2), QPointF(300, f.bottom())},
+      {QPoint(1, 1), f.topLeft()},
+      {QPoint(300, 200), QPointF(300, 200)},
+  };
+  for (const auto& c : starts) {
+    lines.clear();
+    Drag(Qt::LeftButton, c.Press, QPoint(400, 150));
+    EXPECT_FALSE(chart.Zoomed()) << c.Press.x() << "," << c.Press.y();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().second);
+    EXPECT_DOUBLE_EQ(lines.back().first.X0, l.X.ToData(c.From.x()));
+    EXPECT_DOUBLE_EQ(lines.back().first.Y0, l.Y.ToData(c.From.y()));
+    EXPECT_DOUBLE_EQ(lines.back().first.X1, l.X.ToData(400));
+  }
+  lines.clear();
+  Drag(Qt::LeftButton, QPoint(200, 200), QPoint(420, 300), Qt::ShiftModifier);
+  EXPECT_TRUE(chart.Zoomed()) << "Shift still zooms";
+  EXPECT_TRUE(lines.empty());
+  chart.UndoZoom();
+
+  Drag(Qt::LeftButton, QPoint(int(f.left()) - 30, 100), QPoint(300, 250), Qt::ControlModifier);
+  ASSERT_EQ(bands.size(), 1u);
+  EXPECT_DOUBLE_EQ(bands[0].X.Min, l.X.ToData(f.left())) << "the part over the plot";
+  EXPECT_DOUBLE_EQ(bands[0].X.Max, l.X.ToData(300));
+  EXPECT_DOUBLE_EQ(bands[0].Y.Min, l.Y.ToData(250));
+  EXPECT_DOUBLE_EQ(bands[0].Y.Max, l.Y.ToData(100));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_FALSE(chart.Zoomed());
+
+  const QPoint near(int(l.X.ToPixel(200)) + 3, int(l.Y.ToPixel(20)) - 2);
+  Drag(Qt::LeftButton, near, near + QPoint(2, 1)); // hardly moved: a click
+  EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_TRUE(lines.empty()) << "a click draws no line";
+  Drag(Qt::LeftButton, near + QPoint(20, 0), near + QPoint(20, 0));
+  EXPECT_EQ(clicks.size(), 1u) << "no marker within reach";
 }
 
 TEST_F(View, RightDragKeepsTheDataUnderTheMouse) {

@@ -222,6 +222,47 @@ TEST_F(Controls, HintsAcrossFormsAndMenuItems) {
   EXPECT_EQ(Application->Hint(), "");
 }
 
+// A window with an auto-hint status bar keeps its hints, menu items' too: they go neither
+// to the application hint nor to the main window's bar.
+TEST_F(Controls, AWindowWithItsOwnStatusBarShowsItsOwnHints) {
+  MainLike main;
+  Application->OnHint = [&] { main.StatusBar->SetSimpleText(Application->Hint()); };
+  TForm other;
+  auto* button = new TButton(&other);
+  button->SetHint("Pick|Pick the traces in view, automatically");
+  auto* plain = new TPanel(&other);
+  auto* bar = new TStatusBar(&other);
+  bar->SetAutoHint(true);
+  bar->SetSimpleText("x = 12 m");
+  auto* menu = new TMainMenu(&other);
+  auto* file = new TMenuItem(menu);
+  file->SetCaption("&File");
+  auto* save = new TMenuItem(file);
+  save->SetCaption("&Save");
+  save->SetHint("Save the picks");
+  main.Show();
+  other.Show();
+
+  MouseEnter(*main.btSet);
+  MouseEnter(*button);
+  EXPECT_EQ(bar->ShownText(), "Pick the traces in view, automatically");
+  EXPECT_EQ(Application->Hint(), "Update trace") << "not the application's";
+  EXPECT_EQ(main.StatusBar->ShownText(), "Update trace");
+  MouseEnter(*plain);
+  EXPECT_EQ(bar->ShownText(), "x = 12 m") << "no hint: the window's own text";
+  MouseEnter(*button);
+  bar->SetSimpleText("x = 14 m");
+  EXPECT_EQ(bar->ShownText(), "x = 14 m") << "news replaces the hint";
+  HighlightMenuItem(*save);
+  EXPECT_EQ(bar->ShownText(), "Save the picks");
+  CloseMenus(*save);
+  EXPECT_EQ(bar->ShownText(), "x = 14 m");
+  MouseEnter(*button);
+  MouseEnter(*main.OpenBtn);
+  EXPECT_EQ(bar->ShownText(), "x = 14 m") << "the mouse went to another window";
+  EXPECT_EQ(main.StatusBar->ShownText(), " Open Segy File");
+}
+
 TEST_F(Controls, TooltipsShowTheShortPartWhereShowHintIsOn) {
   MainLike form;
   EXPECT_EQ(Tooltip(*form.OpenBtn), "Open");

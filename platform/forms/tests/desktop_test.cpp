@@ -3,21 +3,27 @@
 #include "platform/forms/testing/forms_testing.h"
 
 #include "platform/forms/forms.h"
+#include "platform/forms/save_dialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 #include <QWindow>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -362,6 +368,73 @@ TEST_F(ModalBoxTest, ModalFormIsTransientCentredAndCannotBeHidden) {
   EXPECT_TRUE(checked);
   EXPECT_FALSE(Box->Visible());
   EXPECT_TRUE(AcceptsInput(Upper->Widget()));
+}
+
+// Both file dialogs come up over the window they belong to, with their own caption, and
+// their size and date columns show their texts whole.
+TEST_F(ModalBoxTest, FileDialogsAreCentredOverTheirWindowWithWholeColumns) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("forms_dialogs_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  { std::ofstream touch(folder / "line 4.sgy"); }
+  std::filesystem::resize_file(folder / "line 4.sgy", 165000); // 161.1 KiB
+  int checked = 0;
+  const auto check = [&](const char* title) {
+    return [&checked, title](QWidget* box) {
+      ++checked;
+      EXPECT_EQ(box->windowTitle().toStdString(), title);
+      WaitUntil([box] { return QtAgrees(box); }, 2000);
+      const QRect outer = OuterGeometry(box), owner = OuterGeometry(*Lower);
+      // Centred, unless that would put it off the screen, whose edge then holds it.
+      const QRect area = ScreenArea();
+      const bool held = outer.left() <= area.left() + 1 || outer.right() >= area.right() - 1;
+      EXPECT_LE(std::abs(outer.center().y() - owner.center().y()), 4)
+          << Str(outer) << " over " << Str(owner);
+      EXPECT_TRUE(held || std::abs(outer.center().x() - owner.center().x()) <= 4)
+          << Str(outer) << " over " << Str(owner);
+      EXPECT_TRUE(area.contains(outer)) << Str(outer);
+      auto* view = box->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(view, nullptr);
+      EXPECT_TRUE(view->isVisible()) << "the detail view";
+      const auto row = [view] {
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < view->model()->rowCount(root); ++r)
+          if (view->model()->index(r, 0, root).data().toString() == QStringLiteral("line 4.sgy"))
+            return view->model()->index(r, 0, root);
+        return QModelIndex();
+      };
+      ASSERT_TRUE(WaitUntil([&] { return row().isValid(); }, 5000));
+      const QFontMetrics fm(view->font());
+      for (int column : {1, 3}) {
+        const QString text = row().siblingAtColumn(column).data().toString();
+        EXPECT_FALSE(text.isEmpty()) << column;
+        EXPECT_GE(view->header()->sectionSize(column), fm.horizontalAdvance(text) + 8)
+            << text.toStdString() << " in column " << column;
+        EXPECT_LE(view->header()->sectionViewportPosition(column) +
+                      view->header()->sectionSize(column),
+                  view->viewport()->width())
+            << "seen without scrolling: column " << column;
+      }
+      ScreenshotIfAsked(std::string("forms-file-dialog-") + (title[0] == 'O' ? "open" : "save"));
+    };
+  };
+  Lower->Show();
+  QApplication::setActiveWindow(Lower->Widget());
+  ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == Lower->Widget(); }));
+  auto* open = new TOpenDialog(Lower);
+  open->SetTitle("Open picks");
+  open->SetInitialDir(folder.string());
+  WhenModal(check("Open picks"));
+  EXPECT_FALSE(open->Execute());
+  ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == Lower->Widget(); }))
+      << "the window has the keyboard back";
+  auto* save = new TSaveDialog(Lower);
+  save->SetTitle("Export as CSV");
+  save->SetFileName((folder / "picks.csv").string());
+  WhenModal(check("Export as CSV"));
+  EXPECT_FALSE(save->Execute());
+  EXPECT_EQ(checked, 2);
+  std::filesystem::remove_all(folder);
 }
 
 // The real file dialog keeps a history and its sizes in Qt's settings; nothing of it may land

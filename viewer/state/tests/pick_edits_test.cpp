@@ -1,10 +1,14 @@
-// The picks' edit model, the session of shots and the travel-time line, without windows.
+// The picks' edit model, the session of shots, the snap points and the travel-time line,
+// without windows.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "viewer/state/pick_edits.h"
 #include "viewer/state/pick_session.h"
+#include "viewer/state/snap_point.h"
 #include "viewer/state/travel_time_line.h"
 
 namespace {
@@ -169,6 +173,90 @@ TEST(TravelTimeLine, ReadsVelocityAndInterceptAtTheShotUnderIt) {
     }
   }
   EXPECT_FALSE(ReadTravelTimeLine({0, 0, 10, 0.01}, {}).HasShot);
+}
+
+} // namespace
+
+namespace {
+
+// Two shots of one file, three traces each, receivers 10 m apart by their offsets.
+GatherHeaders TwoShots() {
+  GatherHeaders h;
+  for (int t = 0; t < 6; ++t)
+    h.Fields.push_back({0, 0, 0, 10 * (t % 3 + 1)});
+  h.Dead.assign(6, false);
+  h.Shots = {{0, 3, 7}, {3, 3, 8}};
+  return h;
+}
+
+TEST(PickSession, AFileOfSeveralShotsIsSavedAsOneFilesPicksAndReadBackIntoItsShots) {
+  PickSession session;
+  const GatherHeaders h = TwoShots();
+  session.KnowFile("line.sgy", h);
+  PickedShot& second = session.Shot("line.sgy", 3, 3);
+  EXPECT_EQ(second.Record, 8);
+  second.Fields.assign(h.Fields.begin() + 3, h.Fields.end());
+  (void)second.Edits.Set(1, At(0.04));
+  std::vector<picking::ShotPicks> saved = session.ForSaving();
+  ASSERT_EQ(saved.size(), 1u);
+  ASSERT_EQ(saved[0].Picks.size(), 6u) << "every trace of the file";
+  EXPECT_TRUE(saved[0].Picks[4].Picked) << "the file's trace number";
+  EXPECT_FALSE(saved[0].Picks[1].Picked);
+  EXPECT_EQ(saved[0].Geometry[1].ReceiverX, 20) << "an unpicked shot's traces placed too";
+
+  // Read back before the file is shown again: one whole file, split once its shots are known.
+  PickSession later;
+  saved[0].Picks[0] = At(0.01);
+  later.Take(saved);
+  ASSERT_EQ(later.Shots().size(), 1u);
+  later.KnowFile("line.sgy", h);
+  ASSERT_EQ(later.Shots().size(), 2u);
+  const PickedShot* first = later.Find("line.sgy", 0);
+  const PickedShot* back = later.Find("line.sgy", 3);
+  ASSERT_TRUE(first != nullptr && back != nullptr);
+  EXPECT_EQ(first->Edits.TraceCount(), 3u);
+  EXPECT_TRUE(first->Edits.Picks()[0].Picked);
+  EXPECT_EQ(back->Edits.Picks()[1].Time, 0.04);
+  EXPECT_FALSE(later.Modified()) << "still as read";
+  // Read again with its shots known: into the same shots.
+  later.Take(saved);
+  EXPECT_EQ(later.Shots().size(), 2u);
+}
+
+TEST(SnapTime, PeakTroughAndZeroCrossingNearTheClick) {
+  // A 25 Hz sine sampled every 1 ms from t = 0.1 s: peaks at 0.11 + 0.04 k, troughs at
+  // 0.13 + 0.04 k, zero crossings every 0.02 s from 0.1 s.
+  std::vector<float> s(200);
+  for (std::size_t i = 0; i < s.size(); ++i)
+    s[i] = float(std::sin(2 * M_PI * 25 * 0.001 * double(i)));
+  struct Case {
+    SnapPoint Point;
+    double Click, Half;
+    bool Found;
+    double Time;
+  };
+  const Case cases[] = {
+      {SnapPoint::Peak, 0.1525, 0.01, true, 0.15},
+      {SnapPoint::Trough, 0.165, 0.01, true, 0.17},
+      {SnapPoint::ZeroCrossing, 0.1465, 0.01, true, 0.14},
+      {SnapPoint::ZeroCrossing, 0.1535, 0.01, true, 0.16},
+      {SnapPoint::Peak, 0.05, 0.01, false, 0},  // before the trace
+      {SnapPoint::ZeroCrossing, 0.15, 0.002, false, 0}, // none that close
+      {SnapPoint::Onset, 0.15, 0.01, false, 0}, // the picker's
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Click);
+    const std::optional<double> t = SnapTime(s, 0.1, 0.001, c.Click, c.Half, c.Point);
+    ASSERT_EQ(t.has_value(), c.Found);
+    if (c.Found) {
+      EXPECT_NEAR(*t, c.Time, 2e-5);
+    }
+  }
+  std::vector<float> nan = s;
+  nan[50] = std::numeric_limits<float>::quiet_NaN(); // the peak at 0.15 s
+  const std::optional<double> beside = SnapTime(nan, 0.1, 0.001, 0.15, 0.002, SnapPoint::Peak);
+  ASSERT_TRUE(beside.has_value());
+  EXPECT_NE(*beside, 0.15) << "a NaN is never the peak";
 }
 
 } // namespace
