@@ -184,7 +184,8 @@ TEST_F(ModelWindowTest, ViewModelShowsTheSectionAndThePathsOfAShot) {
   EXPECT_EQ(image.Pixels[0], TModelSectionForm::VelocityColor(0.0));
   EXPECT_EQ(image.Pixels.back(), TModelSectionForm::VelocityColor(1.0));
   EXPECT_TRUE(section->Chart1->ColorBar().Visible);
-  EXPECT_EQ(section->SourceSeries()->Count(), 4) << "two sources, each with its gap";
+  EXPECT_EQ(section->SourceSeries()->Count(), 2) << "two sources";
+  EXPECT_FALSE(section->SourceSeries()->LineVisible());
   EXPECT_EQ(section->PathCount(), 0u);
   section->ShotBox->SetItemIndex(0);
   section->cbPaths->Click();
