@@ -174,6 +174,7 @@ void TModelOverlay::Redraw() {
     const std::string name = i < shotNames_.size() ? shotNames_[i] : std::string();
     TLineSeries* line = Series(*form_.Chart1, modelSeries_, i, false);
     line->SetDashed(true);
+    line->SetShowInLegend(false); // the legend lists shots only
     line->SetTitle("Model, " + name);
     line->SetXY(shots[i].X, shots[i].Time);
     if (residualsShown_) {

@@ -52,8 +52,6 @@ constexpr TColor kPathColor = 0x00FFFFFF; // white over every velocity colour
 constexpr TColor kOutside = 0x00FFFFFF;
 constexpr int kPaletteSteps = 64;
 
-double Nan() { return std::numeric_limits<double>::quiet_NaN(); }
-
 } // namespace
 
 // Slow blue through green and yellow to fast red, as velocity sections are read.
@@ -222,23 +220,21 @@ void TModelSectionForm::Refresh() {
     receivers_ = Chart1->AddSeries(std::make_unique<TLineSeries>());
     receivers_->SetSeriesColor(kReceiverColor);
     receivers_->SetPointerVisible(true);
+    receivers_->SetLineVisible(false);
     receivers_->SetTitle("Receivers");
     sources_ = Chart1->AddSeries(std::make_unique<TLineSeries>());
     sources_->SetSeriesColor(kSourceColor);
     sources_->SetPointerVisible(true);
+    sources_->SetLineVisible(false);
     sources_->SetTitle("Sources");
   }
-  // On the surface under each position.
-  const auto onSurface = [&](TLineSeries& s, const std::vector<double>& at) {
-    std::vector<double> x, z;
-    std::vector<double> sorted = at;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    for (const double v : sorted) {
-      x.insert(x.end(), {v, v});
-      z.insert(z.end(), {model::BoundaryDepthAt(m, 0, v + shift), Nan()});
-    }
-    s.SetXY(std::move(x), std::move(z));
+  // Markers alone, on the surface under each position.
+  const auto onSurface = [&](TLineSeries& s, std::vector<double> at) {
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    std::vector<double> z;
+    for (const double v : at) z.push_back(model::BoundaryDepthAt(m, 0, v + shift));
+    s.SetXY(std::move(at), std::move(z));
   };
   onSurface(*receivers_, receiverX);
   onSurface(*sources_, sourceX);

@@ -41,16 +41,14 @@ ProgramRun RunIn(const Scratch& scratch, const std::string& program,
   const std::filesystem::path streams = scratch.Path().string() + ".streams";
   std::filesystem::create_directory(streams);
   std::ofstream(streams / "in") << typed;
-  // Appended, not summed from literals: g++ 12 warns of overlap (-Wrestrict) in release.
-  std::string command = "cd ";
-  command.append(Quote(scratch.Path().string())).append(" && exec ").append(Quote(program));
-  for (const std::string& a : arguments)
-    command.append(" ").append(Quote(a));
-  std::string shell = "sh -c ";
-  shell.append(Quote(command)).append(" <").append(Quote((streams / "in").string()));
-  shell.append(" >").append(Quote((streams / "out").string()));
-  shell.append(" 2>").append(Quote((streams / "err").string()));
-  const int status = std::system(shell.c_str());
+  std::string command = "cd " + Quote(scratch.Path().string()) + " && exec " + Quote(program);
+  for (const std::string& a : arguments) {
+    command += ' ';  // not a literal + string: g++ 12's -Wrestrict in release
+    command += Quote(a);
+  }
+  command = "sh -c " + Quote(command) + " <" + Quote((streams / "in").string()) + " >" +
+            Quote((streams / "out").string()) + " 2>" + Quote((streams / "err").string());
+  const int status = std::system(command.c_str());
   const auto read = [&](const char* name) {
     std::ifstream in(streams / name, std::ios::binary);
     std::ostringstream s;

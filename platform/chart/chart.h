@@ -194,10 +194,6 @@ public:
   void SetPointerVisible(bool visible);
   bool MarksVisible() const { return marks_; }
   void SetMarksVisible(bool visible);
-  // Drawn dashed and a little wider, for a line that stands beside another of its colour
-  // (a model's times beside the picks). 2D only; the 3D ribbon stays solid.
-  bool Dashed() const { return dashed_; }
-  void SetDashed(bool dashed);
   // Off: only the markers (and marks) are drawn, no line joins the points.
   bool LineVisible() const { return line_; }
   void SetLineVisible(bool visible);
@@ -208,14 +204,18 @@ public:
   // nothing, when the count is not Count().
   void SetPointers(std::vector<TPointer> pointers);
   TPointer Pointer(int i) const;
+  // Drawn dashed and a little wider, for a line that stands beside another of its colour
+  // (a model's times beside the picks). 2D only; the 3D ribbon stays solid.
+  bool Dashed() const { return dashed_; }
+  void SetDashed(bool dashed);
 
 private:
   bool pointer_ = false;
   bool marks_ = false;
-  bool dashed_ = false;
   bool line_ = true;
   TPointer shared_;
   std::vector<TPointer> pointers_; // empty: shared_ for every point
+  bool dashed_ = false;
   void PointsChanged() override { pointers_.clear(); }
 };
 

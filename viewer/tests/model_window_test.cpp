@@ -157,6 +157,15 @@ TEST_F(ModelWindowTest, ResidualsOnDemandAndRefusalsInVeltabsWords) {
   for (const double ms : residuals->YValues()) EXPECT_NEAR(ms, 1.0, 0.05);
   Overlay().ResidualsItem->Click();
   EXPECT_FALSE(Overlay().ResidualChart->Visible());
+
+  // The same model in km and km/s: read again in those units, the same lines.
+  const std::vector<double> metres = Overlay().ModelSeries(0)->YValues();
+  SaveModel(model::testing::FlatModelText({0, 0.01, 0.03}, {0.5, 2.0}, 0.1));
+  Overlay().UnitsItem->Click();
+  EXPECT_EQ(Overlay().UnitsItem->Caption(), "&Units: km and km/s");
+  ASSERT_EQ(Overlay().ModelSeries(0)->YValues().size(), metres.size());
+  for (std::size_t i = 0; i < metres.size(); ++i)
+    EXPECT_NEAR(Overlay().ModelSeries(0)->YValues()[i], metres[i], 1e-6);
 }
 
 TEST_F(ModelWindowTest, ViewModelShowsTheSectionAndThePathsOfAShot) {
@@ -175,7 +184,8 @@ TEST_F(ModelWindowTest, ViewModelShowsTheSectionAndThePathsOfAShot) {
   EXPECT_EQ(image.Pixels[0], TModelSectionForm::VelocityColor(0.0));
   EXPECT_EQ(image.Pixels.back(), TModelSectionForm::VelocityColor(1.0));
   EXPECT_TRUE(section->Chart1->ColorBar().Visible);
-  EXPECT_EQ(section->SourceSeries()->Count(), 4) << "two sources, each with its gap";
+  EXPECT_EQ(section->SourceSeries()->Count(), 2) << "two sources";
+  EXPECT_FALSE(section->SourceSeries()->LineVisible());
   EXPECT_EQ(section->PathCount(), 0u);
   section->ShotBox->SetItemIndex(0);
   section->cbPaths->Click();
