@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/console.h"
+
 namespace model {
 
 inline constexpr std::string_view RefractionModelName = "refraction-model";
@@ -37,7 +39,6 @@ struct Subcommand {
 [[nodiscard]] int RunRefractionModel(const std::vector<std::string>& arguments,
                                      ConsoleStreams streams = {});
 
-// Writes all of text to fd; false on failure.
-[[nodiscard]] bool WriteConsole(int fd, std::string_view text);
+using files::WriteConsole;
 
 }  // namespace model
