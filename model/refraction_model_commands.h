@@ -26,7 +26,7 @@ struct ConsoleStreams {
 struct Subcommand {
   std::string_view Name;
   std::string_view Summary;
-  std::string_view Usage;  // its own --help, shown in the program's too
+  std::string_view Usage; // its own --help, shown in the program's too
   int (*Run)(const std::vector<std::string>& arguments, ConsoleStreams streams);
 };
 

@@ -216,7 +216,8 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
   case TimesCommandLine::Action::Version:
     return out(Program + " " + std::string(RefractionModelVersion) + "\n");
   case TimesCommandLine::Action::UsageError:
-    (void)WriteConsole(streams.Err, Program + " times: " + line.Error + "\n" + std::string(TimesUsage));
+    (void)WriteConsole(streams.Err,
+                       Program + " times: " + line.Error + "\n" + std::string(TimesUsage));
     return 2;
   case TimesCommandLine::Action::Compute:
     break;
@@ -255,7 +256,8 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
   }
 
   std::vector<double> positions;
-  for (const PickRow& r : rows) positions.insert(positions.end(), {r.SourceX, r.ReceiverX});
+  for (const PickRow& r : rows)
+    positions.insert(positions.end(), {r.SourceX, r.ReceiverX});
   const double shift = line.Shift.value_or(ChosenShift(positions));
 
   std::vector<double> sources, receivers;
