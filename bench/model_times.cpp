@@ -24,7 +24,9 @@ using Clock = std::chrono::steady_clock;
 using model::LayeredModel;
 using model::ModelPolyline;
 
-ModelPolyline Flat(double v) { return {{0, 240}, {v, v}}; }
+ModelPolyline Flat(double v) {
+  return {{0, 240}, {v, v}};
+}
 
 LayeredModel FlatThreeLayers() {
   LayeredModel m;
@@ -52,7 +54,8 @@ LayeredModel GeneralThreeLayers() {
 double Floor(const LayeredModel& m) {
   double sum = 0;
   for (double x = 0; x <= 240; x += 0.5)
-    for (double z = 0; z <= 50; z += 0.5) sum += model::VelocityAt(m, x, z).value_or(0.0);
+    for (double z = 0; z <= 50; z += 0.5)
+      sum += model::VelocityAt(m, x, z).value_or(0.0);
   return sum;
 }
 
@@ -63,8 +66,10 @@ double Median(std::vector<double> v) {
 
 void Survey(benchmark::State& state, const LayeredModel& m) {
   std::vector<double> sources, receivers;
-  for (int s = 0; s < 24; ++s) sources.push_back(5.0 + 10.0 * s);
-  for (int r = 0; r < 48; ++r) receivers.push_back(2.5 + 5.0 * r);
+  for (int s = 0; s < 24; ++s)
+    sources.push_back(5.0 + 10.0 * s);
+  for (int r = 0; r < 48; ++r)
+    receivers.push_back(2.5 + 5.0 * r);
   std::vector<double> times, floor;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -84,11 +89,15 @@ void Survey(benchmark::State& state, const LayeredModel& m) {
   state.counters["ratio"] = Median(times) / Median(floor);
 }
 
-void BM_FlatThreeLayers(benchmark::State& state) { Survey(state, FlatThreeLayers()); }
-void BM_GeneralThreeLayers(benchmark::State& state) { Survey(state, GeneralThreeLayers()); }
+void BM_FlatThreeLayers(benchmark::State& state) {
+  Survey(state, FlatThreeLayers());
+}
+void BM_GeneralThreeLayers(benchmark::State& state) {
+  Survey(state, GeneralThreeLayers());
+}
 BENCHMARK(BM_FlatThreeLayers)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GeneralThreeLayers)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -23,12 +23,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "segy/segy_layout.h"
+#include "segy/testing/segy_writer.h"
 #include "segy/trace_file.h"
 #include "segy/trace_loader.h"
 
@@ -49,22 +49,12 @@ std::string WriteFile(std::int16_t formatCode, std::int16_t count = Count,
       (std::filesystem::temp_directory_path() / ("segy-load-bench-" + std::to_string(::getpid()) +
                                                  "-" + std::to_string(formatCode) + ".sgy"))
           .string();
-  const std::size_t record = RecordBytes(formatCode, count);
-  const auto records = static_cast<std::size_t>(traces);
-  std::vector<unsigned char> bytes(segy_layout::FirstTraceOffset + records * record, 0x11);
-  auto put16 = [&](std::size_t at, std::int16_t v) {
-    bytes[at] = static_cast<unsigned char>(v & 0xFF);
-    bytes[at + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-  };
-  put16(3200 + segy_layout::SampleIntervalField, 1000);
-  put16(3200 + segy_layout::SampleCountField, count);
-  put16(3200 + segy_layout::FormatCodeField, formatCode);
-  for (std::size_t t = 0; t < records; ++t) {
-    put16(segy_layout::FirstTraceOffset + t * record + segy_layout::TraceIdCodeField, 1);
+  // Samples of 0x11 bytes: a small normal float, or 4369 as a 16-bit integer.
+  segy_testing::SegyWriter file(segy_testing::Pc(count, 1000, formatCode));
+  for (std::int32_t t = 0; t < traces; ++t) {
+    file.AddFilled(0x11111111);
   }
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  file.Write(path);
   return path;
 }
 

@@ -3,6 +3,7 @@
 #include "converter/converter_error.h"
 
 #include "files/whole_file.h"
+#include "files/write_failure.h"
 
 #include <cstdio>
 #include <cstring>
@@ -31,7 +32,7 @@ std::string ReadOnlyReason(const std::filesystem::path& path) {
 
 [[noreturn]] void Fail(const std::filesystem::path& path, const std::string& name,
                        files::WriteOutcome outcome) {
-  const std::string reason = std::strerror(outcome.Error);
+  const std::string reason = files::WriteFailureReason(outcome);
   switch (outcome.Status) {
   case files::WriteStatus::Written:
     break;

@@ -1,5 +1,7 @@
 #include "converter/console_output.h"
 
+#include "files/console.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,16 +19,8 @@ void ConsoleOutput::Line(std::string_view text) {
   line.reserve(text.size() + 1);
   line.append(text);
   line.push_back('\n');
-  std::size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      throw OutputError("cannot write to " + streamName_ + ": " +
-                        std::strerror(n < 0 ? errno : EIO));
-    done += static_cast<std::size_t>(n);
-  }
+  if (!files::WriteConsole(fd_, line))
+    throw OutputError("cannot write to " + streamName_ + ": " + std::strerror(errno));
 }
 
 bool ConsoleOutput::TryLine(std::string_view text) noexcept {

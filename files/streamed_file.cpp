@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace files {
@@ -152,6 +153,42 @@ WriteOutcome StreamedFile::WriteAt(const void* data, std::size_t size, std::int6
   return {};
 }
 
+WriteOutcome StreamedFile::WriteAt(std::span<const std::span<const unsigned char>> pieces,
+                                   std::int64_t offset) {
+  constexpr std::size_t Batch = 512; // under every system's IOV_MAX
+  iovec vectors[Batch];
+  std::size_t next = 0;     // the first piece not yet written whole
+  std::size_t skipped = 0;  // bytes of it already written
+  while (next < pieces.size()) {
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    for (std::size_t i = next; i < pieces.size() && count < Batch; ++i, ++count) {
+      const std::size_t skip = i == next ? skipped : 0;
+      vectors[count].iov_base = const_cast<unsigned char*>(pieces[i].data() + skip);
+      vectors[count].iov_len = pieces[i].size() - skip;
+      bytes += vectors[count].iov_len;
+    }
+    const ssize_t n = Hooked(FileCall::Write, [&] {
+      return ::pwritev(fd_, vectors, static_cast<int>(count), static_cast<off_t>(offset));
+    });
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return Failed(WriteStatus::WriteFailed, errno);
+    if (n == 0 && bytes != 0)
+      return Failed(WriteStatus::WriteFailed, ENOSPC);
+    offset += n;
+    auto left = static_cast<std::size_t>(n);
+    while (next < pieces.size() && left >= pieces[next].size() - skipped) {
+      left -= pieces[next].size() - skipped;
+      skipped = 0;
+      ++next;
+    }
+    skipped += left;
+  }
+  return {};
+}
+
 int StreamedFile::LinkUnnamed(const std::string& name) const {
   return Hooked(FileCall::Link, [&] {
     if (::linkat(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH) == 0)
@@ -164,6 +201,12 @@ int StreamedFile::LinkUnnamed(const std::string& name) const {
   });
 }
 
+void StreamedFile::StartWriteback() {
+  if (fd_ >= 0)
+    (void)Hooked(FileCall::SyncData,
+                 [&] { return ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE); });
+}
+
 WriteOutcome StreamedFile::Commit(std::int64_t size) {
   WriteOutcome outcome;
   if (Hooked(FileCall::Truncate, [&] { return ::ftruncate(fd_, static_cast<off_t>(size)); }) != 0)
@@ -172,7 +215,7 @@ WriteOutcome StreamedFile::Commit(std::int64_t size) {
     outcome = Failed(WriteStatus::SyncFailed, errno);
   else
     outcome = PutInPlace();
-  if (outcome.Status == WriteStatus::Written && options_.Durable &&
+  if (outcome.Status == WriteStatus::Written && options_.Durable && options_.SyncFolder &&
       Hooked(FileCall::SyncFolder, [&] { return ::fsync(folder_); }) != 0)
     outcome = Failed(WriteStatus::FolderSyncFailed, errno);
   Discard();

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 namespace files {
@@ -31,8 +32,15 @@ public:
   [[nodiscard]] WriteOutcome Open(const std::filesystem::path& path, ExistingName existing,
                                   const WriteOptions& options = {});
   [[nodiscard]] WriteOutcome WriteAt(const void* data, std::size_t size, std::int64_t offset);
+  // The pieces one after another from `offset`, in as few calls as the system allows (pwritev).
+  [[nodiscard]] WriteOutcome WriteAt(std::span<const std::span<const unsigned char>> pieces,
+                                     std::int64_t offset);
   // At least every byte written; whatever the outcome, the file is closed afterwards.
   [[nodiscard]] WriteOutcome Commit(std::int64_t size);
+
+  // Starts writing the data out without waiting for it, so that a Commit made later, after
+  // other work, waits less. A hint: what fails shows in Commit.
+  void StartWriteback();
 
   [[nodiscard]] bool Unnamed() const { return fd_ >= 0 && temporary_.empty(); }
 

@@ -1,5 +1,10 @@
 #include "files/whole_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "files/streamed_file.h"
 
 namespace files {
@@ -19,6 +24,17 @@ WriteOutcome WriteFileWhole(const std::filesystem::path& path, std::string_view 
       written.Status != WriteStatus::Written)
     return written;
   return file.Commit(static_cast<std::int64_t>(bytes.size()));
+}
+
+WriteOutcome SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return {WriteStatus::FolderSyncFailed, errno};
+  WriteOutcome outcome;
+  if (::fsync(fd) != 0)
+    outcome = {WriteStatus::FolderSyncFailed, errno};
+  ::close(fd);
+  return outcome;
 }
 
 } // namespace files

@@ -20,4 +20,8 @@ namespace files {
                                           std::string_view bytes, ExistingName existing,
                                           const WriteOptions& options);
 
+// Makes the names of the files written into `folder` durable, for writes made with
+// WriteOptions::SyncFolder off: FolderSyncFailed with errno when it cannot.
+[[nodiscard]] WriteOutcome SyncFolder(const std::filesystem::path& folder);
+
 } // namespace files

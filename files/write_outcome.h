@@ -38,6 +38,8 @@ enum class TemporaryKind {
 struct WriteOptions {
   TemporaryKind Temporary = TemporaryKind::UnnamedWhereAvailable;
   bool Durable = true;          // data and folder synced; off only to measure
+  bool SyncFolder = true;       // off: a caller that writes several files into one folder
+                                // syncs it once after the last (files::SyncFolder)
   bool ReplaceReadOnly = false; // Replace takes a read-only file too (an explicit --force)
 };
 

@@ -30,7 +30,8 @@ namespace {
 using namespace model;
 
 void Check(bool condition) {
-  if (!condition) std::abort();
+  if (!condition)
+    std::abort();
 }
 
 LayeredModel Sentinel() {
@@ -58,10 +59,13 @@ void CheckSound(const LayeredModel& m) {
   const auto line = [](const ModelPolyline& p, bool velocity) {
     Check(!p.X.empty() && p.X.size() == p.Value.size());
     Check(std::is_sorted(p.X.begin(), p.X.end()));
-    for (const double v : p.Value) Check(std::isfinite(v) && (!velocity || v > 0));
+    for (const double v : p.Value)
+      Check(std::isfinite(v) && (!velocity || v > 0));
   };
-  for (const auto& b : m.Boundaries) line(b, false);
-  for (const auto& l : m.Layers) line(l.Top, true), line(l.Bottom, true);
+  for (const auto& b : m.Boundaries)
+    line(b, false);
+  for (const auto& l : m.Layers)
+    line(l.Top, true), line(l.Bottom, true);
   const ModelExtent e = NodeExtent(m);
   for (const double x : {e.Left, 0.5 * (e.Left + e.Right), e.Right}) {
     const double top = BoundaryDepthAt(m, 0, x);
@@ -83,9 +87,9 @@ void CheckBinaryRoundTrip(std::string_view text, const LayeredModel& fromText) {
       converter::CountNodes(read, converter::FindRightEnd(read, converter::CurrentProfile));
   const auto bytes = converter::EncodeBinaryModel(read, counts, 0.0f);
   LayeredModel fromBinary;
-  const auto o = ReadModelBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                 bytes.size()),
-                                ModelUnits::Metres, fromBinary);
+  const auto o =
+      ReadModelBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                     ModelUnits::Metres, fromBinary);
   Check(o.Status == ModelFileStatus::Read && o.Kind == ModelFileKind::Binary);
   Check(fromBinary == fromText);
 }
@@ -93,7 +97,8 @@ void CheckBinaryRoundTrip(std::string_view text, const LayeredModel& fromText) {
 void CheckTimes(const LayeredModel& m) {
   const ModelExtent e = NodeExtent(m);
   const double width = e.Right - e.Left;
-  if (!(width < 1e6)) return;
+  if (!(width < 1e6))
+    return;
   TravelTimeSettings settings;
   settings.Spacing = std::max(1.0, width / 40);
   settings.Threads = 1;
@@ -105,11 +110,12 @@ void CheckTimes(const LayeredModel& m) {
     Check(s == TravelTimeStatus::Unreached);
     return;
   }
-  for (const double t : table.Times) Check(std::isfinite(t) && t >= 0);
+  for (const double t : table.Times)
+    Check(std::isfinite(t) && t >= 0);
   Check(table.At(0, 0) == 0 && table.At(1, 2) == 0);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -125,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   CheckSound(fromMemory);
-  if (memory.Kind == ModelFileKind::Text) CheckBinaryRoundTrip(bytes, fromMemory);
+  if (memory.Kind == ModelFileKind::Text)
+    CheckBinaryRoundTrip(bytes, fromMemory);
   CheckTimes(fromMemory);
   return 0;
 }

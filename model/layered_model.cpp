@@ -28,7 +28,8 @@ double ValueAt(const ModelPolyline& line, double x) {
   const double v0 = line.Value[i - 1], v1 = line.Value[i];
   // x0 <= x < x1 here, so the width is never 0; the weighted sum keeps a value between two
   // positive ones positive, as v0 + (v1 - v0) t does not once t rounds to 1.
-  if (v0 == v1) return v0;
+  if (v0 == v1)
+    return v0;
   const double t = (x - x0) / (x1 - x0);
   return v0 * (1.0 - t) + v1 * t;
 }
@@ -62,7 +63,8 @@ double LayerVelocityAt(const LayeredModel& model, std::size_t l, double x, doubl
   const double vTop = ValueAt(model.Layers[l].Top, x);
   if (!(bottom > top)) return vTop;
   const double vBottom = ValueAt(model.Layers[l].Bottom, x);
-  if (vTop == vBottom) return vTop;
+  if (vTop == vBottom)
+    return vTop;
   const double f = std::clamp((z - top) / (bottom - top), 0.0, 1.0);
   return vTop * (1.0 - f) + vBottom * f;
 }

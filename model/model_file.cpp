@@ -226,7 +226,8 @@ ModelFileOutcome DecodeBinaryModelFile(std::span<const unsigned char> bytes, Mod
 
 ModelFileOutcome ReadModelBytes(std::string_view bytes, ModelUnits units, LayeredModel& out) {
   if (!LooksBinary(bytes)) return ReadText(converter::MemorySource(bytes), units, out);
-  if (bytes.size() > LargestBinaryModel()) return TooLong();
+  if (bytes.size() > LargestBinaryModel())
+    return TooLong();
   ModelBlocks blocks;
   const auto decoded = DecodeBinaryModelFile(
       std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), blocks);
@@ -249,7 +250,8 @@ ModelFileOutcome ReadModelFile(const std::filesystem::path& path, ModelUnits uni
       if (n == 0) break;
       head.append(chunk.data(), n);
       if (head.size() >= ValueSize && !LooksBinary(head)) break;
-      if (head.size() > limit) return TooLong();
+      if (head.size() > limit)
+        return TooLong();
     }
     if (LooksBinary(head)) return ReadModelBytes(head, units, out);
     std::size_t replayed = 0;

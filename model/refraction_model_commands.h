@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/console.h"
+
 namespace model {
 
 inline constexpr std::string_view RefractionModelName = "refraction-model";
@@ -24,7 +26,7 @@ struct ConsoleStreams {
 struct Subcommand {
   std::string_view Name;
   std::string_view Summary;
-  std::string_view Usage;  // its own --help, shown in the program's too
+  std::string_view Usage; // its own --help, shown in the program's too
   int (*Run)(const std::vector<std::string>& arguments, ConsoleStreams streams);
 };
 
@@ -37,7 +39,6 @@ struct Subcommand {
 [[nodiscard]] int RunRefractionModel(const std::vector<std::string>& arguments,
                                      ConsoleStreams streams = {});
 
-// Writes all of text to fd; false on failure.
-[[nodiscard]] bool WriteConsole(int fd, std::string_view text);
+using files::WriteConsole;
 
 }  // namespace model

@@ -17,4 +17,4 @@ namespace model {
 // to 0)".
 [[nodiscard]] std::string ShiftWords(double shift, bool given);
 
-}  // namespace model
+} // namespace model

@@ -17,6 +17,7 @@
 #include "model/survey_shift.h"
 #include "model/travel_times.h"
 #include "picking/pick_files.h"
+#include "picking/save_file.h"
 
 namespace model {
 namespace {
@@ -114,29 +115,6 @@ std::string PickFileWhy(picking::PickFileStatus status) {
     return "does not agree with the count the file gives";
   }
   return "cannot be read";
-}
-
-std::string SaveFailureText(const std::string& path, const files::WriteOutcome& outcome) {
-  switch (outcome.Status) {
-  case files::WriteStatus::Written:
-    return path + " was written";
-  case files::WriteStatus::NameExists:
-    return path + " exists";
-  case files::WriteStatus::NotRegularFile:
-    return path + " is not a regular file; nothing written";
-  case files::WriteStatus::ReadOnlyFile:
-    return path + " is read-only; nothing written";
-  case files::WriteStatus::CreateFailed:
-  case files::WriteStatus::WriteFailed:
-  case files::WriteStatus::SyncFailed:
-  case files::WriteStatus::LinkFailed:
-  case files::WriteStatus::ReplaceFailed:
-    return path + " cannot be written: " + SystemText(outcome.Error) + "; nothing written";
-  case files::WriteStatus::FolderSyncFailed:
-    return path + " is written, but its folder could not be synced (" +
-           SystemText(outcome.Error) + "), so it may not survive a power cut";
-  }
-  return path + " cannot be written";
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -238,7 +216,8 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
   case TimesCommandLine::Action::Version:
     return out(Program + " " + std::string(RefractionModelVersion) + "\n");
   case TimesCommandLine::Action::UsageError:
-    (void)WriteConsole(streams.Err, Program + " times: " + line.Error + "\n" + std::string(TimesUsage));
+    (void)WriteConsole(streams.Err,
+                       Program + " times: " + line.Error + "\n" + std::string(TimesUsage));
     return 2;
   case TimesCommandLine::Action::Compute:
     break;
@@ -277,7 +256,8 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
   }
 
   std::vector<double> positions;
-  for (const PickRow& r : rows) positions.insert(positions.end(), {r.SourceX, r.ReceiverX});
+  for (const PickRow& r : rows)
+    positions.insert(positions.end(), {r.SourceX, r.ReceiverX});
   const double shift = line.Shift.value_or(ChosenShift(positions));
 
   std::vector<double> sources, receivers;
@@ -319,7 +299,7 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
   }
   const files::WriteOutcome saved = files::WriteFileWhole(line.Output, csv, files::ExistingName::Replace);
   if (saved.Status != files::WriteStatus::Written) {
-    err(SaveFailureText(line.Output, saved));
+    err(picking::SaveFailureText(line.Output, saved));
     return 1;
   }
   const double rms = std::sqrt(sumSquares / static_cast<double>(rows.size()));

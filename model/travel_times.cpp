@@ -16,9 +16,9 @@ namespace {
 constexpr double SlopeTolerance = 1e-9;
 
 enum class LayerKind {
-  Uniform,       // one velocity everywhere: straight rays
-  FlatGradient,  // flat top and bottom, velocity linear in depth alone: circular rays
-  General,       // anything else: circular rays of the field fitted at each edge's ends
+  Uniform,      // one velocity everywhere: straight rays
+  FlatGradient, // flat top and bottom, velocity linear in depth alone: circular rays
+  General,      // anything else: circular rays of the field fitted at each edge's ends
 };
 
 // Velocity and its gradient at a node, in the layer an edge runs in.
@@ -40,7 +40,7 @@ struct LayerShape {
   // The layer's top and bottom node in column c: Nodes[2 c] and Nodes[2 c + 1] (one node
   // where the layer pinches out). Rays inside a layer need no more: each is one edge.
   std::vector<std::uint32_t> Nodes;
-  std::vector<Local> Field;  // General: by node number, for this layer's nodes
+  std::vector<Local> Field; // General: by node number, for this layer's nodes
 };
 
 struct Network {
@@ -87,8 +87,10 @@ struct Span {
 Span SpanOf(const LayeredModel& model, std::span<const double> a, std::span<const double> b) {
   const ModelExtent extent = NodeExtent(model);
   Span s{extent.Left, extent.Right};
-  for (const double x : a) s.Left = std::min(s.Left, x), s.Right = std::max(s.Right, x);
-  for (const double x : b) s.Left = std::min(s.Left, x), s.Right = std::max(s.Right, x);
+  for (const double x : a)
+    s.Left = std::min(s.Left, x), s.Right = std::max(s.Right, x);
+  for (const double x : b)
+    s.Left = std::min(s.Left, x), s.Right = std::max(s.Right, x);
   return s;
 }
 
@@ -103,14 +105,17 @@ struct Circle {
 bool RayCircle(double x1, double z1, double x2, double z2, double v1, double gx, double gz,
                Circle& c) {
   const double g2 = gx * gx + gz * gz;
-  if (!(g2 > 0.0)) return false;
+  if (!(g2 > 0.0))
+    return false;
   const double g = std::sqrt(g2);
   const double p0x = x1 - v1 * gx / g2, p0z = z1 - v1 * gz / g2;
   const double ux = -gz / g, uz = gx / g;
   const double wx = x2 - x1, wz = z2 - z1;
   const double denom = 2.0 * (ux * wx + uz * wz);
-  if (std::fabs(denom) < 1e-12 * std::hypot(wx, wz)) return false;
-  const double s = ((x2 * x2 + z2 * z2) - (x1 * x1 + z1 * z1) - 2.0 * (p0x * wx + p0z * wz)) / denom;
+  if (std::fabs(denom) < 1e-12 * std::hypot(wx, wz))
+    return false;
+  const double s =
+      ((x2 * x2 + z2 * z2) - (x1 * x1 + z1 * z1) - 2.0 * (p0x * wx + p0z * wz)) / denom;
   c.Cx = p0x + s * ux;
   c.Cz = p0z + s * uz;
   c.R = std::hypot(x1 - c.Cx, z1 - c.Cz);
@@ -125,8 +130,8 @@ bool RayCircle(double x1, double z1, double x2, double z2, double v1, double gx,
 
 // The point of the ray farthest along the gradient: the circle's own where the ray passes
 // it, else an end.
-void RayExtreme(const Circle& c, double x1, double z1, double x2, double z2, double gx,
-                double gz, double& x, double& z) {
+void RayExtreme(const Circle& c, double x1, double z1, double x2, double z2, double gx, double gz,
+                double& x, double& z) {
   if ((c.From <= 0.0) != (c.To <= 0.0)) {
     x = c.Cx + c.R * std::cos(c.Along);
     z = c.Cz + c.R * std::sin(c.Along);
@@ -251,7 +256,7 @@ private:
   void Connect(std::size_t l) {
     const LayerShape& shape = net_.Layers[l];
     const std::size_t columns = net_.ColumnX.size();
-    constexpr std::size_t levels = 1;  // the top (0) and the bottom (1) of each column
+    constexpr std::size_t levels = 1; // the top (0) and the bottom (1) of each column
     const auto& top = depth_[l];
     const auto& bottom = depth_[l + 1];
     const auto layer = static_cast<std::uint8_t>(l);
@@ -263,7 +268,8 @@ private:
     // A boundary's depth between columns, as the network has it.
     const auto depthAt = [&](const std::vector<double>& line, double x, double& depth) {
       const auto& xs = net_.ColumnX;
-      if (x < xs.front() || x > xs.back()) return false;
+      if (x < xs.front() || x > xs.back())
+        return false;
       const auto after = std::upper_bound(xs.begin(), xs.end(), x);
       if (after == xs.end()) {
         depth = line.back();
@@ -291,7 +297,8 @@ private:
       return RayTime(d, a.V, b.V, std::hypot(0.5 * (a.Gx + b.Gx), 0.5 * (a.Gz + b.Gz)));
     };
     const auto arcInside = [&](std::uint32_t p, std::uint32_t q) {
-      if (shape.Kind == LayerKind::Uniform) return true;
+      if (shape.Kind == LayerKind::Uniform)
+        return true;
       if (shape.Kind == LayerKind::General) {
         // The chord is inside; the ray bows from it along the gradient, so its farthest
         // point that way must be inside too.
@@ -299,11 +306,13 @@ private:
         const Local& b = local[q];
         const double gx = 0.5 * (a.Gx + b.Gx), gz = 0.5 * (a.Gz + b.Gz);
         Circle c;
-        if (!RayCircle(net_.X[p], net_.Z[p], net_.X[q], net_.Z[q], a.V, gx, gz, c)) return true;
+        if (!RayCircle(net_.X[p], net_.Z[p], net_.X[q], net_.Z[q], a.V, gx, gz, c))
+          return true;
         double x = 0, z = 0, limit = 0;
         RayExtreme(c, net_.X[p], net_.Z[p], net_.X[q], net_.Z[q], gx, gz, x, z);
         const double slack = 1e-9 * (1.0 + std::fabs(z));
-        if (gz >= 0.0) return depthAt(bottom, x, limit) && z <= limit + slack;
+        if (gz >= 0.0)
+          return depthAt(bottom, x, limit) && z <= limit + slack;
         return depthAt(top, x, limit) && z >= limit - slack;
       }
       const double e = ArcExtreme(net_.X[p], net_.Z[p], net_.X[q], net_.Z[q], shape.V0,
@@ -418,8 +427,10 @@ TravelTimeStatus MakeNetwork(const LayeredModel& model, std::span<const double> 
     const Span s = SpanOf(model, a, b);
     spacing = (s.Right - s.Left) / SpanColumns;
     // A model and survey of no width: any spacing gives its one column.
-    if (!(spacing > 0.0)) spacing = 1.0;
-    if (!std::isfinite(spacing)) return TravelTimeStatus::TooLarge;
+    if (!(spacing > 0.0))
+      spacing = 1.0;
+    if (!std::isfinite(spacing))
+      return TravelTimeStatus::TooLarge;
   }
   bool tooLarge = false;
   std::vector<double> columns = Columns(model, a, b, spacing, tooLarge);

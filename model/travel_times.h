@@ -63,9 +63,9 @@ struct ModelPoint {
 
 enum class TravelTimeStatus {
   Computed,
-  NotFinite,  // a position or the spacing is not a finite number (or the spacing below 0)
-  TooLarge,   // the positions and the model span more than MaxTravelTimeColumns columns
-  Unreached,  // no path reaches a receiver (every layer pinched out between it and the source)
+  NotFinite, // a position or the spacing is not a finite number (or the spacing below 0)
+  TooLarge,  // the positions and the model span more than MaxTravelTimeColumns columns
+  Unreached, // no path reaches a receiver (every layer pinched out between it and the source)
 };
 
 inline constexpr std::size_t MaxTravelTimeColumns = 20000;

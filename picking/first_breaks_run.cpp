@@ -53,41 +53,6 @@ std::string PairText(const std::vector<ShotPicks>& shots, const ReciprocalPair& 
 
 }  // namespace
 
-std::string SaveFailureText(const std::string& path, const files::WriteOutcome& outcome) {
-  switch (outcome.Status) {
-  case files::WriteStatus::Written:
-    return path + " was written";
-  case files::WriteStatus::NameExists:
-    return path + " exists";
-  case files::WriteStatus::NotRegularFile:
-    return path + " is not a regular file; nothing written";
-  case files::WriteStatus::ReadOnlyFile:
-    return path + " is read-only; nothing written";
-  case files::WriteStatus::CreateFailed:
-  case files::WriteStatus::WriteFailed:
-  case files::WriteStatus::SyncFailed:
-  case files::WriteStatus::LinkFailed:
-  case files::WriteStatus::ReplaceFailed:
-    return path + " cannot be written: " + SystemText(outcome.Error) + "; nothing written";
-  case files::WriteStatus::FolderSyncFailed:
-    return path + " is written, but its folder could not be synced (" +
-           SystemText(outcome.Error) + "), so it may not survive a power cut";
-  }
-  return path + " cannot be written";
-}
-
-bool WriteConsole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 ShotPickOutcome PickShotFile(const std::string& path, const PickerSettings& settings,
                              std::optional<double> spacing) {
   ShotPickOutcome outcome;
@@ -191,6 +156,9 @@ std::string RefusalText(const std::string& path, const ShotPickOutcome& outcome)
     break;
   case ShotFileStatus::TooLarge:
     why = "is too large to be picked in memory";
+    break;
+  case ShotFileStatus::Seg2Refused:
+    why = outcome.Read.Why;
     break;
   }
   return path + ": " + why;

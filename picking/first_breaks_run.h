@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "files/console.h"
 #include "files/write_outcome.h"
 #include "picking/first_breaks_command_line.h"
 #include "picking/pick_files.h"
 #include "picking/reciprocity.h"
+#include "picking/save_file.h"
 #include "picking/shot_file.h"
 
 namespace picking {
@@ -42,9 +44,6 @@ struct ShotPickOutcome {
 // none did.
 [[nodiscard]] std::string GeometryNotice(const std::string& path, const ShotPickOutcome& outcome);
 
-// "PICKS: why" for a picks file that could not be stored.
-[[nodiscard]] std::string SaveFailureText(const std::string& path, const files::WriteOutcome& outcome);
-
 // The summary of the reciprocal pairs among the shots' picks, and a line for each pair
 // beyond the tolerance: "first-breaks: reciprocity: ..." lines.
 [[nodiscard]] std::string ReciprocityText(const std::vector<ShotPicks>& shots,
@@ -58,7 +57,6 @@ struct ConsoleStreams {
 // The exit status: 0 written, 1 refused or failed.
 [[nodiscard]] int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams = {});
 
-// Writes all of text to fd; false on failure.
-[[nodiscard]] bool WriteConsole(int fd, std::string_view text);
+using files::WriteConsole;
 
 }  // namespace picking

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "picking/seg2_shot_file.h"
 #include "segy/segy_layout.h"
 #include "segy/trace_file.h"
 
@@ -21,6 +22,7 @@ ShotFileOutcome Refused(LoadStatus s, int error) {
 }  // namespace
 
 ShotFileOutcome ReadShotFile(const std::string& path, ShotFile& out) {
+  if (IsSeg2ShotFile(path)) return ReadSeg2ShotFile(path, out);
   TraceFile file;
   errno = 0;
   if (const LoadStatus opened = file.Open(path); opened != LoadStatus::Loaded) {

@@ -1,5 +1,5 @@
 #pragma once
-// One shot file (PC-format SEG-Y, read through segy/) as the picker and the pick files need
+// One shot file (PC-format SEG-Y, read through segy/, or SEG-2: seg2_shot_file.h) as the picker and the pick files need
 // it: every trace's samples, delay and dead flag, and the geometry fields of its header.
 // Prints nothing; the program turns the outcome into its message.
 
@@ -18,13 +18,15 @@ enum class ShotFileStatus {
   Read,
   Refused,
   NoTraces,
-  TooLarge,  // the samples do not fit in memory
+  TooLarge,     // the samples do not fit in memory
+  Seg2Refused,  // a SEG-2 file that cannot be read; Why says where and why
 };
 
 struct ShotFileOutcome {
   ShotFileStatus Status = ShotFileStatus::Read;
   LoadStatus Load = LoadStatus::Loaded;  // OpenFailed and ReadFailed with errno in Error
   int Error = 0;
+  std::string Why{};  // Seg2Refused: where and why, without the file name
 };
 
 struct ShotFile {

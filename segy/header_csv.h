@@ -15,8 +15,7 @@ namespace header_table {
 // The title line and a row a record of rows, the columns given, appended to out. Loaded, or
 // the read's failure with out as it was and failedAt the first row of the pass that failed.
 [[nodiscard]] LoadStatus AppendTraceHeadersCsv(const TraceHeaderRows& rows,
-                                               std::span<const Column> columns,
-                                               ByteOrder order, std::string& out,
-                                               std::int64_t& failedAt);
+                                               std::span<const Column> columns, ByteOrder order,
+                                               std::string& out, std::int64_t& failedAt);
 
 } // namespace header_table

@@ -37,8 +37,7 @@ LoadStatus TraceHeaderRows::ForEach(const std::function<void(std::int64_t, Heade
                                     std::int64_t& failedAt) const {
   const std::int64_t count = layout_.TraceCount;
   std::vector<unsigned char> buffer(
-      static_cast<std::size_t>(std::min(kPassRows, std::max<std::int64_t>(count, 0))) *
-      HeaderSize);
+      static_cast<std::size_t>(std::min(kPassRows, std::max<std::int64_t>(count, 0))) * HeaderSize);
   for (std::int64_t first = 0; first < count; first += kPassRows) {
     const std::int64_t n = std::min(kPassRows, count - first);
     if (const LoadStatus read = ReadRange(first, n, buffer); read != LoadStatus::Loaded) {
@@ -46,8 +45,7 @@ LoadStatus TraceHeaderRows::ForEach(const std::function<void(std::int64_t, Heade
       return read;
     }
     for (std::int64_t k = 0; k < n; ++k) {
-      each(first + k, Header(buffer.data() + static_cast<std::size_t>(k) * HeaderSize,
-                             HeaderSize));
+      each(first + k, Header(buffer.data() + static_cast<std::size_t>(k) * HeaderSize, HeaderSize));
     }
   }
   failedAt = 0;
@@ -65,8 +63,7 @@ std::span<const unsigned char> TraceHeaderRows::Row(std::int64_t row) {
     const std::int64_t count = std::min(kBlockRows, layout_.TraceCount - first);
     Block block;
     block.Bytes.resize(static_cast<std::size_t>(count) * HeaderSize);
-    if (const LoadStatus read = ReadRange(first, count, block.Bytes);
-        read != LoadStatus::Loaded) {
+    if (const LoadStatus read = ReadRange(first, count, block.Bytes); read != LoadStatus::Loaded) {
       failure_ = read;
       return {};
     }

@@ -21,10 +21,6 @@ constexpr FieldSlot ElevationScalar = Slot(TraceHeaderFields, ElevationScalarFir
 constexpr FieldSlot CoordinateScalar = Slot(TraceHeaderFields, CoordinateScalarFirst, 1);
 constexpr FieldSlot ShotpointScalar = Slot(TraceHeaderFields, ShotpointScalarFirst, 1);
 
-bool IsUnassigned(const HeaderField& field) {
-  return field.Kind == Bytes && std::string_view(field.Name) == "unassigned";
-}
-
 void AppendPrintable(const unsigned char* bytes, int width, std::string& out) {
   std::string text;
   for (int i = 0; i < width; ++i) {
@@ -38,7 +34,7 @@ void AppendPrintable(const unsigned char* bytes, int width, std::string& out) {
 } // namespace
 
 ScalarRule ScalarOf(const HeaderField& field) {
-  if (field.Kind == Bytes) {
+  if (!IsNumber(field.Kind)) {
     return ScalarRule::None;
   }
   if (field.First >= 41 && field.First < ElevationScalarFirst) {
@@ -56,7 +52,7 @@ ScalarRule ScalarOf(const HeaderField& field) {
 std::vector<Column> TraceColumns(int majorRevision) {
   std::vector<Column> columns;
   for (const HeaderField& field : TraceHeaderFields) {
-    if (ReadInRevision(field, majorRevision) && !IsUnassigned(field)) {
+    if (ReadInRevision(field, majorRevision) && field.Kind != Unassigned) {
       columns.push_back({&field, ScalarOf(field)});
     }
   }
@@ -86,6 +82,7 @@ std::int64_t RawValue(const HeaderField& field, const unsigned char* header, int
   case Float64:
     return static_cast<std::int64_t>(LoadUnsigned(at, field.Width, order));
   case Bytes:
+  case Unassigned:
     return 0;
   }
   return 0;
@@ -141,7 +138,7 @@ void AppendInteger(std::int64_t value, std::string& out) {
 void AppendCell(const Column& column, const unsigned char* header, ByteOrder order,
                 std::string& out) {
   const HeaderField& field = *column.Field;
-  if (field.Kind == Bytes) {
+  if (!IsNumber(field.Kind)) {
     AppendPrintable(header + (field.First - 1), field.Width, out);
   } else if (column.Scalar == ScalarRule::None) {
     AppendInteger(RawValue(field, header, 1, order), out);
@@ -185,16 +182,16 @@ std::string BinaryFieldText(const HeaderField& field,
   case Float64:
     AppendNumber(std::bit_cast<double>(LoadUnsigned(at, field.Width, order)), text);
     break;
-  case Bytes:
-    if (IsUnassigned(field)) {
-      int nonZero = 0;
-      for (int i = 0; i < field.Width; ++i) {
-        nonZero += at[i] != 0 ? 1 : 0;
-      }
-      text = nonZero == 0 ? "all zero" : std::to_string(nonZero) + " non-zero bytes";
-    } else {
-      AppendPrintable(at, field.Width, text);
+  case Unassigned: {
+    int nonZero = 0;
+    for (int i = 0; i < field.Width; ++i) {
+      nonZero += at[i] != 0 ? 1 : 0;
     }
+    text = nonZero == 0 ? "all zero" : std::to_string(nonZero) + " non-zero bytes";
+    break;
+  }
+  case Bytes:
+    AppendPrintable(at, field.Width, text);
     break;
   }
   return text;
@@ -229,7 +226,7 @@ void AppendCsvRow(std::int64_t trace, std::span<const Column> columns,
   AppendInteger(trace, out);
   for (const Column& column : columns) {
     out.push_back(',');
-    if (column.Field->Kind == Bytes) {
+    if (!IsNumber(column.Field->Kind)) {
       std::string text;
       AppendCell(column, header, order, text);
       AppendCsvField(text, out);

@@ -1,6 +1,7 @@
 #pragma once
-// Outcomes of TraceLoader::Load and TraceFile. The refusals are listed in the order the load
-// tests them; ReadFailed can arise at either read. The window turns them into messages.
+// Outcomes of every read of a SEG-Y file: SegyFile, TraceFile, TraceHeaderRows and
+// TraceLoader::Load, whose refusals are listed in the order the load tests them; ReadFailed
+// can arise at any read. The programs turn them into messages.
 
 enum class LoadStatus {
   Loaded,

@@ -130,8 +130,7 @@ LoadStatus SegyFile::ReadTraceHeaders(const RecordLayout& layout, std::int64_t f
   }
   const auto record = static_cast<std::size_t>(layout.RecordLength);
   const auto offsetOf = [&](std::size_t k) {
-    return layout.FirstTraceOffset +
-           (first + static_cast<std::int64_t>(k)) * layout.RecordLength;
+    return layout.FirstTraceOffset + (first + static_cast<std::int64_t>(k)) * layout.RecordLength;
   };
   if (record > 4 * HeaderSize) {
     for (std::size_t k = 0; k < records; ++k) {

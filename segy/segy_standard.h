@@ -24,11 +24,17 @@ inline constexpr std::int64_t FirstTraceOffset = TextualHeaderSize + BinaryHeade
 inline constexpr std::uint32_t ByteOrderConstant = 0x01020304;
 
 enum class FieldKind {
-  Signed,   // two's-complement integer
-  Unsigned, // unsigned integer
-  Float64,  // IEEE double
-  Bytes,    // text or unassigned bytes: never reordered
+  Signed,     // two's-complement integer
+  Unsigned,   // unsigned integer
+  Float64,    // IEEE double
+  Bytes,      // text: never reordered
+  Unassigned, // bytes the standard gives no meaning: never reordered
 };
+
+// A number, to be read in the file's byte order (not text, not unassigned bytes).
+[[nodiscard]] constexpr bool IsNumber(FieldKind kind) {
+  return kind == FieldKind::Signed || kind == FieldKind::Unsigned || kind == FieldKind::Float64;
+}
 
 // Which revisions read a field: revision 2 refined a few places of revision 1.
 enum class FieldRevisions {
@@ -88,7 +94,7 @@ inline constexpr std::array BinaryHeaderFields = {
     HeaderField{3255, 2, Signed, All, "measurement system"},
     HeaderField{3257, 2, Signed, All, "impulse signal polarity"},
     HeaderField{3259, 2, Signed, All, "vibratory polarity code"},
-    HeaderField{3261, 240, Bytes, UpToRev1, "unassigned"},
+    HeaderField{3261, 240, Unassigned, UpToRev1, "unassigned"},
     HeaderField{3261, 4, Signed, FromRev2, "extended data traces per ensemble"},
     HeaderField{3265, 4, Signed, FromRev2, "extended auxiliary traces per ensemble"},
     HeaderField{3269, 4, Signed, FromRev2, "extended samples per data trace"},
@@ -97,19 +103,19 @@ inline constexpr std::array BinaryHeaderFields = {
     HeaderField{3289, 4, Signed, FromRev2, "extended samples per trace of the original recording"},
     HeaderField{3293, 4, Signed, FromRev2, "extended ensemble fold"},
     HeaderField{3297, 4, Unsigned, FromRev2, "byte-order constant"},
-    HeaderField{3301, 200, Bytes, FromRev2, "unassigned"},
+    HeaderField{3301, 200, Unassigned, FromRev2, "unassigned"},
     HeaderField{3501, 2, Unsigned, UpToRev1, "format revision number"},
     HeaderField{3501, 1, Unsigned, FromRev2, "major format revision number"},
     HeaderField{3502, 1, Unsigned, FromRev2, "minor format revision number"},
     HeaderField{3503, 2, Signed, All, "fixed length trace flag"},
     HeaderField{3505, 2, Signed, All, "extended textual headers"},
-    HeaderField{3507, 94, Bytes, UpToRev1, "unassigned"},
+    HeaderField{3507, 94, Unassigned, UpToRev1, "unassigned"},
     HeaderField{3507, 4, Signed, FromRev2, "additional trace headers"},
     HeaderField{3511, 2, Signed, FromRev2, "time basis code"},
     HeaderField{3513, 8, Unsigned, FromRev2, "traces in the file"},
     HeaderField{3521, 8, Unsigned, FromRev2, "byte offset of the first trace"},
     HeaderField{3529, 4, Signed, FromRev2, "data trailer stanzas"},
-    HeaderField{3533, 68, Bytes, FromRev2, "unassigned"},
+    HeaderField{3533, 68, Unassigned, FromRev2, "unassigned"},
 };
 
 inline constexpr std::array TraceHeaderFields = {
@@ -205,7 +211,7 @@ inline constexpr std::array TraceHeaderFields = {
     HeaderField{225, 4, Signed, All, "source measurement mantissa"},
     HeaderField{229, 2, Signed, All, "source measurement exponent"},
     HeaderField{231, 2, Signed, All, "source measurement unit"},
-    HeaderField{233, 8, Bytes, UpToRev1, "unassigned"},
+    HeaderField{233, 8, Unassigned, UpToRev1, "unassigned"},
     HeaderField{233, 8, Bytes, FromRev2, "trace header name"},
 };
 
@@ -241,7 +247,7 @@ template <std::size_t N>
 [[nodiscard]] consteval FieldSlot Slot(const std::array<HeaderField, N>& fields, int first,
                                        int headerFirst) {
   for (const HeaderField& field : fields) {
-    if (field.First == first && field.Kind != Bytes) {
+    if (field.First == first && IsNumber(field.Kind)) {
       return {first - headerFirst, field.Width};
     }
   }
@@ -291,7 +297,7 @@ template <std::size_t N>
 constexpr void SwapFields(const std::array<HeaderField, N>& fields, int headerFirst,
                           int majorRevision, unsigned char* header) {
   for (const HeaderField& field : fields) {
-    if (field.Kind != Bytes && ReadInRevision(field, majorRevision)) {
+    if (IsNumber(field.Kind) && ReadInRevision(field, majorRevision)) {
       SwapBytes(header + (field.First - headerFirst), field.Width);
     }
   }
@@ -307,7 +313,7 @@ SwapPermutation(const std::array<HeaderField, N>& fields, int headerFirst, int m
     permutation[i] = static_cast<std::uint8_t>(i);
   }
   for (const HeaderField& field : fields) {
-    if (field.Kind != Bytes && ReadInRevision(field, majorRevision)) {
+    if (IsNumber(field.Kind) && ReadInRevision(field, majorRevision)) {
       const int at = field.First - headerFirst;
       for (int k = 0; k < field.Width; ++k) {
         permutation[static_cast<std::size_t>(at + k)] =

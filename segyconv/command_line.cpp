@@ -53,6 +53,13 @@ constexpr Option Options[] = {
      }},
     {"", "--json", false,
      [](CommandLine& l, const std::string&) { return l.Json = true, std::string(); }},
+    {"-d", "--folder", true,
+     [](CommandLine& l, const std::string& v) {
+       l.OutputFolder = v;
+       return v.empty() ? std::string("-d needs the name of the output folder") : std::string();
+     }},
+    {"", "--descale", false,
+     [](CommandLine& l, const std::string&) { return l.Descale = true, std::string(); }},
     {"", "--pad", false,
      [](CommandLine& l, const std::string&) { return l.Given.Pad = true, std::string(); }},
     {"", "--byte-order", true,
@@ -162,6 +169,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   };
   if (named("--info") && named("--headers")) {
     return usage("--info and --headers do not go together");
+  }
+  if (!line.OutputFolder.empty()) {
+    if (line.Do != CommandLine::Action::Convert) {
+      return usage("-d goes with neither --info nor --headers");
+    }
+    if (operands.empty()) {
+      return usage("INPUT is needed");
+    }
+    for (const std::string& operand : operands) {
+      if (operand.empty()) {
+        return usage("a file name is empty");
+      }
+    }
+    line.Inputs = std::move(operands);
+    return line;
   }
   const bool info = line.Do == CommandLine::Action::Info;
   const bool oneFile = info || line.Do == CommandLine::Action::Headers;

@@ -15,6 +15,9 @@ struct CommandLine {
   bool Force = false;
   bool Quiet = false;
   bool Json = false; // with --info
+  bool Descale = false; // SEG-2: samples times DESCALING_FACTOR
+  std::string OutputFolder; // -d: every INPUT converted into it
+  std::vector<std::string> Inputs; // with -d
   Overrides Given;
   std::string Input;
   std::string Output; // with --headers: the CSV file
@@ -25,9 +28,10 @@ inline constexpr const char* UsageText =
     "Usage: segy-to-pc [options] INPUT OUTPUT\n"
     "       segy-to-pc --info [--json] [options] INPUT\n"
     "       segy-to-pc --headers CSV [options] INPUT\n"
-    "Converts a standard SEG-Y file (big- or little-endian, IBM or IEEE floats or integers)\n"
-    "or a Seismic Unix file to the little-endian PC format that Wavoscan reads. INPUT is\n"
-    "never changed.\n"
+    "       segy-to-pc -d OUTFOLDER [options] INPUT...\n"
+    "Converts a standard SEG-Y file (big- or little-endian, IBM or IEEE floats or integers),\n"
+    "a Seismic Unix file or a SEG-2 shot file to the little-endian PC format that Wavoscan\n"
+    "reads. INPUT is never changed.\n"
     "\n"
     "Options:\n"
     "  -f, --force          replace OUTPUT if it exists\n"
@@ -44,13 +48,19 @@ inline constexpr const char* UsageText =
     "  --interval US        sample interval in microseconds, 1 to 32767\n"
     "  --pad                pad traces of differing lengths with zeros to the longest\n"
     "                       (or to --samples N)\n"
+    "  -d, --folder OUTFOLDER\n"
+    "                       convert every INPUT into OUTFOLDER, each named after it with\n"
+    "                       the extension .sgy; a refused INPUT is named, the others convert\n"
+    "  --descale            SEG-2: multiply each trace's samples by its DESCALING_FACTOR\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "  --                   end of options\n"
     "\n"
     "An override replaces only the value it names: one that the file size or the file's\n"
     "other facts contradict is refused. No option may be given twice.\n"
-    "Exit status: 0 converted, 1 refused or failed (OUTPUT is left as it was), 2 bad usage;\n"
+    "A SEG-2 file is told by its block id; its samples are written as 4-byte floats.\n"
+    "Exit status: 0 converted, 1 refused or failed (OUTPUT is left as it was; with -d, any\n"
+    "INPUT), 2 bad usage;\n"
     "with --info: 0 a conversion would convert, 1 it would refuse or INPUT cannot be read.\n";
 
 [[nodiscard]] CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "files/console.h"
 #include "segyconv/command_line.h"
 #include "segyconv/convert_file.h"
 #include "segyconv/file_info.h"
 #include "segyconv/header_export.h"
 #include "segyconv/progress_bar.h"
+#include "segyconv/seg2_conversion.h"
+#include "segyconv/seg2_run.h"
 
 using namespace segyconv;
 
@@ -36,17 +39,20 @@ void OccupyClosedStandardStreams() {
   }
 }
 
-// Standard output written and flushed; else reported, with what became of OUTPUT when there
-// is one, and the run fails.
-int FinishStandardOutput(const std::string* output) {
-  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+// What goes to standard error: the program's name, then the text.
+void Complain(const std::string& text) {
+  (void)files::WriteConsole(STDERR_FILENO, "segy-to-pc: " + text + "\n");
+}
+
+// Standard output written; else reported, with what became of OUTPUT when there is one, and
+// the run fails.
+int Say(const std::string& text, const std::string* output = nullptr) {
+  if (files::WriteConsole(STDOUT_FILENO, text)) {
     return 0;
   }
   const int error = errno;
-  std::fprintf(stderr, "segy-to-pc: cannot write to standard output: %s%s%s%s\n",
-               std::strerror(error), output != nullptr ? "; " : "",
-               output != nullptr ? output->c_str() : "",
-               output != nullptr ? " was written completely" : "");
+  Complain("cannot write to standard output: " + std::string(std::strerror(error)) +
+           (output != nullptr ? "; " + *output + " was written completely" : ""));
   return 1;
 }
 
@@ -60,27 +66,35 @@ int main(int argc, char** argv) {
       ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (line.Do) {
   case CommandLine::Action::Help:
-    std::fputs(UsageText, stdout);
-    return FinishStandardOutput(nullptr);
+    return Say(UsageText);
   case CommandLine::Action::Version:
-    std::puts("segy-to-pc " SEGYCONV_VERSION);
-    return FinishStandardOutput(nullptr);
+    return Say("segy-to-pc " SEGYCONV_VERSION "\n");
   case CommandLine::Action::UsageError:
-    std::fprintf(stderr, "segy-to-pc: %s\n%s", line.Error.c_str(), UsageText);
+    (void)files::WriteConsole(STDERR_FILENO, "segy-to-pc: " + line.Error + "\n" + UsageText);
     return 2;
   case CommandLine::Action::Info: {
+    if (IsSeg2File(line.Input)) {
+      std::string report;
+      const int status = Seg2Info(line.Input, line.Json, line.Descale, report);
+      return Say(report) != 0 ? 1 : status;
+    }
     const FileInfo info = InspectFile(line.Input, line.Given);
-    const std::string report = line.Json ? InfoJson(line.Input, info) : InfoText(line.Input, info);
-    std::fputs(report.c_str(), stdout);
-    if (FinishStandardOutput(nullptr) != 0) {
+    if (Say(line.Json ? InfoJson(line.Input, info) : InfoText(line.Input, info)) != 0) {
       return 1;
     }
     return info.Status == InfoStatus::WouldConvert ? 0 : 1;
   }
   case CommandLine::Action::Headers: {
-    const HeadersOutcome written = WriteTraceHeaders(line.Input, line.Output, line.Given, line.Force);
+    const bool seg2 = IsSeg2File(line.Input);
+    if (const std::string why = OptionsRefusal(line, seg2); !why.empty()) {
+      Complain(line.Input + ": " + why);
+      return 1;
+    }
+    const HeadersOutcome written =
+        seg2 ? WriteSeg2TraceHeaders(line.Input, line.Output, line.Descale, line.Force)
+             : WriteTraceHeaders(line.Input, line.Output, line.Given, line.Force);
     if (written.Status != HeadersStatus::Written) {
-      std::fprintf(stderr, "segy-to-pc: %s\n", written.Message.c_str());
+      Complain(written.Message);
       return 1;
     }
     return 0;
@@ -91,6 +105,22 @@ int main(int argc, char** argv) {
 
   // A file size limit makes a write fail with an error we report, not a silent kill.
   std::signal(SIGXFSZ, SIG_IGN);
+  if (!line.OutputFolder.empty() || IsSeg2File(line.Input)) {
+    RunConsole console(STDOUT_FILENO, STDERR_FILENO);
+    const bool folder = !line.OutputFolder.empty();
+    const int status = folder ? RunFolderConversion(line, console)
+                              : RunSeg2Conversion(line, line.Input, line.Output, console);
+    if (!console.OutputFailed()) {
+      return status;
+    }
+    Complain("cannot write to standard output: " + std::string(std::strerror(console.OutputError())) +
+             (folder || status != 0 ? "" : "; " + line.Output + " was written completely"));
+    return 1;
+  }
+  if (const std::string why = OptionsRefusal(line, false); !why.empty()) {
+    Complain(line.Input + ": " + why);
+    return 1;
+  }
 
   ConvertOptions options;
   options.Replace = line.Force;
@@ -107,15 +137,12 @@ int main(int argc, char** argv) {
     bar->Finish();
   }
   if (outcome.Status != ConvertStatus::Converted) {
-    std::fprintf(stderr, "segy-to-pc: %s\n", outcome.Message.c_str());
+    Complain(outcome.Message);
     return 1;
   }
   const ConvertSummary& s = outcome.Summary;
   for (const std::string& warning : ConversionWarnings(line.Input, s)) {
-    std::fprintf(stderr, "segy-to-pc: warning: %s\n", warning.c_str());
+    Complain("warning: " + warning);
   }
-  if (!line.Quiet) {
-    std::printf("segy-to-pc: %s\n", SummaryLine(line.Input, s).c_str());
-  }
-  return FinishStandardOutput(&line.Output);
+  return line.Quiet ? 0 : Say("segy-to-pc: " + SummaryLine(line.Input, s) + "\n", &line.Output);
 }

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/write_failure.h"
+
 namespace segyconv {
 
 files::WriteOptions OutputWriteOptions(bool unnamedTemporary, bool durable) {
@@ -26,7 +28,7 @@ std::string NotRegularOutput(const std::string& output) {
 
 std::string OutputFailure(const std::string& output, files::WriteOutcome outcome,
                           OutputStage stage) {
-  const std::string reason = std::strerror(outcome.Error);
+  const std::string reason = files::WriteFailureReason(outcome);
   switch (outcome.Status) {
   case files::WriteStatus::Written:
     break;

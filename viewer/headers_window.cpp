@@ -342,7 +342,7 @@ void THeadersForm::SortBy(int gridColumn) {
   if (gridColumn > 0) {
     const auto& column = columns_[static_cast<std::size_t>(gridColumn - 1)];
     std::vector<double> values;
-    if (column.Field->Kind != segy_standard::Bytes) {
+    if (segy_standard::IsNumber(column.Field->Kind)) {
       if (!ReadColumn(column, values))
         return;
       std::stable_sort(order.begin(), order.end(), [&](std::int64_t a, std::int64_t b) {

@@ -11,6 +11,7 @@
 #include "platform/forms/save_dialog.h"
 #include "segy/trace_file.h"
 #include "segyconv/convert_file.h"
+#include "segyconv/seg2_conversion.h"
 #include "viewer/load_message.h"
 #include "viewer/wavoview.h"
 
@@ -48,58 +49,143 @@ void ImportSegy() {
   open.SetTitle(ImportCaption);
   open.SetFilter(ImportFilter);
   open.SetFilterIndex(1);
+  open.SetMultiSelect(true);
   if (!open.Execute())
     return;
-  ImportSegyFile(open.FileName());
+  ImportFiles(open.Files());
 }
 
-bool RefuseAndOfferImport(const std::string& path) {
-  TraceFile file;
-  const LoadStatus status = file.Open(path);
-  if (status != LoadStatus::BadFormatCode)
-    return false;
-  ShowLoadFailure(status);
-  const std::string name = std::filesystem::path(path).filename().string();
-  if (Application->MessageBox(name + ImportOffer, ImportCaption, MB_YESNO) == IDYES)
-    ImportSegyFile(path);
-  return true;
+std::string ReplaceCopiesText(int count, const std::string& folder) {
+  return std::to_string(count) + (count == 1 ? " copy exists" : " copies exist") + " in " +
+         folder + " already. Replace them?";
 }
 
-void ImportSegyFile(const std::string& input) {
+std::string FolderImportText(int converted, int chosen, const std::string& folder) {
+  return std::to_string(converted) + " of " + std::to_string(chosen) +
+         " files converted into " + folder + ":";
+}
+
+namespace {
+
+struct Converted {
+  bool Done = false;
+  bool Cancelled = false;
+  std::string Message; // the refusal, or the warnings
+};
+
+// One file, of either kind, to output; progress is reported from `from` to `to` permille.
+Converted ConvertOne(const std::string& input, const std::string& output, TProgressDialog& progress,
+                     int from, int to) {
+  Converted result;
+  if (segyconv::IsSeg2File(input)) {
+    segyconv::Seg2ConvertOptions options;
+    options.Replace = true;
+    const segyconv::Seg2ConvertOutcome outcome = segyconv::ConvertSeg2File(input, output, options);
+    result.Cancelled = !progress.Step(to);
+    result.Done = outcome.Status == segyconv::ConvertStatus::Converted;
+    result.Message = result.Done ? Joined(segyconv::Seg2Warnings(input, outcome.Summary))
+                                 : outcome.Message;
+    return result;
+  }
+  segyconv::ConvertOptions options;
+  options.Replace = true; // the save dialog has asked before replacing
+  options.OnProgress = [&](const segyconv::ConvertProgress& p) {
+    const auto permille =
+        p.BytesTotal > 0 ? static_cast<int>((to - from) * p.BytesDone / p.BytesTotal) : 0;
+    result.Cancelled = !progress.Step(from + permille);
+  };
+  options.Cancelled = [&result] { return result.Cancelled; };
+  const segyconv::ConvertOutcome outcome = segyconv::ConvertFile(input, output, options);
+  result.Cancelled = outcome.Status == segyconv::ConvertStatus::Cancelled;
+  result.Done = outcome.Status == segyconv::ConvertStatus::Converted;
+  result.Message =
+      result.Done ? Joined(segyconv::ConversionWarnings(input, outcome.Summary)) : outcome.Message;
+  return result;
+}
+
+} // namespace
+
+void ImportFiles(const std::vector<std::string>& inputs) {
+  if (inputs.empty())
+    return;
+  const std::string& input = inputs.front();
   TSaveDialog save(nullptr);
   save.SetTitle(ImportCaption);
   save.SetFilter("Segy Files (*.sgy)|*.sgy");
   save.SetFileName(ProposedImportName(input));
   if (!save.Execute())
     return;
-  const std::string output = save.FileName();
-
-  segyconv::ConvertOptions options;
-  options.Replace = true; // the save dialog has asked before replacing
-  auto progress = std::make_unique<TProgressDialog>("Converting " + input + " ...", ImportCaption);
-  bool cancelled = false;
-  options.OnProgress = [&](const segyconv::ConvertProgress& p) {
-    const auto permille =
-        p.BytesTotal > 0 ? static_cast<int>(1000 * p.BytesDone / p.BytesTotal) : 0;
-    cancelled = !progress->Step(permille);
-  };
-  options.Cancelled = [&cancelled] { return cancelled; };
-  const segyconv::ConvertOutcome outcome = segyconv::ConvertFile(input, output, options);
-  progress.reset();
-
-  switch (outcome.Status) {
-  case segyconv::ConvertStatus::Converted:
-    break;
-  case segyconv::ConvertStatus::Cancelled:
-    return;
-  case segyconv::ConvertStatus::Refused:
-  case segyconv::ConvertStatus::Failed:
-    Application->MessageBox(outcome.Message, ImportCaption, MB_OK | MB_ICONERROR);
-    return;
+  // The first copy takes the name given; the others go beside it.
+  std::vector<std::string> outputs = {save.FileName()};
+  const std::filesystem::path folder = std::filesystem::path(save.FileName()).parent_path();
+  int existing = 0;
+  for (std::size_t i = 1; i < inputs.size(); ++i) {
+    outputs.push_back(
+        (folder / (std::filesystem::path(inputs[i]).stem().string() + "_pc.sgy")).string());
+    existing += std::filesystem::exists(outputs.back()) ? 1 : 0;
   }
-  if (const std::vector<std::string> warnings =
-          segyconv::ConversionWarnings(input, outcome.Summary);
-      !warnings.empty())
-    Application->MessageBox(Joined(warnings), ImportCaption, MB_OK);
-  Wavoview->OpenFile(output);
+  if (existing != 0 && Application->MessageBox(ReplaceCopiesText(existing, folder.string()),
+                                               ImportCaption, MB_OKCANCEL) != IDOK)
+    return;
+
+  auto progress = std::make_unique<TProgressDialog>(
+      "Converting " + (inputs.size() == 1 ? input : std::to_string(inputs.size()) + " files") +
+          " ...",
+      ImportCaption);
+  std::vector<std::string> messages;
+  std::string opened;
+  int converted = 0;
+  const auto count = static_cast<int>(inputs.size());
+  for (int i = 0; i < count; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    const Converted one =
+        ConvertOne(inputs[k], outputs[k], *progress, 1000 * i / count, 1000 * (i + 1) / count);
+    if (one.Cancelled && !one.Done)
+      break;
+    if (one.Done) {
+      ++converted;
+      opened = opened.empty() ? outputs[k] : opened;
+    }
+    if (!one.Message.empty())
+      messages.push_back(one.Message);
+    if (one.Cancelled)
+      break;
+  }
+  progress.reset();
+  if (count == 1) {
+    if (converted == 0) {
+      if (!messages.empty()) // a cancelled import says nothing
+        Application->MessageBox(messages.front(), ImportCaption, MB_OK | MB_ICONERROR);
+      return;
+    }
+    if (!messages.empty())
+      Application->MessageBox(messages.front(), ImportCaption, MB_OK);
+  } else if (!messages.empty()) {
+    messages.insert(messages.begin(), FolderImportText(converted, count, folder.string()));
+    Application->MessageBox(Joined(messages), ImportCaption,
+                            converted == count ? MB_OK : MB_OK | MB_ICONERROR);
+  }
+  if (!opened.empty())
+    Wavoview->OpenFile(opened);
+}
+
+void ImportSegyFile(const std::string& input) {
+  ImportFiles({input});
+}
+
+bool RefuseAndOfferImport(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (segyconv::IsSeg2File(path)) {
+    if (Application->MessageBox(name + Seg2ImportOffer, ImportCaption, MB_YESNO) == IDYES)
+      ImportFiles({path});
+    return true;
+  }
+  TraceFile file;
+  const LoadStatus status = file.Open(path);
+  if (status != LoadStatus::BadFormatCode)
+    return false;
+  ShowLoadFailure(status);
+  if (Application->MessageBox(name + ImportOffer, ImportCaption, MB_YESNO) == IDYES)
+    ImportSegyFile(path);
+  return true;
 }

@@ -36,9 +36,10 @@ TModelOverlay::TModelOverlay(TTravelTimeForm& form) : form_(form) {
   ModelMenu = new TMenuItem(ModelBar);
   ModelMenu->SetName("ModelMenu");
   ModelMenu->SetCaption("&Model");
-  OpenModelItem = Item(ModelMenu, "OpenModelItem", "&Open model...",
-                       "Lay the first-arrival times of a layered model (v.in or v.bin) over the picks",
-                       [this] { OpenModelItemClick(); });
+  OpenModelItem =
+      Item(ModelMenu, "OpenModelItem", "&Open model...",
+           "Lay the first-arrival times of a layered model (v.in or v.bin) over the picks",
+           [this] { OpenModelItemClick(); });
   ReloadItem = Item(ModelMenu, "ReloadItem", "&Reload",
                     "Read the model file again (it is also read again whenever it changes)",
                     [this] { ReloadItemClick(); });
@@ -119,9 +120,10 @@ void TModelOverlay::WatchTimerTimer() {
   if (!form_.Visible() || !state_.HasModel() || !state_.ChangedOnDisk())
     return;
   const model::ModelFileOutcome outcome = state_.Reload();
-  reloadNote_ = outcome.Status == model::ModelFileStatus::Read
-                    ? std::string()
-                    : model_text::NotReloaded + ModelFailureText(state_.Path().filename().string(), outcome);
+  reloadNote_ =
+      outcome.Status == model::ModelFileStatus::Read
+          ? std::string()
+          : model_text::NotReloaded + ModelFailureText(state_.Path().filename().string(), outcome);
   Redraw();
 }
 
@@ -181,7 +183,8 @@ void TModelOverlay::Redraw() {
       TLineSeries* r = Series(*ResidualChart, residualSeries_, i, true);
       r->SetTitle(name);
       std::vector<double> ms;
-      for (const double v : shots[i].Residual) ms.push_back(v * 1000.0);
+      for (const double v : shots[i].Residual)
+        ms.push_back(v * 1000.0);
       r->SetXY(shots[i].ResidualX, std::move(ms));
     }
   }

@@ -31,8 +31,8 @@ public:
   TMenuItem* UnitsItem;
   TMenuItem* ViewMenu;
   TMenuItem* SectionItem;
-  TChart* ResidualChart;  // the lower strip: picked minus modelled, ms
-  TTimer* WatchTimer;     // looks at the file while a model is shown
+  TChart* ResidualChart; // the lower strip: picked minus modelled, ms
+  TTimer* WatchTimer;    // looks at the file while a model is shown
   TOpenDialog* OpenModelDialog;
 
   void OpenModelItemClick();
@@ -69,6 +69,6 @@ private:
   std::vector<std::string> shotNames_;
   TModelSectionForm* section_ = nullptr;
   bool residualsShown_ = false;
-  model::ModelUnits units_ = model::ModelUnits::Metres;  // for the next open and reload
-  std::string reloadNote_;  // why the last automatic reload was refused
+  model::ModelUnits units_ = model::ModelUnits::Metres; // for the next open and reload
+  std::string reloadNote_;                              // why the last automatic reload was refused
 };

@@ -48,7 +48,7 @@ constexpr ControlRow<W, TChart> kCharts[] = {
 
 constexpr TColor kSourceColor = 0x000000D0;   // red
 constexpr TColor kReceiverColor = 0x00008000; // green
-constexpr TColor kPathColor = 0x00FFFFFF; // white over every velocity colour
+constexpr TColor kPathColor = 0x00FFFFFF;     // white over every velocity colour
 constexpr TColor kOutside = 0x00FFFFFF;
 constexpr int kPaletteSteps = 64;
 
@@ -133,8 +133,10 @@ void TModelSectionForm::Refresh() {
   const bool any = overlay_ != nullptr && overlay_->HasModel();
   const std::size_t count = any ? overlay_->Model().Boundaries.size() : 0;
   if (!any) {
-    for (TLineSeries* s : boundaries_) s->Clear();
-    if (sources_ != nullptr) sources_->Clear(), receivers_->Clear();
+    for (TLineSeries* s : boundaries_)
+      s->Clear();
+    if (sources_ != nullptr)
+      sources_->Clear(), receivers_->Clear();
     Chart1->SetImage({});
     Chart1->SetColorBar({});
     ShowPaths();
@@ -151,16 +153,21 @@ void TModelSectionForm::Refresh() {
   std::vector<double> sourceX, receiverX;
   for (const TravelTimeShot& shot : overlay_->Picks()) {
     sourceX.push_back(shot.SourceX);
-    for (const auto& [x, t] : shot.Picks) receiverX.push_back(x);
+    for (const auto& [x, t] : shot.Picks)
+      receiverX.push_back(x);
   }
-  for (const double x : sourceX) left = std::min(left, x), right = std::max(right, x);
-  for (const double x : receiverX) left = std::min(left, x), right = std::max(right, x);
-  if (!(right > left)) right = left + 1;
+  for (const double x : sourceX)
+    left = std::min(left, x), right = std::max(right, x);
+  for (const double x : receiverX)
+    left = std::min(left, x), right = std::max(right, x);
+  if (!(right > left))
+    right = left + 1;
 
   // Boundaries at every node of any boundary, so each polyline and its pinch-outs show.
   std::vector<double> xs{left, right};
   for (const auto& b : m.Boundaries)
-    for (const double x : b.X) xs.push_back(x - shift);
+    for (const double x : b.X)
+      xs.push_back(x - shift);
   std::sort(xs.begin(), xs.end());
   xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
   double top = std::numeric_limits<double>::infinity(), base = -top;
@@ -172,7 +179,8 @@ void TModelSectionForm::Refresh() {
     }
     std::vector<double> x, z;
     for (const double at : xs) {
-      if (at < left || at > right) continue;
+      if (at < left || at > right)
+        continue;
       x.push_back(at);
       z.push_back(model::BoundaryDepthAt(m, b, at + shift));
       top = std::min(top, z.back());
@@ -181,15 +189,19 @@ void TModelSectionForm::Refresh() {
     boundaries_[b]->SetTitle("Boundary " + std::to_string(b + 1));
     boundaries_[b]->SetXY(std::move(x), std::move(z));
   }
-  for (std::size_t b = count; b < boundaries_.size(); ++b) boundaries_[b]->Clear();
-  if (!(base > top)) base = top + 1;
+  for (std::size_t b = count; b < boundaries_.size(); ++b)
+    boundaries_[b]->Clear();
+  if (!(base > top))
+    base = top + 1;
 
   // Velocity as colour, sampled at the middle of each pixel of the image.
   double vmin = std::numeric_limits<double>::infinity(), vmax = -vmin;
   for (const auto& l : m.Layers)
     for (const auto* line : {&l.Top, &l.Bottom})
-      for (const double v : line->Value) vmin = std::min(vmin, v), vmax = std::max(vmax, v);
-  if (!(vmax > vmin)) vmax = vmin + 1;
+      for (const double v : line->Value)
+        vmin = std::min(vmin, v), vmax = std::max(vmax, v);
+  if (!(vmax > vmin))
+    vmax = vmin + 1;
   ChartImage image;
   image.Columns = ImageColumns;
   image.Rows = ImageRows;
@@ -233,7 +245,8 @@ void TModelSectionForm::Refresh() {
     std::sort(at.begin(), at.end());
     at.erase(std::unique(at.begin(), at.end()), at.end());
     std::vector<double> z;
-    for (const double v : at) z.push_back(model::BoundaryDepthAt(m, 0, v + shift));
+    for (const double v : at)
+      z.push_back(model::BoundaryDepthAt(m, 0, v + shift));
     s.SetXY(std::move(at), std::move(z));
   };
   onSurface(*receivers_, receiverX);
@@ -257,7 +270,8 @@ void TModelSectionForm::ShowPaths() {
     const TravelTimeShot& s = overlay_->Picks()[static_cast<std::size_t>(shot)];
     const double shift = overlay_->Shift();
     std::vector<double> receivers;
-    for (const auto& [x, t] : s.Picks) receivers.push_back(x + shift);
+    for (const auto& [x, t] : s.Picks)
+      receivers.push_back(x + shift);
     std::vector<std::vector<model::ModelPoint>> paths;
     if (model::FirstArrivalPaths(overlay_->Model(), s.SourceX + shift, receivers, paths) ==
         model::TravelTimeStatus::Computed) {
@@ -283,7 +297,8 @@ void TModelSectionForm::ShowPaths() {
       }
     }
   }
-  for (std::size_t i = pathsShown_; i < paths_.size(); ++i) paths_[i]->Clear();
+  for (std::size_t i = pathsShown_; i < paths_.size(); ++i)
+    paths_[i]->Clear();
 }
 
 void TModelSectionForm::Button1Click() {

@@ -13,19 +13,6 @@
 
 namespace {
 
-// 0 when the whole text is in the file, else the errno the failure is told by; the file is
-// replaced whole or left as it was. A folder that could not be synced is a failure too: the
-// name may not survive a power cut, so the picks stay unsaved.
-int WriteWholeText(const std::string& path, const std::string& text) {
-  const files::WriteOutcome outcome =
-      files::WriteFileWhole(path, text, files::ExistingName::Replace);
-  if (outcome.Status == files::WriteStatus::Written)
-    return 0;
-  if (outcome.Error != 0)
-    return outcome.Error;
-  return outcome.Status == files::WriteStatus::ReadOnlyFile ? EACCES : EIO;
-}
-
 bool Near(double a, double b) {
   return std::fabs(a - b) <= 1e-3 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
 }
@@ -53,8 +40,12 @@ bool SavePicks(PickSession& session, TSaveDialog& dialog) {
   const std::string text = FormatOfPicksFile(path) == PickFileFormat::Sgt
                                ? picking::WritePicksSgt(shots)
                                : picking::WritePicksCsv(shots);
-  if (const int error = WriteWholeText(path, text); error != 0) {
-    ShowPickFileError(pick_text::WriteFailed, path, error);
+  // A folder that could not be synced is a failure too: the name may not survive a power
+  // cut, so the picks stay unsaved.
+  if (const files::WriteOutcome written =
+          files::WriteFileWhole(path, text, files::ExistingName::Replace);
+      written.Status != files::WriteStatus::Written) {
+    ShowPicksWriteFailure(path, written);
     return false;
   }
   session.MarkSaved();

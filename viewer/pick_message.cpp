@@ -4,6 +4,7 @@
 
 #include "platform/forms/application.h"
 #include "viewer/load_message.h"
+#include "viewer/save_text.h"
 
 void ShowPicksMessage(const char* text) {
   Application->MessageBox(text, PicksCaption, MB_OK);
@@ -53,6 +54,11 @@ void ShowPickFileError(const char* text, const std::string& path, int error) {
   if (error != 0)
     message += std::string(": ") + std::strerror(error);
   Application->MessageBox(message, PicksCaption, MB_OK | MB_ICONERROR);
+}
+
+void ShowPicksWriteFailure(const std::string& path, const files::WriteOutcome& outcome) {
+  Application->MessageBox(save_text::WriteFailureMessage(pick_text::WriteFailed, path, outcome),
+                          PicksCaption, MB_OK | MB_ICONERROR);
 }
 
 int AskAboutUnsavedPicks(const char* question) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "files/write_outcome.h"
 #include "picking/pick_files.h"
 #include "viewer/state/gather_pick_editor.h"
 
@@ -37,6 +38,8 @@ inline constexpr const char* GatherTooLarge =
 void ShowPickFileFailure(const std::string& path, picking::PickFileOutcome outcome);
 // A text of pick_text with the path and the system's reason after it.
 void ShowPickFileError(const char* text, const std::string& path, int error);
+// The picks file not stored, in the words every failed write of the viewer has.
+void ShowPicksWriteFailure(const std::string& path, const files::WriteOutcome& outcome);
 void ShowPicksMessage(const char* text);
 // Nothing for Changed, Unchanged, DeadTrace and ShotsFound; the loader's message for a
 // failed read.

@@ -5,14 +5,18 @@
 #include <functional>
 #include <string>
 
+#include "files/write_outcome.h"
+
 namespace save_text {
 
 inline constexpr const char* SaveTitle = "Export as CSV";
 inline constexpr const char* CsvFilter = "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*";
 inline constexpr const char* WriteFailedText = "The file could not be written: ";
-// The one failure after which the file is there.
-inline constexpr const char* FolderNotSynced =
-    "the file is written, but its folder could not be synced; it may not survive a power cut";
+
+// lead, the file's path and why it is not there, from the outcome: the viewer's one wording
+// of a failed write.
+[[nodiscard]] std::string WriteFailureMessage(const char* lead, const std::string& path,
+                                              const files::WriteOutcome& outcome);
 
 // True when the file was written; false on Cancel or on a failure (already shown).
 bool SaveAs(const std::string& suggestedName,

@@ -66,7 +66,7 @@ constexpr MenuRow<W> kMenu[] = {
     {"OpenItem", &W::OpenItem, &W::FileMenu, "&Open...", "Open a file", "Ctrl+O",
      &W::OpenItemClick},
     {"ImportItem", &W::ImportItem, &W::FileMenu, "&Import SEG-Y...",
-     "Convert a standard SEG-Y file to PC format and open it", "", &W::ImportItemClick},
+     "Convert a standard SEG-Y file or SEG-2 shots to PC format and open it", "", &W::ImportItemClick},
     {"SavePicksItem", &W::SavePicksItem, &W::FileMenu, "&Save picks...",
      "Save the picks of every shot (CSV or .sgt)", "Ctrl+S", &W::SavePicksItemClick},
     {"OpenPicksItem", &W::OpenPicksItem, &W::FileMenu, "Open &picks...",

@@ -15,8 +15,9 @@ namespace files::testing {
 
 class ScratchFolder {
 public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kit-test-XXXXXX").string();
+  // stem begins the folder's name, so that a folder left by a killed run tells whose it is.
+  explicit ScratchFolder(const std::string& stem = "kit-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr)
       throw std::runtime_error("mkdtemp failed");
     path_ = pattern;

@@ -46,6 +46,26 @@ TEST(StreamedFile, KeepsHolesAndTakesTheFinalLength) {
   }
 }
 
+TEST(StreamedFile, PiecesWrittenInOneGoComeOutInOrder) {
+  // More pieces than one system call takes, empty ones among them, after a prefix.
+  std::vector<std::string> texts;
+  std::string expected = "prefix";
+  for (int i = 0; i < 1500; ++i) {
+    texts.push_back(i % 7 == 0 ? std::string() : std::to_string(i) + ",");
+    expected += texts.back();
+  }
+  std::vector<std::span<const unsigned char>> pieces;
+  for (const std::string& t : texts)
+    pieces.emplace_back(reinterpret_cast<const unsigned char*>(t.data()), t.size());
+  ScratchFolder folder;
+  StreamedFile file;
+  ASSERT_EQ(file.Open(folder / "out", ExistingName::Refuse).Status, WriteStatus::Written);
+  ASSERT_EQ(file.WriteAt("prefix", 6, 0).Status, WriteStatus::Written);
+  ASSERT_EQ(file.WriteAt(pieces, 6).Status, WriteStatus::Written);
+  ASSERT_EQ(file.Commit(static_cast<std::int64_t>(expected.size())).Status, WriteStatus::Written);
+  EXPECT_EQ(folder.Read("out"), expected);
+}
+
 TEST(StreamedFile, AFileNeverCommittedLeavesNothing) {
   for (const TemporaryKind kind : Kinds) {
     ScratchFolder folder;

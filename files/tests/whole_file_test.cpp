@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -139,6 +140,30 @@ std::vector<FileCall> Trace(const ScratchFolder& folder, TemporaryKind kind, Exi
   });
   EXPECT_EQ(WriteFileWhole(folder / "out", "new", mode, With(kind)).Status, WriteStatus::Written);
   return calls;
+}
+
+// Several files into one folder: each is synced before its name appears, the folder once
+// after the last, by the caller.
+TEST(WriteFileWhole, AFolderSyncedOnceAfterSeveralFiles) {
+  ScratchFolder folder;
+  WriteOptions options;
+  options.SyncFolder = false;
+  std::vector<FileCall> calls;
+  {
+    const ScopedCallHook hook([&calls](FileCall call) {
+      calls.push_back(call);
+      return 0;
+    });
+    for (const char* name : {"a", "b"})
+      ASSERT_EQ(WriteFileWhole(folder / name, "new", ExistingName::Refuse, options).Status,
+                WriteStatus::Written);
+  }
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), FileCall::SyncData), 2);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), FileCall::SyncFolder), 0);
+  EXPECT_EQ(SyncFolder(folder.Path()).Status, WriteStatus::Written);
+  const WriteOutcome missing = SyncFolder(folder / "gone");
+  EXPECT_EQ(missing.Status, WriteStatus::FolderSyncFailed);
+  EXPECT_EQ(missing.Error, ENOENT);
 }
 
 TEST(WriteFileWhole, SyncsTheDataBeforeAndTheFolderAfterTheNameChanges) {

@@ -23,7 +23,8 @@ inline std::string FlatModelText(const std::vector<double>& depths,
   for (std::size_t b = 0; b < depths.size(); ++b) {
     const int label = static_cast<int>(b + 1);
     text += line(label, 0, right) + line(0, depths[b], depths[b]);
-    if (b + 1 == depths.size()) break;
+    if (b + 1 == depths.size())
+      break;
     text += flags;
     for (int block = 0; block < 2; ++block)
       text += line(label, 0, right) + line(0, velocities[b], velocities[b]) + flags;
@@ -31,4 +32,4 @@ inline std::string FlatModelText(const std::vector<double>& depths,
   return text;
 }
 
-}  // namespace model::testing
+} // namespace model::testing

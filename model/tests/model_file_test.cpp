@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "converter/binary_model.h"
 #include "converter/line_reader.h"
 #include "converter/node_counts.h"

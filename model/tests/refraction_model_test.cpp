@@ -31,19 +31,20 @@ struct ProgramRun {
 
 std::string Quote(const std::string& s) {
   std::string q = "'";
-  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (const char c : s)
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
 
 // Runs a program in the scratch folder; its streams go to files beside the folder.
 ProgramRun RunIn(const Scratch& scratch, const std::string& program,
-               const std::vector<std::string>& arguments, const std::string& typed = "") {
+                 const std::vector<std::string>& arguments, const std::string& typed = "") {
   const std::filesystem::path streams = scratch.Path().string() + ".streams";
   std::filesystem::create_directory(streams);
   std::ofstream(streams / "in") << typed;
   std::string command = "cd " + Quote(scratch.Path().string()) + " && exec " + Quote(program);
   for (const std::string& a : arguments) {
-    command += ' ';  // not a literal + string: g++ 12's -Wrestrict in release
+    command += ' '; // not a literal + string: g++ 12's -Wrestrict in release
     command += Quote(a);
   }
   command = "sh -c " + Quote(command) + " <" + Quote((streams / "in").string()) + " >" +
@@ -70,7 +71,8 @@ ProgramRun Times(const Scratch& scratch, const std::vector<std::string>& argumen
 // Two flat layers over 0..100 m: 500 m/s down to 10 m, 2000 m/s to 30 m (m and m/s).
 std::string TwoLayerText(double scale = 1.0) {
   const auto s = [scale](std::vector<double> v) {
-    for (double& x : v) x *= scale;
+    for (double& x : v)
+      x *= scale;
     return v;
   };
   return BlockText(1, s({0, 100}), s({0, 0})) + BlockText(1, s({0, 100}), s({500, 500})) +
@@ -104,7 +106,8 @@ std::vector<picking::ShotPicks> Shots(double x0) {
     for (int r = 0; r <= 12; ++r) {
       const double receiver = 8.0 * r;
       shot.Geometry.push_back({source + x0, receiver + x0, receiver - source});
-      shot.Picks.push_back({!(source == 0 && r == 3), TwoLayerTime(receiver - source) + 0.001, 1.0f});
+      shot.Picks.push_back(
+          {!(source == 0 && r == 3), TwoLayerTime(receiver - source) + 0.001, 1.0f});
     }
     shots.push_back(shot);
   }
@@ -123,7 +126,8 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
   for (std::string line; std::getline(lines, line);) {
     std::vector<std::string> cells;
     std::istringstream cut(line);
-    for (std::string cell; std::getline(cut, cell, ',');) cells.push_back(cell);
+    for (std::string cell; std::getline(cut, cell, ',');)
+      cells.push_back(cell);
     rows.push_back(cells);
   }
   return rows;
@@ -154,13 +158,14 @@ TEST(RefractionModelTimes, WritesARowAPickWithTheModelledTimeAndResidual) {
     EXPECT_NEAR(std::stod(rows[i][4]), TwoLayerTime(offset), 0.05e-3) << times;
     EXPECT_DOUBLE_EQ(std::stod(rows[i][5]), std::stod(rows[i][3]) - std::stod(rows[i][4]));
   }
-  EXPECT_EQ(rows[3][1], "16");  // the unpicked trace 3 has no row
+  EXPECT_EQ(rows[3][1], "16"); // the unpicked trace 3 has no row
 
   // The binary model and the .sgt picks give the same times.
   ASSERT_EQ(Times(scratch, {"v.bin", "picks.sgt", "-o", "times_bin.csv"}).Status, 0);
   const auto binaryRows = CsvRows(scratch.Read("times_bin.csv"));
   ASSERT_EQ(binaryRows.size(), rows.size());
-  for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(binaryRows[i], rows[i]);
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    EXPECT_EQ(binaryRows[i], rows[i]);
 }
 
 TEST(RefractionModelTimes, KilometresAndTheShiftPlaceTheSurveyOnTheModel) {
@@ -170,9 +175,10 @@ TEST(RefractionModelTimes, KilometresAndTheShiftPlaceTheSurveyOnTheModel) {
   const ProgramRun chosen = Times(scratch, {"km.in", "picks.csv", "--units", "km", "-o", "a.csv"});
   ASSERT_EQ(chosen.Status, 0) << chosen.Err;
   EXPECT_NEAR(SummaryNumber(chosen.Out, "RMS misfit "), 1.0, 0.005) << chosen.Out;
-  EXPECT_NE(chosen.Out.find("shift 20 m (chosen: the leftmost position goes to 0)"), std::string::npos)
+  EXPECT_NE(chosen.Out.find("shift 20 m (chosen: the leftmost position goes to 0)"),
+            std::string::npos)
       << chosen.Out;
-  EXPECT_EQ(CsvRows(scratch.Read("a.csv"))[1][0], "-20");  // positions as the picks give them
+  EXPECT_EQ(CsvRows(scratch.Read("a.csv"))[1][0], "-20"); // positions as the picks give them
 
   const ProgramRun given =
       Times(scratch, {"km.in", "picks.csv", "--units=km", "--shift", "20", "-o", "b.csv"});
@@ -201,7 +207,8 @@ TEST(RefractionModelTimes, RefusesAModelInVeltabsOwnWords) {
     // veltab reports on standard error, or the end of the file on standard output.
     std::string words = veltab.Err.empty() ? veltab.Out : veltab.Err;
     words = words.substr(words.find_first_not_of(' '));
-    if (words.starts_with("veltab: ")) words = words.substr(8);
+    if (words.starts_with("veltab: "))
+      words = words.substr(8);
     ASSERT_FALSE(words.empty()) << c.Name;
     std::filesystem::remove(scratch / "v.bin");
 
@@ -219,24 +226,49 @@ TEST(RefractionModelTimes, RefusalsAndUsageNameTheFaultAndWriteNothing) {
     std::string Name;
     std::vector<std::string> Arguments;
     int Status;
-    std::string Said;  // on standard error
+    std::string Said; // on standard error
   } cases[] = {
-      {"no model file", {"none.in", "picks.csv", "-o", "t.csv"}, 1,
+      {"no model file",
+       {"none.in", "picks.csv", "-o", "t.csv"},
+       1,
        "refraction-model: none.in: cannot open \"none.in\" for reading: No such file or directory"},
-      {"a short v.bin", {"short.bin", "picks.csv", "-o", "t.csv"}, 1,
+      {"a short v.bin",
+       {"short.bin", "picks.csv", "-o", "t.csv"},
+       1,
        "refraction-model: short.bin: byte 48: the file ends where the depth of boundary 2 is due"},
-      {"v.bin with bytes after it", {"long.bin", "picks.csv", "-o", "t.csv"}, 1,
+      {"v.bin with bytes after it",
+       {"long.bin", "picks.csv", "-o", "t.csv"},
+       1,
        "byte " + std::to_string(binary.size()) + ": 2 bytes follow the end of the model"},
-      {"no picks file", {"v.in", "none.csv", "-o", "t.csv"}, 1,
+      {"no picks file",
+       {"v.in", "none.csv", "-o", "t.csv"},
+       1,
        "refraction-model: none.csv cannot be opened: No such file or directory"},
-      {"a bad picks line", {"v.in", "bad.csv", "-o", "t.csv"}, 1,
+      {"a bad picks line",
+       {"v.in", "bad.csv", "-o", "t.csv"},
+       1,
        "refraction-model: bad.csv line 2 holds a field"},
-      {"no picked trace", {"v.in", "empty.csv", "-o", "t.csv"}, 1, "empty.csv holds no picked trace"},
+      {"no picked trace",
+       {"v.in", "empty.csv", "-o", "t.csv"},
+       1,
+       "empty.csv holds no picked trace"},
       {"no output", {"v.in", "picks.csv"}, 2, "no output file given"},
-      {"unknown option", {"v.in", "picks.csv", "-o", "t.csv", "--fast"}, 2, "unknown option --fast"},
-      {"bad units", {"v.in", "picks.csv", "-o", "t.csv", "--units", "cm"}, 2, "--units takes m or km"},
-      {"bad shift", {"v.in", "picks.csv", "-o", "t.csv", "--shift", "1e999"}, 2, "--shift needs a number"},
-      {"output over an input", {"v.in", "picks.csv", "-o", "picks.csv"}, 2, "would replace an input"},
+      {"unknown option",
+       {"v.in", "picks.csv", "-o", "t.csv", "--fast"},
+       2,
+       "unknown option --fast"},
+      {"bad units",
+       {"v.in", "picks.csv", "-o", "t.csv", "--units", "cm"},
+       2,
+       "--units takes m or km"},
+      {"bad shift",
+       {"v.in", "picks.csv", "-o", "t.csv", "--shift", "1e999"},
+       2,
+       "--shift needs a number"},
+      {"output over an input",
+       {"v.in", "picks.csv", "-o", "picks.csv"},
+       2,
+       "would replace an input"},
       {"three files", {"v.in", "picks.csv", "x", "-o", "t.csv"}, 2, "not 3 files"},
   };
   for (const Case& c : cases) {
@@ -288,5 +320,5 @@ TEST(RefractionModel, HelpVersionAndSubcommands) {
   }
 }
 
-}  // namespace
-}  // namespace model
+} // namespace
+} // namespace model

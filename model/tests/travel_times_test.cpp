@@ -98,7 +98,8 @@ std::vector<ClosedForm> ClosedForms() {
 // The same model with every top velocity drifting by a part in a million along the line: no
 // layer is then uniform or flat in velocity, so the network fits a field at every edge.
 LayeredModel Drifting(LayeredModel m) {
-  for (ModelLayer& layer : m.Layers) layer.Top.Value.back() *= 1 + 1e-6;
+  for (ModelLayer& layer : m.Layers)
+    layer.Top.Value.back() *= 1 + 1e-6;
   return m;
 }
 
@@ -132,14 +133,16 @@ TEST(FirstArrivalTimes, TheHeadWaveTakesOverAtTheCrossoverDistance) {
   const double v1 = 500, v2 = 2000, h = 10;
   const double crossover = 2 * h * std::sqrt((v2 + v1) / (v2 - v1));
   std::vector<double> receivers;
-  for (double x = 20; x <= 32; x += 0.5) receivers.push_back(x);
+  for (double x = 20; x <= 32; x += 0.5)
+    receivers.push_back(x);
   TravelTimeTable table;
-  ASSERT_EQ(FirstArrivalTimes(FlatLayers({h, 50}, {v1, v2}), std::vector<double>{0.0}, receivers,
-                              table),
-            TravelTimeStatus::Computed);
+  ASSERT_EQ(
+      FirstArrivalTimes(FlatLayers({h, 50}, {v1, v2}), std::vector<double>{0.0}, receivers, table),
+      TravelTimeStatus::Computed);
   double first = 0;
   for (std::size_t r = 0; r < receivers.size() && first == 0; ++r)
-    if (table.At(0, r) < receivers[r] / v1 - 0.01e-3) first = receivers[r];
+    if (table.At(0, r) < receivers[r] / v1 - 0.01e-3)
+      first = receivers[r];
   EXPECT_GT(first, crossover);
   EXPECT_LE(first - crossover, 0.5);
 }
@@ -150,13 +153,16 @@ TEST(FirstArrivalPaths, RunFromTheSourceDownToTheRefractorAndBack) {
   ASSERT_EQ(FirstArrivalPaths(m, 20, std::vector<double>{30, 200}, paths),
             TravelTimeStatus::Computed);
   ASSERT_EQ(paths.size(), 2u);
-  for (const auto& path : paths) EXPECT_EQ(path.front(), (ModelPoint{20, 0}));
+  for (const auto& path : paths)
+    EXPECT_EQ(path.front(), (ModelPoint{20, 0}));
   EXPECT_EQ(paths[0].back(), (ModelPoint{30, 0}));
-  for (const ModelPoint& p : paths[0]) EXPECT_EQ(p.Z, 0.0);  // the direct wave
+  for (const ModelPoint& p : paths[0])
+    EXPECT_EQ(p.Z, 0.0); // the direct wave
   EXPECT_EQ(paths[1].back(), (ModelPoint{200, 0}));
   double deepest = 0;
-  for (const ModelPoint& p : paths[1]) deepest = std::max(deepest, p.Z);
-  EXPECT_EQ(deepest, 10.0);  // the head wave runs along the refractor
+  for (const ModelPoint& p : paths[1])
+    deepest = std::max(deepest, p.Z);
+  EXPECT_EQ(deepest, 10.0); // the head wave runs along the refractor
 }
 
 TEST(FirstArrivalTimes, RefusesWhatHasNoTimesAndLeavesTheTable) {

@@ -13,14 +13,15 @@ for pair in "$@"; do
   built[${pair%%=*}]=1
 done
 cd "$scratch/home"
-touch -- line.sgy SHOT.SEGY -odd.sgy notes.txt picks.csv plain/readme.txt v.in line4.sgt
+touch -- line.sgy SHOT.SEGY -odd.sgy notes.txt picks.csv plain/readme.txt 1001.dat 1002.DAT shot.sg2 v.in line4.sgt
 export PATH="$scratch/bin:$PATH"
 
 # A completion of the words (the last one is being typed) gives these candidates, sorted;
-# "~X" asks only that X is among them. Folders are offered with the SEG-Y files.
+# "~X" asks only that X is among them. Folders are offered with the SEG-Y and SEG-2 files.
 cases=(
-  "segy-to-pc |-odd.sgy line.sgy plain SHOT.SEGY sub"
-  "segy-to-pc -f |-odd.sgy line.sgy plain SHOT.SEGY sub"
+  "segy-to-pc |-odd.sgy 1001.dat 1002.DAT line.sgy plain SHOT.SEGY shot.sg2 sub"
+  "segy-to-pc -f |-odd.sgy 1001.dat 1002.DAT line.sgy plain SHOT.SEGY shot.sg2 sub"
+  "segy-to-pc -d |plain sub"
   "segy-to-pc pl|plain"
   "segy-to-pc plain/|plain/readme.txt"
   "segy-to-pc --f|~--force"
@@ -28,10 +29,10 @@ cases=(
   "segy-to-pc -- -|-odd.sgy"
   "segy-to-pc --byte-order |big little"
   "segy-to-pc --headers |picks.csv plain sub"
-  "Wavoscan |-odd.sgy line.sgy plain SHOT.SEGY sub"
+  "Wavoscan |-odd.sgy 1001.dat 1002.DAT line.sgy plain SHOT.SEGY shot.sg2 sub"
   "Wavoscan --|~--version"
   "Wavoscan --h|--help"
-  "first-breaks |-odd.sgy line.sgy plain SHOT.SEGY sub"
+  "first-breaks |-odd.sgy 1001.dat 1002.DAT line.sgy plain SHOT.SEGY shot.sg2 sub"
   "first-breaks -o |line4.sgt picks.csv plain sub"
   "first-breaks --|~--window"
   "refraction-model |invert times"

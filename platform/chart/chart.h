@@ -235,7 +235,7 @@ struct ChartColorBar {
   bool Visible = false;
   std::string Title;
   double Min = 0, Max = 1;
-  std::vector<TColor> Palette;  // from Min to Max
+  std::vector<TColor> Palette; // from Min to Max
   bool operator==(const ChartColorBar&) const = default;
 };
 

@@ -62,8 +62,8 @@ double ColorBarWidth(const TChart& chart, const QFontMetricsF& label) {
   const TickSet ticks = ColorBarTicks(bar);
   double widest = label.horizontalAdvance(Q(bar.Title));
   for (const double v : ticks.Values)
-    widest = std::max(widest, label.horizontalAdvance(Q(FormatTick(v, ticks))) +
-                                  kColorBarStripe + kTickLength + 4);
+    widest = std::max(widest, label.horizontalAdvance(Q(FormatTick(v, ticks))) + kColorBarStripe +
+                                  kTickLength + 4);
   return widest + 2 * kGap + 8;
 }
 
@@ -112,9 +112,9 @@ ChartLayout LayoutChart(const TChart& chart, const ChartRanges& ranges, const QR
 
   l.Plot = QRectF(QPointF(left, top), QPointF(right, bottom));
   l.X = chart.BottomAxis.Inverted() ? ScaleMap(ranges.X, right, left)
-                                     : ScaleMap(ranges.X, left, right);
-  l.Y = chart.LeftAxis.Inverted() ? ScaleMap(ranges.Y, top, bottom)
-                                  : ScaleMap(ranges.Y, bottom, top);
+                                    : ScaleMap(ranges.X, left, right);
+  l.Y =
+      chart.LeftAxis.Inverted() ? ScaleMap(ranges.Y, top, bottom) : ScaleMap(ranges.Y, bottom, top);
   return l;
 }
 
@@ -213,8 +213,9 @@ void DrawImage(const TChart& chart, QPainter& p, const ChartLayout& l) {
   QImage raster(image.Columns, image.Rows, QImage::Format_RGB32);
   for (int r = 0; r < image.Rows; ++r)
     for (int c = 0; c < image.Columns; ++c)
-      raster.setPixelColor(c, r, ToQColor(image.Pixels[std::size_t(r) * std::size_t(image.Columns) +
-                                                       std::size_t(c)]));
+      raster.setPixelColor(
+          c, r,
+          ToQColor(image.Pixels[std::size_t(r) * std::size_t(image.Columns) + std::size_t(c)]));
   const double x0 = l.X.ToPixel(image.X0), x1 = l.X.ToPixel(image.X1);
   const double y0 = l.Y.ToPixel(image.Y0), y1 = l.Y.ToPixel(image.Y1);
   // Row 0 lies at Y0 whichever way the axis runs.
@@ -303,8 +304,7 @@ void DrawLine(const TChartSeries& s, QPainter& p, const ChartLayout& l, bool is3
   const QPointF d = l.Depth;
   if (!is3D) {
     const auto* series = dynamic_cast<const TLineSeries*>(&s);
-    p.setPen(series != nullptr && series->Dashed() ? QPen(color, 2, Qt::DashLine)
-                                                   : QPen(color, 1));
+    p.setPen(series != nullptr && series->Dashed() ? QPen(color, 2, Qt::DashLine) : QPen(color, 1));
     QPolygonF line;
     ForEachVisibleRun(
         s, l, true,

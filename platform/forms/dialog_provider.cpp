@@ -242,10 +242,24 @@ public:
   }
 
   bool OpenFile(const TOpenRequest& request, std::string& fileName, int& filterIndex) override {
+    std::vector<std::string> names;
+    if (!RunOpenDialog(request, QFileDialog::AnyFile, names, filterIndex))
+      return false;
+    fileName = names.front();
+    return true;
+  }
+
+  bool OpenFiles(const TOpenRequest& request, std::vector<std::string>& fileNames,
+                 int& filterIndex) override {
+    return RunOpenDialog(request, QFileDialog::ExistingFiles, fileNames, filterIndex);
+  }
+
+  bool RunOpenDialog(const TOpenRequest& request, QFileDialog::FileMode mode,
+                     std::vector<std::string>& fileNames, int& filterIndex) {
     KeepActiveWindow keep;
     OwnedFileDialog dialog(ModalOwner(), ToQ(request.Title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setFileMode(mode);
     QStringList filters;
     for (const TFileFilter& f : ParseFilter(request.Filter))
       filters << ToQ(QtNameFilter(f));
@@ -263,7 +277,9 @@ public:
       dialog.selectFile(ToQ(request.FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
       return false;
-    fileName = dialog.selectedFiles().first().toStdString();
+    fileNames.clear();
+    for (const QString& name : dialog.selectedFiles())
+      fileNames.push_back(name.toStdString());
     int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
     filterIndex = chosen >= 0 ? chosen + 1 : request.FilterIndex;
     return true;

@@ -30,6 +30,7 @@ struct TOpenRequest {
   std::string FileName;  // initial name, may be empty
   std::string InitialDir; // the folder to start in; empty: where FileName is, or Qt's choice
   std::string Title = "Open"; // the dialog's caption, which tells one open from another
+  bool MultiSelect = false; // several existing files may be chosen at once (OpenFiles)
 };
 
 struct TSaveRequest {
@@ -55,6 +56,15 @@ public:
   virtual int MessageBox(const std::string& text, const std::string& caption, int flags) = 0;
   // On OK: true, with the chosen name in fileName and the filter in use in filterIndex.
   virtual bool OpenFile(const TOpenRequest& request, std::string& fileName, int& filterIndex) = 0;
+  // As OpenFile, with every name chosen (at least one); by default the one OpenFile gives.
+  virtual bool OpenFiles(const TOpenRequest& request, std::vector<std::string>& fileNames,
+                         int& filterIndex) {
+    std::string name;
+    if (!OpenFile(request, name, filterIndex))
+      return false;
+    fileNames = {name};
+    return true;
+  }
   // On OK: true, with printer set up as the user chose.
   virtual bool PrinterSetup(QPrinter& printer) = 0;
   // On OK: true, with the chosen name; a name that exists has been confirmed for replacing.

@@ -10,12 +10,14 @@
 TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
 
 bool TOpenDialog::Execute() {
-  TOpenRequest request{filter_, filterIndex_, fileName_, initialDir_, title_};
-  std::string name;
+  TOpenRequest request{filter_, filterIndex_, fileName_, initialDir_, title_, multiSelect_};
   int index = filterIndex_;
-  if (!Dialogs().OpenFile(request, name, index))
+  std::vector<std::string> names(1);
+  if (multiSelect_ ? !Dialogs().OpenFiles(request, names, index) || names.empty()
+                   : !Dialogs().OpenFile(request, names.front(), index))
     return false;
-  fileName_ = name;
+  files_ = std::move(names);
+  fileName_ = files_.front();
   filterIndex_ = index;
   return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/forms/component.h"
 
 #include <string>
+#include <vector>
 
 class QPrinter;
 
@@ -27,11 +28,16 @@ public:
   // The caption ("Open" unless set), so that each open says what it opens.
   void SetTitle(const std::string& title) { title_ = title; }
   const std::string& Title() const { return title_; }
+  // Several existing files may be chosen at once; Files() holds them, FileName() the first.
+  void SetMultiSelect(bool multiSelect) { multiSelect_ = multiSelect; }
+  const std::vector<std::string>& Files() const { return files_; }
   // Shows the dialog; true on OK. On Cancel nothing changes.
   bool Execute();
 
 private:
   std::string title_ = "Open";
+  bool multiSelect_ = false;
+  std::vector<std::string> files_;
   std::string filter_;
   int filterIndex_ = 1;
   std::string fileName_;

@@ -10,7 +10,7 @@
 //   trace.Samples = {1.0F, -1.0F};                         //   (or Raw words)
 //   file.Add(trace).AddFilled(0x3F800000);                 // every sample the same word
 //   file.SetBinary(3255, 1).Write(path);                   // any binary field by its byte
-//   file.Bytes().pop_back();                               // damage it as the field does
+//   file.Bytes().resize(3599);                             // damage it as the field does
 //
 //   segy_testing::SegyWriter standard(segy_testing::Standard(ByteOrder::BigEndian, 1, 50));
 //   standard.Add({{9, 7}}, {0x41100000});                  // revision 1, EBCDIC blanks
@@ -62,15 +62,14 @@ struct Shape {
   int IntervalUs = 1000;
   int FormatCode = 1;
   ByteOrder Order = ByteOrder::LittleEndian;
-  int Revision = 0;               // byte 3501
-  unsigned char TextFill = ' ';   // 0x40: EBCDIC blanks
+  int Revision = 0;             // byte 3501
+  unsigned char TextFill = ' '; // 0x40: EBCDIC blanks
   Widths SampleWidths = Widths::Viewer;
-  Fields Binary;                  // further binary-header fields
+  Fields Binary; // further binary-header fields
 };
 
 inline Shape Pc(int sampleCount, int intervalUs = 1000, int formatCode = 1) {
-  return {sampleCount, intervalUs, formatCode, ByteOrder::LittleEndian, 0, ' ', Widths::Viewer,
-          {}};
+  return {sampleCount, intervalUs, formatCode, ByteOrder::LittleEndian, 0, ' ', Widths::Viewer, {}};
 }
 
 // A standard file as a field recorder writes it: revision 1, EBCDIC text.
@@ -88,15 +87,15 @@ struct Trace {
   std::int16_t CoordinateScalar = 0;
   std::int32_t SourceX = 0, GroupX = 0;
   Fields Header;
-  std::vector<float> Samples;      // missing ones are 0
-  std::vector<std::uint64_t> Raw;  // raw words of the format's width, in place of Samples
+  std::vector<float> Samples;     // missing ones are 0
+  std::vector<std::uint64_t> Raw; // raw words of the format's width, in place of Samples
 };
 
 // The width the standard gives the field at first in revision, 0 for none.
 inline int FieldWidth(int first, int revision) {
   const auto find = [&](const auto& table) {
     for (const segy_standard::HeaderField& f : table) {
-      if (f.First == first && f.Kind != segy_standard::Bytes &&
+      if (f.First == first && segy_standard::IsNumber(f.Kind) &&
           segy_standard::ReadInRevision(f, revision)) {
         return f.Width;
       }
@@ -104,7 +103,7 @@ inline int FieldWidth(int first, int revision) {
     return 0;
   };
   return first > segy_standard::TraceHeaderSize ? find(segy_standard::BinaryHeaderFields)
-                                                 : find(segy_standard::TraceHeaderFields);
+                                                : find(segy_standard::TraceHeaderFields);
 }
 
 // Bytes per sample of a shape's records (4 for a code the standard does not know).
@@ -182,7 +181,8 @@ public:
     const auto count = static_cast<std::size_t>(shape_.SampleCount < 0 ? 0 : shape_.SampleCount);
     const int width = SampleWidth(shape_);
     for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t s = at + segy_standard::TraceHeaderSize + i * static_cast<std::size_t>(width);
+      const std::size_t s =
+          at + segy_standard::TraceHeaderSize + i * static_cast<std::size_t>(width);
       if (!trace.Raw.empty()) {
         if (i < trace.Raw.size()) {
           segy_standard::StoreUnsigned(bytes_.data() + s, width, shape_.Order, trace.Raw[i]);
@@ -190,9 +190,9 @@ public:
         continue;
       }
       const float v = i < trace.Samples.size() ? trace.Samples[i] : 0.0F;
-      const std::uint64_t word =
-          width == 2 ? static_cast<std::uint16_t>(static_cast<std::int16_t>(v))
-                     : std::uint64_t{std::bit_cast<std::uint32_t>(v)};
+      const std::uint64_t word = width == 2
+                                     ? static_cast<std::uint16_t>(static_cast<std::int16_t>(v))
+                                     : std::uint64_t{std::bit_cast<std::uint32_t>(v)};
       segy_standard::StoreUnsigned(bytes_.data() + s, width, shape_.Order, word);
     }
     return *this;
@@ -271,19 +271,18 @@ inline bool WriteSparse(const std::string& path, const Shape& shape, std::int64_
   const auto record = static_cast<std::int64_t>(head.RecordLength());
   const std::vector<unsigned char>& bytes = head.Bytes();
   bool ok = ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
-            ::ftruncate(fd, static_cast<off_t>(segy_standard::FirstTraceOffset +
-                                               traceCount * record)) == 0;
+            ::ftruncate(
+                fd, static_cast<off_t>(segy_standard::FirstTraceOffset + traceCount * record)) == 0;
   for (const Spike& s : spikes) {
     const std::int64_t at = segy_standard::FirstTraceOffset + s.Trace * record;
     unsigned char id[2];
-    segy_standard::StoreUnsigned(id, 2, shape.Order,
-                                 static_cast<std::uint16_t>(s.IdCode));
+    segy_standard::StoreUnsigned(id, 2, shape.Order, static_cast<std::uint16_t>(s.IdCode));
     unsigned char value[4];
     segy_standard::StoreUnsigned(value, 4, shape.Order, std::bit_cast<std::uint32_t>(s.Value));
     ok = ok && ::pwrite(fd, id, 2, static_cast<off_t>(at + 28)) == 2;
-    ok = ok && ::pwrite(fd, value, 4,
-                        static_cast<off_t>(at + segy_standard::TraceHeaderSize + 4 * s.Sample)) ==
-                   4;
+    ok =
+        ok && ::pwrite(fd, value, 4,
+                       static_cast<off_t>(at + segy_standard::TraceHeaderSize + 4 * s.Sample)) == 4;
   }
   return ::close(fd) == 0 && ok;
 }

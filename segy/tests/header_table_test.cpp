@@ -118,7 +118,7 @@ TEST(HeaderTable, CsvRowsReadBackToTheSameBits) {
     for (const Column& column : columns) {
       ASSERT_EQ(*p, ',');
       ++p;
-      if (column.Field->Kind == segy_standard::Bytes) {
+      if (!segy_standard::IsNumber(column.Field->Kind)) {
         const std::string quoted = "\"NAME,\"\"1\"\"\"";
         ASSERT_EQ(std::string(p, quoted.size()), quoted);
         p += quoted.size();

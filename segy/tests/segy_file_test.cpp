@@ -54,7 +54,7 @@ TEST(SegyFile, OpenRefusesWhatNamesNoFileAndKeepsTheFileItHad) {
 TEST(SegyFile, ShortReadsAreTheEndOfTheFile) {
   const ScratchFolder folder;
   SegyWriter short3599 = Numbered(4, 0);
-  short3599.Bytes().pop_back();
+  short3599.Bytes().resize(3599);
   short3599.Write(folder.File("3599.sgy"));
   SegyFile file;
   ASSERT_EQ(file.Open(folder.File("3599.sgy")), LoadStatus::Loaded);
@@ -90,7 +90,8 @@ TEST(SegyFile, TraceHeadersOfShortAndLongRecords) {
     std::vector<unsigned char> got(240 * static_cast<std::size_t>(traces - 2), 0);
     ASSERT_EQ(file.ReadTraceHeaders(layout, 1, traces - 2, got), LoadStatus::Loaded);
     for (int k = 0; k < traces - 2; ++k) {
-      const auto at = written.Bytes().begin() + 3600 + (k + 1) * static_cast<long>(layout.RecordLength);
+      const auto at =
+          written.Bytes().begin() + 3600 + (k + 1) * static_cast<long>(layout.RecordLength);
       ASSERT_TRUE(std::equal(at, at + 240, got.begin() + 240 * k)) << "record " << k + 1;
     }
     EXPECT_EQ(file.ReadTraceHeaders(layout, traces - 1, 2, got), LoadStatus::PastEndOfFile);
@@ -147,8 +148,8 @@ TEST(TraceHeaderRows, ThePassOverEveryHeaderAndItsCsv) {
       {&segy_standard::TraceHeaderFields[2], header_table::ScalarRule::None}};
   std::string csv = "kept";
   std::int64_t failedAt = -1;
-  ASSERT_EQ(header_table::AppendTraceHeadersCsv(rows, columns, segy_standard::ByteOrder::LittleEndian,
-                                                csv, failedAt),
+  ASSERT_EQ(header_table::AppendTraceHeadersCsv(
+                rows, columns, segy_standard::ByteOrder::LittleEndian, csv, failedAt),
             LoadStatus::Loaded);
   const auto cells = segy_testing::CsvCells(csv.substr(4));
   ASSERT_EQ(cells.size(), static_cast<std::size_t>(traces + 1));
@@ -162,8 +163,8 @@ TEST(TraceHeaderRows, ThePassOverEveryHeaderAndItsCsv) {
   ASSERT_EQ(file.Open(folder.File("cut.sgy")), LoadStatus::Loaded);
   rows.Open(std::move(file), LayoutOf(written, traces));
   csv = "kept";
-  EXPECT_EQ(header_table::AppendTraceHeadersCsv(rows, columns, segy_standard::ByteOrder::LittleEndian,
-                                                csv, failedAt),
+  EXPECT_EQ(header_table::AppendTraceHeadersCsv(
+                rows, columns, segy_standard::ByteOrder::LittleEndian, csv, failedAt),
             LoadStatus::PastEndOfFile);
   EXPECT_EQ(csv, "kept");
   EXPECT_EQ(failedAt, TraceHeaderRows::kPassRows);

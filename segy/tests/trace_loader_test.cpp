@@ -87,7 +87,7 @@ TEST_F(TraceLoaderTest, FoldersAndPipesAreReadErrorsNotShortHeaders) {
 TEST_F(TraceLoaderTest, ShortBinaryHeaderAndHeaderOnlyFile) {
   SegyWriter file(segy_testing::Pc(10, 1000, 1));
   std::vector<unsigned char> bytes = file.Bytes();
-  bytes.pop_back();
+  bytes.resize(bytes.size() - 1);
   segy_testing::WriteBytes(folder_.File("3599.sgy"), bytes);
   EXPECT_EQ(Load(folder_.File("3599.sgy"), 0), LoadStatus::HeaderReadFailed);
   ExpectUntouched(trace_);
@@ -178,7 +178,7 @@ TEST_F(TraceLoaderTest, RecordsAreAddressedFromZeroAndMustLieWhollyInTheFile) {
     EXPECT_EQ(Load(whole, INT32_MAX), LoadStatus::PastEndOfFile);
 
     std::vector<unsigned char> bytes = file.Bytes();
-    bytes.pop_back();
+    bytes.resize(bytes.size() - 1);
     const std::string cut = folder_.File("cut.sgy");
     segy_testing::WriteBytes(cut, bytes);
     EXPECT_EQ(Load(cut, 1), LoadStatus::Loaded);
@@ -215,7 +215,7 @@ TEST_F(TraceLoaderTest, DeadTracesAreRefusedOnlyWhenAsked) {
   SegyWriter file(segy_testing::Pc(2, 1000, 1));
   file.AddFilled(0, 2);
   std::vector<unsigned char> bytes = file.Bytes();
-  bytes.pop_back();
+  bytes.resize(bytes.size() - 1);
   segy_testing::WriteBytes(path, bytes);
   EXPECT_EQ(Load(path, 0, DeadTraceCheck::Refuse), LoadStatus::PastEndOfFile);
 }

@@ -54,7 +54,7 @@ TEST(SegyToPcHeaders, EveryFieldOfEveryTraceInTheFilesOwnOrderAndRevision) {
       ASSERT_EQ(rows[t + 1].size(), columns.size() + 1);
       EXPECT_EQ(rows[t + 1][0], std::to_string(t));
       for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (columns[k].Field->Kind == segy_standard::Bytes) {
+        if (!segy_standard::IsNumber(columns[k].Field->Kind)) {
           continue;
         }
         const std::string& cell = rows[t + 1][k + 1];

@@ -95,7 +95,7 @@ TEST(SegyToPc, BigEndianIbmFileLoadsInTheViewerWithEveryHeaderFieldKept) {
         continue;
       }
       const int at = f.First - 1;
-      if (f.Kind == segy_standard::Bytes) {
+      if (!segy_standard::IsNumber(f.Kind)) {
         EXPECT_EQ(std::memcmp(in + at, o + at, static_cast<std::size_t>(f.Width)), 0) << f.Name;
       } else {
         EXPECT_EQ(segy_standard::LoadUnsigned(in + at, f.Width, ByteOrder::BigEndian),

@@ -10,9 +10,11 @@ ModelOverlay::Stamp ModelOverlay::StampOf(const std::filesystem::path& path) {
   std::error_code error;
   Stamp s;
   s.Time = std::filesystem::last_write_time(path, error);
-  if (error) return {};
+  if (error)
+    return {};
   s.Size = std::filesystem::file_size(path, error);
-  if (error) return {};
+  if (error)
+    return {};
   s.Exists = true;
   return s;
 }
@@ -23,7 +25,8 @@ model::ModelFileOutcome ModelOverlay::Read(const std::filesystem::path& path,
   const Stamp stamp = StampOf(path);
   model::LayeredModel read;
   model::ModelFileOutcome outcome = model::ReadModelFile(path, units, read);
-  if (outcome.Status != model::ModelFileStatus::Read) return outcome;
+  if (outcome.Status != model::ModelFileStatus::Read)
+    return outcome;
   model_ = std::move(read);
   path_ = path;
   units_ = units;
@@ -41,7 +44,8 @@ model::ModelFileOutcome ModelOverlay::Open(const std::filesystem::path& path,
 model::ModelFileOutcome ModelOverlay::Reload() {
   const model::ModelFileOutcome outcome = Read(path_, units_);
   // A refused file is not offered again until it changes once more.
-  if (outcome.Status != model::ModelFileStatus::Read) stamp_ = StampOf(path_);
+  if (outcome.Status != model::ModelFileStatus::Read)
+    stamp_ = StampOf(path_);
   return outcome;
 }
 
@@ -59,11 +63,13 @@ void ModelOverlay::Compute() {
   rms_.reset();
   picks_ = 0;
   status_ = model::TravelTimeStatus::Computed;
-  if (!model_) return;
+  if (!model_)
+    return;
   std::vector<double> positions;
   for (const TravelTimeShot& shot : shots_) {
     positions.push_back(shot.SourceX);
-    for (const auto& [x, t] : shot.Picks) positions.push_back(x);
+    for (const auto& [x, t] : shot.Picks)
+      positions.push_back(x);
   }
   shift_ = model::ChosenShift(positions);
   const auto sorted = [](std::vector<double> v) {
@@ -75,7 +81,8 @@ void ModelOverlay::Compute() {
   for (const TravelTimeShot& shot : shots_) {
     sources.push_back(shot.SourceX + shift_);
     receivers.push_back(shot.SourceX + shift_);
-    for (const auto& [x, t] : shot.Picks) receivers.push_back(x + shift_);
+    for (const auto& [x, t] : shot.Picks)
+      receivers.push_back(x + shift_);
   }
   sources = sorted(std::move(sources));
   receivers = sorted(std::move(receivers));
@@ -83,7 +90,8 @@ void ModelOverlay::Compute() {
     model::TravelTimeTable table;
     status_ = model::FirstArrivalTimes(*model_, sources, receivers, table);
     tableValid_ = status_ == model::TravelTimeStatus::Computed;
-    if (!tableValid_) return;
+    if (!tableValid_)
+      return;
     table_ = std::move(table);
     sources_ = std::move(sources);
     receivers_ = std::move(receivers);
@@ -111,5 +119,6 @@ void ModelOverlay::Compute() {
     }
     modelled_.push_back(std::move(m));
   }
-  if (picks_ > 0) rms_ = std::sqrt(sumSquares / static_cast<double>(picks_));
+  if (picks_ > 0)
+    rms_ = std::sqrt(sumSquares / static_cast<double>(picks_));
 }

@@ -22,7 +22,7 @@
 // One shot's modelled times: at its source (0) and at each picked receiver, by x.
 struct ModelledShot {
   std::vector<double> X, Time;
-  std::vector<double> ResidualX, Residual;  // one per pick, in the pick's order
+  std::vector<double> ResidualX, Residual; // one per pick, in the pick's order
 };
 
 class ModelOverlay {

@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +98,22 @@ TEST(ProgramTest, AnswersHelpVersionAndWrongOptionsFromTheShell) {
   const ProgramRun two = RunProgram("a.sgy b.sgy");
   EXPECT_EQ(two.status, UsageExitStatus);
   EXPECT_NE(two.output.find("only one file"), std::string::npos);
+
+  // An answer that cannot be written fails the run, as in the console programs.
+  const std::string err = ::testing::TempDir() + "wavoscan_full_" + std::to_string(::getpid());
+  for (const char* option : {"--help", "--version"}) {
+    const std::string command =
+        std::string("'") + KIT_WAVOSCAN + "' " + option + " >/dev/full 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << option;
+    std::ifstream said(err);
+    const std::string text((std::istreambuf_iterator<char>(said)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, std::string("Wavoscan: cannot write to standard output: ") +
+                        std::strerror(ENOSPC) + "\n")
+        << option;
+  }
+  std::remove(err.c_str());
 }
 
 // Over a plain ssh session, say: a clear line instead of Qt's abort and core dump.

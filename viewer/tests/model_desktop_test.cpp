@@ -4,10 +4,10 @@
 // View > Model on the screen. With KIT_SCREENSHOT_DIR set, each step leaves a picture.
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
 #include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QWidget>
 
 #include <chrono>
@@ -48,8 +48,8 @@ protected:
   void SetUp() override {
     if (!OnDesktop())
       GTEST_SKIP() << "needs a desktop: run through scripts/with-desktop";
-    folder_ = std::filesystem::temp_directory_path() /
-              ("model-desktop-" + std::to_string(::getpid()));
+    folder_ =
+        std::filesystem::temp_directory_path() / ("model-desktop-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
     // One shot at 0 into receivers every 8 m, picked on 500 over 2000 m/s.
     picking::ShotPicks shot;
@@ -79,10 +79,10 @@ protected:
     QWidget* chart = TravelTimeForm->Chart1->Widget();
     QWidget* top = chart->window();
     const QPoint origin = chart->mapTo(top, QPoint(0, 0));
-    const QImage shown = QGuiApplication::primaryScreen()
-                             ->grabWindow(top->winId(), origin.x(), origin.y(), chart->width(),
-                                          chart->height())
-                             .toImage();
+    const QImage shown =
+        QGuiApplication::primaryScreen()
+            ->grabWindow(top->winId(), origin.x(), origin.y(), chart->width(), chart->height())
+            .toImage();
     const ChartLayout l = LayoutChart(*TravelTimeForm->Chart1, TravelTimeForm->Chart1->Ranges(),
                                       QRectF(chart->rect()));
     const qreal ratio = shown.devicePixelRatio();
@@ -130,9 +130,8 @@ TEST_F(ModelDesktopTest, OpenAModelSeeItsLinesAndWatchThemFollowAnEdit) {
 
   // The user fixes the refractor in an editor and saves: the line moves onto the picks.
   SaveModel(2000);
-  ASSERT_TRUE(WaitUntil(
-      [] { return !LineShownAt(96, HeadTime(96, 500, 3000)); },
-      10 * TModelOverlay::WatchInterval))
+  ASSERT_TRUE(WaitUntil([] { return !LineShownAt(96, HeadTime(96, 500, 3000)); },
+                        10 * TModelOverlay::WatchInterval))
       << "the line left its old place";
   EXPECT_NEAR(TravelTimeForm->Model->ModelSeries(0)->YValues().back(), HeadTime(96, 500, 2000),
               0.05e-3);
@@ -144,7 +143,8 @@ TEST_F(ModelDesktopTest, OpenAModelSeeItsLinesAndWatchThemFollowAnEdit) {
   WaitUntil([] { return false; }, 300);
   EXPECT_EQ(TravelTimeForm->Model->State().Shots()[0].Time, before);
   TravelTimeForm->Model->ResidualsItem->Click();
-  ASSERT_TRUE(WaitUntil([] { return TravelTimeForm->Model->ResidualChart->Widget()->isVisible(); }));
+  ASSERT_TRUE(
+      WaitUntil([] { return TravelTimeForm->Model->ResidualChart->Widget()->isVisible(); }));
   QWidget* strip = TravelTimeForm->Model->ResidualChart->Widget();
   QWidget* status = TravelTimeForm->StatusBar->Widget();
   EXPECT_LT(strip->mapToGlobal(QPoint(0, 0)).y(), status->mapToGlobal(QPoint(0, 0)).y())
@@ -165,4 +165,4 @@ TEST_F(ModelDesktopTest, OpenAModelSeeItsLinesAndWatchThemFollowAnEdit) {
   EXPECT_TRUE(TakeMessages().empty());
 }
 
-}  // namespace
+} // namespace

@@ -122,7 +122,8 @@ TEST_F(ModelWindowTest, TheLinesFollowTheModelFileThroughItsEdits) {
   // A pick moved by hand moves the misfit with it.
   PickedShot& shot = *GatherForm->Session().Shots()[0];
   std::vector<picking::Pick> picks = shot.Edits.Picks();
-  for (picking::Pick& p : picks) p.Time -= 0.001;
+  for (picking::Pick& p : picks)
+    p.Time -= 0.001;
   (void)shot.Edits.ReplaceAll(picks);
   GatherForm->Session().Changed();
   Settle();
@@ -154,7 +155,8 @@ TEST_F(ModelWindowTest, ResidualsOnDemandAndRefusalsInVeltabsWords) {
   const TLineSeries* residuals = Overlay().ResidualSeries(1);
   ASSERT_NE(residuals, nullptr);
   ASSERT_EQ(residuals->Count(), 13);
-  for (const double ms : residuals->YValues()) EXPECT_NEAR(ms, 1.0, 0.05);
+  for (const double ms : residuals->YValues())
+    EXPECT_NEAR(ms, 1.0, 0.05);
   Overlay().ResidualsItem->Click();
   EXPECT_FALSE(Overlay().ResidualChart->Visible());
 
@@ -215,4 +217,4 @@ TEST_F(ModelWindowTest, ViewModelShowsTheSectionAndThePathsOfAShot) {
   EXPECT_EQ(section->BoundarySeries(1)->YValues().front(), 12.0);
 }
 
-}  // namespace
+} // namespace

@@ -2,6 +2,7 @@
 // windows where the window manager has them, its boxes, and a monkey of random clicks, drags,
 // keys and texts that must never crash it, hang it, or leave it with no window that takes
 // input. Input goes through the X server (XTest, by xdotool), so the manager sees it all.
+#include "files/testing/scratch_folder.h"
 #include "platform/forms/testing/desktop.h"
 #include "platform/forms/testing/x_probe.h"
 
@@ -72,19 +73,6 @@ std::string Quoted(const std::string& s) {
     out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
 }
-
-// A folder of its own, removed afterwards.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "wavoscan-desktop.XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 // Wavoscan as a child process, with a private, empty HOME.
 class Program {
@@ -224,13 +212,13 @@ protected:
   void SetUp() override {
     if (!OnDesktop())
       GTEST_SKIP() << "needs a desktop: run through scripts/with-desktop";
-    fs::create_directories(home.path);
-    fs::create_directories(work.path);
+    fs::create_directories(home.Path());
+    fs::create_directories(work.Path());
     // A broken file: the header and the first trace, then the file ends.
     std::ifstream in(fs::path(KIT_EXAMPLES_DIR) / "shot_gather.sgy", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(broken, std::ios::binary) << bytes.substr(0, 3600 + 2240 + 300);
-    program.emplace(home.path, work.path);
+    program.emplace(home.Path(), work.Path());
   }
   void TearDown() override {
     if (program)
@@ -241,14 +229,14 @@ protected:
   // Nothing may have been written to the user's files.
   void ExpectHomeEmpty() {
     std::vector<std::string> written;
-    for (const auto& entry : fs::recursive_directory_iterator(home.path))
+    for (const auto& entry : fs::recursive_directory_iterator(home.Path()))
       written.push_back(entry.path().string());
     EXPECT_EQ(written, std::vector<std::string>{});
   }
 
-  TempDir home, work;
+  files::testing::ScratchFolder home{"wavoscan-desktop"}, work{"wavoscan-desktop"};
   fs::path shot = fs::path(KIT_EXAMPLES_DIR) / "shot_gather.sgy";
-  fs::path broken = work.path / "broken.sgy";
+  fs::path broken = work.Path() / "broken.sgy";
   std::optional<Program> program;
   XProbe& x = Probe();
 };
@@ -479,7 +467,7 @@ TEST_F(WavoscanDesktop, MonkeyNeverCrashesHangsOrTrapsTheUser) {
   const std::vector<std::string> texts = {"0",   "1",     "23",  "99999", "-4", "0.5",
                                           "1e40", "1e10", "abc", "2.9",   "",   " 7 "};
   const std::vector<std::string> paths = {shot.string(), broken.string(),
-                                          (work.path / "missing.sgy").string(),
+                                          (work.Path() / "missing.sgy").string(),
                                           fs::path(KIT_EXAMPLES_DIR).string()};
   const int steps = 400;
   int trappedSince = -1, restarts = 0, pings = 0, boxesSeen = 0, taskBar = 0;

@@ -38,22 +38,20 @@ ViewerTest::ViewerTest() {
     if (c == '/')
       c = '_';
   }
-  dir_ = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
+  dir_ = std::make_unique<files::testing::ScratchFolder>(name);
   application_ = std::make_unique<TApplication>();
   Application->Initialize();
   CreateWavoscanForms();
 }
 
 ViewerTest::~ViewerTest() {
+  // The windows go before the folder of the files they show.
   application_.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
+  dir_.reset();
 }
 
 std::string ViewerTest::Write(const std::string& name, const segy_testing::File& file) {
-  const std::filesystem::path path = dir_ / name;
+  const std::filesystem::path path = dir_->Path() / name;
   segy_testing::Write(path, file);
   return path.string();
 }

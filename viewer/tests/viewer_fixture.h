@@ -10,11 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "files/testing/scratch_folder.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/testing/recording_dialogs.h"
+#include "segy/testing/segy_writer.h"
 #include "viewer/about_box.h"
 #include "viewer/spectrum_window.h"
-#include "segy/testing/segy_writer.h"
 #include "viewer/trace_window.h"
 #include "viewer/wavoview.h"
 
@@ -63,5 +64,5 @@ protected:
 private:
   TDialogProviderScope scope_{dialogs};
   std::unique_ptr<TApplication> application_;
-  std::filesystem::path dir_;
+  std::unique_ptr<files::testing::ScratchFolder> dir_;
 };

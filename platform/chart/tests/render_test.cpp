@@ -295,7 +295,7 @@ TEST_F(Render, InvertedAxisImageAndColorBarDrawWhereTheyBelong) {
   bar.Title = "m/s";
   bar.Min = 500;
   bar.Max = 2000;
-  bar.Palette = {0x000000FF, 0x00FF0000};  // red (slow), then blue (fast)
+  bar.Palette = {0x000000FF, 0x00FF0000}; // red (slow), then blue (fast)
   chart.SetColorBar(bar);
   l = Layout();
   EXPECT_LT(l.Plot.right(), plotRight - 20);
@@ -306,7 +306,7 @@ TEST_F(Render, InvertedAxisImageAndColorBarDrawWhereTheyBelong) {
 }
 
 TEST_F(Render, ADashedLineLeavesGapsAlongIt) {
-  series->SetXY({0, 5, 10}, {1, 1, 1});  // level, so each column crosses it once
+  series->SetXY({0, 5, 10}, {1, 1, 1}); // level, so each column crosses it once
   chart.LeftAxis.Title.SetCaption("");
   const auto redColumns = [this] {
     const QImage img = Image();
@@ -328,4 +328,4 @@ TEST_F(Render, ADashedLineLeavesGapsAlongIt) {
   EXPECT_GT(dashed, solid / 2);
 }
 
-}  // namespace
+} // namespace

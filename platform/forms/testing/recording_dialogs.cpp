@@ -28,6 +28,19 @@ bool TRecordingDialogs::OpenFile(const TOpenRequest& request, std::string& fileN
   return true;
 }
 
+bool TRecordingDialogs::OpenFiles(const TOpenRequest& request,
+                                  std::vector<std::string>& fileNames, int& filterIndex) {
+  if (OpenFilesAnswers.empty())
+    return TDialogProvider::OpenFiles(request, fileNames, filterIndex);
+  Opens.push_back(request);
+  if (WhileModal)
+    WhileModal();
+  fileNames = OpenFilesAnswers.front();
+  OpenFilesAnswers.pop_front();
+  filterIndex = OpenAnswerFilterIndex != 0 ? OpenAnswerFilterIndex : request.FilterIndex;
+  return !fileNames.empty();
+}
+
 bool TRecordingDialogs::PrinterSetup(QPrinter& printer) {
   ++PrinterSetups;
   if (WhileModal)

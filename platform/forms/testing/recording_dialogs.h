@@ -35,6 +35,8 @@ public:
   int DefaultMessageAnswer = 1; // IDOK
   std::deque<std::optional<std::string>> OpenAnswers; // a name means OK, nullopt Cancel
   int OpenAnswerFilterIndex = 0; // 0 keeps the request's index
+  // For a dialog that allows several files: these first, then OpenAnswers one at a time.
+  std::deque<std::vector<std::string>> OpenFilesAnswers;
   std::deque<bool> PrinterSetupAnswers;
   bool DefaultPrinterSetupAnswer = false;
   // Runs on the printer the set-up dialog was given, when it answers OK.
@@ -50,6 +52,8 @@ public:
 
   int MessageBox(const std::string& text, const std::string& caption, int flags) override;
   bool OpenFile(const TOpenRequest& request, std::string& fileName, int& filterIndex) override;
+  bool OpenFiles(const TOpenRequest& request, std::vector<std::string>& fileNames,
+                 int& filterIndex) override;
   bool PrinterSetup(QPrinter& printer) override;
   bool SaveFile(const TSaveRequest& request, std::string& fileName) override;
   std::unique_ptr<TProgressWindow> ShowProgress(const std::string& text,

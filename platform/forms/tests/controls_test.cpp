@@ -449,4 +449,4 @@ TEST_F(Controls, TimerRunsItsHandlerOnlyWhileEnabledAndAHandlerErrorIsReported) 
   EXPECT_EQ(ticks, stopped);
 }
 
-}  // namespace
+} // namespace

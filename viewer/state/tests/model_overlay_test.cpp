@@ -36,7 +36,8 @@ TEST(ModelOverlay, FollowsTheFileThroughReloadsAndKeepsTheLastGoodModel) {
   ModelOverlay overlay;
   // Shot at -10 m (so the model sits 10 m to the right), picks 1 ms late at 10..70 m.
   TravelTimeShot shot{-10, {}};
-  for (double x = 10; x <= 70; x += 20) shot.Picks.emplace_back(x, HeadTime(x + 10, 500, 2000) + 1e-3);
+  for (double x = 10; x <= 70; x += 20)
+    shot.Picks.emplace_back(x, HeadTime(x + 10, 500, 2000) + 1e-3);
   overlay.SetShots({shot});
   EXPECT_FALSE(overlay.RmsMisfit());
   ASSERT_EQ(overlay.Open(folder / "v.in", model::ModelUnits::Metres).Status,
@@ -75,4 +76,4 @@ TEST(ModelOverlay, FollowsTheFileThroughReloadsAndKeepsTheLastGoodModel) {
   EXPECT_NEAR(overlay.Shots()[0].Residual[0], 2e-3, 0.05e-3);
 }
 
-}  // namespace
+} // namespace
