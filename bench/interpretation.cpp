@@ -40,9 +40,8 @@ double Floor(const std::vector<picking::ShotPicks>& shots) {
       for (std::size_t t = 0; t < shot.Picks.size(); ++t)
         if (shot.Geometry[t].Offset * direction > 0.0)
           side.push_back({std::abs(shot.Geometry[t].Offset), shot.Picks[t].Time});
-      std::sort(side.begin(), side.end(), [](const auto& a, const auto& b) {
-        return a.Distance < b.Distance;
-      });
+      std::sort(side.begin(), side.end(),
+                [](const auto& a, const auto& b) { return a.Distance < b.Distance; });
       const model::SideFit fit = model::FitBranches(side, 1);
       sum += fit.Branches.empty() ? 0.0 : fit.Branches[0].Slowness;
     }
@@ -80,7 +79,9 @@ void BM_TwoLayersUndulating(benchmark::State& state) {
   model::testing::LineModel truth;
   truth.V1 = 700.0;
   truth.V2 = 2500.0;
-  truth.Refractor = [](double x) { return 10.0 + 2.5 * std::sin(2.0 * std::numbers::pi * x / 150.0); };
+  truth.Refractor = [](double x) {
+    return 10.0 + 2.5 * std::sin(2.0 * std::numbers::pi * x / 150.0);
+  };
   Line(state, truth, 2);
 }
 

@@ -392,10 +392,10 @@ LineFit FitLine(const std::vector<std::pair<double, double>>& picks) {
 
 // The picks of a line that a robust line keeps: of the lines through every pair of picks,
 // the one rising away from the source that most picks lie within a few noise deviations of
-// (among equals the one nearest the origin), and those picks. Nearly half the picks may be wild (the shot's own burst on the
-// nearest traces on both sides).
-std::vector<std::pair<double, double>> RobustInliers(
-    const std::vector<std::pair<double, double>>& picks, double noise) {
+// (among equals the one nearest the origin), and those picks. Nearly half the picks may be wild
+// (the shot's own burst on the nearest traces on both sides).
+std::vector<std::pair<double, double>>
+RobustInliers(const std::vector<std::pair<double, double>>& picks, double noise) {
   const double band = 3.0 * noise;
   std::size_t bestCount = 0;
   double bestMisfit = 0.0;
@@ -569,8 +569,10 @@ void MakeDepths(const Survey& survey, std::span<const TimeTermSolution> solution
     bool first = true;
     for (std::size_t i = 0; i < stations; ++i)
       if (refractor.Reversed[i]) {
-        refractor.MinDepth = first ? refractor.Depth[i] : std::min(refractor.MinDepth, refractor.Depth[i]);
-        refractor.MaxDepth = first ? refractor.Depth[i] : std::max(refractor.MaxDepth, refractor.Depth[i]);
+        refractor.MinDepth =
+            first ? refractor.Depth[i] : std::min(refractor.MinDepth, refractor.Depth[i]);
+        refractor.MaxDepth =
+            first ? refractor.Depth[i] : std::max(refractor.MaxDepth, refractor.Depth[i]);
         first = false;
       }
     top = refractor.Depth;
@@ -631,8 +633,7 @@ int FirstArrivalLayer(const Interpretation& model, std::size_t source, std::size
     const std::optional<SlownessPrior> branches = BranchSlowness(survey, l, noise);
     if (SolveTimeTerms(picks, survey.X, smoothing, noise, branches ? &*branches : nullptr,
                        solution) != TimeTermStatus::Solved ||
-        !std::any_of(solution.Reversed.begin(), solution.Reversed.end(),
-                     [](bool r) { return r; }))
+        !std::any_of(solution.Reversed.begin(), solution.Reversed.end(), [](bool r) { return r; }))
       return {InterpretStatus::Unresolved, NoShot, l};
     const double above = model.Layers.back().Velocity;
     if (solution.Slowness <= 0.0 || 1.0 / solution.Slowness <= above)
@@ -759,7 +760,8 @@ double ClippedMisfit(const Interpretation& model, const Survey& survey) {
   double sum = 0.0;
   for (const PlacedPick& p : survey.Picks) {
     const auto l = static_cast<std::size_t>(FirstArrivalLayer(model, p.Source, p.Receiver) - 1);
-    const double r = std::min(std::abs(p.Time - LayerTime(model, l, p.Source, p.Receiver)), MisfitClip);
+    const double r =
+        std::min(std::abs(p.Time - LayerTime(model, l, p.Source, p.Receiver)), MisfitClip);
     sum += r * r;
   }
   return std::sqrt(sum / static_cast<double>(survey.Picks.size()));
@@ -801,7 +803,8 @@ double ClippedMisfit(const Interpretation& model, const Survey& survey) {
     // Only a model that explains all the picks no worse: leaving good picks out of a poor
     // model would feed on itself.
     if (again.Outcome.Status != InterpretStatus::Interpreted ||
-        ClippedMisfit(again.Model, survey) > OutlierTolerance * ClippedMisfit(candidate.Model, survey))
+        ClippedMisfit(again.Model, survey) >
+            OutlierTolerance * ClippedMisfit(candidate.Model, survey))
       break;
     candidate = std::move(again);
     leftOut += far;
@@ -860,8 +863,8 @@ InterpretOutcome InterpretPicks(std::span<const picking::ShotPicks> shots,
 double ModelTime(const Interpretation& model, double sourceX, double receiverX) {
   const std::span<const double> x = model.StationX;
   const double dx = std::abs(receiverX - sourceX);
-  const double dz = Interpolate(x, model.SurfaceDepth, receiverX) -
-                    Interpolate(x, model.SurfaceDepth, sourceX);
+  const double dz =
+      Interpolate(x, model.SurfaceDepth, receiverX) - Interpolate(x, model.SurfaceDepth, sourceX);
   double best = std::hypot(dx, dz) / model.Layers[0].Velocity;
   for (std::size_t r = 0; r < model.Refractors.size(); ++r) {
     const std::span<const double> delay = model.Refractors[r].Delay;
@@ -896,9 +899,9 @@ InterceptStatus InterceptTimeModel(const picking::ShotPicks& shot, int layers,
         return false;
     return true;
   };
-  SideFit fit =
-      layers != 0 ? FitBranches(side, static_cast<std::size_t>(std::clamp(layers, 2, MaxLayers)))
-                  : FitSide(side, MaxLayers, PickNoise(curves));
+  SideFit fit = layers != 0
+                    ? FitBranches(side, static_cast<std::size_t>(std::clamp(layers, 2, MaxLayers)))
+                    : FitSide(side, MaxLayers, PickNoise(curves));
   // Left open, a third run that is no faster is the noise of the second: two layers.
   if (layers == 0 && fit.Branches.size() > 2 && !faster(fit))
     fit = FitBranches(side, 2);
@@ -922,8 +925,8 @@ InterceptStatus InterceptTimeModel(const picking::ShotPicks& shot, int layers,
     for (std::size_t upper = 0; upper + 1 < r; ++upper)
       delay -= thickness[upper] *
                std::sqrt(slowness[upper] * slowness[upper] - slowness[r] * slowness[r]);
-    const double h = std::max(0.0, delay / std::sqrt(slowness[r - 1] * slowness[r - 1] -
-                                                     slowness[r] * slowness[r]));
+    const double h = std::max(
+        0.0, delay / std::sqrt(slowness[r - 1] * slowness[r - 1] - slowness[r] * slowness[r]));
     thickness.push_back(h);
     depth += h;
     model.Depth.push_back(depth);

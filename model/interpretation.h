@@ -83,8 +83,8 @@ struct RefractorEstimate {
 
 // A branch left out because its layer came out slower than the one above.
 struct DroppedBranch {
-  int Layer = 0;          // 1-based, the layer it would have been
-  double Velocity = 0.0;  // m/s, what it came out at
+  int Layer = 0;         // 1-based, the layer it would have been
+  double Velocity = 0.0; // m/s, what it came out at
   double VelocityAbove = 0.0;
   std::size_t Picks = 0;
 };
@@ -97,28 +97,28 @@ struct Interpretation {
   double Datum = 0.0;                // elevation of depth 0, metres
   std::vector<LayerEstimate> Layers; // from the top; the last lies below the deepest refractor
   std::vector<RefractorEstimate> Refractors; // Refractors[i] is the top of Layers[i + 1]
-  double Noise = 0.0;          // the picks' noise, seconds
+  double Noise = 0.0;                        // the picks' noise, seconds
   double DelayTimeMisfit = 0.0; // RMS of the picks against the delay-time model, seconds
   std::size_t PicksUsed = 0;
   std::size_t PicksLeftOut = 0; // far off the model, or in runs that fall away from the source
   // Used[shot][trace]: the pick took part (short rows and missing shots: it did not; nor do
   // picks at their own source, or of a dropped branch).
   std::vector<std::vector<bool>> Used;
-  bool DepthsClamped = false; // a refractor came out above the one over it somewhere and
-                              // was set just under it
+  bool DepthsClamped = false;           // a refractor came out above the one over it somewhere and
+                                        // was set just under it
   std::optional<DroppedBranch> Dropped; // only when the number of layers was left open
 };
 
 enum class InterpretStatus {
   Interpreted,
-  NoPicks,      // no picked trace at all
-  NoGeometry,   // a shot whose picked traces all lie at its source: no distances
-  SingleShot,   // one source position: nothing is reversed
-  NoBranches,   // a shot's picks do not form travel-time branches (Shot), or no shot shows
-                // the branch of a layer (Layer; Shot is NoShot)
-  SlowerLayer,  // layer Layer comes out slower than the one above
-  Unreversed,   // refractor at the top of layer Layer has head waves from one side only
-  Unresolved,   // the picks do not fix the delays (no smoothing and gaps, say)
+  NoPicks,         // no picked trace at all
+  NoGeometry,      // a shot whose picked traces all lie at its source: no distances
+  SingleShot,      // one source position: nothing is reversed
+  NoBranches,      // a shot's picks do not form travel-time branches (Shot), or no shot shows
+                   // the branch of a layer (Layer; Shot is NoShot)
+  SlowerLayer,     // layer Layer comes out slower than the one above
+  Unreversed,      // refractor at the top of layer Layer has head waves from one side only
+  Unresolved,      // the picks do not fix the delays (no smoothing and gaps, say)
   TooManyStations, // more than MaxStations distinct source and receiver positions
 };
 

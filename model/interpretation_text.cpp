@@ -72,15 +72,13 @@ std::string InterceptOfferText(const picking::ShotPicks& shot, int layers) {
                      Shortest(intercept.SourceX) +
                      " m, as if the layers were flat (apparent velocities; nothing written):\n";
   for (std::size_t l = 0; l < intercept.Velocity.size(); ++l) {
-    text += "  layer " + std::to_string(l + 1) + ": " +
-            Fixed(intercept.Velocity[l], 1) + " m/s";
+    text += "  layer " + std::to_string(l + 1) + ": " + Fixed(intercept.Velocity[l], 1) + " m/s";
     if (l > 0)
-      text += ", top " + Fixed(intercept.Depth[l - 1], 2) + " m under the shot (intercept " + Fixed(intercept.Intercept[l - 1] * 1000.0, 2) +
-              " ms)";
+      text += ", top " + Fixed(intercept.Depth[l - 1], 2) + " m under the shot (intercept " +
+              Fixed(intercept.Intercept[l - 1] * 1000.0, 2) + " ms)";
     text += "\n";
   }
   return text;
 }
-
 
 } // namespace model

@@ -36,8 +36,7 @@ double SectionShift(const Interpretation& model) {
   return ChosenShift(model.StationX);
 }
 
-SectionModel InterpretedSection(const Interpretation& model, double shift,
-                                double metresPerUnit) {
+SectionModel InterpretedSection(const Interpretation& model, double shift, double metresPerUnit) {
   const std::vector<std::size_t> nodes = NodeStations(model);
   SectionModel section;
   section.Decimals = metresPerUnit == 1.0 ? 2 : 5;

@@ -106,7 +106,9 @@ double RootMeanSquare(const std::vector<double>& v) {
   return v.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(v.size()));
 }
 
-std::string Layers(std::size_t n) { return std::to_string(n) + (n == 1 ? " layer" : " layers"); }
+std::string Layers(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " layer" : " layers");
+}
 
 } // namespace
 
@@ -260,8 +262,8 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
   LayeredModel layered;
   if (const ModelFileOutcome read = ReadModelBytes(text, line.Units, layered);
       read.Status != ModelFileStatus::Read) {
-    err("the model made from " + line.Picks + " is refused by veltab's reader: " +
-        ModelRefusalText(read) + "; nothing written");
+    err("the model made from " + line.Picks +
+        " is refused by veltab's reader: " + ModelRefusalText(read) + "; nothing written");
     return 1;
   }
   std::vector<double> sources, receivers, picked;

@@ -14,8 +14,7 @@ public:
 
   // Adds one row sum_k c_k u_{i_k} = t, given as (index, coefficient) pairs.
   template <std::size_t K>
-  void AddRow(const std::array<std::size_t, K>& index, const std::array<double, K>& c,
-              double t) {
+  void AddRow(const std::array<std::size_t, K>& index, const std::array<double, K>& c, double t) {
     for (std::size_t p = 0; p < K; ++p) {
       b_[index[p]] += c[p] * t;
       for (std::size_t q = 0; q < K; ++q)
@@ -73,9 +72,9 @@ private:
 
 } // namespace
 
-TimeTermStatus SolveTimeTerms(std::span<const HeadWavePick> picks,
-                              std::span<const double> stationX, double smoothing, double noise,
-                              const SlownessPrior* prior, TimeTermSolution& out) {
+TimeTermStatus SolveTimeTerms(std::span<const HeadWavePick> picks, std::span<const double> stationX,
+                              double smoothing, double noise, const SlownessPrior* prior,
+                              TimeTermSolution& out) {
   const std::size_t stations = stationX.size();
   std::vector<bool> active(stations, false);
   std::vector<bool> left(stations, false);
@@ -102,8 +101,7 @@ TimeTermStatus SolveTimeTerms(std::span<const HeadWavePick> picks,
   NormalEquations equations(n);
   for (const HeadWavePick& p : picks)
     equations.AddRow<3>({0, unknown[p.Source], unknown[p.Receiver]},
-                        {std::abs(stationX[p.Receiver] - stationX[p.Source]), 1.0, 1.0},
-                        p.Time);
+                        {std::abs(stationX[p.Receiver] - stationX[p.Source]), 1.0, 1.0}, p.Time);
   for (std::size_t k = 1; k + 1 < order.size(); ++k) {
     const double h1 = stationX[order[k]] - stationX[order[k - 1]];
     const double h2 = stationX[order[k + 1]] - stationX[order[k]];
@@ -111,8 +109,8 @@ TimeTermStatus SolveTimeTerms(std::span<const HeadWavePick> picks,
     const double mean = 0.5 * (h1 + h2);
     const double c1 = mean * mean * 2.0 / (h1 * (h1 + h2));
     const double c3 = mean * mean * 2.0 / (h2 * (h1 + h2));
-    equations.AddRow<3>({k, k + 1, k + 2},
-                        {smoothing * c1, -smoothing * (c1 + c3), smoothing * c3}, 0.0);
+    equations.AddRow<3>({k, k + 1, k + 2}, {smoothing * c1, -smoothing * (c1 + c3), smoothing * c3},
+                        0.0);
   }
   if (prior != nullptr && prior->Error > 0.0) {
     const double weight = noise / prior->Error;

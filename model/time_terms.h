@@ -23,11 +23,11 @@ struct HeadWavePick {
 
 struct TimeTermSolution {
   double Slowness = 0.0;
-  double SlownessError = 0.0;  // one standard error, s/m
-  std::vector<double> Delay;   // one a station, seconds; 0 where not Active
-  std::vector<bool> Active;    // a pick names the station
-  std::vector<bool> Reversed;  // picks with the other end on either side name it
-  double SquaredMisfit = 0.0;  // of the pick rows, s^2
+  double SlownessError = 0.0; // one standard error, s/m
+  std::vector<double> Delay;  // one a station, seconds; 0 where not Active
+  std::vector<bool> Active;   // a pick names the station
+  std::vector<bool> Reversed; // picks with the other end on either side name it
+  double SquaredMisfit = 0.0; // of the pick rows, s^2
 };
 
 // What the refractor's branches alone say of its slowness, s/m with one standard error:

@@ -1,7 +1,7 @@
 #include "model/v_in_writer.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 

@@ -6,10 +6,10 @@
 // out: that is where veltab's reader ends a complete model.
 //
 // Every number is written with its decimal point, so no implied decimals apply, and with
-// the section's decimals, fewer where the 7 columns are too narrow for them. veltab keeps a block's nodes up to the first one at the
-// model's right end (the largest x of boundary 1), so every block ends at that x and no
-// node before it does. Values are in the model's units as given (m or km); positions must
-// be non-negative and ascending.
+// the section's decimals, fewer where the 7 columns are too narrow for them. veltab keeps a block's
+// nodes up to the first one at the model's right end (the largest x of boundary 1), so every block
+// ends at that x and no node before it does. Values are in the model's units as given (m or km);
+// positions must be non-negative and ascending.
 
 #include <cstddef>
 #include <string>
@@ -36,7 +36,7 @@ inline constexpr int VInFieldWidth = 7;
 
 enum class VInStatus {
   Written,
-  BadShape,    // counts that do not agree, fewer than two nodes, or no layer
+  BadShape, // counts that do not agree, fewer than two nodes, or no layer
   TooManyNodes,
   TooManyLayers,
   BadPosition, // a negative position, or two that the text cannot tell apart

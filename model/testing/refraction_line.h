@@ -21,7 +21,7 @@ namespace model::testing {
 struct LineModel {
   double V1 = 600.0;
   double V2 = 2200.0;
-  double V3 = 0.0;  // 0: two layers
+  double V3 = 0.0; // 0: two layers
   // Depth below the datum (elevation 0) of the surface and of each refractor, at x.
   std::function<double(double)> Surface = [](double) { return 0.0; };
   std::function<double(double)> Refractor = [](double) { return 12.0; };

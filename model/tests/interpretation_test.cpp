@@ -34,7 +34,9 @@ struct AccuracyCase {
   bool Defective = false; // wild picks inflate the noise the picks show
 };
 
-void PrintTo(const AccuracyCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const AccuracyCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 std::vector<AccuracyCase> AccuracyCases() {
   const std::vector<double> spread = EvenPositions(0.0, 5.0, 48);
@@ -160,8 +162,7 @@ TEST_P(Accuracy, VelocitiesAndDepthsOfTheKnownModel) {
         continue;
       const double x = model.StationX[i];
       const double surface = c.Model.Surface(x);
-      const double trueDepth =
-          (r == 0 ? c.Model.Refractor(x) : c.Model.FlatRefractor3) - surface;
+      const double trueDepth = (r == 0 ? c.Model.Refractor(x) : c.Model.FlatRefractor3) - surface;
       const double depth = refractor.Depth[i] - model.SurfaceDepth[i];
       EXPECT_NEAR(depth, trueDepth, std::max(0.5, 0.05 * trueDepth))
           << "refractor " << r + 2 << " at x = " << x;
@@ -210,8 +211,7 @@ TEST(Refusal, BadPicksAreRefusedAndNothingIsMade) {
     layout.Sources = {120.0};
     cases.push_back({"SingleShot", MakeLine({}, layout), 0, {InterpretStatus::SingleShot}});
     layout.Sources = {120.0, 120.0};
-    cases.push_back({"TwoShotsAtOnePlace", MakeLine({}, layout), 0,
-                     {InterpretStatus::SingleShot}});
+    cases.push_back({"TwoShotsAtOnePlace", MakeLine({}, layout), 0, {InterpretStatus::SingleShot}});
   }
   {
     std::vector<picking::ShotPicks> shots = MakeLine({}, SmallLayout());
@@ -234,7 +234,8 @@ TEST(Refusal, BadPicksAreRefusedAndNothingIsMade) {
     // Head waves only ever travel right: slowness and dip cannot be told apart.
     LineLayout layout = SmallLayout();
     layout.Sources = {-30.0, -20.0};
-    cases.push_back({"Unreversed", MakeLine({}, layout), 2, {InterpretStatus::Unreversed, NoShot, 2}});
+    cases.push_back(
+        {"Unreversed", MakeLine({}, layout), 2, {InterpretStatus::Unreversed, NoShot, 2}});
   }
   {
     // Beyond 150 m from each source the times grow slower than the refractor allows.

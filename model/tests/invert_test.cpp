@@ -103,8 +103,9 @@ TEST(Invert, WritesAModelVeltabConvertsAndTimesMeasures) {
     ASSERT_FALSE(rms.empty()) << run.Out;
     EXPECT_LT(std::stod(rms), 1.0) << run.Out;
 
-    const ProgramRun times = RunIn(scratch, REFRACTION_MODEL,
-                                   {"times", "line.v.in", "line.sgt", "-o", "t.csv", "--units", units});
+    const ProgramRun times =
+        RunIn(scratch, REFRACTION_MODEL,
+              {"times", "line.v.in", "line.sgt", "-o", "t.csv", "--units", units});
     ASSERT_EQ(times.Status, 0) << times.Err;
     EXPECT_EQ(RmsOf(times.Out), rms) << times.Out;
 
@@ -135,7 +136,9 @@ TEST(Invert, RefusalsAndUsageErrorsWriteNothing) {
   } cases[] = {
       {{"one.sgt", "-o", "m.v.in"}, 1, "one.sgt: the picks come from one shot position only"},
       {{"one.sgt", "-o", "m.v.in"}, 1, "intercept-time model under the shot at -60 m"},
-      {{"nowhere.csv", "-o", "m.v.in"}, 1, "nowhere.csv: shot 2 has every picked trace at its source"},
+      {{"nowhere.csv", "-o", "m.v.in"},
+       1,
+       "nowhere.csv: shot 2 has every picked trace at its source"},
       {{"broken.csv", "-o", "m.v.in"}, 1, "broken.csv line 1 "},
       {{"missing.sgt", "-o", "m.v.in"}, 1, "missing.sgt cannot be opened"},
       {{"line.sgt"}, 2, "no output file given"},

@@ -22,10 +22,10 @@ TEST(VInField, SevenColumnsWithThePointAndTheDecimalsThatFit) {
     int Decimals;
     const char* Text;
   } cases[] = {
-      {0.0, 2, "   0.00"},     {-0.0, 2, "   0.00"},    {235.0, 2, " 235.00"},
-      {2154.07, 2, "2154.07"},  {12345.6, 2, "12345.6"}, {99999.94, 2, "99999.9"},
-      {999999.0, 2, ""},        {0.235, 5, "0.23500"},   {12.3456789, 5, "12.3457"},
-      {-3.25, 5, "-3.2500"},    {0.000004, 5, "0.00000"}, {2.5, 9, "2.50000"},
+      {0.0, 2, "   0.00"},     {-0.0, 2, "   0.00"},     {235.0, 2, " 235.00"},
+      {2154.07, 2, "2154.07"}, {12345.6, 2, "12345.6"},  {99999.94, 2, "99999.9"},
+      {999999.0, 2, ""},       {0.235, 5, "0.23500"},    {12.3456789, 5, "12.3457"},
+      {-3.25, 5, "-3.2500"},   {0.000004, 5, "0.00000"}, {2.5, 9, "2.50000"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(VInField(c.Value, c.Decimals), c.Text) << c.Value;
@@ -94,7 +94,8 @@ TEST(WriteVIn, RefusesWhatTheTextCannotHoldAndWritesNothing) {
       {"SameText", [](SectionModel& s) { s.X[2] = s.X[1] + 1e-6; }, VInStatus::BadPosition},
       {"WideDepth", [](SectionModel& s) { s.BoundaryDepth[2][0] = 1e7; }, VInStatus::TooWide},
       {"WideVelocity", [](SectionModel& s) { s.Velocity[1] = 1e8; }, VInStatus::TooWide},
-      {"VelocityRoundsToZero", [](SectionModel& s) { s.Velocity[0] = 4e-6; }, VInStatus::BadVelocity},
+      {"VelocityRoundsToZero", [](SectionModel& s) { s.Velocity[0] = 4e-6; },
+       VInStatus::BadVelocity},
   };
   for (const auto& c : cases) {
     SectionModel section = TwoLayers(12);

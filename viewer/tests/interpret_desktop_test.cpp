@@ -1,6 +1,7 @@
 // Model > Interpret picks... on a real desktop (Xvfb with openbox), at each screen scale:
 // chosen through the keys of the menu (the popup the window manager lets it open), the
-// model saved where the dialog says and its lines over the picks at once. With KIT_SCREENSHOT_DIR set, it leaves a picture.
+// model saved where the dialog says and its lines over the picks at once. With KIT_SCREENSHOT_DIR
+// set, it leaves a picture.
 #include <QApplication>
 #include <QProcess>
 #include <QWidget>
