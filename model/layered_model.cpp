@@ -26,8 +26,12 @@ double ValueAt(const ModelPolyline& line, double x) {
   const auto i = static_cast<std::size_t>(after - xs.begin());
   const double x0 = xs[i - 1], x1 = xs[i];
   const double v0 = line.Value[i - 1], v1 = line.Value[i];
-  // x0 < x <= ... < x1 here, so the width is never 0.
-  return v0 + (v1 - v0) * ((x - x0) / (x1 - x0));
+  // x0 <= x < x1 here, so the width is never 0; the weighted sum keeps a value between two
+  // positive ones positive, as v0 + (v1 - v0) t does not once t rounds to 1.
+  if (v0 == v1)
+    return v0;
+  const double t = (x - x0) / (x1 - x0);
+  return v0 * (1.0 - t) + v1 * t;
 }
 
 double BoundaryDepthAt(const LayeredModel& model, std::size_t b, double x) {
@@ -59,8 +63,10 @@ double LayerVelocityAt(const LayeredModel& model, std::size_t l, double x, doubl
   const double vTop = ValueAt(model.Layers[l].Top, x);
   if (!(bottom > top)) return vTop;
   const double vBottom = ValueAt(model.Layers[l].Bottom, x);
+  if (vTop == vBottom)
+    return vTop;
   const double f = std::clamp((z - top) / (bottom - top), 0.0, 1.0);
-  return vTop + (vBottom - vTop) * f;
+  return vTop * (1.0 - f) + vBottom * f;
 }
 
 std::optional<double> VelocityAt(const LayeredModel& model, double x, double z) {

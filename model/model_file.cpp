@@ -87,6 +87,15 @@ ModelFileOutcome ReadText(const converter::ByteSource& source, ModelUnits units,
   }
 }
 
+ModelFileOutcome TooLong() {
+  const std::size_t limit = LargestBinaryModel();
+  return Refused(ModelFileStatus::BinaryRefused, ModelFileKind::Binary,
+                 "byte " + std::to_string(limit) +
+                     ": the file goes on past the largest v.bin veltab writes (" +
+                     std::to_string(limit) + " bytes)",
+                 limit);
+}
+
 bool LooksBinary(std::string_view head) {
   return head.substr(0, ValueSize).find('\0') != std::string_view::npos;
 }
@@ -138,7 +147,7 @@ std::size_t LargestBinaryModel() {
 
 ModelFileOutcome DecodeBinaryModelFile(std::span<const unsigned char> bytes, ModelBlocks& out) {
   BinaryCursor in(bytes);
-  const auto refuse = [&in](std::size_t byte, const std::string& why) {
+  const auto refuse = [](std::size_t byte, const std::string& why) {
     return Refused(ModelFileStatus::BinaryRefused, ModelFileKind::Binary,
                    "byte " + std::to_string(byte) + ": " + why, byte);
   };
@@ -217,6 +226,8 @@ ModelFileOutcome DecodeBinaryModelFile(std::span<const unsigned char> bytes, Mod
 
 ModelFileOutcome ReadModelBytes(std::string_view bytes, ModelUnits units, LayeredModel& out) {
   if (!LooksBinary(bytes)) return ReadText(converter::MemorySource(bytes), units, out);
+  if (bytes.size() > LargestBinaryModel())
+    return TooLong();
   ModelBlocks blocks;
   const auto decoded = DecodeBinaryModelFile(
       std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), blocks);
@@ -240,11 +251,7 @@ ModelFileOutcome ReadModelFile(const std::filesystem::path& path, ModelUnits uni
       head.append(chunk.data(), n);
       if (head.size() >= ValueSize && !LooksBinary(head)) break;
       if (head.size() > limit)
-        return Refused(ModelFileStatus::BinaryRefused, ModelFileKind::Binary,
-                       "byte " + std::to_string(limit) +
-                           ": the file goes on past the largest v.bin veltab writes (" +
-                           std::to_string(limit) + " bytes)",
-                       limit);
+        return TooLong();
     }
     if (LooksBinary(head)) return ReadModelBytes(head, units, out);
     std::size_t replayed = 0;

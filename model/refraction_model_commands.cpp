@@ -6,13 +6,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "model/invert_run.h"
 #include "model/times_run.h"
 
 namespace model {
 namespace {
 
 constexpr std::array SubcommandTable{
-    Subcommand{"times", "first-arrival times of a model at the picks, and the misfit", RunTimes},
+    Subcommand{"times", "first-arrival times of a model at the picks, and the misfit", TimesUsage,
+               RunTimes},
+    Subcommand{"invert", "a layered model from the picks, written as v.in", InvertUsage, RunInvert},
 };
 
 std::string Program() { return std::string(RefractionModelName); }
@@ -39,7 +42,10 @@ std::string RefractionModelUsage() {
   for (const Subcommand& s : Subcommands()) {
     std::string name(s.Name);
     name.resize(std::max<std::size_t>(name.size() + 2, 10), ' ');
-    text += "  " + name + std::string(s.Summary) + "\n";
+    text += "  ";
+    text += name;
+    text += s.Summary;
+    text += '\n';
   }
   text +=
       "\nOptions:\n"
@@ -48,6 +54,11 @@ std::string RefractionModelUsage() {
       "\n"
       "Exit status: 0 done; 1 an input was refused or an output could not be written (each\n"
       "is named with the reason, and nothing is written); 2 bad usage.\n";
+  // Appended piece by piece: a literal + string here trips g++ 12's -Wrestrict in release.
+  for (const Subcommand& s : Subcommands()) {
+    text += '\n';
+    text += s.Usage;
+  }
   return text;
 }
 

@@ -26,12 +26,13 @@ struct ConsoleStreams {
 struct Subcommand {
   std::string_view Name;
   std::string_view Summary;
+  std::string_view Usage; // its own --help, shown in the program's too
   int (*Run)(const std::vector<std::string>& arguments, ConsoleStreams streams);
 };
 
 [[nodiscard]] std::span<const Subcommand> Subcommands();
 
-// The program's own --help: the usage and every subcommand's summary.
+// The program's own --help: the usage, every subcommand's summary, then each one's help.
 [[nodiscard]] std::string RefractionModelUsage();
 
 // The whole program on its arguments (without the program name): the exit status.

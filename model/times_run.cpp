@@ -14,6 +14,7 @@
 
 #include "files/whole_file.h"
 #include "model/model_file.h"
+#include "model/survey_shift.h"
 #include "model/travel_times.h"
 #include "picking/pick_files.h"
 #include "picking/save_file.h"
@@ -116,21 +117,6 @@ std::string PickFileWhy(picking::PickFileStatus status) {
   return "cannot be read";
 }
 
-std::string TravelTimeWhy(TravelTimeStatus status) {
-  switch (status) {
-  case TravelTimeStatus::Computed:
-    return "computed";
-  case TravelTimeStatus::NotFinite:
-    return "a position is not a finite number";
-  case TravelTimeStatus::TooLarge:
-    return "the survey and the model span more than " + std::to_string(MaxTravelTimeColumns) +
-           " columns of nodes (" + Shortest(TravelTimeSettings{}.Spacing) + " m apart)";
-  case TravelTimeStatus::Unreached:
-    return "the model's layers pinch out between a source and a receiver, so no path joins them";
-  }
-  return "no times";
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   return std::filesystem::equivalent(a, b, error) && !error;
@@ -226,11 +212,12 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
   };
   switch (line.Do) {
   case TimesCommandLine::Action::Help:
-    return out(TimesUsage);
+    return out(std::string(TimesUsage));
   case TimesCommandLine::Action::Version:
     return out(Program + " " + std::string(RefractionModelVersion) + "\n");
   case TimesCommandLine::Action::UsageError:
-    (void)WriteConsole(streams.Err, Program + " times: " + line.Error + "\n" + TimesUsage);
+    (void)WriteConsole(streams.Err,
+                       Program + " times: " + line.Error + "\n" + std::string(TimesUsage));
     return 2;
   case TimesCommandLine::Action::Compute:
     break;
@@ -268,10 +255,10 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
     return 1;
   }
 
-  // Positions go onto the model's axis, which starts at 0.
-  double leftmost = rows.front().SourceX;
-  for (const PickRow& r : rows) leftmost = std::min({leftmost, r.SourceX, r.ReceiverX});
-  const double shift = line.Shift.value_or(leftmost < 0.0 ? -leftmost : 0.0);
+  std::vector<double> positions;
+  for (const PickRow& r : rows)
+    positions.insert(positions.end(), {r.SourceX, r.ReceiverX});
+  const double shift = line.Shift.value_or(ChosenShift(positions));
 
   std::vector<double> sources, receivers;
   for (const PickRow& r : rows) {
@@ -287,7 +274,7 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
   TravelTimeTable table;
   if (const TravelTimeStatus s = FirstArrivalTimes(layered, sourceAxis, receiverAxis, table);
       s != TravelTimeStatus::Computed) {
-    err(line.Picks + ": no times: " + TravelTimeWhy(s));
+    err(line.Picks + ": no times: " + TravelTimeStatusText(s));
     return 1;
   }
   const auto index = [](const std::vector<double>& axis, double x) {
@@ -316,11 +303,7 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
     return 1;
   }
   const double rms = std::sqrt(sumSquares / static_cast<double>(rows.size()));
-  const std::string shiftWords =
-      Shortest(shift) + " m " +
-      (line.Shift ? std::string("(given)")
-                  : std::string(shift == 0.0 ? "(no position is negative)"
-                                             : "(chosen: the leftmost position goes to 0)"));
+  const std::string shiftWords = ShiftWords(shift, line.Shift.has_value());
   return out(Program + ": wrote " + line.Output + "\n" +
              Program + ": " + std::to_string(rows.size()) + (rows.size() == 1 ? " pick" : " picks") +
              ", RMS misfit " + Fixed(rms * 1000.0, 3) + " ms, largest residual " +

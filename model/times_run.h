@@ -27,7 +27,7 @@ struct TimesCommandLine {
   std::string Error;            // for UsageError
 };
 
-inline constexpr const char* TimesUsage =
+inline constexpr std::string_view TimesUsage =
     "Usage: refraction-model times MODEL PICKS -o TIMES.csv [options]\n"
     "Computes the first-arrival times of a layered model for the source and receiver of\n"
     "every pick and writes them beside the picked times: one row a pick, columns\n"

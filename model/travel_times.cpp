@@ -5,22 +5,25 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <queue>
+#include <string>
 #include <thread>
 
 namespace model {
 namespace {
 
-// A gradient layer of any other shape gets this many node levels at most, and its edges
-// reach this far: enough angles for the network, bounded work.
-constexpr std::size_t MaxGeneralLevels = 8;
-constexpr double GeneralReach = 10.0;  // metres
 constexpr double SlopeTolerance = 1e-9;
 
 enum class LayerKind {
-  Uniform,       // one velocity everywhere: straight rays
-  FlatGradient,  // flat top and bottom, velocity linear in depth alone: circular rays
-  General,       // anything else: levels inside and short edges
+  Uniform,      // one velocity everywhere: straight rays
+  FlatGradient, // flat top and bottom, velocity linear in depth alone: circular rays
+  General,      // anything else: circular rays of the field fitted at each edge's ends
+};
+
+// Velocity and its gradient at a node, in the layer an edge runs in.
+struct Local {
+  double V = 0, Gx = 0, Gz = 0;
 };
 
 struct Edge {
@@ -34,9 +37,10 @@ struct LayerShape {
   LayerKind Kind = LayerKind::General;
   double Velocity = 0.0;  // Uniform
   double Top = 0.0, Bottom = 0.0, V0 = 0.0, Gradient = 0.0;  // FlatGradient: v = V0 + Gradient z
-  std::size_t Levels = 1;
-  // Node of level k in column c: Nodes[c * (Levels + 1) + k].
+  // The layer's top and bottom node in column c: Nodes[2 c] and Nodes[2 c + 1] (one node
+  // where the layer pinches out). Rays inside a layer need no more: each is one edge.
   std::vector<std::uint32_t> Nodes;
+  std::vector<Local> Field; // General: by node number, for this layer's nodes
 };
 
 struct Network {
@@ -76,12 +80,71 @@ double ArcExtreme(double x1, double z1, double x2, double z2, double v0, double 
   return inside ? zc - r : std::min(z1, z2);
 }
 
+struct Span {
+  double Left, Right;
+};
+
+Span SpanOf(const LayeredModel& model, std::span<const double> a, std::span<const double> b) {
+  const ModelExtent extent = NodeExtent(model);
+  Span s{extent.Left, extent.Right};
+  for (const double x : a)
+    s.Left = std::min(s.Left, x), s.Right = std::max(s.Right, x);
+  for (const double x : b)
+    s.Left = std::min(s.Left, x), s.Right = std::max(s.Right, x);
+  return s;
+}
+
+// The circular ray between p and q in the field v = v1 + G (r - p): its centre and radius,
+// and the angles of p and q from the centre, measured from the gradient's direction (the
+// ray lies on the side of the centre the gradient points to). False when the ray is straight
+// (no gradient, or the chord runs along it).
+struct Circle {
+  double Cx = 0, Cz = 0, R = 0, Along = 0, From = 0, To = 0;
+};
+
+bool RayCircle(double x1, double z1, double x2, double z2, double v1, double gx, double gz,
+               Circle& c) {
+  const double g2 = gx * gx + gz * gz;
+  if (!(g2 > 0.0))
+    return false;
+  const double g = std::sqrt(g2);
+  const double p0x = x1 - v1 * gx / g2, p0z = z1 - v1 * gz / g2;
+  const double ux = -gz / g, uz = gx / g;
+  const double wx = x2 - x1, wz = z2 - z1;
+  const double denom = 2.0 * (ux * wx + uz * wz);
+  if (std::fabs(denom) < 1e-12 * std::hypot(wx, wz))
+    return false;
+  const double s =
+      ((x2 * x2 + z2 * z2) - (x1 * x1 + z1 * z1) - 2.0 * (p0x * wx + p0z * wz)) / denom;
+  c.Cx = p0x + s * ux;
+  c.Cz = p0z + s * uz;
+  c.R = std::hypot(x1 - c.Cx, z1 - c.Cz);
+  c.Along = std::atan2(gz, gx);
+  const auto from = [&](double x, double z) {
+    return std::remainder(std::atan2(z - c.Cz, x - c.Cx) - c.Along, 2.0 * std::numbers::pi);
+  };
+  c.From = from(x1, z1);
+  c.To = from(x2, z2);
+  return true;
+}
+
+// The point of the ray farthest along the gradient: the circle's own where the ray passes
+// it, else an end.
+void RayExtreme(const Circle& c, double x1, double z1, double x2, double z2, double gx, double gz,
+                double& x, double& z) {
+  if ((c.From <= 0.0) != (c.To <= 0.0)) {
+    x = c.Cx + c.R * std::cos(c.Along);
+    z = c.Cz + c.R * std::sin(c.Along);
+  } else if (gx * (x2 - x1) + gz * (z2 - z1) > 0.0) {
+    x = x2, z = z2;
+  } else {
+    x = x1, z = z1;
+  }
+}
+
 std::vector<double> Columns(const LayeredModel& model, std::span<const double> a,
                             std::span<const double> b, double spacing, bool& tooLarge) {
-  const ModelExtent extent = NodeExtent(model);
-  double left = extent.Left, right = extent.Right;
-  for (const double x : a) left = std::min(left, x), right = std::max(right, x);
-  for (const double x : b) left = std::min(left, x), right = std::max(right, x);
+  const auto [left, right] = SpanOf(model, a, b);
   std::vector<std::pair<double, bool>> candidates;  // x, must stay
   const double steps = std::ceil((right - left) / spacing);
   std::size_t boundaryNodes = 0;
@@ -115,8 +178,7 @@ std::vector<double> Columns(const LayeredModel& model, std::span<const double> a
 
 class NetworkBuilder {
 public:
-  NetworkBuilder(const LayeredModel& model, std::vector<double> columns, double spacing)
-      : model_(model), spacing_(spacing) {
+  NetworkBuilder(const LayeredModel& model, std::vector<double> columns) : model_(model) {
     net_.ColumnX = std::move(columns);
   }
 
@@ -157,8 +219,6 @@ private:
     const auto& top = depth_[l];
     const auto& bottom = depth_[l + 1];
     const bool flat = AllEqual(top, top.front()) && AllEqual(bottom, bottom.front());
-    double thickest = 0.0;
-    for (std::size_t i = 0; i < top.size(); ++i) thickest = std::max(thickest, bottom[i] - top[i]);
     if (flatVelocities && vt == vb) {
       shape.Kind = LayerKind::Uniform;
       shape.Velocity = vt;
@@ -170,26 +230,16 @@ private:
       shape.V0 = vt - shape.Gradient * shape.Top;
     } else {
       shape.Kind = LayerKind::General;
-      shape.Levels = std::clamp<std::size_t>(
-          static_cast<std::size_t>(std::ceil(thickest / (4.0 * spacing_))), 2, MaxGeneralLevels);
     }
-    const std::size_t levels = shape.Levels;
-    shape.Nodes.resize(net_.ColumnX.size() * (levels + 1));
+    shape.Nodes.resize(net_.ColumnX.size() * 2);
     for (std::size_t i = 0; i < net_.ColumnX.size(); ++i) {
-      shape.Nodes[i * (levels + 1)] = boundaryNode_[l][i];
-      shape.Nodes[i * (levels + 1) + levels] = boundaryNode_[l + 1][i];
-      for (std::size_t k = 1; k < levels; ++k)
-        shape.Nodes[i * (levels + 1) + k] = AddNode(
-            net_.ColumnX[i],
-            top[i] + (bottom[i] - top[i]) * static_cast<double>(k) / static_cast<double>(levels));
+      shape.Nodes[2 * i] = boundaryNode_[l][i];
+      shape.Nodes[2 * i + 1] = boundaryNode_[l + 1][i];
     }
     return shape;
   }
 
   // Velocity and its gradient at a node of a general layer.
-  struct Local {
-    double V, Gx, Gz;
-  };
   Local LocalVelocity(std::size_t l, double x, double z) const {
     const double d = 1e-3;
     const double v = LayerVelocityAt(model_, l, x, z);
@@ -206,15 +256,30 @@ private:
   void Connect(std::size_t l) {
     const LayerShape& shape = net_.Layers[l];
     const std::size_t columns = net_.ColumnX.size();
-    const std::size_t levels = shape.Levels;
+    constexpr std::size_t levels = 1; // the top (0) and the bottom (1) of each column
     const auto& top = depth_[l];
     const auto& bottom = depth_[l + 1];
     const auto layer = static_cast<std::uint8_t>(l);
-    std::vector<Local> local;
+    std::vector<Local>& local = net_.Layers[l].Field;
     if (shape.Kind == LayerKind::General) {
       local.resize(net_.X.size());
       for (const std::uint32_t n : shape.Nodes) local[n] = LocalVelocity(l, net_.X[n], net_.Z[n]);
     }
+    // A boundary's depth between columns, as the network has it.
+    const auto depthAt = [&](const std::vector<double>& line, double x, double& depth) {
+      const auto& xs = net_.ColumnX;
+      if (x < xs.front() || x > xs.back())
+        return false;
+      const auto after = std::upper_bound(xs.begin(), xs.end(), x);
+      if (after == xs.end()) {
+        depth = line.back();
+        return true;
+      }
+      const auto j = static_cast<std::size_t>(after - xs.begin());
+      const double t = (x - xs[j - 1]) / (xs[j] - xs[j - 1]);
+      depth = line[j - 1] * (1.0 - t) + line[j] * t;
+      return true;
+    };
     const auto time = [&](std::uint32_t p, std::uint32_t q) {
       const double dx = net_.X[q] - net_.X[p], dz = net_.Z[q] - net_.Z[p];
       const double d = std::hypot(dx, dz);
@@ -232,17 +297,33 @@ private:
       return RayTime(d, a.V, b.V, std::hypot(0.5 * (a.Gx + b.Gx), 0.5 * (a.Gz + b.Gz)));
     };
     const auto arcInside = [&](std::uint32_t p, std::uint32_t q) {
-      if (shape.Kind != LayerKind::FlatGradient) return true;
+      if (shape.Kind == LayerKind::Uniform)
+        return true;
+      if (shape.Kind == LayerKind::General) {
+        // The chord is inside; the ray bows from it along the gradient, so its farthest
+        // point that way must be inside too.
+        const Local& a = local[p];
+        const Local& b = local[q];
+        const double gx = 0.5 * (a.Gx + b.Gx), gz = 0.5 * (a.Gz + b.Gz);
+        Circle c;
+        if (!RayCircle(net_.X[p], net_.Z[p], net_.X[q], net_.Z[q], a.V, gx, gz, c))
+          return true;
+        double x = 0, z = 0, limit = 0;
+        RayExtreme(c, net_.X[p], net_.Z[p], net_.X[q], net_.Z[q], gx, gz, x, z);
+        const double slack = 1e-9 * (1.0 + std::fabs(z));
+        if (gz >= 0.0)
+          return depthAt(bottom, x, limit) && z <= limit + slack;
+        return depthAt(top, x, limit) && z >= limit - slack;
+      }
       const double e = ArcExtreme(net_.X[p], net_.Z[p], net_.X[q], net_.Z[q], shape.V0,
                                   shape.Gradient);
       const double slack = 1e-9 * (1.0 + std::fabs(shape.Bottom));
       return shape.Gradient > 0.0 ? e <= shape.Bottom + slack : e >= shape.Top - slack;
     };
-    const bool reachAll = shape.Kind != LayerKind::General;
     for (std::size_t i = 0; i < columns; ++i) {
       const double xi = net_.ColumnX[i];
       for (std::size_t a = 0; a <= levels; ++a) {
-        const std::uint32_t p = shape.Nodes[i * (levels + 1) + a];
+        const std::uint32_t p = shape.Nodes[2 * i + a];
         const double zp = net_.Z[p];
         // The chord from p must stay below the top and above the bottom at every column it
         // passes: its slope between the steepest to the top and the shallowest to the bottom.
@@ -250,11 +331,10 @@ private:
         double highest = std::numeric_limits<double>::infinity();
         for (std::size_t j = i; j < columns; ++j) {
           const double xj = net_.ColumnX[j];
-          if (!reachAll && xj - xi > GeneralReach) break;
           const bool pinched = bottom[i] == top[i] && bottom[j] == top[j];
           if (!pinched) {
             for (std::size_t b = (j == i ? a + 1 : 0); b <= levels; ++b) {
-              const std::uint32_t q = shape.Nodes[j * (levels + 1) + b];
+              const std::uint32_t q = shape.Nodes[2 * j + b];
               if (q == p) continue;
               if (j > i) {
                 const double slope = (net_.Z[q] - zp) / (xj - xi);
@@ -296,7 +376,6 @@ private:
   }
 
   const LayeredModel& model_;
-  double spacing_;
   Network net_;
   std::vector<std::vector<double>> depth_;
   std::vector<std::vector<std::uint32_t>> boundaryNode_;
@@ -341,12 +420,22 @@ bool Finite(std::span<const double> xs) {
 TravelTimeStatus MakeNetwork(const LayeredModel& model, std::span<const double> a,
                              std::span<const double> b, const TravelTimeSettings& settings,
                              Network& net) {
-  if (!Finite(a) || !Finite(b) || !std::isfinite(settings.Spacing) || !(settings.Spacing > 0.0))
+  if (!Finite(a) || !Finite(b) || !std::isfinite(settings.Spacing) || settings.Spacing < 0.0)
     return TravelTimeStatus::NotFinite;
+  double spacing = settings.Spacing;
+  if (spacing == 0.0) {
+    const Span s = SpanOf(model, a, b);
+    spacing = (s.Right - s.Left) / SpanColumns;
+    // A model and survey of no width: any spacing gives its one column.
+    if (!(spacing > 0.0))
+      spacing = 1.0;
+    if (!std::isfinite(spacing))
+      return TravelTimeStatus::TooLarge;
+  }
   bool tooLarge = false;
-  std::vector<double> columns = Columns(model, a, b, settings.Spacing, tooLarge);
+  std::vector<double> columns = Columns(model, a, b, spacing, tooLarge);
   if (tooLarge) return TravelTimeStatus::TooLarge;
-  net = NetworkBuilder(model, std::move(columns), settings.Spacing).Build();
+  net = NetworkBuilder(model, std::move(columns)).Build();
   return TravelTimeStatus::Computed;
 }
 
@@ -356,7 +445,18 @@ void AppendRay(const Network& net, std::uint32_t from, std::uint32_t edge,
   const std::uint32_t to = net.Target[edge];
   const LayerShape& shape = net.Layers[net.EdgeLayer[edge]];
   const double x1 = net.X[from], z1 = net.Z[from], x2 = net.X[to], z2 = net.Z[to];
-  if (shape.Kind == LayerKind::FlatGradient && x1 != x2) {
+  if (shape.Kind == LayerKind::General && !shape.Field.empty()) {
+    const Local& a = shape.Field[from];
+    const Local& b = shape.Field[to];
+    Circle c;
+    if (RayCircle(x1, z1, x2, z2, a.V, 0.5 * (a.Gx + b.Gx), 0.5 * (a.Gz + b.Gz), c)) {
+      constexpr int pieces = 16;
+      for (int k = 1; k < pieces; ++k) {
+        const double angle = c.Along + c.From + (c.To - c.From) * k / pieces;
+        path.push_back({c.Cx + c.R * std::cos(angle), c.Cz + c.R * std::sin(angle)});
+      }
+    }
+  } else if (shape.Kind == LayerKind::FlatGradient && x1 != x2) {
     const double zc = -shape.V0 / shape.Gradient;
     const double xc =
         0.5 * (x1 + x2) + ((z2 - zc) * (z2 - zc) - (z1 - zc) * (z1 - zc)) / (2.0 * (x2 - x1));
@@ -372,6 +472,21 @@ void AppendRay(const Network& net, std::uint32_t from, std::uint32_t edge,
 }
 
 }  // namespace
+
+std::string TravelTimeStatusText(TravelTimeStatus status) {
+  switch (status) {
+  case TravelTimeStatus::Computed:
+    return {};
+  case TravelTimeStatus::NotFinite:
+    return "a position is not a finite number";
+  case TravelTimeStatus::TooLarge:
+    return "the survey and the model need more than " + std::to_string(MaxTravelTimeColumns) +
+           " columns of nodes (positions and boundary nodes)";
+  case TravelTimeStatus::Unreached:
+    return "the model's layers pinch out between a source and a receiver, so no path joins them";
+  }
+  return {};
+}
 
 TravelTimeStatus FirstArrivalTimes(const LayeredModel& model, std::span<const double> sourceX,
                                    std::span<const double> receiverX, TravelTimeTable& out,

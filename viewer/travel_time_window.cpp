@@ -11,6 +11,7 @@
 
 #include "platform/forms/screen.h"
 #include "viewer/gather_window.h"
+#include "viewer/model_overlay.h"
 #include "viewer/trace_window.h"
 #include "viewer/wavoview.h"
 #include "viewer/window_tables.h"
@@ -217,6 +218,7 @@ TTravelTimeForm::TTravelTimeForm() {
   // Keys that do what the title bar's close button does, as in the other windows.
   for (const char* keys : {"Ctrl+W", "Escape"})
     AddShortCut(keys, [this] { Close(); });
+  Model = std::make_unique<TModelOverlay>(*this);
 }
 
 TTravelTimeForm::~TTravelTimeForm() {
@@ -322,6 +324,7 @@ void TTravelTimeForm::Refresh() {
   }
   reciprocity_ = picking::FindReciprocalPairs(times);
   ShowPairs();
+  Model->ShotsChanged(shots_);
   if (hasLine_)
     DragLine(line_);
   if (hasFit_ && !FitPicks(choice_))
@@ -357,7 +360,14 @@ void TTravelTimeForm::ShowReading() {
                   reading_.SourceX);
     text += part;
   }
-  StatusBar->SetSimpleText(text);
+  StatusBar->SetSimpleText(Model->StatusText() + text);
+}
+
+void TTravelTimeForm::ShowStatus() {
+  if (hasLine_)
+    ShowReading();
+  else
+    StatusBar->SetSimpleText(Model->StatusText() + kNoReading);
 }
 
 bool TTravelTimeForm::FitPicks(const FitChoice& choice) {

@@ -20,6 +20,7 @@
 // Copy and Print as in the chart windows. Files without coordinates or offsets in their
 // headers place trace k at k x the spacing typed here.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@
 #include "viewer/state/travel_time_fit.h"
 #include "viewer/state/travel_time_line.h"
 
+class TModelOverlay;
+
 class TTravelTimeForm : public TForm {
 public:
   TTravelTimeForm();
@@ -38,6 +41,7 @@ public:
 
   // The session to show (not owned; nullptr shows nothing). It is followed until replaced.
   void SetSession(PickSession* session);
+  PickSession* Session() const { return session_; }
   // Shows the window, the first time fitted onto the screen.
   void ShowWindow();
 
@@ -97,6 +101,11 @@ public:
   static TColor ShotColor(std::size_t i);
   // Picks below this quality are drawn hollow.
   static constexpr float kWeakQuality = 0.5f;
+
+  // The Model menu, its lines over the picks and its strip (viewer/model_overlay.h).
+  std::unique_ptr<TModelOverlay> Model;
+  // The reading and the model's misfit, as the status bar shows them.
+  void ShowStatus();
 
 private:
   void Refresh();

@@ -61,6 +61,7 @@ inline void SetText(TPanel&, const char*) {}
 inline void SetText(TSplitter&, const char*) {}
 inline void SetText(TImage&, const char*) {}
 inline void SetText(TChart&, const char*) {}
+inline void SetText(TComboBox&, const char*) {}
 inline void SetText(TStatusBar& c, const char* text) {
   c.SetSimpleText(text);
 }

@@ -81,13 +81,35 @@ std::vector<ClosedForm> ClosedForms() {
                        return 2 / g * std::asinh(g * std::fabs(r - s) / (2 * v0));
                      }});
   }
+  {
+    // v = v0 + b x along the line, at every depth: the first arrival runs straight along the
+    // gradient, t = |ln(v(r) / v(s))| / b.
+    const double v0 = 400, b = 5;
+    LayeredModel m;
+    m.Boundaries = {Flat(0), Flat(50)};
+    m.Layers = {{{{0, 240}, {v0, v0 + b * 240}}, {{0, 240}, {v0, v0 + b * 240}}}};
+    forms.push_back({"lateral gradient", m, {0, 120, 240}, [=](double s, double r) {
+                       return std::fabs(std::log((v0 + b * r) / (v0 + b * s))) / b;
+                     }});
+  }
   return forms;
+}
+
+// The same model with every top velocity drifting by a part in a million along the line: no
+// layer is then uniform or flat in velocity, so the network fits a field at every edge.
+LayeredModel Drifting(LayeredModel m) {
+  for (ModelLayer& layer : m.Layers)
+    layer.Top.Value.back() *= 1 + 1e-6;
+  return m;
 }
 
 TEST(FirstArrivalTimes, MatchClosedFormsWithinATenthOfAPercentOr50Microseconds) {
   std::vector<double> receivers;
   for (double x = 0; x <= 240; x += 2.5) receivers.push_back(x);
-  for (const ClosedForm& form : ClosedForms()) {
+  std::vector<ClosedForm> forms = ClosedForms();
+  for (const ClosedForm& form : ClosedForms())
+    forms.push_back({form.Name + ", drifting", Drifting(form.Model), form.Sources, form.Time});
+  for (const ClosedForm& form : forms) {
     TravelTimeTable table;
     ASSERT_EQ(FirstArrivalTimes(form.Model, form.Sources, receivers, table),
               TravelTimeStatus::Computed);
@@ -102,6 +124,70 @@ TEST(FirstArrivalTimes, MatchClosedFormsWithinATenthOfAPercentOr50Microseconds) 
             << form.Name << ": source " << form.Sources[s] << ", receiver " << receivers[r];
       }
     std::printf("%s: largest error %.2f of the tolerance\n", form.Name.c_str(), worst);
+  }
+}
+
+// Where the head wave overtakes the direct wave: x = 2 h sqrt((v2 + v1) / (v2 - v1)), here
+// 25.82 m, within the half metre between receivers.
+TEST(FirstArrivalTimes, TheHeadWaveTakesOverAtTheCrossoverDistance) {
+  const double v1 = 500, v2 = 2000, h = 10;
+  const double crossover = 2 * h * std::sqrt((v2 + v1) / (v2 - v1));
+  std::vector<double> receivers;
+  for (double x = 20; x <= 32; x += 0.5)
+    receivers.push_back(x);
+  TravelTimeTable table;
+  ASSERT_EQ(
+      FirstArrivalTimes(FlatLayers({h, 50}, {v1, v2}), std::vector<double>{0.0}, receivers, table),
+      TravelTimeStatus::Computed);
+  double first = 0;
+  for (std::size_t r = 0; r < receivers.size() && first == 0; ++r)
+    if (table.At(0, r) < receivers[r] / v1 - 0.01e-3)
+      first = receivers[r];
+  EXPECT_GT(first, crossover);
+  EXPECT_LE(first - crossover, 0.5);
+}
+
+TEST(FirstArrivalPaths, RunFromTheSourceDownToTheRefractorAndBack) {
+  const LayeredModel m = FlatLayers({10, 50}, {500, 2000});
+  std::vector<std::vector<ModelPoint>> paths;
+  ASSERT_EQ(FirstArrivalPaths(m, 20, std::vector<double>{30, 200}, paths),
+            TravelTimeStatus::Computed);
+  ASSERT_EQ(paths.size(), 2u);
+  for (const auto& path : paths)
+    EXPECT_EQ(path.front(), (ModelPoint{20, 0}));
+  EXPECT_EQ(paths[0].back(), (ModelPoint{30, 0}));
+  for (const ModelPoint& p : paths[0])
+    EXPECT_EQ(p.Z, 0.0); // the direct wave
+  EXPECT_EQ(paths[1].back(), (ModelPoint{200, 0}));
+  double deepest = 0;
+  for (const ModelPoint& p : paths[1])
+    deepest = std::max(deepest, p.Z);
+  EXPECT_EQ(deepest, 10.0); // the head wave runs along the refractor
+}
+
+TEST(FirstArrivalTimes, RefusesWhatHasNoTimesAndLeavesTheTable) {
+  const LayeredModel flat = FlatLayers({10, 50}, {500, 2000});
+  LayeredModel pinched = flat;
+  pinched.Boundaries[1] = pinched.Boundaries[2] = pinched.Boundaries[0];
+  TravelTimeSettings fine;
+  fine.Spacing = 1e-3;
+  const std::vector<double> ok{0, 100}, bad{0, std::nan("")};
+  struct Case {
+    const LayeredModel& Model;
+    const std::vector<double>& Receivers;
+    TravelTimeSettings Settings;
+    TravelTimeStatus Status;
+  } cases[] = {
+      {flat, bad, {}, TravelTimeStatus::NotFinite},
+      {flat, ok, fine, TravelTimeStatus::TooLarge},
+      {pinched, ok, {}, TravelTimeStatus::Unreached},
+  };
+  for (const Case& c : cases) {
+    TravelTimeTable table;
+    table.Times = {7.0};
+    EXPECT_EQ(FirstArrivalTimes(c.Model, std::vector<double>{0.0}, c.Receivers, table, c.Settings),
+              c.Status);
+    EXPECT_EQ(table.Times, std::vector<double>{7.0});
   }
 }
 

@@ -13,7 +13,7 @@ for pair in "$@"; do
   built[${pair%%=*}]=1
 done
 cd "$scratch/home"
-touch -- line.sgy SHOT.SEGY -odd.sgy notes.txt picks.csv plain/readme.txt 1001.dat 1002.DAT shot.sg2
+touch -- line.sgy SHOT.SEGY -odd.sgy notes.txt picks.csv plain/readme.txt 1001.dat 1002.DAT shot.sg2 v.in line4.sgt
 export PATH="$scratch/bin:$PATH"
 
 # A completion of the words (the last one is being typed) gives these candidates, sorted;
@@ -33,8 +33,19 @@ cases=(
   "Wavoscan --|~--version"
   "Wavoscan --h|--help"
   "first-breaks |-odd.sgy 1001.dat 1002.DAT line.sgy plain SHOT.SEGY shot.sg2 sub"
-  "first-breaks -o |picks.csv plain sub"
+  "first-breaks -o |line4.sgt picks.csv plain sub"
   "first-breaks --|~--window"
+  "refraction-model |invert times"
+  "refraction-model --v|--version"
+  "refraction-model times |plain sub v.in"
+  "refraction-model times v.in |line4.sgt picks.csv plain sub"
+  "refraction-model times v.in line4.sgt -o |picks.csv plain sub v.in"
+  "refraction-model times --units |km m"
+  "refraction-model times --|~--shift"
+  "refraction-model invert |line4.sgt picks.csv plain sub"
+  "refraction-model invert line4.sgt -o |picks.csv plain sub v.in"
+  "refraction-model invert --layers |2 3"
+  "refraction-model invert --|~--smoothing"
 )
 failed=0
 ran=0

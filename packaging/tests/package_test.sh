@@ -42,7 +42,7 @@ for program in "$@"; do
     fail "no man page for $program"
   fi
 done
-for program in segy-to-pc first-breaks Wavoscan; do
+for program in segy-to-pc first-breaks refraction-model Wavoscan; do
   if [ -x "$root/usr/bin/$program" ]; then
     completion="$root/usr/share/bash-completion/completions/$program"
     bash --norc -c "source '$completion' && complete -p '$program'" >/dev/null ||

@@ -44,6 +44,11 @@ void TChartAxisTitle::SetCaption(const std::string& caption) {
     owner_.Changed();
 }
 
+void TChartAxis::SetInverted(bool inverted) {
+  if (StoreChanged(inverted_, inverted))
+    owner_.Changed();
+}
+
 void TChartSwitch::SetVisible(bool visible) {
   if (StoreChanged(visible_, visible))
     owner_.Changed();
@@ -234,6 +239,13 @@ void TLineSeries::SetMarksVisible(bool visible) {
     Changed();
 }
 
+void TLineSeries::SetDashed(bool dashed) {
+  if (dashed_ == dashed)
+    return;
+  dashed_ = dashed;
+  Changed();
+}
+
 // The constructor, which gives the chart its widget, is in chart_view.cpp.
 TChart::~TChart() {
   // The layer deletes the widget after this body has run; it must not draw from us by then.
@@ -279,6 +291,23 @@ void TChart::SetNotice(const std::string& notice) {
   if (notice_ == notice)
     return;
   notice_ = notice;
+  Changed();
+}
+
+void TChart::SetImage(ChartImage image) {
+  if (image.Pixels.size() != static_cast<std::size_t>(std::max(0, image.Columns)) *
+                                 static_cast<std::size_t>(std::max(0, image.Rows)))
+    throw std::invalid_argument("SetImage: the pixels do not fill the columns and rows");
+  if (image_ == image)
+    return;
+  image_ = std::move(image);
+  Changed();
+}
+
+void TChart::SetColorBar(ChartColorBar bar) {
+  if (colorBar_ == bar)
+    return;
+  colorBar_ = std::move(bar);
   Changed();
 }
 

@@ -77,10 +77,15 @@ private:
 class TChartAxis {
 public:
   TChartAxisTitle Title;
+  // Inverted: the range runs downwards (left axis) or leftwards (bottom axis), as depth does.
+  bool Inverted() const { return inverted_; }
+  void SetInverted(bool inverted);
 
 private:
   friend class TChart;
-  explicit TChartAxis(TChart& owner) : Title(owner) {}
+  explicit TChartAxis(TChart& owner) : Title(owner), owner_(owner) {}
+  TChart& owner_;
+  bool inverted_ = false;
 };
 
 // Visible-flag settings (legend, gradient) share this shape.
@@ -199,6 +204,10 @@ public:
   // nothing, when the count is not Count().
   void SetPointers(std::vector<TPointer> pointers);
   TPointer Pointer(int i) const;
+  // Drawn dashed and a little wider, for a line that stands beside another of its colour
+  // (a model's times beside the picks). 2D only; the 3D ribbon stays solid.
+  bool Dashed() const { return dashed_; }
+  void SetDashed(bool dashed);
 
 private:
   bool pointer_ = false;
@@ -206,7 +215,28 @@ private:
   bool line_ = true;
   TPointer shared_;
   std::vector<TPointer> pointers_; // empty: shared_ for every point
+  bool dashed_ = false;
   void PointsChanged() override { pointers_.clear(); }
+};
+
+// A raster of colours under the series, filling a rectangle of data (column 0 at X0, row 0
+// at Y0); drawn in the plot only, never widening a range. Pixels row by row; none when empty.
+struct ChartImage {
+  int Columns = 0;
+  int Rows = 0;
+  std::vector<TColor> Pixels;
+  double X0 = 0, X1 = 1, Y0 = 0, Y1 = 1;
+  bool operator==(const ChartImage&) const = default;
+};
+
+// A colour bar right of the plot: the palette spread from Min (bottom) to Max (top), ticks
+// and a title beside it; copies and prints carry it as the screen does.
+struct ChartColorBar {
+  bool Visible = false;
+  std::string Title;
+  double Min = 0, Max = 1;
+  std::vector<TColor> Palette; // from Min to Max
+  bool operator==(const ChartColorBar&) const = default;
 };
 
 // A straight line over the plot, in data units, from where the drag began to where it is.
@@ -235,6 +265,11 @@ public:
   // Empty: none, the series as they are. Copies and prints carry it as the screen does.
   const std::string& Notice() const { return notice_; }
   void SetNotice(const std::string& notice);
+
+  const ChartImage& Image() const { return image_; }
+  void SetImage(ChartImage image);
+  const ChartColorBar& ColorBar() const { return colorBar_; }
+  void SetColorBar(ChartColorBar bar);
 
   // The one listener of changes, set by the chart's view. A Content change is signalled once
   // and then not again until ChangeSeen() is called (the view does when it draws), so filling
@@ -302,6 +337,7 @@ public:
 private:
   friend class TChartStrings;
   friend class TChartAxisTitle;
+  friend class TChartAxis;
   friend class TChartSwitch;
   friend class TChartWall;
   friend class TChartSeries;
@@ -317,6 +353,8 @@ private:
   TBevelCut bevelInner_ = bvNone;
   ZoomState zoom_;
   std::string notice_;
+  ChartImage image_;
+  ChartColorBar colorBar_;
   bool contentPending_ = false;
   bool originShown_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -47,6 +48,27 @@ QString Q(const std::string& s) {
 
 } // namespace
 
+namespace {
+
+constexpr double kColorBarStripe = 16;
+
+TickSet ColorBarTicks(const ChartColorBar& bar) {
+  return MakeTicks(AxisRange{std::min(bar.Min, bar.Max), std::max(bar.Min, bar.Max)}, 6);
+}
+
+// The bar, its tick labels and its title, with the gap before it.
+double ColorBarWidth(const TChart& chart, const QFontMetricsF& label) {
+  const ChartColorBar& bar = chart.ColorBar();
+  const TickSet ticks = ColorBarTicks(bar);
+  double widest = label.horizontalAdvance(Q(bar.Title));
+  for (const double v : ticks.Values)
+    widest = std::max(widest, label.horizontalAdvance(Q(FormatTick(v, ticks))) + kColorBarStripe +
+                                  kTickLength + 4);
+  return widest + 2 * kGap + 8;
+}
+
+} // namespace
+
 QRectF HeadingBand(const QRectF& area) {
   return area.adjusted(kMargin, 0, -kMargin, 0);
 }
@@ -77,6 +99,8 @@ ChartLayout LayoutChart(const TChart& chart, const ChartRanges& ranges, const QR
       area.left(), l.YTicks, !chart.LeftAxis.Title.Caption().empty(), label, axisTitle);
 
   double right = area.right() - kMargin - depth;
+  if (chart.ColorBar().Visible)
+    right -= ColorBarWidth(chart, label);
   if (chart.Legend.Visible()) {
     double legend = 0;
     for (int i = 0; i < chart.SeriesCount(); ++i)
@@ -87,8 +111,10 @@ ChartLayout LayoutChart(const TChart& chart, const ChartRanges& ranges, const QR
   l.XTicks = axis_layout::FitHorizontalTicks(MakeTicks, ranges.X, left, right, 60, label);
 
   l.Plot = QRectF(QPointF(left, top), QPointF(right, bottom));
-  l.X = ScaleMap(ranges.X, left, right);
-  l.Y = ScaleMap(ranges.Y, bottom, top);
+  l.X = chart.BottomAxis.Inverted() ? ScaleMap(ranges.X, right, left)
+                                    : ScaleMap(ranges.X, left, right);
+  l.Y =
+      chart.LeftAxis.Inverted() ? ScaleMap(ranges.Y, top, bottom) : ScaleMap(ranges.Y, bottom, top);
   return l;
 }
 
@@ -179,6 +205,67 @@ void DrawWallsAndGrid(const TChart& chart, QPainter& p, const ChartLayout& l) {
   }
 }
 
+// The raster drawn pixel for pixel into its data rectangle, clipped to the plot.
+void DrawImage(const TChart& chart, QPainter& p, const ChartLayout& l) {
+  const ChartImage& image = chart.Image();
+  if (image.Columns <= 0 || image.Rows <= 0)
+    return;
+  QImage raster(image.Columns, image.Rows, QImage::Format_RGB32);
+  for (int r = 0; r < image.Rows; ++r)
+    for (int c = 0; c < image.Columns; ++c)
+      raster.setPixelColor(
+          c, r,
+          ToQColor(image.Pixels[std::size_t(r) * std::size_t(image.Columns) + std::size_t(c)]));
+  const double x0 = l.X.ToPixel(image.X0), x1 = l.X.ToPixel(image.X1);
+  const double y0 = l.Y.ToPixel(image.Y0), y1 = l.Y.ToPixel(image.Y1);
+  // Row 0 lies at Y0 whichever way the axis runs.
+  if (y1 < y0)
+    raster = raster.mirrored(false, true);
+  if (x1 < x0)
+    raster = raster.mirrored(true, false);
+  p.save();
+  p.setClipRect(l.Plot);
+  p.drawImage(QRectF(QPointF(std::min(x0, x1), std::min(y0, y1)),
+                     QPointF(std::max(x0, x1), std::max(y0, y1))),
+              raster);
+  p.restore();
+}
+
+void DrawColorBar(const TChart& chart, QPainter& p, const ChartLayout& l) {
+  const ChartColorBar& bar = chart.ColorBar();
+  if (!bar.Visible || bar.Palette.empty())
+    return;
+  const QFontMetricsF fm(LabelFont());
+  const double left = l.Plot.right() + l.Depth.x() + 2 * kGap + 4;
+  const double top = l.Plot.top() + fm.lineSpacing() + kGap;
+  const double bottom = l.Plot.bottom();
+  if (!(bottom > top))
+    return;
+  const QRectF stripe(left, top, kColorBarStripe, bottom - top);
+  const std::size_t n = bar.Palette.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const double y1 = bottom - (bottom - top) * double(i) / double(n);
+    const double y0 = bottom - (bottom - top) * double(i + 1) / double(n);
+    p.fillRect(QRectF(left, y0, kColorBarStripe, y1 - y0 + 0.5), ToQColor(bar.Palette[i]));
+  }
+  p.setPen(QPen(QColor(96, 96, 96), 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(stripe);
+  p.setFont(LabelFont());
+  p.setPen(Qt::black);
+  p.drawText(QRectF(left - kGap, l.Plot.top(), l.Area.right() - left, fm.lineSpacing()),
+             Qt::AlignLeft | Qt::AlignVCenter, Q(bar.Title));
+  const TickSet ticks = ColorBarTicks(bar);
+  const ScaleMap map(AxisRange{bar.Min, bar.Max}, bottom, top);
+  for (const double v : ticks.Values) {
+    const double y = map.ToPixel(v);
+    p.drawLine(QPointF(stripe.right(), y), QPointF(stripe.right() + kTickLength, y));
+    p.drawText(QRectF(stripe.right() + kTickLength + 2, y - fm.lineSpacing() / 2,
+                      l.Area.right() - stripe.right(), fm.lineSpacing()),
+               Qt::AlignLeft | Qt::AlignVCenter, Q(FormatTick(v, ticks)));
+  }
+}
+
 void DrawAxes(const TChart& chart, QPainter& p, const ChartLayout& l) {
   const QRectF& f = l.Plot;
   const QFontMetricsF fm(LabelFont());
@@ -216,7 +303,8 @@ void DrawLine(const TChartSeries& s, QPainter& p, const ChartLayout& l, bool is3
   const QColor color = ToQColor(s.SeriesColor());
   const QPointF d = l.Depth;
   if (!is3D) {
-    p.setPen(QPen(color, 1));
+    const auto* series = dynamic_cast<const TLineSeries*>(&s);
+    p.setPen(series != nullptr && series->Dashed() ? QPen(color, 2, Qt::DashLine) : QPen(color, 1));
     QPolygonF line;
     ForEachVisibleRun(
         s, l, true,
@@ -423,8 +511,10 @@ void RenderChart(const TChart& chart, QPainter& p, const QRectF& area, const Cha
   const ChartLayout l = LayoutChart(chart, ranges, area);
   DrawBackground(chart, p, area);
   DrawTitle(chart, p, l);
+  DrawImage(chart, p, l);
   DrawWallsAndGrid(chart, p, l);
   DrawAxes(chart, p, l);
+  DrawColorBar(chart, p, l);
 
   p.setRenderHint(QPainter::Antialiasing, options.Antialiasing);
   if (!chart.Notice().empty())

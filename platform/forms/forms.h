@@ -11,4 +11,5 @@
 #include "platform/forms/std_controls.h"
 #include "platform/forms/str_to_float.h"
 #include "platform/forms/text_controls.h"
+#include "platform/forms/timer.h"
 #include "platform/forms/virtual_grid.h"

@@ -263,3 +263,69 @@ TEST_F(Render, NoticeFadesTheLineAndWritesItsLineInThePlot) {
 }
 
 } // namespace
+
+namespace {
+
+// A depth section: the left axis inverted, an image under the line and a colour bar.
+TEST_F(Render, InvertedAxisImageAndColorBarDrawWhereTheyBelong) {
+  chart.LeftAxis.SetInverted(true);
+  ChartLayout l = Layout();
+  EXPECT_LT(l.Y.ToPixel(series->Extent().MinY), l.Y.ToPixel(series->Extent().MaxY))
+      << "the smallest value at the top";
+  ExpectLineAtData(Image(), l, 2.0);
+
+  // Two rows: blue at the top of the data (Y0), green below.
+  ChartImage image;
+  image.Columns = 2;
+  image.Rows = 2;
+  image.Pixels = {0x00FF0000, 0x00FF0000, 0x0000FF00, 0x0000FF00};
+  image.X0 = 0, image.X1 = 10, image.Y0 = -2, image.Y1 = 4;
+  chart.SetImage(image);
+  const QImage drawn = Image();
+  l = Layout();
+  const int x = int(std::lround(l.X.ToPixel(8.0)));
+  EXPECT_EQ(drawn.pixel(x, int(std::lround(l.Y.ToPixel(-1.0)))), qRgb(0, 0, 255));
+  EXPECT_EQ(drawn.pixel(x, int(std::lround(l.Y.ToPixel(3.0)))), qRgb(0, 255, 0));
+  EXPECT_THROW(chart.SetImage({3, 1, {0}, 0, 1, 0, 1}), std::invalid_argument);
+
+  // The colour bar takes room from the plot and shows its palette top to bottom.
+  const double plotRight = l.Plot.right();
+  ChartColorBar bar;
+  bar.Visible = true;
+  bar.Title = "m/s";
+  bar.Min = 500;
+  bar.Max = 2000;
+  bar.Palette = {0x000000FF, 0x00FF0000}; // red (slow), then blue (fast)
+  chart.SetColorBar(bar);
+  l = Layout();
+  EXPECT_LT(l.Plot.right(), plotRight - 20);
+  const QImage withBar = Image();
+  const int stripe = int(std::lround(l.Plot.right())) + 20;
+  EXPECT_EQ(withBar.pixel(stripe, int(l.Plot.bottom()) - 4), qRgb(255, 0, 0));
+  EXPECT_EQ(withBar.pixel(stripe, int(l.Plot.top() + l.Plot.height() * 0.6) - 40), qRgb(0, 0, 255));
+}
+
+TEST_F(Render, ADashedLineLeavesGapsAlongIt) {
+  series->SetXY({0, 5, 10}, {1, 1, 1}); // level, so each column crosses it once
+  chart.LeftAxis.Title.SetCaption("");
+  const auto redColumns = [this] {
+    const QImage img = Image();
+    const ChartLayout l = Layout();
+    int red = 0;
+    for (int c = int(l.Plot.left()) + 2; c < int(l.Plot.right()) - 2; ++c)
+      for (int r = int(l.Plot.top()) + 1; r < int(l.Plot.bottom()); ++r)
+        if (IsRed(img.pixel(c, r))) {
+          ++red;
+          break;
+        }
+    return std::pair(red, int(l.Plot.width()) - 4);
+  };
+  const auto [solid, width] = redColumns();
+  EXPECT_GE(solid, width - 2);
+  series->SetDashed(true);
+  const auto [dashed, same] = redColumns();
+  EXPECT_LE(dashed, solid - 20) << "gaps all along the line";
+  EXPECT_GT(dashed, solid / 2);
+}
+
+} // namespace

@@ -424,3 +424,29 @@ TEST_F(Controls, InvisibleControlsTakeNoSpaceAndLabelsSizeToText) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Controls, TimerRunsItsHandlerOnlyWhileEnabledAndAHandlerErrorIsReported) {
+  TForm form;
+  auto* timer = new TTimer(&form);
+  int ticks = 0;
+  timer->OnTimer = [&] {
+    if (++ticks == 2)
+      throw std::runtime_error("tick");
+  };
+  timer->SetInterval(5);
+  QTest::qWait(40);
+  EXPECT_EQ(ticks, 0) << "not before it is enabled";
+  timer->SetEnabled(true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 2000))
+      << "an error in one tick ends that tick only";
+  ASSERT_FALSE(dialogs.Messages.empty());
+  EXPECT_EQ(dialogs.Messages.front().Text, "tick") << "shown by the error report";
+  timer->SetEnabled(false);
+  const int stopped = ticks;
+  QTest::qWait(40);
+  EXPECT_EQ(ticks, stopped);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "model/interpretation_text.h"
+
+#include <charconv>
+
+namespace model {
+namespace {
+
+std::string Fixed(double v, int decimals) {
+  char buffer[64];
+  const auto r =
+      std::to_chars(buffer, buffer + sizeof buffer, v + 0.0, std::chars_format::fixed, decimals);
+  return std::string(buffer, r.ptr);
+}
+
+std::string Shortest(double v) {
+  char buffer[32];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v + 0.0);
+  return std::string(buffer, r.ptr);
+}
+
+} // namespace
+
+std::string InterpretRefusalText(const InterpretOutcome& outcome) {
+  const std::string layer = "layer " + std::to_string(outcome.Layer);
+  const std::string shot = "shot " + std::to_string(outcome.Shot + 1);
+  switch (outcome.Status) {
+  case InterpretStatus::Interpreted:
+    return "interpreted";
+  case InterpretStatus::NoPicks:
+    return "no trace is picked";
+  case InterpretStatus::NoGeometry:
+    return shot + " has every picked trace at its source: the picks carry no geometry "
+                  "(source and receiver positions)";
+  case InterpretStatus::SingleShot:
+    return "the picks come from one shot position only (files whose headers hold only "
+           "offsets all put their shot at 0): with nothing reversed, the layers' true "
+           "velocities, the refractors' dips and their depths away from the shot cannot be "
+           "resolved";
+  case InterpretStatus::NoBranches:
+    if (outcome.Shot != NoShot)
+      return "the picks of " + shot +
+             " do not form travel-time branches (too few picks, or times that do not grow "
+             "away from the source)";
+    return "no shot shows the branch of " + layer +
+           " (fewer branches than layers asked for, or none that lines up across shots)";
+  case InterpretStatus::SlowerLayer:
+    return layer + " would come out at " + Fixed(outcome.Velocity, 1) + " m/s, slower than the " +
+           Fixed(outcome.VelocityAbove, 1) +
+           " m/s of the layer above; a velocity decrease is not interpreted (ask for fewer "
+           "layers)";
+  case InterpretStatus::Unreversed:
+    return "the refractor at the top of " + layer +
+           " is covered by head waves from one side only, so its velocity and dip cannot be "
+           "told apart (shots from the other end are needed)";
+  case InterpretStatus::TooManyStations:
+    return "the picks name more than " + std::to_string(MaxStations) +
+           " source and receiver positions, more than one line's interpretation takes "
+           "(split the line)";
+  case InterpretStatus::Unresolved:
+    return "the picks do not fix the delay times of the refractor at the top of " + layer +
+           " (try --smoothing above 0)";
+  }
+  return "cannot be interpreted";
+}
+
+std::string InterceptOfferText(const picking::ShotPicks& shot, int layers) {
+  InterceptModel intercept;
+  if (InterceptTimeModel(shot, layers, intercept) != InterceptStatus::Made)
+    return "the shot's picks do not show two branches either, so not even an intercept-time "
+           "model can be offered\n";
+  std::string text = "warning: the intercept-time model under the shot at " +
+                     Shortest(intercept.SourceX) +
+                     " m, as if the layers were flat (apparent velocities; nothing written):\n";
+  for (std::size_t l = 0; l < intercept.Velocity.size(); ++l) {
+    text += "  layer " + std::to_string(l + 1) + ": " + Fixed(intercept.Velocity[l], 1) + " m/s";
+    if (l > 0)
+      text += ", top " + Fixed(intercept.Depth[l - 1], 2) + " m under the shot (intercept " +
+              Fixed(intercept.Intercept[l - 1] * 1000.0, 2) + " ms)";
+    text += "\n";
+  }
+  return text;
+}
+
+} // namespace model

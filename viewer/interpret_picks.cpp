@@ -1,0 +1,117 @@
+#include "viewer/interpret_picks.h"
+
+#include <cstring>
+#include <optional>
+
+#include "files/whole_file.h"
+#include "model/interpretation.h"
+#include "model/interpretation_text.h"
+#include "model/interpreted_section.h"
+#include "model/v_in_writer.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/save_dialog.h"
+#include "viewer/model_message.h"
+#include "viewer/model_overlay.h"
+#include "viewer/travel_time_window.h"
+
+namespace {
+
+// Why the model is not there, in the user's words; nullptr when it is.
+const char* WriteReason(files::WriteStatus status) {
+  using files::WriteStatus;
+  switch (status) {
+  case WriteStatus::Written:
+    return nullptr;
+  case WriteStatus::NameExists:
+    return "a file of that name exists";
+  case WriteStatus::NotRegularFile:
+    return "the name is a folder or a device, not a file";
+  case WriteStatus::ReadOnlyFile:
+    return "the file of that name is read-only";
+  case WriteStatus::CreateFailed:
+    return "the folder does not take a new file";
+  case WriteStatus::WriteFailed:
+    return "writing failed";
+  case WriteStatus::SyncFailed:
+    return "the data could not be stored safely";
+  case WriteStatus::LinkFailed:
+  case WriteStatus::ReplaceFailed:
+    return "the file could not be given its name";
+  case WriteStatus::FolderSyncFailed:
+    return "the file is written, but its folder could not be synced; it may not survive a "
+           "power cut";
+  }
+  return "writing failed";
+}
+
+void Say(const std::string& text) {
+  Application->MessageBox(text, interpret_text::Caption, MB_OK | MB_ICONERROR);
+}
+
+// The model text of the session's picks in the overlay's units, or a message why not.
+std::optional<std::string> ModelText(TModelOverlay& overlay, TTravelTimeForm& form) {
+  const std::vector<picking::ShotPicks> shots =
+      form.Session() != nullptr ? form.Session()->ForSaving() : std::vector<picking::ShotPicks>{};
+  if (shots.empty()) {
+    Say(interpret_text::NothingToInterpret);
+    return std::nullopt;
+  }
+  model::Interpretation interpretation;
+  const model::InterpretOutcome outcome = model::InterpretPicks(shots, {}, interpretation);
+  if (outcome.Status != model::InterpretStatus::Interpreted) {
+    std::string text = interpret_text::Refused + model::InterpretRefusalText(outcome) + ".";
+    if (outcome.Status == model::InterpretStatus::SingleShot)
+      text += "\n\n" + model::InterceptOfferText(shots.front(), 0);
+    Say(text);
+    return std::nullopt;
+  }
+  const model::SectionModel section =
+      model::InterpretedSection(interpretation, model::SectionShift(interpretation),
+                                model::UnitScale(overlay.State().Units()));
+  std::string text;
+  if (model::WriteVIn(section, text) != model::VInStatus::Written) {
+    Say(std::string(interpret_text::Refused) + "the model does not fit the columns of v.in.");
+    return std::nullopt;
+  }
+  return text;
+}
+
+bool WriteAndOpen(TModelOverlay& overlay, const std::string& path, const std::string& text) {
+  const files::WriteOutcome written =
+      files::WriteFileWhole(path, text, files::ExistingName::Replace);
+  if (const char* reason = WriteReason(written.Status); reason != nullptr) {
+    std::string message = std::string(interpret_text::NotWritten) + path + ": " + reason;
+    if (written.Error != 0)
+      message += std::string(" (") + std::strerror(written.Error) + ")";
+    Say(message);
+    if (written.Status != files::WriteStatus::FolderSyncFailed)
+      return false;
+  }
+  overlay.Open(path);
+  return overlay.State().HasModel();
+}
+
+} // namespace
+
+void AddInterpretPicks(TModelOverlay& overlay, TTravelTimeForm& form) {
+  auto* dialog = new TSaveDialog(&form);
+  dialog->SetName("SaveInterpretedModelDialog");
+  dialog->SetTitle(interpret_text::SaveTitle);
+  dialog->SetFilter(interpret_text::Filter);
+  dialog->SetFileName(interpret_text::SuggestedName);
+  auto* item = new TMenuItem(overlay.ModelMenu);
+  item->SetName("InterpretItem");
+  item->SetCaption("&Interpret picks...");
+  item->SetHint("Make a layered model from the picks, save it as v.in and lay it over them");
+  // Refusals come before the dialog, so no name is asked for a model that cannot be made.
+  item->OnClick = [&overlay, &form, dialog] {
+    const std::optional<std::string> text = ModelText(overlay, form);
+    if (text && dialog->Execute())
+      (void)WriteAndOpen(overlay, dialog->FileName(), *text);
+  };
+}
+
+bool InterpretPicksInto(TModelOverlay& overlay, TTravelTimeForm& form, const std::string& path) {
+  const std::optional<std::string> text = ModelText(overlay, form);
+  return text && WriteAndOpen(overlay, path, *text);
+}
