@@ -49,11 +49,11 @@
 //     period (its polarity that of the first quarter period), and the pick walks back from
 //     it, on a centred running median of a sixth of a period each way, to where that last
 //     crossed the band's edge, interpolated between samples, no further back than a sixth
-//     of a period before the onset. A lobe that never leaves the band is timed at its peak (where a weak arrival
-//     is seen at all); a time read off the lines moves as its nearest neighbours' did. On a
-//     sharp arrival the break lies within a sample of the onset; on an emergent or a weak one
-//     up to a quarter period later.
-//     PickerSettings::Time = PickTime::Onset leaves the onset instead.
+//     of a period before the onset. A lobe that never leaves the band is timed at its peak
+//     (where a weak arrival is seen at all); a time read off the lines moves as its nearest
+//     neighbours' did. On a sharp arrival the break lies within a sample of the onset; on an
+//     emergent or a weak one up to a quarter period later. PickerSettings::Time =
+//     PickTime::Onset leaves the onset instead.
 
 #include <cstddef>
 #include <limits>
