@@ -23,9 +23,9 @@
 
 #include "platform/forms/forms.h"
 #include "platform/forms/testing/recording_dialogs.h"
+#include "segy/testing/segy_writer.h"
 #include "viewer/headers_window.h"
 #include "viewer/startup.h"
-#include "segy/testing/segy_writer.h"
 
 namespace {
 

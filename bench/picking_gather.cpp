@@ -34,11 +34,12 @@ namespace {
 // Heap in use and its peak, for the memory figure.
 std::atomic<long long> heapInUse{0}, heapPeak{0};
 
-}  // namespace
+} // namespace
 
 void* operator new(std::size_t size) {
   void* p = std::malloc(size + 16);
-  if (p == nullptr) throw std::bad_alloc();
+  if (p == nullptr)
+    throw std::bad_alloc();
   *static_cast<std::size_t*>(p) = size;
   const long long now = heapInUse += static_cast<long long>(size);
   long long peak = heapPeak.load();
@@ -47,12 +48,15 @@ void* operator new(std::size_t size) {
   return static_cast<char*>(p) + 16;
 }
 void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
+  if (p == nullptr)
+    return;
   char* base = static_cast<char*>(p) - 16;
   heapInUse -= static_cast<long long>(*reinterpret_cast<std::size_t*>(base));
   std::free(base);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+  operator delete(p);
+}
 
 namespace {
 
@@ -71,7 +75,8 @@ const picking::GatherData& LargeGather() {
     spec.NoiseTraces = {250, 750};
     picking::GatherData g = picking::testing::MakeGather(spec).Data;
     // The offsets too, so the geometry's work is timed on a long spread.
-    const double source = 0.5 * static_cast<double>(spec.Traces - 1) * spec.Spacing + 0.25 * spec.Spacing;
+    const double source =
+        0.5 * static_cast<double>(spec.Traces - 1) * spec.Spacing + 0.25 * spec.Spacing;
     for (std::size_t t = 0; t < spec.Traces; ++t)
       g.Offset.push_back(static_cast<double>(t) * spec.Spacing - source);
     return g;
@@ -100,7 +105,8 @@ const picking::GatherData& Record() {
 const std::vector<picking::GatherData>& Shots() {
   static const std::vector<picking::GatherData> shots = [] {
     std::vector<picking::GatherData> v;
-    for (std::uint64_t s = 0; s < 30; ++s) v.push_back(picking::testing::MakeFieldGather(RecordSpec(s + 10)).Data);
+    for (std::uint64_t s = 0; s < 30; ++s)
+      v.push_back(picking::testing::MakeFieldGather(RecordSpec(s + 10)).Data);
     return v;
   }();
   return shots;
@@ -108,7 +114,8 @@ const std::vector<picking::GatherData>& Shots() {
 
 double Floor(const picking::GatherData& g) {
   double sum = 0.0;
-  for (const float v : g.Samples) sum += static_cast<double>(v) * v;
+  for (const float v : g.Samples)
+    sum += static_cast<double>(v) * v;
   return sum;
 }
 
@@ -139,7 +146,9 @@ void PickAgainstFloor(benchmark::State& state, const picking::GatherData& gather
   state.counters["ratio"] = Median(pick) / Median(floor);
 }
 
-void BM_PickGather(benchmark::State& state) { PickAgainstFloor(state, LargeGather()); }
+void BM_PickGather(benchmark::State& state) {
+  PickAgainstFloor(state, LargeGather());
+}
 BENCHMARK(BM_PickGather)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_PickRecord(benchmark::State& state) {
@@ -163,7 +172,8 @@ void BM_PickSurvey(benchmark::State& state) {
   std::vector<double> one, all;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    for (const auto& shot : shots) benchmark::DoNotOptimize(picking::PickGather(shot, {}).data());
+    for (const auto& shot : shots)
+      benchmark::DoNotOptimize(picking::PickGather(shot, {}).data());
     one.push_back(Seconds(t0, Clock::now()) / static_cast<double>(shots.size()));
     std::atomic<std::size_t> next{0};
     t0 = Clock::now();
@@ -173,7 +183,8 @@ void BM_PickSurvey(benchmark::State& state) {
         for (std::size_t i; (i = next++) < Survey;)
           benchmark::DoNotOptimize(picking::PickGather(shots[i % shots.size()], {}).data());
       });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+      t.join();
     all.push_back(Seconds(t0, Clock::now()));
     state.SetIterationTime(all.back());
   }
@@ -194,8 +205,8 @@ void BM_ConditionRecord(benchmark::State& state) {
     const auto t0 = Clock::now();
     benchmark::DoNotOptimize(Floor(gather));
     const auto t1 = Clock::now();
-    benchmark::DoNotOptimize(picking::ConditionTraces(samples, gather.SampleCount,
-                                                      gather.SampleInterval, display));
+    benchmark::DoNotOptimize(
+        picking::ConditionTraces(samples, gather.SampleCount, gather.SampleInterval, display));
     const auto t2 = Clock::now();
     floor.push_back(Seconds(t0, t1));
     condition.push_back(Seconds(t1, t2));
@@ -207,6 +218,6 @@ void BM_ConditionRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_ConditionRecord)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

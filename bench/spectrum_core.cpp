@@ -77,8 +77,8 @@ void BM_ComplexFft16384(benchmark::State& state) {
   std::vector<float> data(2 * n);
   fftwf_complex* peer = fftwf_alloc_complex(n);
   // Exponent +1 is FFTW's backward transform; in place, as ComplexFft works.
-  const fftwf_plan plan = fftwf_plan_dft_1d(static_cast<int>(n), peer, peer, FFTW_BACKWARD,
-                                            FFTW_MEASURE);
+  const fftwf_plan plan =
+      fftwf_plan_dft_1d(static_cast<int>(n), peer, peer, FFTW_BACKWARD, FFTW_MEASURE);
   Clock::duration ours{};
   Clock::duration fftw{};
   for (auto _ : state) {
@@ -102,11 +102,12 @@ void BM_ComplexFft16384(benchmark::State& state) {
   state.counters["ours_us"] = Seconds(ours) / runs * 1e6;
   state.counters["fftw_us"] = Seconds(fftw) / runs * 1e6;
   state.counters["ratio_to_fftw"] = Seconds(ours) / Seconds(fftw);
-  state.counters["ratio_to_reference"] = Seconds(ours) / runs / ReferenceSeconds([&] {
-    std::memcpy(data.data(), input.data(), input.size() * sizeof(float));
-    ReferenceComplexFft(data.data(), n, +1);
-    benchmark::DoNotOptimize(data.data());
-  });
+  state.counters["ratio_to_reference"] =
+      Seconds(ours) / runs / ReferenceSeconds([&] {
+        std::memcpy(data.data(), input.data(), input.size() * sizeof(float));
+        ReferenceComplexFft(data.data(), n, +1);
+        benchmark::DoNotOptimize(data.data());
+      });
   fftwf_destroy_plan(plan);
   fftwf_free(peer);
 }
@@ -192,11 +193,12 @@ void BM_EstimateSpectrum(benchmark::State& state) {
   state.counters["ours_us"] = perCall * 1e6;
   state.counters["scipy_us"] = scipy->second * 1e6;
   state.counters["ratio_to_scipy"] = perCall / scipy->second;
-  state.counters["ratio_to_reference"] = perCall / ReferenceSeconds([&] {
-    benchmark::DoNotOptimize(
-        ReferenceEstimateSpectrum(run.data(), spectrum.data(), shape.m, shape.k, true));
-    benchmark::ClobberMemory();
-  });
+  state.counters["ratio_to_reference"] =
+      perCall / ReferenceSeconds([&] {
+        benchmark::DoNotOptimize(
+            ReferenceEstimateSpectrum(run.data(), spectrum.data(), shape.m, shape.k, true));
+        benchmark::ClobberMemory();
+      });
   state.counters["after_idle_us"] = AfterIdleSeconds(estimate) * 1e6;
   // The same on the calling thread alone, as on a machine with no core to spare.
   parallel_work::UseHelpers(false);

@@ -35,10 +35,10 @@
 #include "platform/forms/testing/recording_dialogs.h"
 #include "segy/loaded_trace.h"
 #include "segy/sample_time.h"
+#include "segy/testing/segy_writer.h"
 #include "segy/trace_loader.h"
 #include "viewer/spectrum_window.h"
 #include "viewer/startup.h"
-#include "segy/testing/segy_writer.h"
 #include "viewer/trace_window.h"
 
 namespace {

@@ -51,8 +51,8 @@ Times Run(const char* program, const char* argument = nullptr) {
   // Bounded: a child that never paints closes the pipe when its own guard ends it.
   pollfd wait{fds[0], POLLIN, 0};
   if (poll(&wait, 1, 20000) == 1 && read(fds[0], &byte, 1) == 1) {
-    times.Paint = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                            start).count();
+    times.Paint =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
   close(fds[0]);
   int status = 0;

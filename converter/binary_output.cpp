@@ -77,8 +77,8 @@ void StoreFileWhole(const std::filesystem::path& folder, const std::string& name
                                            : files::ExistingName::Refuse;
   const std::filesystem::path path = folder / name;
   const files::WriteOutcome outcome = files::WriteFileWhole(
-      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-      existing, options);
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), existing,
+      options);
   if (outcome.Status != files::WriteStatus::Written)
     Fail(path, name, outcome);
 }

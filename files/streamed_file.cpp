@@ -157,8 +157,8 @@ WriteOutcome StreamedFile::WriteAt(std::span<const std::span<const unsigned char
                                    std::int64_t offset) {
   constexpr std::size_t Batch = 512; // under every system's IOV_MAX
   iovec vectors[Batch];
-  std::size_t next = 0;     // the first piece not yet written whole
-  std::size_t skipped = 0;  // bytes of it already written
+  std::size_t next = 0;    // the first piece not yet written whole
+  std::size_t skipped = 0; // bytes of it already written
   while (next < pieces.size()) {
     std::size_t count = 0;
     std::size_t bytes = 0;
@@ -262,9 +262,8 @@ WriteOutcome StreamedFile::PutInPlace() {
     NoteWriteCommitted();
     return {};
   }
-  if (Hooked(FileCall::Rename, [&] {
-        return ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str());
-      }) != 0)
+  if (Hooked(FileCall::Rename,
+             [&] { return ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()); }) != 0)
     return Failed(WriteStatus::ReplaceFailed, errno);
   temporary_.clear();
   ForgetPendingTemporary();

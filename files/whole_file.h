@@ -14,11 +14,10 @@ namespace files {
 // Writes `bytes` to `path` completely or not at all: temporary in the same folder (unnamed
 // where the file system allows), data sync, link or rename, folder sync; stop signals held
 // over the commit; no temporary left behind on any failure.
-[[nodiscard]] WriteOutcome WriteFileWhole(const std::filesystem::path& path,
-                                          std::string_view bytes, ExistingName existing);
-[[nodiscard]] WriteOutcome WriteFileWhole(const std::filesystem::path& path,
-                                          std::string_view bytes, ExistingName existing,
-                                          const WriteOptions& options);
+[[nodiscard]] WriteOutcome WriteFileWhole(const std::filesystem::path& path, std::string_view bytes,
+                                          ExistingName existing);
+[[nodiscard]] WriteOutcome WriteFileWhole(const std::filesystem::path& path, std::string_view bytes,
+                                          ExistingName existing, const WriteOptions& options);
 
 // Makes the names of the files written into `folder` durable, for writes made with
 // WriteOptions::SyncFolder off: FolderSyncFailed with errno when it cannot.

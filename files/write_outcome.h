@@ -12,17 +12,18 @@ enum class ExistingName {
   Refuse,  // link to the name, fails if it exists (veltab-legacy's rule)
 };
 
-enum class [[nodiscard]] WriteStatus {
-  Written,
-  NameExists,       // Refuse met the name (a dangling symbolic link counts)
-  NotRegularFile,   // the name is a folder (Error EISDIR), a device, a FIFO or a socket
-  ReadOnlyFile,     // Replace met a file without write permission
-  CreateFailed,     // folder, name or temporary: nothing was written
-  WriteFailed,      // a write or setting the length failed
-  SyncFailed,       // the data could not be made durable
-  LinkFailed,       // the temporary could not be linked to a name
-  ReplaceFailed,    // the rename over the name failed
-  FolderSyncFailed, // the file is in place under its name, but the name may not survive a power cut
+enum class [[nodiscard]] WriteStatus{
+    Written,
+    NameExists,       // Refuse met the name (a dangling symbolic link counts)
+    NotRegularFile,   // the name is a folder (Error EISDIR), a device, a FIFO or a socket
+    ReadOnlyFile,     // Replace met a file without write permission
+    CreateFailed,     // folder, name or temporary: nothing was written
+    WriteFailed,      // a write or setting the length failed
+    SyncFailed,       // the data could not be made durable
+    LinkFailed,       // the temporary could not be linked to a name
+    ReplaceFailed,    // the rename over the name failed
+    FolderSyncFailed, // the file is in place under its name, but the name may not survive a power
+                      // cut
 };
 
 struct [[nodiscard]] WriteOutcome {

@@ -16,12 +16,14 @@ namespace {
 using namespace picking;
 
 void Check(bool condition) {
-  if (!condition) std::abort();
+  if (!condition)
+    std::abort();
 }
 
 std::size_t Lines(std::string_view text) {
   std::size_t n = 1;
-  for (const char c : text) n += c == '\n';
+  for (const char c : text)
+    n += c == '\n';
   return n;
 }
 
@@ -36,7 +38,7 @@ const std::vector<ShotPicks>& Sentinel() {
   return sentinel;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -21,8 +21,10 @@ double UnitScale(ModelUnits units) {
 double ValueAt(const ModelPolyline& line, double x) {
   const auto& xs = line.X;
   const auto after = std::upper_bound(xs.begin(), xs.end(), x);
-  if (after == xs.begin()) return line.Value.front();
-  if (after == xs.end()) return line.Value.back();
+  if (after == xs.begin())
+    return line.Value.front();
+  if (after == xs.end())
+    return line.Value.back();
   const auto i = static_cast<std::size_t>(after - xs.begin());
   const double x0 = xs[i - 1], x1 = xs[i];
   const double v0 = line.Value[i - 1], v1 = line.Value[i];
@@ -36,22 +38,26 @@ double ValueAt(const ModelPolyline& line, double x) {
 
 double BoundaryDepthAt(const LayeredModel& model, std::size_t b, double x) {
   double depth = -std::numeric_limits<double>::infinity();
-  for (std::size_t i = 0; i <= b; ++i) depth = std::max(depth, ValueAt(model.Boundaries[i], x));
+  for (std::size_t i = 0; i <= b; ++i)
+    depth = std::max(depth, ValueAt(model.Boundaries[i], x));
   return depth;
 }
 
 std::optional<std::size_t> LayerAt(const LayeredModel& model, double x, double z) {
   double top = ValueAt(model.Boundaries[0], x);
-  if (!(z >= top)) return std::nullopt;
+  if (!(z >= top))
+    return std::nullopt;
   for (std::size_t l = 0; l < model.Layers.size(); ++l) {
     const double bottom = std::max(top, ValueAt(model.Boundaries[l + 1], x));
-    if (z < bottom) return l;
+    if (z < bottom)
+      return l;
     top = bottom;
   }
   // The base itself belongs to the last layer that has any thickness there.
   if (z == top) {
     for (std::size_t l = model.Layers.size(); l-- > 0;)
-      if (BoundaryDepthAt(model, l, x) < top) return l;
+      if (BoundaryDepthAt(model, l, x) < top)
+        return l;
     return model.Layers.size() - 1;
   }
   return std::nullopt;
@@ -61,7 +67,8 @@ double LayerVelocityAt(const LayeredModel& model, std::size_t l, double x, doubl
   const double top = BoundaryDepthAt(model, l, x);
   const double bottom = std::max(top, ValueAt(model.Boundaries[l + 1], x));
   const double vTop = ValueAt(model.Layers[l].Top, x);
-  if (!(bottom > top)) return vTop;
+  if (!(bottom > top))
+    return vTop;
   const double vBottom = ValueAt(model.Layers[l].Bottom, x);
   if (vTop == vBottom)
     return vTop;
@@ -71,7 +78,8 @@ double LayerVelocityAt(const LayeredModel& model, std::size_t l, double x, doubl
 
 std::optional<double> VelocityAt(const LayeredModel& model, double x, double z) {
   const auto l = LayerAt(model, x, z);
-  if (!l) return std::nullopt;
+  if (!l)
+    return std::nullopt;
   return LayerVelocityAt(model, *l, x, z);
 }
 
@@ -81,7 +89,8 @@ ModelExtent NodeExtent(const LayeredModel& model) {
     e.Left = std::min(e.Left, line.X.front());
     e.Right = std::max(e.Right, line.X.back());
   };
-  for (const auto& b : model.Boundaries) take(b);
+  for (const auto& b : model.Boundaries)
+    take(b);
   for (const auto& l : model.Layers) {
     take(l.Top);
     take(l.Bottom);
@@ -99,7 +108,8 @@ ModelShapeOutcome Fault(ModelShapeStatus status, std::string block, std::size_t 
 // Checks one block's values; velocities must be positive too.
 ModelShapeOutcome CheckBlock(const ModelPolyline& line, const std::string& block, bool velocity) {
   for (std::size_t n = 0; n < line.X.size(); ++n) {
-    if (!std::isfinite(line.X[n])) return Fault(ModelShapeStatus::NotFinite, block, n + 1, line.X[n]);
+    if (!std::isfinite(line.X[n]))
+      return Fault(ModelShapeStatus::NotFinite, block, n + 1, line.X[n]);
     if (!std::isfinite(line.Value[n]))
       return Fault(ModelShapeStatus::NotFinite, block, n + 1, line.Value[n]);
     if (n > 0 && line.X[n] < line.X[n - 1])
@@ -112,23 +122,26 @@ ModelShapeOutcome CheckBlock(const ModelPolyline& line, const std::string& block
 
 ModelPolyline Scaled(const ModelPolyline& line, double scale) {
   ModelPolyline out = line;
-  for (double& x : out.X) x *= scale;
-  for (double& v : out.Value) v *= scale;
+  for (double& x : out.X)
+    x *= scale;
+  for (double& v : out.Value)
+    v *= scale;
   return out;
 }
 
-}  // namespace
+} // namespace
 
-ModelShapeOutcome MakeLayeredModel(const ModelBlocks& blocks, ModelUnits units,
-                                   LayeredModel& out) {
+ModelShapeOutcome MakeLayeredModel(const ModelBlocks& blocks, ModelUnits units, LayeredModel& out) {
   if (blocks.Boundaries.size() < 2 || blocks.Tops.size() + 1 != blocks.Boundaries.size() ||
       blocks.Bottoms.size() != blocks.Tops.size())
     return Fault(ModelShapeStatus::NoLayer, "the model", 0, 0.0);
   for (std::size_t b = 0; b < blocks.Boundaries.size(); ++b) {
     const auto& line = blocks.Boundaries[b];
     const std::string name = "boundary " + std::to_string(b + 1);
-    if (line.X.empty()) return Fault(ModelShapeStatus::NotFinite, name, 0, 0.0);
-    if (auto o = CheckBlock(line, name, false); o.Status != ModelShapeStatus::Sound) return o;
+    if (line.X.empty())
+      return Fault(ModelShapeStatus::NotFinite, name, 0, 0.0);
+    if (auto o = CheckBlock(line, name, false); o.Status != ModelShapeStatus::Sound)
+      return o;
   }
   for (std::size_t l = 0; l < blocks.Tops.size(); ++l) {
     const std::string layer = " velocity of layer " + std::to_string(l + 1);
@@ -144,11 +157,12 @@ ModelShapeOutcome MakeLayeredModel(const ModelBlocks& blocks, ModelUnits units,
 
   const double scale = UnitScale(units);
   LayeredModel made;
-  for (const auto& b : blocks.Boundaries) made.Boundaries.push_back(Scaled(b, scale));
+  for (const auto& b : blocks.Boundaries)
+    made.Boundaries.push_back(Scaled(b, scale));
   for (std::size_t l = 0; l < blocks.Tops.size(); ++l) {
     ModelLayer layer;
-    layer.Top = blocks.Tops[l].X.empty() ? made.Layers[l - 1].Bottom
-                                         : Scaled(blocks.Tops[l], scale);
+    layer.Top =
+        blocks.Tops[l].X.empty() ? made.Layers[l - 1].Bottom : Scaled(blocks.Tops[l], scale);
     layer.Bottom = blocks.Bottoms[l].X.empty() ? layer.Top : Scaled(blocks.Bottoms[l], scale);
     made.Layers.push_back(std::move(layer));
   }
@@ -179,4 +193,4 @@ std::string ModelShapeText(const ModelShapeOutcome& outcome) {
   return {};
 }
 
-}  // namespace model
+} // namespace model

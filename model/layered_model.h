@@ -32,20 +32,20 @@
 namespace model {
 
 struct ModelPolyline {
-  std::vector<double> X;      // non-decreasing
-  std::vector<double> Value;  // depth (m) or velocity (m/s), one per x; never empty
+  std::vector<double> X;     // non-decreasing
+  std::vector<double> Value; // depth (m) or velocity (m/s), one per x; never empty
   bool operator==(const ModelPolyline&) const = default;
 };
 
 struct ModelLayer {
-  ModelPolyline Top;     // velocity at the layer's top
-  ModelPolyline Bottom;  // velocity at the layer's bottom
+  ModelPolyline Top;    // velocity at the layer's top
+  ModelPolyline Bottom; // velocity at the layer's bottom
   bool operator==(const ModelLayer&) const = default;
 };
 
 struct LayeredModel {
-  std::vector<ModelPolyline> Boundaries;  // Layers.size() + 1 of them
-  std::vector<ModelLayer> Layers;         // at least one
+  std::vector<ModelPolyline> Boundaries; // Layers.size() + 1 of them
+  std::vector<ModelLayer> Layers;        // at least one
   bool operator==(const LayeredModel&) const = default;
 };
 
@@ -67,8 +67,7 @@ enum class ModelUnits { Metres, Kilometres };
 [[nodiscard]] std::optional<double> VelocityAt(const LayeredModel& model, double x, double z);
 
 // Velocity in layer l at x and depth z, z clamped to the layer.
-[[nodiscard]] double LayerVelocityAt(const LayeredModel& model, std::size_t l, double x,
-                                     double z);
+[[nodiscard]] double LayerVelocityAt(const LayeredModel& model, std::size_t l, double x, double z);
 
 // The smallest and largest x of any node: the part of the axis the model describes.
 struct ModelExtent {
@@ -80,18 +79,18 @@ struct ModelExtent {
 // What is wrong with a model's shape, for a model built from counted blocks.
 enum class ModelShapeStatus {
   Sound,
-  NoLayer,            // one boundary only
-  NotFinite,          // a value that is infinite or not a number
-  XDecreasing,        // a node left of the one before it
+  NoLayer,     // one boundary only
+  NotFinite,   // a value that is infinite or not a number
+  XDecreasing, // a node left of the one before it
   VelocityNotPositive,
-  FirstTopMissing,    // layer 1's top velocity has no node
+  FirstTopMissing, // layer 1's top velocity has no node
 };
 
 struct ModelShapeOutcome {
   ModelShapeStatus Status = ModelShapeStatus::Sound;
-  std::string Block;       // "boundary 2", "the top velocity of layer 3" (empty when sound)
-  std::size_t Node = 0;    // 1-based node of the fault, 0 for the whole block
-  double Value = 0.0;      // the offending value as given in the file
+  std::string Block;    // "boundary 2", "the top velocity of layer 3" (empty when sound)
+  std::size_t Node = 0; // 1-based node of the fault, 0 for the whole block
+  double Value = 0.0;   // the offending value as given in the file
   bool operator==(const ModelShapeOutcome&) const = default;
 };
 
@@ -109,4 +108,4 @@ struct ModelBlocks {
 // "boundary 2, node 5: x = 30 lies left of node 4", for a refusal.
 [[nodiscard]] std::string ModelShapeText(const ModelShapeOutcome& outcome);
 
-}  // namespace model
+} // namespace model

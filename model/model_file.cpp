@@ -25,7 +25,8 @@ constexpr std::size_t ValueSize = 4;
 // veltab's line, without the blank its console lines begin with.
 std::string UnexpectedEndWords() {
   std::string_view words = converter::UnexpectedEndMessage;
-  while (!words.empty() && words.front() == ' ') words.remove_prefix(1);
+  while (!words.empty() && words.front() == ' ')
+    words.remove_prefix(1);
   return std::string(words);
 }
 
@@ -44,7 +45,8 @@ ModelFileOutcome Shaped(const ModelBlocks& blocks, ModelFileKind kind, ModelUnit
   ModelFileOutcome o;
   o.Kind = kind;
   o.Shape = MakeLayeredModel(blocks, units, out);
-  if (o.Shape.Status != ModelShapeStatus::Sound) o.Status = ModelFileStatus::ShapeRefused;
+  if (o.Shape.Status != ModelShapeStatus::Sound)
+    o.Status = ModelFileStatus::ShapeRefused;
   return o;
 }
 
@@ -110,20 +112,23 @@ public:
 
   [[nodiscard]] bool Int(std::int32_t& value) {
     std::uint32_t bits = 0;
-    if (!Take(bits)) return false;
+    if (!Take(bits))
+      return false;
     value = static_cast<std::int32_t>(bits);
     return true;
   }
   [[nodiscard]] bool Float(float& value) {
     std::uint32_t bits = 0;
-    if (!Take(bits)) return false;
+    if (!Take(bits))
+      return false;
     std::memcpy(&value, &bits, sizeof value);
     return true;
   }
 
 private:
   bool Take(std::uint32_t& bits) {
-    if (bytes_.size() - pos_ < ValueSize) return false;
+    if (bytes_.size() - pos_ < ValueSize)
+      return false;
     std::array<unsigned char, ValueSize> b{};
     std::memcpy(b.data(), bytes_.data() + pos_, ValueSize);
     bits = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
@@ -136,7 +141,7 @@ private:
   std::size_t pos_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 std::size_t LargestBinaryModel() {
   const auto boundaries = static_cast<std::size_t>(Limits.MaxBoundaries);
@@ -158,7 +163,8 @@ ModelFileOutcome DecodeBinaryModelFile(std::span<const unsigned char> bytes, Mod
   const auto count = [&](const std::string& what, std::int32_t low, std::int32_t high,
                          std::int32_t& value) -> std::optional<ModelFileOutcome> {
     const std::size_t at = in.At();
-    if (!in.Int(value)) return ended(what);
+    if (!in.Int(value))
+      return ended(what);
     if (value < low || value > high)
       return refuse(at, what + " " + std::to_string(value) + " is not between " +
                             std::to_string(low) + " and " + std::to_string(high));
@@ -171,10 +177,12 @@ ModelFileOutcome DecodeBinaryModelFile(std::span<const unsigned char> bytes, Mod
       for (double& v : target) {
         const std::size_t at = in.At();
         float f = 0.0f;
-        if (!in.Float(f)) return ended(what + " " + std::to_string(i + 1));
+        if (!in.Float(f))
+          return ended(what + " " + std::to_string(i + 1));
         if (!std::isfinite(f))
-          return refuse(at, what + " " + std::to_string(i + 1) + " holds a value that is not a "
-                                                                 "finite number");
+          return refuse(at, what + " " + std::to_string(i + 1) +
+                                " holds a value that is not a "
+                                "finite number");
         v = static_cast<double>(f);
       }
     }
@@ -183,7 +191,8 @@ ModelFileOutcome DecodeBinaryModelFile(std::span<const unsigned char> bytes, Mod
 
   ModelBlocks blocks;
   std::int32_t boundaryCount = 0;
-  if (auto o = count("the boundary count", 1, Limits.MaxBoundaries, boundaryCount)) return *o;
+  if (auto o = count("the boundary count", 1, Limits.MaxBoundaries, boundaryCount))
+    return *o;
   blocks.Boundaries.resize(static_cast<std::size_t>(boundaryCount));
   for (std::size_t b = 0; b < blocks.Boundaries.size(); ++b) {
     std::int32_t n = 0;
@@ -193,8 +202,10 @@ ModelFileOutcome DecodeBinaryModelFile(std::span<const unsigned char> bytes, Mod
     blocks.Boundaries[b].X.resize(static_cast<std::size_t>(n));
     blocks.Boundaries[b].Value.resize(static_cast<std::size_t>(n));
   }
-  if (auto o = values("the x of boundary", blocks.Boundaries, true)) return *o;
-  if (auto o = values("the depth of boundary", blocks.Boundaries, false)) return *o;
+  if (auto o = values("the x of boundary", blocks.Boundaries, true))
+    return *o;
+  if (auto o = values("the depth of boundary", blocks.Boundaries, false))
+    return *o;
   std::int32_t layerCount = 0;
   if (auto o = count("the layer count", boundaryCount - 1, boundaryCount - 1, layerCount))
     return *o;
@@ -211,10 +222,14 @@ ModelFileOutcome DecodeBinaryModelFile(std::span<const unsigned char> bytes, Mod
       (*group)[l].Value.resize(static_cast<std::size_t>(n));
     }
   }
-  if (auto o = values("the x of the top velocity of layer", blocks.Tops, true)) return *o;
-  if (auto o = values("the top velocity of layer", blocks.Tops, false)) return *o;
-  if (auto o = values("the x of the bottom velocity of layer", blocks.Bottoms, true)) return *o;
-  if (auto o = values("the bottom velocity of layer", blocks.Bottoms, false)) return *o;
+  if (auto o = values("the x of the top velocity of layer", blocks.Tops, true))
+    return *o;
+  if (auto o = values("the top velocity of layer", blocks.Tops, false))
+    return *o;
+  if (auto o = values("the x of the bottom velocity of layer", blocks.Bottoms, true))
+    return *o;
+  if (auto o = values("the bottom velocity of layer", blocks.Bottoms, false))
+    return *o;
   if (!in.Ended())
     return refuse(in.At(), std::to_string(bytes.size() - in.At()) +
                                " bytes follow the end of the model its counts describe");
@@ -225,13 +240,15 @@ ModelFileOutcome DecodeBinaryModelFile(std::span<const unsigned char> bytes, Mod
 }
 
 ModelFileOutcome ReadModelBytes(std::string_view bytes, ModelUnits units, LayeredModel& out) {
-  if (!LooksBinary(bytes)) return ReadText(converter::MemorySource(bytes), units, out);
+  if (!LooksBinary(bytes))
+    return ReadText(converter::MemorySource(bytes), units, out);
   if (bytes.size() > LargestBinaryModel())
     return TooLong();
   ModelBlocks blocks;
   const auto decoded = DecodeBinaryModelFile(
       std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), blocks);
-  if (decoded.Status != ModelFileStatus::Read) return decoded;
+  if (decoded.Status != ModelFileStatus::Read)
+    return decoded;
   return Shaped(blocks, ModelFileKind::Binary, units, out);
 }
 
@@ -247,13 +264,16 @@ ModelFileOutcome ReadModelFile(const std::filesystem::path& path, ModelUnits uni
     for (;;) {
       const std::size_t want = head.size() < ValueSize ? ValueSize - head.size() : chunk.size();
       const std::size_t n = source(std::span(chunk.data(), std::min(want, chunk.size())));
-      if (n == 0) break;
+      if (n == 0)
+        break;
       head.append(chunk.data(), n);
-      if (head.size() >= ValueSize && !LooksBinary(head)) break;
+      if (head.size() >= ValueSize && !LooksBinary(head))
+        break;
       if (head.size() > limit)
         return TooLong();
     }
-    if (LooksBinary(head)) return ReadModelBytes(head, units, out);
+    if (LooksBinary(head))
+      return ReadModelBytes(head, units, out);
     std::size_t replayed = 0;
     const converter::ByteSource replay = [&](std::span<char> buffer) -> std::size_t {
       if (replayed < head.size()) {
@@ -286,4 +306,4 @@ std::string ModelRefusalText(const ModelFileOutcome& outcome) {
   return {};
 }
 
-}  // namespace model
+} // namespace model

@@ -26,20 +26,20 @@ enum class ModelFileKind { Text, Binary };
 
 enum class ModelFileStatus {
   Read,
-  Unreadable,     // cannot be opened or read (veltab's words)
-  FieldRefused,   // a field of "v.in" veltab refuses (veltab's words)
-  UnexpectedEnd,  // "v.in" ends where veltab says " Unexpected end-of-file from Quarde"
-  LimitRefused,   // past veltab's limits, or a block with no node at the right end
-  BinaryRefused,  // "v.bin" is not what veltab writes (Byte says where)
-  ShapeRefused,   // read, but not a model times can be computed in (Shape says why)
+  Unreadable,    // cannot be opened or read (veltab's words)
+  FieldRefused,  // a field of "v.in" veltab refuses (veltab's words)
+  UnexpectedEnd, // "v.in" ends where veltab says " Unexpected end-of-file from Quarde"
+  LimitRefused,  // past veltab's limits, or a block with no node at the right end
+  BinaryRefused, // "v.bin" is not what veltab writes (Byte says where)
+  ShapeRefused,  // read, but not a model times can be computed in (Shape says why)
 };
 
 struct ModelFileOutcome {
   ModelFileStatus Status = ModelFileStatus::Read;
   ModelFileKind Kind = ModelFileKind::Text;
-  std::string Words;            // veltab's report, or the v.bin reason; empty when read
-  std::size_t Byte = 0;         // 0-based offset of a v.bin fault
-  ModelShapeOutcome Shape;      // for ShapeRefused
+  std::string Words;       // veltab's report, or the v.bin reason; empty when read
+  std::size_t Byte = 0;    // 0-based offset of a v.bin fault
+  ModelShapeOutcome Shape; // for ShapeRefused
 };
 
 // The largest v.bin veltab can write (31 boundaries, 30 layers, 400 nodes in every block).
@@ -61,4 +61,4 @@ struct ModelFileOutcome {
 // for "v.bin", the shape's text otherwise.
 [[nodiscard]] std::string ModelRefusalText(const ModelFileOutcome& outcome);
 
-}  // namespace model
+} // namespace model

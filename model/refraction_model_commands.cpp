@@ -18,20 +18,25 @@ constexpr std::array SubcommandTable{
     Subcommand{"invert", "a layered model from the picks, written as v.in", InvertUsage, RunInvert},
 };
 
-std::string Program() { return std::string(RefractionModelName); }
+std::string Program() {
+  return std::string(RefractionModelName);
+}
 
 // Help and version go to standard output; a failure there is reported and is status 1.
 int Say(ConsoleStreams streams, const std::string& text) {
-  if (WriteConsole(streams.Out, text)) return 0;
+  if (WriteConsole(streams.Out, text))
+    return 0;
   const int error = errno;
   (void)WriteConsole(streams.Err, Program() + ": standard output cannot be written: " +
                                       std::strerror(error) + "\n");
   return 1;
 }
 
-}  // namespace
+} // namespace
 
-std::span<const Subcommand> Subcommands() { return SubcommandTable; }
+std::span<const Subcommand> Subcommands() {
+  return SubcommandTable;
+}
 
 std::string RefractionModelUsage() {
   std::string text = "Usage: " + Program() + " SUBCOMMAND [options]\n       " + Program() +
@@ -47,13 +52,12 @@ std::string RefractionModelUsage() {
     text += s.Summary;
     text += '\n';
   }
-  text +=
-      "\nOptions:\n"
-      "  -h, --help     show this help and exit\n"
-      "  -V, --version  show the version and exit\n"
-      "\n"
-      "Exit status: 0 done; 1 an input was refused or an output could not be written (each\n"
-      "is named with the reason, and nothing is written); 2 bad usage.\n";
+  text += "\nOptions:\n"
+          "  -h, --help     show this help and exit\n"
+          "  -V, --version  show the version and exit\n"
+          "\n"
+          "Exit status: 0 done; 1 an input was refused or an output could not be written (each\n"
+          "is named with the reason, and nothing is written); 2 bad usage.\n";
   // Appended piece by piece: a literal + string here trips g++ 12's -Wrestrict in release.
   for (const Subcommand& s : Subcommands()) {
     text += '\n';
@@ -68,15 +72,16 @@ int RunRefractionModel(const std::vector<std::string>& arguments, ConsoleStreams
     return 2;
   }
   const std::string& first = arguments.front();
-  if (first == "-h" || first == "--help") return Say(streams, RefractionModelUsage());
+  if (first == "-h" || first == "--help")
+    return Say(streams, RefractionModelUsage());
   if (first == "-V" || first == "--version")
     return Say(streams, Program() + " " + std::string(RefractionModelVersion) + "\n");
   for (const Subcommand& s : Subcommands())
     if (first == s.Name)
       return s.Run(std::vector<std::string>(arguments.begin() + 1, arguments.end()), streams);
-  (void)WriteConsole(streams.Err, Program() + ": unknown subcommand " + first + "\n" +
-                                      RefractionModelUsage());
+  (void)WriteConsole(streams.Err,
+                     Program() + ": unknown subcommand " + first + "\n" + RefractionModelUsage());
   return 2;
 }
 
-}  // namespace model
+} // namespace model

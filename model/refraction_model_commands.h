@@ -41,4 +41,4 @@ struct Subcommand {
 
 using files::WriteConsole;
 
-}  // namespace model
+} // namespace model

@@ -28,19 +28,24 @@ const std::string Program = std::string(RefractionModelName);
 constexpr std::size_t LargestPicksFile = std::size_t{1} << 30;
 
 std::optional<double> Number(std::string_view s) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return std::nullopt;
+  if (!s.empty() && s.front() == '+')
+    s.remove_prefix(1);
+  if (s.empty() || s.front() == '+')
+    return std::nullopt;
   double v = 0.0;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
+    return std::nullopt;
   return v;
 }
 
 bool EndsWithNoCase(std::string_view s, std::string_view end) {
-  if (s.size() < end.size()) return false;
+  if (s.size() < end.size())
+    return false;
   for (std::size_t i = 0; i < end.size(); ++i) {
     const char c = s[s.size() - end.size() + i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != end[i]) return false;
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != end[i])
+      return false;
   }
   return true;
 }
@@ -53,11 +58,14 @@ std::string Shortest(double v) {
 
 std::string Fixed(double v, int decimals) {
   char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  const auto r =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
   return std::string(buffer, r.ptr);
 }
 
-std::string SystemText(int error) { return std::strerror(error); }
+std::string SystemText(int error) {
+  return std::strerror(error);
+}
 
 // The whole of a picks file, or why not.
 struct FileText {
@@ -82,13 +90,15 @@ FileText ReadPicksText(const std::string& path) {
   char chunk[65536];
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR)
+      continue;
     if (n < 0) {
       f.Why = "cannot be read: " + SystemText(errno);
       ::close(fd);
       return f;
     }
-    if (n == 0) break;
+    if (n == 0)
+      break;
     f.Text.append(chunk, static_cast<std::size_t>(n));
     if (f.Text.size() > LargestPicksFile) {
       f.Why = "is larger than any picks file (over 1 GiB)";
@@ -129,7 +139,7 @@ struct PickRow {
   double Picked = 0.0;
 };
 
-}  // namespace
+} // namespace
 
 TimesCommandLine ParseTimesCommandLine(const std::vector<std::string>& arguments) {
   TimesCommandLine line;
@@ -168,30 +178,43 @@ TimesCommandLine ParseTimesCommandLine(const std::vector<std::string>& arguments
     if (name != "-o" && name != "--output" && name != "--units" && name != "--shift")
       return fail("unknown option " + a);
     if (!inlineValue) {
-      if (i + 1 >= arguments.size()) return fail(name + " needs a value");
+      if (i + 1 >= arguments.size())
+        return fail(name + " needs a value");
       value = arguments[++i];
     }
     if (name == "-o" || name == "--output") {
-      if (haveOutput) return fail("more than one output file given");
-      if (value.empty()) return fail("the output file name is empty");
+      if (haveOutput)
+        return fail("more than one output file given");
+      if (value.empty())
+        return fail("the output file name is empty");
       haveOutput = true;
       line.Output = value;
     } else if (name == "--units") {
-      if (haveUnits) return fail("--units given twice");
+      if (haveUnits)
+        return fail("--units given twice");
       haveUnits = true;
-      if (value == "m") line.Units = ModelUnits::Metres;
-      else if (value == "km") line.Units = ModelUnits::Kilometres;
-      else return fail("--units takes m or km, not " + value);
+      if (value == "m")
+        line.Units = ModelUnits::Metres;
+      else if (value == "km")
+        line.Units = ModelUnits::Kilometres;
+      else
+        return fail("--units takes m or km, not " + value);
     } else {
-      if (line.Shift) return fail("--shift given twice");
+      if (line.Shift)
+        return fail("--shift given twice");
       line.Shift = Number(value);
-      if (!line.Shift) return fail("--shift needs a number of metres, not " + value);
+      if (!line.Shift)
+        return fail("--shift needs a number of metres, not " + value);
     }
   }
-  if (files.size() < 2) return fail(files.empty() ? "no MODEL and PICKS given" : "no PICKS given");
-  if (files.size() > 2) return fail("one MODEL and one PICKS file, not " + std::to_string(files.size()) + " files");
-  if (files[0].empty() || files[1].empty()) return fail("a file name is empty");
-  if (!haveOutput) return fail("no output file given (-o TIMES.csv)");
+  if (files.size() < 2)
+    return fail(files.empty() ? "no MODEL and PICKS given" : "no PICKS given");
+  if (files.size() > 2)
+    return fail("one MODEL and one PICKS file, not " + std::to_string(files.size()) + " files");
+  if (files[0].empty() || files[1].empty())
+    return fail("a file name is empty");
+  if (!haveOutput)
+    return fail("no output file given (-o TIMES.csv)");
   line.Model = files[0];
   line.Picks = files[1];
   if (SameFile(line.Output, line.Picks) || SameFile(line.Output, line.Model))
@@ -206,7 +229,8 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
     (void)WriteConsole(streams.Err, Program + ": " + text + "\n");
   };
   const auto out = [&](const std::string& text) {
-    if (WriteConsole(streams.Out, text)) return 0;
+    if (WriteConsole(streams.Out, text))
+      return 0;
     err("standard output cannot be written: " + SystemText(errno));
     return 1;
   };
@@ -287,7 +311,8 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
   double worstResidual = 0.0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const PickRow& r = rows[i];
-    const double modelled = table.At(index(sourceAxis, sources[i]), index(receiverAxis, receivers[i]));
+    const double modelled =
+        table.At(index(sourceAxis, sources[i]), index(receiverAxis, receivers[i]));
     const double residual = r.Picked - modelled;
     sumSquares += residual * residual;
     if (std::fabs(residual) > std::fabs(worstResidual) || i == 0) {
@@ -297,19 +322,20 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
     csv += Shortest(r.SourceX) + "," + Shortest(r.ReceiverX) + "," + Shortest(r.Offset) + "," +
            Shortest(r.Picked) + "," + Shortest(modelled) + "," + Shortest(residual) + "\n";
   }
-  const files::WriteOutcome saved = files::WriteFileWhole(line.Output, csv, files::ExistingName::Replace);
+  const files::WriteOutcome saved =
+      files::WriteFileWhole(line.Output, csv, files::ExistingName::Replace);
   if (saved.Status != files::WriteStatus::Written) {
     err(picking::SaveFailureText(line.Output, saved));
     return 1;
   }
   const double rms = std::sqrt(sumSquares / static_cast<double>(rows.size()));
   const std::string shiftWords = ShiftWords(shift, line.Shift.has_value());
-  return out(Program + ": wrote " + line.Output + "\n" +
-             Program + ": " + std::to_string(rows.size()) + (rows.size() == 1 ? " pick" : " picks") +
+  return out(Program + ": wrote " + line.Output + "\n" + Program + ": " +
+             std::to_string(rows.size()) + (rows.size() == 1 ? " pick" : " picks") +
              ", RMS misfit " + Fixed(rms * 1000.0, 3) + " ms, largest residual " +
              Fixed(worstResidual * 1000.0, 3) + " ms (source " + Shortest(rows[worst].SourceX) +
-             " m, receiver " + Shortest(rows[worst].ReceiverX) + " m)\n" + Program +
-             ": shift " + shiftWords + "\n");
+             " m, receiver " + Shortest(rows[worst].ReceiverX) + " m)\n" + Program + ": shift " +
+             shiftWords + "\n");
 }
 
-}  // namespace model
+} // namespace model

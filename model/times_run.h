@@ -23,8 +23,8 @@ struct TimesCommandLine {
   std::string Picks;
   std::string Output;
   ModelUnits Units = ModelUnits::Metres;
-  std::optional<double> Shift;  // metres added to survey positions; chosen when absent
-  std::string Error;            // for UsageError
+  std::optional<double> Shift; // metres added to survey positions; chosen when absent
+  std::string Error;           // for UsageError
 };
 
 inline constexpr std::string_view TimesUsage =
@@ -56,4 +56,4 @@ inline constexpr std::string_view TimesUsage =
 // The subcommand on its arguments: the exit status.
 [[nodiscard]] int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams);
 
-}  // namespace model
+} // namespace model

@@ -35,8 +35,8 @@ struct Edge {
 
 struct LayerShape {
   LayerKind Kind = LayerKind::General;
-  double Velocity = 0.0;  // Uniform
-  double Top = 0.0, Bottom = 0.0, V0 = 0.0, Gradient = 0.0;  // FlatGradient: v = V0 + Gradient z
+  double Velocity = 0.0;                                    // Uniform
+  double Top = 0.0, Bottom = 0.0, V0 = 0.0, Gradient = 0.0; // FlatGradient: v = V0 + Gradient z
   // The layer's top and bottom node in column c: Nodes[2 c] and Nodes[2 c + 1] (one node
   // where the layer pinches out). Rays inside a layer need no more: each is one edge.
   std::vector<std::uint32_t> Nodes;
@@ -48,7 +48,7 @@ struct Network {
   std::vector<double> X, Z;
   std::vector<std::uint32_t> SurfaceNode;
   std::vector<LayerShape> Layers;
-  std::vector<std::uint32_t> Start;  // CSR
+  std::vector<std::uint32_t> Start; // CSR
   std::vector<std::uint32_t> Target;
   std::vector<double> Time;
   std::vector<std::uint8_t> EdgeLayer;
@@ -63,20 +63,23 @@ bool AllEqual(const std::vector<double>& values, double to) {
 double RayTime(double distance, double v1, double v2, double g) {
   const double mean = std::sqrt(v1 * v2);
   const double s = g * distance / (2.0 * mean);
-  if (s < 1e-8) return distance / mean;
+  if (s < 1e-8)
+    return distance / mean;
   return 2.0 / g * std::asinh(s);
 }
 
 // The deepest (gradient > 0) or shallowest (gradient < 0) depth of the circular ray between
 // two points in v = v0 + g z, for the check that it stays in its layer.
 double ArcExtreme(double x1, double z1, double x2, double z2, double v0, double g) {
-  if (x1 == x2) return g > 0.0 ? std::max(z1, z2) : std::min(z1, z2);
+  if (x1 == x2)
+    return g > 0.0 ? std::max(z1, z2) : std::min(z1, z2);
   const double zc = -v0 / g;
   const double xc =
       0.5 * (x1 + x2) + ((z2 - zc) * (z2 - zc) - (z1 - zc) * (z1 - zc)) / (2.0 * (x2 - x1));
   const double r = std::hypot(x1 - xc, z1 - zc);
   const bool inside = xc > std::min(x1, x2) && xc < std::max(x1, x2);
-  if (g > 0.0) return inside ? zc + r : std::max(z1, z2);
+  if (g > 0.0)
+    return inside ? zc + r : std::max(z1, z2);
   return inside ? zc - r : std::min(z1, z2);
 }
 
@@ -145,20 +148,25 @@ void RayExtreme(const Circle& c, double x1, double z1, double x2, double z2, dou
 std::vector<double> Columns(const LayeredModel& model, std::span<const double> a,
                             std::span<const double> b, double spacing, bool& tooLarge) {
   const auto [left, right] = SpanOf(model, a, b);
-  std::vector<std::pair<double, bool>> candidates;  // x, must stay
+  std::vector<std::pair<double, bool>> candidates; // x, must stay
   const double steps = std::ceil((right - left) / spacing);
   std::size_t boundaryNodes = 0;
-  for (const auto& line : model.Boundaries) boundaryNodes += line.X.size();
+  for (const auto& line : model.Boundaries)
+    boundaryNodes += line.X.size();
   tooLarge = !(steps + static_cast<double>(a.size() + b.size() + boundaryNodes) <
                static_cast<double>(MaxTravelTimeColumns));
-  if (tooLarge) return {};
+  if (tooLarge)
+    return {};
   const auto n = static_cast<std::size_t>(steps);
   for (std::size_t i = 0; i <= n; ++i)
     candidates.emplace_back(std::min(right, left + static_cast<double>(i) * spacing), false);
-  for (const double x : a) candidates.emplace_back(x, true);
-  for (const double x : b) candidates.emplace_back(x, true);
+  for (const double x : a)
+    candidates.emplace_back(x, true);
+  for (const double x : b)
+    candidates.emplace_back(x, true);
   for (const auto& line : model.Boundaries)
-    for (const double x : line.X) candidates.emplace_back(x, true);
+    for (const double x : line.X)
+      candidates.emplace_back(x, true);
   std::sort(candidates.begin(), candidates.end());
   // A grid column within a hair of a position gives way to it.
   const double hair = spacing * 1e-6;
@@ -166,8 +174,10 @@ std::vector<double> Columns(const LayeredModel& model, std::span<const double> a
   std::vector<bool> kept;
   for (const auto& [x, must] : candidates) {
     if (!columns.empty() && x - columns.back() <= hair) {
-      if (must && !kept.back()) columns.back() = x, kept.back() = true;
-      else if (must && x != columns.back()) columns.push_back(x), kept.push_back(true);
+      if (must && !kept.back())
+        columns.back() = x, kept.back() = true;
+      else if (must && x != columns.back())
+        columns.push_back(x), kept.push_back(true);
       continue;
     }
     columns.push_back(x);
@@ -247,9 +257,10 @@ private:
         (LayerVelocityAt(model_, l, x + d, z) - LayerVelocityAt(model_, l, x - d, z)) / (2 * d);
     const double top = depth_[l].empty() ? z : BoundaryDepthAt(model_, l, x);
     const double bottom = std::max(top, ValueAt(model_.Boundaries[l + 1], x));
-    const double gz = bottom > top ? (ValueAt(model_.Layers[l].Bottom, x) -
-                                      ValueAt(model_.Layers[l].Top, x)) / (bottom - top)
-                                   : 0.0;
+    const double gz =
+        bottom > top ? (ValueAt(model_.Layers[l].Bottom, x) - ValueAt(model_.Layers[l].Top, x)) /
+                           (bottom - top)
+                     : 0.0;
     return {v, gx, gz};
   }
 
@@ -263,7 +274,8 @@ private:
     std::vector<Local>& local = net_.Layers[l].Field;
     if (shape.Kind == LayerKind::General) {
       local.resize(net_.X.size());
-      for (const std::uint32_t n : shape.Nodes) local[n] = LocalVelocity(l, net_.X[n], net_.Z[n]);
+      for (const std::uint32_t n : shape.Nodes)
+        local[n] = LocalVelocity(l, net_.X[n], net_.Z[n]);
     }
     // A boundary's depth between columns, as the network has it.
     const auto depthAt = [&](const std::vector<double>& line, double x, double& depth) {
@@ -315,8 +327,8 @@ private:
           return depthAt(bottom, x, limit) && z <= limit + slack;
         return depthAt(top, x, limit) && z >= limit - slack;
       }
-      const double e = ArcExtreme(net_.X[p], net_.Z[p], net_.X[q], net_.Z[q], shape.V0,
-                                  shape.Gradient);
+      const double e =
+          ArcExtreme(net_.X[p], net_.Z[p], net_.X[q], net_.Z[q], shape.V0, shape.Gradient);
       const double slack = 1e-9 * (1.0 + std::fabs(shape.Bottom));
       return shape.Gradient > 0.0 ? e <= shape.Bottom + slack : e >= shape.Top - slack;
     };
@@ -335,12 +347,15 @@ private:
           if (!pinched) {
             for (std::size_t b = (j == i ? a + 1 : 0); b <= levels; ++b) {
               const std::uint32_t q = shape.Nodes[2 * j + b];
-              if (q == p) continue;
+              if (q == p)
+                continue;
               if (j > i) {
                 const double slope = (net_.Z[q] - zp) / (xj - xi);
-                if (slope < lowest - SlopeTolerance || slope > highest + SlopeTolerance) continue;
+                if (slope < lowest - SlopeTolerance || slope > highest + SlopeTolerance)
+                  continue;
               }
-              if (!arcInside(p, q)) continue;
+              if (!arcInside(p, q))
+                continue;
               const double t = time(p, q);
               edges_.push_back({p, q, t, layer});
               edges_.push_back({q, p, t, layer});
@@ -349,7 +364,8 @@ private:
           if (j > i) {
             lowest = std::max(lowest, (top[j] - zp) / (xj - xi));
             highest = std::min(highest, (bottom[j] - zp) / (xj - xi));
-            if (lowest > highest + SlopeTolerance) break;
+            if (lowest > highest + SlopeTolerance)
+              break;
           }
         }
       }
@@ -359,8 +375,10 @@ private:
   void Pack() {
     const std::size_t n = net_.X.size();
     net_.Start.assign(n + 1, 0);
-    for (const Edge& e : edges_) ++net_.Start[e.From + 1];
-    for (std::size_t i = 0; i < n; ++i) net_.Start[i + 1] += net_.Start[i];
+    for (const Edge& e : edges_)
+      ++net_.Start[e.From + 1];
+    for (std::size_t i = 0; i < n; ++i)
+      net_.Start[i + 1] += net_.Start[i];
     net_.Target.resize(edges_.size());
     net_.Time.resize(edges_.size());
     net_.EdgeLayer.resize(edges_.size());
@@ -387,7 +405,8 @@ void ShortestTimes(const Network& net, std::uint32_t source, std::vector<double>
                    std::vector<std::uint32_t>* via) {
   constexpr double never = std::numeric_limits<double>::infinity();
   time.assign(net.X.size(), never);
-  if (via) via->assign(net.X.size(), std::numeric_limits<std::uint32_t>::max());
+  if (via)
+    via->assign(net.X.size(), std::numeric_limits<std::uint32_t>::max());
   using Item = std::pair<double, std::uint32_t>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
   time[source] = 0.0;
@@ -395,13 +414,15 @@ void ShortestTimes(const Network& net, std::uint32_t source, std::vector<double>
   while (!queue.empty()) {
     const auto [t, n] = queue.top();
     queue.pop();
-    if (t > time[n]) continue;
+    if (t > time[n])
+      continue;
     for (std::uint32_t e = net.Start[n]; e < net.Start[n + 1]; ++e) {
       const std::uint32_t m = net.Target[e];
       const double candidate = t + net.Time[e];
       if (candidate < time[m]) {
         time[m] = candidate;
-        if (via) (*via)[m] = e;
+        if (via)
+          (*via)[m] = e;
         queue.emplace(candidate, m);
       }
     }
@@ -409,8 +430,8 @@ void ShortestTimes(const Network& net, std::uint32_t source, std::vector<double>
 }
 
 std::size_t ColumnOf(const Network& net, double x) {
-  return static_cast<std::size_t>(
-      std::lower_bound(net.ColumnX.begin(), net.ColumnX.end(), x) - net.ColumnX.begin());
+  return static_cast<std::size_t>(std::lower_bound(net.ColumnX.begin(), net.ColumnX.end(), x) -
+                                  net.ColumnX.begin());
 }
 
 bool Finite(std::span<const double> xs) {
@@ -434,7 +455,8 @@ TravelTimeStatus MakeNetwork(const LayeredModel& model, std::span<const double> 
   }
   bool tooLarge = false;
   std::vector<double> columns = Columns(model, a, b, spacing, tooLarge);
-  if (tooLarge) return TravelTimeStatus::TooLarge;
+  if (tooLarge)
+    return TravelTimeStatus::TooLarge;
   net = NetworkBuilder(model, std::move(columns)).Build();
   return TravelTimeStatus::Computed;
 }
@@ -471,7 +493,7 @@ void AppendRay(const Network& net, std::uint32_t from, std::uint32_t edge,
   path.push_back({x2, z2});
 }
 
-}  // namespace
+} // namespace
 
 std::string TravelTimeStatusText(TravelTimeStatus status) {
   switch (status) {
@@ -500,11 +522,13 @@ TravelTimeStatus FirstArrivalTimes(const LayeredModel& model, std::span<const do
   table.Receivers = receiverX.size();
   table.Times.resize(table.Sources * table.Receivers);
   std::vector<std::uint32_t> receiverNode;
-  for (const double x : receiverX) receiverNode.push_back(net.SurfaceNode[ColumnOf(net, x)]);
+  for (const double x : receiverX)
+    receiverNode.push_back(net.SurfaceNode[ColumnOf(net, x)]);
 
-  const unsigned cores = settings.Threads ? settings.Threads : std::max(1u, std::thread::hardware_concurrency());
-  const auto threads = static_cast<unsigned>(
-      std::min<std::size_t>(cores, std::max<std::size_t>(1, sourceX.size())));
+  const unsigned cores =
+      settings.Threads ? settings.Threads : std::max(1u, std::thread::hardware_concurrency());
+  const auto threads =
+      static_cast<unsigned>(std::min<std::size_t>(cores, std::max<std::size_t>(1, sourceX.size())));
   const auto work = [&](unsigned first) {
     std::vector<double> time;
     for (std::size_t s = first; s < sourceX.size(); s += threads) {
@@ -514,10 +538,13 @@ TravelTimeStatus FirstArrivalTimes(const LayeredModel& model, std::span<const do
     }
   };
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  for (unsigned t = 1; t < threads; ++t)
+    pool.emplace_back(work, t);
   work(0);
-  for (auto& t : pool) t.join();
-  if (!std::all_of(table.Times.begin(), table.Times.end(), [](double t) { return std::isfinite(t); }))
+  for (auto& t : pool)
+    t.join();
+  if (!std::all_of(table.Times.begin(), table.Times.end(),
+                   [](double t) { return std::isfinite(t); }))
     return TravelTimeStatus::Unreached;
   out = std::move(table);
   return TravelTimeStatus::Computed;
@@ -539,22 +566,25 @@ TravelTimeStatus FirstArrivalPaths(const LayeredModel& model, double sourceX,
   // Which node each edge leaves from, to walk the path back.
   std::vector<std::uint32_t> from(net.Target.size());
   for (std::uint32_t n = 0; n + 1 < net.Start.size(); ++n)
-    for (std::uint32_t e = net.Start[n]; e < net.Start[n + 1]; ++e) from[e] = n;
+    for (std::uint32_t e = net.Start[n]; e < net.Start[n + 1]; ++e)
+      from[e] = n;
   std::vector<std::vector<ModelPoint>> paths;
   for (const double x : receiverX) {
     std::vector<std::uint32_t> chain;
     for (std::uint32_t n = net.SurfaceNode[ColumnOf(net, x)]; n != start;) {
       const std::uint32_t e = via[n];
-      if (e == std::numeric_limits<std::uint32_t>::max()) break;
+      if (e == std::numeric_limits<std::uint32_t>::max())
+        break;
       chain.push_back(e);
       n = from[e];
     }
     std::vector<ModelPoint> path{{net.X[start], net.Z[start]}};
-    for (auto e = chain.rbegin(); e != chain.rend(); ++e) AppendRay(net, from[*e], *e, path);
+    for (auto e = chain.rbegin(); e != chain.rend(); ++e)
+      AppendRay(net, from[*e], *e, path);
     paths.push_back(std::move(path));
   }
   out = std::move(paths);
   return TravelTimeStatus::Computed;
 }
 
-}  // namespace model
+} // namespace model

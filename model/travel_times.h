@@ -43,8 +43,8 @@ namespace model {
 inline constexpr double SpanColumns = 480.0;
 
 struct TravelTimeSettings {
-  double Spacing = 0.0;  // metres between node columns; 0 chooses it from the span (above)
-  unsigned Threads = 0;  // sources computed at once; 0: every core of the machine
+  double Spacing = 0.0; // metres between node columns; 0 chooses it from the span (above)
+  unsigned Threads = 0; // sources computed at once; 0: every core of the machine
 };
 
 // Times[s * Receivers + r]: seconds from source s to receiver r.
@@ -87,4 +87,4 @@ inline constexpr std::size_t MaxTravelTimeColumns = 20000;
                                                  std::vector<std::vector<ModelPoint>>& out,
                                                  const TravelTimeSettings& settings = {});
 
-}  // namespace model
+} // namespace model

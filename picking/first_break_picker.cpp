@@ -30,8 +30,10 @@ struct Range {
 Range WindowRange(const GatherData& g, std::size_t t, double start, double end) {
   const double t0 = g.FirstSampleTime[t];
   const double n = static_cast<double>(g.SampleCount);
-  const double a = std::isnan(start) ? 0.0 : std::clamp(std::ceil((start - t0) / g.SampleInterval), 0.0, n);
-  const double b = std::isnan(end) ? n : std::clamp(std::floor((end - t0) / g.SampleInterval) + 1.0, 0.0, n);
+  const double a =
+      std::isnan(start) ? 0.0 : std::clamp(std::ceil((start - t0) / g.SampleInterval), 0.0, n);
+  const double b =
+      std::isnan(end) ? n : std::clamp(std::floor((end - t0) / g.SampleInterval) + 1.0, 0.0, n);
   Range r{static_cast<std::size_t>(a), static_cast<std::size_t>(b)};
   r.Last = std::max(r.Last, r.First);
   return r;
@@ -55,7 +57,8 @@ public:
   // Makes Y and Energy reach sample upTo (or the end).
   void Extend(std::size_t upTo) {
     upTo = std::min(upTo, x_.size());
-    if (Y.size() >= upTo) return;
+    if (Y.size() >= upTo)
+      return;
     // Some way beyond, so that a search moving on costs few calls.
     upTo = std::min(x_.size(), std::max(upTo, Y.size() + 256));
     Y.reserve(upTo);
@@ -71,9 +74,9 @@ public:
     filter_ = filter;
   }
 
-  std::vector<double> Y;       // filtered samples from the range's first
-  std::vector<double> Energy;  // Energy[i] = sum of Y[0..i)^2
-  double Noise = 0.0;          // mean square of the noise
+  std::vector<double> Y;      // filtered samples from the range's first
+  std::vector<double> Energy; // Energy[i] = sum of Y[0..i)^2
+  double Noise = 0.0;         // mean square of the noise
 
 private:
   // The noise is the quiet end of the block energies: the first quarter of them holds only
@@ -89,7 +92,8 @@ private:
     for (std::size_t i = 0; i < n; ++i) {
       const double y = filter.Step(x_[i]);
       total += y * y;
-      if (i / Block < blocks) e[i / Block] += y * y;
+      if (i / Block < blocks)
+        e[i / Block] += y * y;
     }
     // A trace with an infinity or a NaN in it has no measure: it is never picked.
     if (!std::isfinite(total)) {
@@ -101,12 +105,14 @@ private:
       return;
     }
     const std::size_t q = blocks / 4;
-    std::nth_element(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(q), e.begin() + static_cast<std::ptrdiff_t>(blocks));
+    std::nth_element(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(q),
+                     e.begin() + static_cast<std::ptrdiff_t>(blocks));
     // The lower quartile of a chi-square of 16 degrees of freedom is about 0.75 of its mean.
     Noise = e[q] / static_cast<double>(Block) / 0.75;
     // Recorders that mute or pad with zeros leave no noise at all: then the arrival is the
     // first energy 100 dB below the trace's mean.
-    if (Noise <= 0.0) Noise = 1e-10 * total / static_cast<double>(n);
+    if (Noise <= 0.0)
+      Noise = 1e-10 * total / static_cast<double>(n);
   }
 
   struct HighPass {
@@ -135,9 +141,11 @@ double WindowMean(Prepared& p, std::size_t from, std::size_t to) {
 // through the criterion's minimum moves it by its shape.
 double AicOnset(std::span<const double> y, std::size_t first, std::size_t last) {
   const std::size_t n = last - first;
-  if (n < 8) return -1.0;
+  if (n < 8)
+    return -1.0;
   double total = 0.0, total2 = 0.0;
-  for (std::size_t i = first; i < last; ++i) total += y[i], total2 += y[i] * y[i];
+  for (std::size_t i = first; i < last; ++i)
+    total += y[i], total2 += y[i] * y[i];
   thread_local std::vector<double> aic;
   aic.assign(n, std::numeric_limits<double>::infinity());
   double s = 0.0, s2 = 0.0;
@@ -146,19 +154,22 @@ double AicOnset(std::span<const double> y, std::size_t first, std::size_t last) 
     const double v = y[first + k - 1];
     s += v;
     s2 += v * v;
-    if (k < 2) continue;
+    if (k < 2)
+      continue;
     const double k1 = static_cast<double>(k), k2 = static_cast<double>(n - k);
     const double v1 = std::max((s2 - s * s / k1) / k1, Tiny);
     const double a = total - s, b = total2 - s2;
     const double v2 = std::max((b - a * a / k2) / k2, Tiny);
     aic[k] = k1 * std::log(v1) + k2 * std::log(v2);
-    if (aic[k] < aic[best]) best = k;
+    if (aic[k] < aic[best])
+      best = k;
   }
   double frac = 0.0;
   if (best > 2 && best + 3 <= n) {
     const double l = aic[best - 1], c = aic[best], r = aic[best + 1];
     const double d = l - 2.0 * c + r;
-    if (d > 0.0) frac = std::clamp(0.5 * (l - r) / d, -0.5, 0.5);
+    if (d > 0.0)
+      frac = std::clamp(0.5 * (l - r) / d, -0.5, 0.5);
   }
   return static_cast<double>(first + best) - 0.5 + frac;
 }
@@ -168,7 +179,8 @@ double AicOnset(std::span<const double> y, std::size_t first, std::size_t last) 
 double OnsetSnrDb(Prepared& p, double onset, std::size_t window) {
   const auto k = static_cast<std::size_t>(std::clamp(std::ceil(onset), 0.0, double(p.Size())));
   const std::size_t end = std::min(p.Size(), k + window);
-  if (end <= k || p.Noise <= 0.0) return 0.0;
+  if (end <= k || p.Noise <= 0.0)
+    return 0.0;
   return 10.0 * std::log10(std::max(WindowMean(p, k, end) / p.Noise, Tiny));
 }
 
@@ -179,11 +191,13 @@ constexpr double FloorDb = 4.0;
 // Traces this many spacings from the source or nearer are the near ones.
 constexpr double NearSpacings = 1.5;
 
-float QualityFromDb(double db) { return static_cast<float>(std::clamp((db - FloorDb) / (24.0 - FloorDb), 0.0, 1.0)); }
+float QualityFromDb(double db) {
+  return static_cast<float>(std::clamp((db - FloorDb) / (24.0 - FloorDb), 0.0, 1.0));
+}
 
 // Lengths in samples, from the wavelet's period.
 struct Lengths {
-  std::size_t Detect = 8;   // forward energy window of the trigger
+  std::size_t Detect = 8; // forward energy window of the trigger
   std::size_t Period = 24;
   double Smoothing = 1.0 / 48.0;
 };
@@ -202,22 +216,25 @@ constexpr std::size_t None = static_cast<std::size_t>(-1);
 
 std::size_t Trigger(Prepared& p, std::size_t from, std::size_t to, const Lengths& l,
                     double threshold) {
-  if (p.Noise <= 0.0) return None;
+  if (p.Noise <= 0.0)
+    return None;
   const double limit = threshold * p.Noise * static_cast<double>(l.Detect);
   to = std::min(to, p.Size() >= l.Detect ? p.Size() - l.Detect + 1 : 0);
   for (std::size_t i = from; i < to; ++i) {
-    if (i + l.Detect >= p.Energy.size()) p.Extend(i + l.Detect + 1);
-    if (p.Energy[i + l.Detect] - p.Energy[i] > limit) return i;
+    if (i + l.Detect >= p.Energy.size())
+      p.Extend(i + l.Detect + 1);
+    if (p.Energy[i + l.Detect] - p.Energy[i] > limit)
+      return i;
   }
   return None;
 }
 
 struct Candidate {
   bool Found = false;
-  double Onset = 0.0;  // samples from the range's first
+  double Onset = 0.0; // samples from the range's first
   double Db = 0.0;
-  double Weight = 1.0;  // on the quality: less where the neighbours' moveout barely agrees
-  bool FromLine = false;  // no onset to be seen: the time of the side's travel-time model
+  double Weight = 1.0;   // on the quality: less where the neighbours' moveout barely agrees
+  bool FromLine = false; // no onset to be seen: the time of the side's travel-time model
 };
 
 // Trigger, then AIC over a window reaching a period back from the trigger and to the end
@@ -232,16 +249,19 @@ Candidate Detect(Prepared& p, std::size_t from, std::size_t to, const Lengths& l
   // the coda of a burst) is not an onset: the search goes on past it.
   for (int tries = 0; trig != None && tries < 8; ++tries) {
     const double rise = RiseRatio(p, static_cast<double>(trig), l.Period);
-    if (rise >= 2.0) break;
+    if (rise >= 2.0)
+      break;
     trig = Trigger(p, trig + l.Period, to, l, threshold);
   }
-  if (trig == None) return c;
+  if (trig == None)
+    return c;
   // The quiet part before may reach back beyond the search: it is only context.
   const std::size_t a = trig > l.Period ? trig - l.Period : 0;
   const std::size_t b = std::min(p.Size(), trig + l.Detect + l.Period / 3);
   p.Extend(b);
   const double onset = AicOnset(p.Y, a, b);
-  if (onset < 0.0) return c;
+  if (onset < 0.0)
+    return c;
   c.Found = true;
   c.Onset = onset;
   c.Db = OnsetSnrDb(p, onset, l.Detect);
@@ -254,23 +274,30 @@ double MeasurePeriod(std::vector<Prepared>& prepared, const std::vector<Candidat
                      double fallback) {
   std::vector<double> periods;
   for (std::size_t t = 0; t < c.size(); ++t) {
-    if (!c[t].Found || c[t].Db < 12.0) continue;
+    if (!c[t].Found || c[t].Db < 12.0)
+      continue;
     auto k = static_cast<std::size_t>(std::ceil(c[t].Onset));
     // A lobe longer than this is not the first arrival's.
     prepared[t].Extend(k + 200);
     const auto& y = prepared[t].Y;
-    if (k >= y.size()) continue;
+    if (k >= y.size())
+      continue;
     // The lobe's sign is that of its largest sample within a few samples.
     std::size_t peak = k;
     for (std::size_t i = k; i < std::min(y.size(), k + 8); ++i)
-      if (std::fabs(y[i]) > std::fabs(y[peak])) peak = i;
+      if (std::fabs(y[i]) > std::fabs(y[peak]))
+        peak = i;
     const bool positive = y[peak] > 0.0;
     std::size_t z = peak;
-    while (z < y.size() && (y[z] > 0.0) == positive) ++z;
-    if (z < y.size()) periods.push_back(2.0 * (static_cast<double>(z) - c[t].Onset));
+    while (z < y.size() && (y[z] > 0.0) == positive)
+      ++z;
+    if (z < y.size())
+      periods.push_back(2.0 * (static_cast<double>(z) - c[t].Onset));
   }
-  if (periods.size() < 3) return fallback;
-  std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2),
+  if (periods.size() < 3)
+    return fallback;
+  std::nth_element(periods.begin(),
+                   periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2),
                    periods.end());
   return periods[periods.size() / 2];
 }
@@ -280,16 +307,17 @@ double MeasurePeriod(std::vector<Prepared>& prepared, const std::vector<Candidat
 // trace itself.
 struct Line {
   bool Valid = false;
-  double Time = 0.0;    // at the trace itself
-  double Spread = 0.0;  // median absolute residual of the neighbours
+  double Time = 0.0;   // at the trace itself
+  double Spread = 0.0; // median absolute residual of the neighbours
 };
 
-using Point = std::pair<double, double>;  // distance in traces, time
+using Point = std::pair<double, double>; // distance in traces, time
 
 double MedianOf(std::span<double> v) {
   const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
   std::nth_element(v.begin(), mid, v.end());
-  if (v.size() % 2) return *mid;
+  if (v.size() % 2)
+    return *mid;
   return 0.5 * (*mid + *std::max_element(v.begin(), mid));
 }
 
@@ -298,16 +326,19 @@ constexpr std::size_t MaxPoints = 32;
 Line FitNeighbours(std::span<const Point> points) {
   Line line;
   const std::size_t n = std::min(points.size(), MaxPoints);
-  if (n < 3) return line;
+  if (n < 3)
+    return line;
   std::array<double, MaxPoints> outer{}, inner{};
   for (std::size_t i = 0; i < n; ++i) {
     std::size_t m = 0;
     for (std::size_t j = 0; j < n; ++j)
-      if (j != i) inner[m++] = (points[j].second - points[i].second) / (points[j].first - points[i].first);
+      if (j != i)
+        inner[m++] = (points[j].second - points[i].second) / (points[j].first - points[i].first);
     outer[i] = MedianOf({inner.data(), m});
   }
   const double slope = MedianOf({outer.data(), n});
-  for (std::size_t i = 0; i < n; ++i) outer[i] = points[i].second - slope * points[i].first;
+  for (std::size_t i = 0; i < n; ++i)
+    outer[i] = points[i].second - slope * points[i].first;
   line.Time = MedianOf({outer.data(), n});
   for (std::size_t i = 0; i < n; ++i)
     outer[i] = std::fabs(points[i].second - slope * points[i].first - line.Time);
@@ -320,8 +351,8 @@ Line FitNeighbours(std::span<const Point> points) {
 // stacked on their picks. The match uses the whole wavelet, not just its first samples, so it
 // finds the arrival on a trace whose first lobe drowned and whose pick landed on the next
 // one, or on an early burst of noise. A weak match leaves the pick where it is.
-void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& picks,
-                   const Lengths& l, std::size_t k, const std::vector<bool>& steady) {
+void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& picks, const Lengths& l,
+                   std::size_t k, const std::vector<bool>& steady) {
   const std::size_t traces = picks.size();
   const auto lead = static_cast<std::ptrdiff_t>(l.Period / 2);
   const std::size_t width = 2 * l.Period;
@@ -330,28 +361,36 @@ void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& pick
   std::vector<double> shift(traces, 0.0);
   // Where the window of a pick starts, or -1 when it does not fit in the trace.
   const auto windowStart = [&](std::size_t t, std::ptrdiff_t by) -> std::ptrdiff_t {
-    const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(std::lround(picks[t].Onset)) - lead + by;
-    if (start < 0 || static_cast<std::size_t>(start) + width > prepared[t].Size()) return -1;
+    const std::ptrdiff_t start =
+        static_cast<std::ptrdiff_t>(std::lround(picks[t].Onset)) - lead + by;
+    if (start < 0 || static_cast<std::size_t>(start) + width > prepared[t].Size())
+      return -1;
     prepared[t].Extend(static_cast<std::size_t>(start) + width);
     return start;
   };
   for (std::size_t t = 0; t < traces; ++t) {
-    if (!picks[t].Found || steady[t] || windowStart(t, -reach) < 0 || windowStart(t, reach) < 0) continue;
+    if (!picks[t].Found || steady[t] || windowStart(t, -reach) < 0 || windowStart(t, reach) < 0)
+      continue;
     std::fill(pilot.begin(), pilot.end(), 0.0);
     std::size_t used = 0;
     for (std::size_t j = t > k ? t - k : 0; j < std::min(traces, t + k + 1); ++j) {
-      if (j == t || !picks[j].Found || prepared[j].Noise <= 0.0) continue;
+      if (j == t || !picks[j].Found || prepared[j].Noise <= 0.0)
+        continue;
       const std::ptrdiff_t start = windowStart(j, 0);
-      if (start < 0) continue;
+      if (start < 0)
+        continue;
       const double weight = 1.0 / std::sqrt(prepared[j].Noise);
       for (std::size_t i = 0; i < width; ++i)
         pilot[i] += weight * prepared[j].Y[static_cast<std::size_t>(start) + i];
       ++used;
     }
-    if (used < 3) continue;
+    if (used < 3)
+      continue;
     double pilotEnergy = 0.0;
-    for (const double v : pilot) pilotEnergy += v * v;
-    if (pilotEnergy <= 0.0) continue;
+    for (const double v : pilot)
+      pilotEnergy += v * v;
+    if (pilotEnergy <= 0.0)
+      continue;
     const auto& y = prepared[t].Y;
     std::size_t best = 0;
     for (std::ptrdiff_t by = -reach; by <= reach; ++by) {
@@ -363,11 +402,13 @@ void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& pick
       }
       const auto at = static_cast<std::size_t>(by + reach);
       match[at] = energy > 0.0 ? dot / std::sqrt(pilotEnergy * energy) : 0.0;
-      if (match[at] > match[best]) best = at;
+      if (match[at] > match[best])
+        best = at;
     }
     const auto here = static_cast<std::size_t>(reach);
     // A clear match, clearly better than where the pick is.
-    if (match[best] < 0.5 || match[best] < match[here] + 0.05 || best == 0 || best + 1 == match.size())
+    if (match[best] < 0.5 || match[best] < match[here] + 0.05 || best == 0 ||
+        best + 1 == match.size())
       continue;
     const double left = match[best - 1], centre = match[best], right = match[best + 1];
     const double curve = left - 2.0 * centre + right;
@@ -375,7 +416,8 @@ void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& pick
     shift[t] = static_cast<double>(best) - static_cast<double>(reach) + frac +
                (static_cast<double>(std::lround(picks[t].Onset)) - picks[t].Onset);
   }
-  for (std::size_t t = 0; t < traces; ++t) picks[t].Onset += shift[t];
+  for (std::size_t t = 0; t < traces; ++t)
+    picks[t].Onset += shift[t];
 }
 
 // Each pick moved by the onset of its neighbours' stack, aligned on their picks. An onset
@@ -390,11 +432,13 @@ void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& pic
   std::vector<double> stack(width);
   std::vector<double> shift(traces, 0.0);
   for (std::size_t t = 0; t < traces; ++t) {
-    if (!picks[t].Found || steady[t]) continue;
+    if (!picks[t].Found || steady[t])
+      continue;
     std::fill(stack.begin(), stack.end(), 0.0);
     std::size_t used = 0;
     for (std::size_t j = t > k ? t - k : 0; j < std::min(traces, t + k + 1); ++j) {
-      if (!picks[j].Found || prepared[j].Noise <= 0.0) continue;
+      if (!picks[j].Found || prepared[j].Noise <= 0.0)
+        continue;
       Prepared& p = prepared[j];
       const double start = picks[j].Onset - static_cast<double>(before);
       if (start < 0.0 || start + static_cast<double>(width) + 1.0 > static_cast<double>(p.Size()))
@@ -403,16 +447,21 @@ void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& pic
       // To the nearest sample: interpolation would blur the onset ahead of itself.
       const auto i0 = static_cast<std::size_t>(std::lround(start));
       const double weight = 1.0 / std::sqrt(p.Noise);
-      for (std::size_t i = 0; i < width; ++i) stack[i] += weight * p.Y[i0 + i];
+      for (std::size_t i = 0; i < width; ++i)
+        stack[i] += weight * p.Y[i0 + i];
       ++used;
     }
-    if (used < 3) continue;
+    if (used < 3)
+      continue;
     const double onset = AicOnset(stack, 0, width);
-    if (onset < 0.0) continue;
+    if (onset < 0.0)
+      continue;
     const double moved = onset - static_cast<double>(before);
-    if (std::fabs(moved) <= static_cast<double>(l.Period) / 4.0 && std::fabs(moved) >= 0.75) shift[t] = moved;
+    if (std::fabs(moved) <= static_cast<double>(l.Period) / 4.0 && std::fabs(moved) >= 0.75)
+      shift[t] = moved;
   }
-  for (std::size_t t = 0; t < traces; ++t) picks[t].Onset += shift[t];
+  for (std::size_t t = 0; t < traces; ++t)
+    picks[t].Onset += shift[t];
 }
 
 // The travel times of one side of the source as a person reads them off the gather: the
@@ -421,15 +470,14 @@ void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& pic
 // with the offset and bend down, never up).
 struct SideModel {
   std::size_t Lines = 0;
-  std::array<double, 4> Intercept{}, Slowness{};  // s, s/m; line 0 starts at the origin
+  std::array<double, 4> Intercept{}, Slowness{}; // s, s/m; line 0 starts at the origin
   [[nodiscard]] double Time(double r) const {
     double t = std::numeric_limits<double>::infinity();
-    for (std::size_t k = 0; k < Lines; ++k) t = std::min(t, Intercept[k] + Slowness[k] * r);
+    for (std::size_t k = 0; k < Lines; ++k)
+      t = std::min(t, Intercept[k] + Slowness[k] * r);
     return t;
   }
-  [[nodiscard]] bool Direct(double r) const {
-    return Lines > 0 && Slowness[0] * r <= Time(r);
-  }
+  [[nodiscard]] bool Direct(double r) const { return Lines > 0 && Slowness[0] * r <= Time(r); }
 };
 
 struct SidePoint {
@@ -447,7 +495,8 @@ struct Fitter {
   // line (a later phase the picks followed for a run of far traces) without moving it.
   bool Line(std::span<const SidePoint> p, std::size_t a, std::size_t b, double& intercept,
             double& slowness) {
-    if (b - a < 2) return false;
+    if (b - a < 2)
+      return false;
     // Every pair of a long stretch would cost its square: a few dozen points tell the slope,
     // and two dozen of them their median.
     const std::size_t stride = std::max<std::size_t>(1, (b - a + 47) / 48);
@@ -457,20 +506,25 @@ struct Fitter {
     for (std::size_t i = a; i < b && m < outer.size(); i += outerStride) {
       work.clear();
       for (std::size_t j = a; j < b; j += stride)
-        if (p[j].R != p[i].R) work.push_back((p[j].T - p[i].T) / (p[j].R - p[i].R));
-      if (!work.empty()) outer[m++] = Median(work.size());
+        if (p[j].R != p[i].R)
+          work.push_back((p[j].T - p[i].T) / (p[j].R - p[i].R));
+      if (!work.empty())
+        outer[m++] = Median(work.size());
     }
-    if (m == 0) return false;
+    if (m == 0)
+      return false;
     slowness = std::clamp(MedianOf({outer.data(), m}), MinSlowness, MaxSlowness);
     work.clear();
-    for (std::size_t i = a; i < b; ++i) work.push_back(p[i].T - slowness * p[i].R);
+    for (std::size_t i = a; i < b; ++i)
+      work.push_back(p[i].T - slowness * p[i].R);
     intercept = Median(work.size());
     return true;
   }
 
   double Cost(std::span<const SidePoint> p, const SideModel& m) const {
     double cost = 0.0;
-    for (const SidePoint& q : p) cost += q.W * std::min(std::fabs(q.T - m.Time(q.R)), Tolerance);
+    for (const SidePoint& q : p)
+      cost += q.W * std::min(std::fabs(q.T - m.Time(q.R)), Tolerance);
     return cost;
   }
 
@@ -479,7 +533,8 @@ struct Fitter {
   SideModel Fit(std::span<const SidePoint> p) {
     SideModel best;
     const std::size_t n = p.size();
-    if (n == 0) return best;
+    if (n == 0)
+      return best;
     double bestCost = std::numeric_limits<double>::infinity();
     // Long spreads are cut on a coarser grid: the fit is the square of the cuts.
     const std::size_t step = n <= 48 ? std::max<std::size_t>(1, n / 24) : n / 12;
@@ -487,20 +542,26 @@ struct Fitter {
       SideModel m;
       work.clear();
       for (std::size_t i = 0; i < b1; ++i)
-        if (p[i].R > 0.0) work.push_back(p[i].T / p[i].R);
-      if (work.empty()) continue;
+        if (p[i].R > 0.0)
+          work.push_back(p[i].T / p[i].R);
+      if (work.empty())
+        continue;
       m.Slowness[0] = std::clamp(Median(work.size()), MinSlowness, MaxSlowness);
       m.Lines = 1;
       for (std::size_t b2 = b1; b2 <= n; b2 = b2 == n ? n + 1 : std::min(n, b2 + step)) {
         SideModel k = m;
         if (b1 < n) {
           const std::size_t end = b2 == b1 ? n : b2;
-          if (end - b1 < 3 || !Line(p, b1, end, k.Intercept[1], k.Slowness[1])) continue;
-          if (k.Slowness[1] >= k.Slowness[0] || k.Intercept[1] < -Tolerance) continue;
+          if (end - b1 < 3 || !Line(p, b1, end, k.Intercept[1], k.Slowness[1]))
+            continue;
+          if (k.Slowness[1] >= k.Slowness[0] || k.Intercept[1] < -Tolerance)
+            continue;
           k.Lines = 2;
           if (b2 > b1 && b2 < n) {
-            if (n - b2 < 3 || !Line(p, b2, n, k.Intercept[2], k.Slowness[2])) continue;
-            if (k.Slowness[2] >= k.Slowness[1] || k.Intercept[2] < k.Intercept[1] - Tolerance) continue;
+            if (n - b2 < 3 || !Line(p, b2, n, k.Intercept[2], k.Slowness[2]))
+              continue;
+            if (k.Slowness[2] >= k.Slowness[1] || k.Intercept[2] < k.Intercept[1] - Tolerance)
+              continue;
             k.Lines = 3;
           }
         } else if (b2 != b1) {
@@ -511,7 +572,8 @@ struct Fitter {
           bestCost = cost;
           best = k;
         }
-        if (b1 == n) break;
+        if (b1 == n)
+          break;
       }
     }
     return best;
@@ -522,7 +584,8 @@ struct Fitter {
 // it as the trace holds; a trace that starts loud has nothing quiet before).
 double RiseRatio(Prepared& p, double onset, std::size_t period) {
   const auto k = static_cast<std::size_t>(std::clamp(std::ceil(onset), 0.0, double(p.Size())));
-  if (k < 2 || k + period > p.Size()) return 0.0;
+  if (k < 2 || k + period > p.Size())
+    return 0.0;
   const std::size_t from = k >= period ? k - period : 0;
   const double before = WindowMean(p, from, k);
   const double after = WindowMean(p, k, k + period);
@@ -534,13 +597,15 @@ double RiseRatio(Prepared& p, double onset, std::size_t period) {
 // a centred running median (a sixth of a period each way): no single noise sample ends it,
 // and unlike a mean it does not reach ahead of a sharp, clipped rise.
 double VisibleBreak(Prepared& p, double onset, const Lengths& l) {
-  if (p.Noise <= 0.0 || !(onset >= 0.0)) return onset;
+  if (p.Noise <= 0.0 || !(onset >= 0.0))
+    return onset;
   const std::size_t half = std::max<std::size_t>(l.Period / 6, 1);
   const auto start = static_cast<std::size_t>(std::ceil(onset));
   const std::size_t lobe = start + l.Period / 2;
   p.Extend(lobe + half + 1);
   const auto& y = p.Y;
-  if (lobe + half >= y.size()) return onset;
+  if (lobe + half >= y.size())
+    return onset;
   // Back no further than the median's half-width before the onset: the criterion's split lies
   // at or before the break, and further back the filter's recovery from the shot's noise can
   // hold a near trace above the band. The baseline the break leaves is the median of the half
@@ -558,7 +623,8 @@ double VisibleBreak(Prepared& p, double onset, const Lengths& l) {
     return MedianOf(window) - baseline;
   };
   double first = 0.0;
-  for (std::size_t i = start; i <= start + l.Period / 4; ++i) first += y[i] - baseline;
+  for (std::size_t i = start; i <= start + l.Period / 4; ++i)
+    first += y[i] - baseline;
   const double polarity = first < 0.0 ? -1.0 : 1.0;
   // A median costs its width: the peak and the walk go in coarse steps first, then by samples
   // within the last one.
@@ -567,14 +633,18 @@ double VisibleBreak(Prepared& p, double onset, const Lengths& l) {
   double peakValue = polarity * smooth(start);
   for (std::size_t i = start + coarse; i <= lobe; i += coarse) {
     const double v = polarity * smooth(i);
-    if (v > peakValue) peak = i, peakValue = v;
+    if (v > peakValue)
+      peak = i, peakValue = v;
   }
-  for (std::size_t i = peak > start + coarse ? peak - coarse : start; i <= std::min(lobe, peak + coarse); ++i) {
+  for (std::size_t i = peak > start + coarse ? peak - coarse : start;
+       i <= std::min(lobe, peak + coarse); ++i) {
     const double v = polarity * smooth(i);
-    if (v > peakValue) peak = i, peakValue = v;
+    if (v > peakValue)
+      peak = i, peakValue = v;
   }
   const double band = BreakBand * std::sqrt(p.Noise);
-  if (peakValue < band) return static_cast<double>(peak);
+  if (peakValue < band)
+    return static_cast<double>(peak);
   std::size_t i = peak;
   while (i > floor) {
     const std::size_t j = i > floor + coarse ? i - coarse : floor;
@@ -585,7 +655,8 @@ double VisibleBreak(Prepared& p, double onset, const Lengths& l) {
     double above = polarity * smooth(i);
     for (std::size_t k = i; k > j; --k) {
       const double below = polarity * smooth(k - 1);
-      if (below < band) return static_cast<double>(k - 1) + (band - below) / (above - below);
+      if (below < band)
+        return static_cast<double>(k - 1) + (band - below) / (above - below);
       above = below;
     }
     return static_cast<double>(j);
@@ -603,7 +674,8 @@ void TimeAtVisibleBreaks(std::vector<Prepared>& prepared, std::vector<Candidate>
     if (picks[t].Found && !picks[t].FromLine)
       moved[t] = VisibleBreak(prepared[t], picks[t].Onset, l) - picks[t].Onset;
   for (std::size_t t = 0; t < traces; ++t) {
-    if (!picks[t].Found) continue;
+    if (!picks[t].Found)
+      continue;
     if (!picks[t].FromLine) {
       picks[t].Onset += moved[t];
       continue;
@@ -611,11 +683,14 @@ void TimeAtVisibleBreaks(std::vector<Prepared>& prepared, std::vector<Candidate>
     std::array<double, 4> near{};
     std::size_t n = 0;
     for (std::size_t j = t; j-- > 0 && n < 2;)
-      if (!std::isnan(moved[j])) near[n++] = moved[j];
+      if (!std::isnan(moved[j]))
+        near[n++] = moved[j];
     const std::size_t left = n;
     for (std::size_t j = t + 1; j < traces && n < left + 2; ++j)
-      if (!std::isnan(moved[j])) near[n++] = moved[j];
-    if (n > 0) picks[t].Onset += MedianOf({near.data(), n});
+      if (!std::isnan(moved[j]))
+        near[n++] = moved[j];
+    if (n > 0)
+      picks[t].Onset += MedianOf({near.data(), n});
   }
 }
 
@@ -636,11 +711,14 @@ void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepar
   const auto reach = static_cast<std::ptrdiff_t>(std::ceil(tolerance / dt));
   std::vector<std::size_t> chain;
   for (const std::size_t t : order)
-    if (picks[t].Found && !picks[t].FromLine && std::fabs(gather.Offset[t]) <= farthest) chain.push_back(t);
-  if (chain.size() < Stacked) return;
+    if (picks[t].Found && !picks[t].FromLine && std::fabs(gather.Offset[t]) <= farthest)
+      chain.push_back(t);
+  if (chain.size() < Stacked)
+    return;
   const auto windowStart = [&](std::size_t t, double onset) -> std::ptrdiff_t {
     const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(std::lround(onset)) - lead;
-    if (start < 0 || static_cast<std::size_t>(start) + width > prepared[t].Size()) return -1;
+    if (start < 0 || static_cast<std::size_t>(start) + width > prepared[t].Size())
+      return -1;
     prepared[t].Extend(static_cast<std::size_t>(start) + width);
     return start;
   };
@@ -648,33 +726,43 @@ void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepar
   int misses = 0;
   for (const std::size_t t : order) {
     const double r = std::fabs(gather.Offset[t]);
-    if (r <= farthest || picks[t].Found || prepared[t].Noise <= 0.0) continue;
+    if (r <= farthest || picks[t].Found || prepared[t].Noise <= 0.0)
+      continue;
     std::fill(pilot.begin(), pilot.end(), 0.0);
     std::size_t used = 0;
     for (std::size_t k = chain.size() - Stacked; k < chain.size(); ++k) {
       const std::size_t j = chain[k];
       const std::ptrdiff_t start = windowStart(j, picks[j].Onset);
-      if (start < 0 || prepared[j].Noise <= 0.0) continue;
+      if (start < 0 || prepared[j].Noise <= 0.0)
+        continue;
       const double weight = 1.0 / std::sqrt(prepared[j].Noise);
-      for (std::size_t i = 0; i < width; ++i) pilot[i] += weight * prepared[j].Y[static_cast<std::size_t>(start) + i];
+      for (std::size_t i = 0; i < width; ++i)
+        pilot[i] += weight * prepared[j].Y[static_cast<std::size_t>(start) + i];
       ++used;
     }
     double pilotEnergy = 0.0;
-    for (const double v : pilot) pilotEnergy += v * v;
-    if (used < 3 || pilotEnergy <= 0.0) return;
+    for (const double v : pilot)
+      pilotEnergy += v * v;
+    if (used < 3 || pilotEnergy <= 0.0)
+      return;
     const std::size_t last = chain.back();
     const double lastR = std::fabs(gather.Offset[last]);
-    const double expected = (gather.FirstSampleTime[last] + picks[last].Onset * dt +
-                             model.Time(r) - model.Time(lastR) - gather.FirstSampleTime[t]) / dt;
+    const double expected = (gather.FirstSampleTime[last] + picks[last].Onset * dt + model.Time(r) -
+                             model.Time(lastR) - gather.FirstSampleTime[t]) /
+                            dt;
     double best = -1.0, bestOnset = 0.0;
     std::array<double, 3> around{};
     for (std::ptrdiff_t by = -reach; by <= reach; ++by) {
       const double onset = std::round(expected) + static_cast<double>(by);
-      if (onset < static_cast<double>(search[t].First) || onset > static_cast<double>(search[t].Last)) continue;
+      if (onset < static_cast<double>(search[t].First) ||
+          onset > static_cast<double>(search[t].Last))
+        continue;
       const std::ptrdiff_t start = windowStart(t, onset);
-      if (start < 0) continue;
+      if (start < 0)
+        continue;
       const auto match = [&](std::ptrdiff_t at) {
-        if (at < 0 || static_cast<std::size_t>(at) + width > prepared[t].Size()) return 0.0;
+        if (at < 0 || static_cast<std::size_t>(at) + width > prepared[t].Size())
+          return 0.0;
         double dot = 0.0, energy = 0.0;
         for (std::size_t i = 0; i < width; ++i) {
           const double y = prepared[t].Y[static_cast<std::size_t>(at) + i];
@@ -691,12 +779,14 @@ void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepar
       }
     }
     if (best < ClearMatch) {
-      if (++misses == 2) return;
+      if (++misses == 2)
+        return;
       continue;
     }
     misses = 0;
     const double curve = around[0] - 2.0 * around[1] + around[2];
-    const double frac = curve < 0.0 ? std::clamp(0.5 * (around[0] - around[2]) / curve, -0.5, 0.5) : 0.0;
+    const double frac =
+        curve < 0.0 ? std::clamp(0.5 * (around[0] - around[2]) / curve, -0.5, 0.5) : 0.0;
     const double onset = bestOnset + frac;
     picks[t] = {true, onset, OnsetSnrDb(prepared[t], onset, l.Detect), 0.3, false};
     chain.push_back(t);
@@ -715,17 +805,25 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
                     const Lengths& lengths, std::vector<Candidate>& picks, const Live& live) {
   const double dt = gather.SampleInterval;
   const double vMin = std::isfinite(settings.MinimumVelocity) && settings.MinimumVelocity > 0.0
-                          ? settings.MinimumVelocity : 100.0;
+                          ? settings.MinimumVelocity
+                          : 100.0;
   const double vMax = std::isfinite(settings.MaximumVelocity) && settings.MaximumVelocity > vMin
-                          ? settings.MaximumVelocity : std::max(8000.0, 2.0 * vMin);
-  const double tolerance = std::max({3.0 * dt, 0.001, 0.25 * static_cast<double>(lengths.Period) * dt});
-  const auto timeOf = [&](std::size_t t, double onset) { return gather.FirstSampleTime[t] + onset * dt; };
-  const auto onsetOf = [&](std::size_t t, double time) { return (time - gather.FirstSampleTime[t]) / dt; };
+                          ? settings.MaximumVelocity
+                          : std::max(8000.0, 2.0 * vMin);
+  const double tolerance =
+      std::max({3.0 * dt, 0.001, 0.25 * static_cast<double>(lengths.Period) * dt});
+  const auto timeOf = [&](std::size_t t, double onset) {
+    return gather.FirstSampleTime[t] + onset * dt;
+  };
+  const auto onsetOf = [&](std::size_t t, double time) {
+    return (time - gather.FirstSampleTime[t]) / dt;
+  };
   Fitter fitter{1.0 / vMax, 1.0 / vMin, tolerance, {}};
   for (const int side : {-1, 1}) {
     std::vector<std::size_t> order;
     for (std::size_t t = 0; t < gather.TraceCount; ++t)
-      if (live(t) && (side < 0 ? gather.Offset[t] < 0.0 : gather.Offset[t] >= 0.0)) order.push_back(t);
+      if (live(t) && (side < 0 ? gather.Offset[t] < 0.0 : gather.Offset[t] >= 0.0))
+        order.push_back(t);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
       return std::fabs(gather.Offset[a]) < std::fabs(gather.Offset[b]);
     });
@@ -733,7 +831,8 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     std::vector<SidePoint> points;
     for (const std::size_t t : order) {
       const double r = std::fabs(gather.Offset[t]);
-      if (!picks[t].Found) continue;
+      if (!picks[t].Found)
+        continue;
       const double time = timeOf(t, picks[t].Onset);
       // Nothing comes before the fastest velocity allows, least of all the shot's own noise.
       if (time < r / vMax || time > r / vMin + tolerance ||
@@ -743,22 +842,26 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
       }
       points.push_back({r, time, 0.25 + QualityFromDb(picks[t].Db) * picks[t].Weight});
     }
-    if (points.size() < 2) continue;
+    if (points.size() < 2)
+      continue;
     SideModel model = fitter.Fit(points);
-    if (model.Lines == 0) continue;
+    if (model.Lines == 0)
+      continue;
     // A faster refractor whose arrivals are too weak to have been picked, ahead of a strong
     // slower phase: onsets that rise from quiet before the model's times, on one line.
-    std::vector<SidePoint> early;  // W holds the trace's place in order
+    std::vector<SidePoint> early; // W holds the trace's place in order
     for (std::size_t o = 0; o < order.size(); ++o) {
       const std::size_t t = order[o];
       const double r = std::fabs(gather.Offset[t]);
       double lo = std::max(static_cast<double>(search[t].First), onsetOf(t, r / vMax));
-      const double hi = std::min(static_cast<double>(search[t].Last), onsetOf(t, model.Time(r) - tolerance));
+      const double hi =
+          std::min(static_cast<double>(search[t].Last), onsetOf(t, model.Time(r) - tolerance));
       // The first two onsets of each trace there.
       for (int k = 0; k < 2 && hi - lo >= static_cast<double>(lengths.Detect); ++k) {
-        const Candidate e = Detect(prepared[t], static_cast<std::size_t>(lo), static_cast<std::size_t>(hi),
-                                   lengths, 2.5);
-        if (!e.Found) break;
+        const Candidate e = Detect(prepared[t], static_cast<std::size_t>(lo),
+                                   static_cast<std::size_t>(hi), lengths, 2.5);
+        if (!e.Found)
+          break;
         if (e.Db >= FloorDb && RiseRatio(prepared[t], e.Onset, lengths.Period) >= 2.0)
           early.push_back({r, timeOf(t, e.Onset), static_cast<double>(o)});
         lo = std::max(lo + 1.0, e.Onset + static_cast<double>(lengths.Period));
@@ -773,9 +876,11 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
       // Lines through onsets a few traces apart, so a long spread costs no cube.
       for (std::size_t i = 0; i < early.size(); ++i)
         for (std::size_t j = i + 1; j < early.size() && early[j].W <= early[i].W + 8.0; ++j) {
-          if (!(early[j].R > early[i].R)) continue;
+          if (!(early[j].R > early[i].R))
+            continue;
           const double sl = (early[j].T - early[i].T) / (early[j].R - early[i].R);
-          if (sl < 1.0 / vMax || sl >= 0.8 * last) continue;
+          if (sl < 1.0 / vMax || sl >= 0.8 * last)
+            continue;
           const double a = early[i].T - sl * early[i].R;
           // Traces that agree, each once (the onsets come in the traces' order).
           std::size_t agree = 0;
@@ -796,7 +901,8 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
         // Refitted on its own onsets.
         std::vector<SidePoint> on;
         for (const SidePoint& q : early)
-          if (std::fabs(q.T - (bestA + bestS * q.R)) <= tolerance) on.push_back(q);
+          if (std::fabs(q.T - (bestA + bestS * q.R)) <= tolerance)
+            on.push_back(q);
         double a = bestA, sl = bestS;
         if (!fitter.Line(on, 0, on.size(), a, sl) || sl >= 0.8 * last) {
           a = bestA;
@@ -813,7 +919,7 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
       gaps.push_back(std::fabs(gather.Offset[order[i]]) - std::fabs(gather.Offset[order[i - 1]]));
     const double near = gaps.empty() ? 0.0 : 2.0 * MedianOf(gaps);
     double nearest = std::numeric_limits<double>::infinity(), farthest = 0.0;
-    double directReach = -1.0;  // the farthest kept pick that the direct line vouches for
+    double directReach = -1.0; // the farthest kept pick that the direct line vouches for
     std::vector<bool> kept(gather.TraceCount, false);
     for (const std::size_t t : order) {
       const double r = std::fabs(gather.Offset[t]);
@@ -827,29 +933,35 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
         kept[t] = true;
         nearest = std::min(nearest, r);
         farthest = std::max(farthest, r);
-        if (model.Direct(r)) directReach = std::max(directReach, r);
+        if (model.Direct(r))
+          directReach = std::max(directReach, r);
         continue;
       }
       c = {};
       // Sought again near the model: the first rise there, else the criterion's split.
-      const double lo = std::max(static_cast<double>(search[t].First), onsetOf(t, expected - allowed));
-      const double hi = std::min(static_cast<double>(search[t].Last), onsetOf(t, expected + allowed));
-      if (hi - lo < 2.0) continue;
+      const double lo =
+          std::max(static_cast<double>(search[t].First), onsetOf(t, expected - allowed));
+      const double hi =
+          std::min(static_cast<double>(search[t].Last), onsetOf(t, expected + allowed));
+      if (hi - lo < 2.0)
+        continue;
       // The model vouches for the time, so a weaker rise will do than anywhere else.
       const auto visible = [&](const Candidate& o) {
         return o.Found && o.Db >= 2.0 && std::fabs(timeOf(t, o.Onset) - expected) <= allowed &&
                RiseRatio(prepared[t], o.Onset, lengths.Period) >= 1.5;
       };
-      Candidate again = Detect(prepared[t], static_cast<std::size_t>(lo), static_cast<std::size_t>(hi),
-                               lengths, 2.0);
+      Candidate again = Detect(prepared[t], static_cast<std::size_t>(lo),
+                               static_cast<std::size_t>(hi), lengths, 2.0);
       if (!visible(again)) {
-        const auto a = static_cast<std::size_t>(std::max(0.0, lo - static_cast<double>(lengths.Period)));
+        const auto a =
+            static_cast<std::size_t>(std::max(0.0, lo - static_cast<double>(lengths.Period)));
         const auto b = std::min(prepared[t].Size(), static_cast<std::size_t>(hi) + lengths.Detect);
         prepared[t].Extend(b);
         again = {};
         if (b > a + 8) {
           const double onset = AicOnset(prepared[t].Y, a, b);
-          if (onset >= 0.0) again = {true, onset, OnsetSnrDb(prepared[t], onset, lengths.Detect), 1.0};
+          if (onset >= 0.0)
+            again = {true, onset, OnsetSnrDb(prepared[t], onset, lengths.Detect), 1.0};
         }
       }
       if (visible(again)) {
@@ -860,25 +972,30 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     }
     // Where nothing shows: next to the source on the direct line, and between picked traces.
     for (const std::size_t t : order) {
-      if (kept[t]) continue;
+      if (kept[t])
+        continue;
       const double r = std::fabs(gather.Offset[t]);
       // Between the source and a pick on the direct line, or between picks.
       if ((model.Direct(r) && r <= directReach) || (r > nearest && r < farthest)) {
         const double onset = onsetOf(t, model.Time(r));
-        if (onset < static_cast<double>(search[t].First) || onset > static_cast<double>(search[t].Last)) continue;
+        if (onset < static_cast<double>(search[t].First) ||
+            onset > static_cast<double>(search[t].Last))
+          continue;
         picks[t] = {true, onset, 0.0, 1.0, true};
       }
     }
-    FollowFadingArrival(gather, prepared, search, lengths, order, model, farthest, tolerance, picks);
+    FollowFadingArrival(gather, prepared, search, lengths, order, model, farthest, tolerance,
+                        picks);
   }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& settings) {
   const std::size_t traces = gather.TraceCount;
   std::vector<Pick> picks(traces);
-  if (!IsValid(gather)) return picks;
+  if (!IsValid(gather))
+    return picks;
   if (settings.Conditioning.AnyStep()) {
     GatherData conditioned = gather;
     if (ConditionTraces(conditioned.Samples, gather.SampleCount, gather.SampleInterval,
@@ -898,7 +1015,8 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
   std::vector<Range> search(traces);
   const auto live = [&](std::size_t t) { return !gather.Dead[t] && search[t].Size() >= 8; };
   const auto samples = [&](std::size_t t) {
-    return std::span<const float>(gather.Samples).subspan(t * gather.SampleCount, gather.SampleCount);
+    return std::span<const float>(gather.Samples)
+        .subspan(t * gather.SampleCount, gather.SampleCount);
   };
 
   // A first pass with a guessed period measures the real one; the second uses it.
@@ -911,14 +1029,16 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
         ranges[t] = {0, gather.SampleCount};
         search[t] = WindowRange(gather, t, settings.WindowStart, settings.WindowEnd);
       }
-      if (!live(t)) continue;
+      if (!live(t))
+        continue;
       prepared[t].Reset(samples(t), lengths.Smoothing);
       cand[t] = Detect(prepared[t], search[t].First, search[t].Last, lengths, Threshold);
     }
     if (pass == 0) {
       const Lengths measured = LengthsFor(MeasurePeriod(prepared, cand, 24.0));
       // Near enough to the guess, and the first pass stands.
-      if (4 * measured.Period <= 5 * lengths.Period && 5 * measured.Period >= 4 * lengths.Period) break;
+      if (4 * measured.Period <= 5 * lengths.Period && 5 * measured.Period >= 4 * lengths.Period)
+        break;
       lengths = measured;
     }
   }
@@ -938,16 +1058,19 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
     const std::vector<Candidate> votes = final;
     for (std::size_t t = 0; t < traces; ++t) {
       final[t] = {};
-      if (!live(t)) continue;
+      if (!live(t))
+        continue;
       std::array<Point, MaxPoints> points{};
       std::size_t nl = 0;
       for (std::size_t j = t; j-- > 0 && nl < k && t - j <= 3 * k;)
         if (live(j) && votes[j].Found)
-          points[nl++] = {static_cast<double>(j) - static_cast<double>(t), timeOf(j, votes[j].Onset)};
+          points[nl++] = {static_cast<double>(j) - static_cast<double>(t),
+                          timeOf(j, votes[j].Onset)};
       std::size_t nr = 0;
       for (std::size_t j = t + 1; j < traces && nr < k && j - t <= 3 * k; ++j)
         if (live(j) && votes[j].Found)
-          points[nl + nr++] = {static_cast<double>(j) - static_cast<double>(t), timeOf(j, votes[j].Onset)};
+          points[nl + nr++] = {static_cast<double>(j) - static_cast<double>(t),
+                               timeOf(j, votes[j].Onset)};
       const Line lines[3] = {FitNeighbours({points.data(), nl}),
                              FitNeighbours({points.data() + nl, nr}),
                              FitNeighbours({points.data(), nl + nr})};
@@ -959,7 +1082,8 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
         });
       };
       if (std::none_of(std::begin(lines), std::end(lines), [](const Line& l) { return l.Valid; })) {
-        if (c.Found && c.Db >= ClearDb) final[t] = c;
+        if (c.Found && c.Db >= ClearDb)
+          final[t] = c;
         continue;
       }
       // The first arrival is the earliest the neighbours vouch for: where a line runs clearly
@@ -973,17 +1097,19 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
                });
       };
       Candidate best;
-      if (c.Found && (agrees(c) || clearAndEarly(c))) best = c;
+      if (c.Found && (agrees(c) || clearAndEarly(c)))
+        best = c;
       for (const Line& line : lines) {
         if (!line.Valid || (best.Found && timeOf(t, best.Onset) <= line.Time + tolerance(line)))
           continue;
-        const double centre = (line.Time - gather.FirstSampleTime[t]) / dt -
-                              static_cast<double>(ranges[t].First);
+        const double centre =
+            (line.Time - gather.FirstSampleTime[t]) / dt - static_cast<double>(ranges[t].First);
         const double reach = std::min(tolerance(line) / dt, static_cast<double>(lengths.Period));
         const double lo = std::max(static_cast<double>(search[t].First),
                                    centre - reach - static_cast<double>(lengths.Detect));
         const double hi = std::min(static_cast<double>(search[t].Last), centre + reach);
-        if (hi <= lo) continue;
+        if (hi <= lo)
+          continue;
         const Candidate again = Detect(prepared[t], static_cast<std::size_t>(lo),
                                        static_cast<std::size_t>(hi), lengths, 3.0);
         if (again.Found && again.Db >= FloorDb && agrees(again) &&
@@ -1011,29 +1137,36 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
   std::vector<bool> steady(traces, false);
   if (gather.Offset.size() == traces) {
     std::vector<double> r;
-    for (const double x : gather.Offset) r.push_back(std::fabs(x));
+    for (const double x : gather.Offset)
+      r.push_back(std::fabs(x));
     std::sort(r.begin(), r.end());
     std::vector<double> gaps;
     for (std::size_t i = 1; i < r.size(); ++i)
-      if (r[i] > r[i - 1]) gaps.push_back(r[i] - r[i - 1]);
+      if (r[i] > r[i - 1])
+        gaps.push_back(r[i] - r[i - 1]);
     const double spacing = gaps.empty() ? 0.0 : MedianOf(gaps);
     for (std::size_t t = 0; t < traces; ++t)
       steady[t] = std::fabs(gather.Offset[t]) <= NearSpacings * spacing;
   }
-  for (int pass = 0; pass < 2; ++pass) AlignOnPilots(prepared, final, lengths, 2 * k, steady);
+  for (int pass = 0; pass < 2; ++pass)
+    AlignOnPilots(prepared, final, lengths, 2 * k, steady);
   RefineOnStacks(prepared, final, lengths, 8 * k, steady);
 
-  if (gather.Offset.size() == traces &&
-      std::all_of(gather.Offset.begin(), gather.Offset.end(), [](double x) { return std::isfinite(x); }))
+  if (gather.Offset.size() == traces && std::all_of(gather.Offset.begin(), gather.Offset.end(),
+                                                    [](double x) { return std::isfinite(x); }))
     HoldToGeometry(gather, settings, prepared, search, lengths, final, live);
-  if (settings.Time == PickTime::FirstVisibleBreak) TimeAtVisibleBreaks(prepared, final, lengths);
+  if (settings.Time == PickTime::FirstVisibleBreak)
+    TimeAtVisibleBreaks(prepared, final, lengths);
 
   for (std::size_t t = 0; t < traces; ++t) {
-    if (!final[t].Found) continue;
-    const auto q = final[t].FromLine ? LineQuality
-                                     : static_cast<float>(QualityFromDb(final[t].Db) * final[t].Weight);
+    if (!final[t].Found)
+      continue;
+    const auto q = final[t].FromLine
+                       ? LineQuality
+                       : static_cast<float>(QualityFromDb(final[t].Db) * final[t].Weight);
     const double time = timeOf(t, final[t].Onset);
-    if (q < settings.MinimumQuality || !(time >= settings.WindowStart && time <= settings.WindowEnd))
+    if (q < settings.MinimumQuality ||
+        !(time >= settings.WindowStart && time <= settings.WindowEnd))
       continue;
     picks[t] = {true, time, q};
   }
@@ -1049,24 +1182,31 @@ Pick SnapPick(const GatherData& gather, std::size_t trace, double time, double h
   // of the window, which no neighbour vouches for here, so it must be clear.
   const Lengths lengths = LengthsFor(24.0);
   Prepared p;
-  p.Reset(std::span<const float>(gather.Samples).subspan(trace * gather.SampleCount, gather.SampleCount),
+  p.Reset(std::span<const float>(gather.Samples)
+              .subspan(trace * gather.SampleCount, gather.SampleCount),
           lengths.Smoothing);
   const Range near = WindowRange(gather, trace, time - halfWindow, time + halfWindow);
-  if (near.Size() < 8 || p.Noise <= 0.0) return {};
+  if (near.Size() < 8 || p.Noise <= 0.0)
+    return {};
   Candidate c = Detect(p, near.First, near.Last, lengths, 5.0);
   const auto inside = [&](double onset) {
-    return onset >= static_cast<double>(near.First) - 0.5 && onset <= static_cast<double>(near.Last);
+    return onset >= static_cast<double>(near.First) - 0.5 &&
+           onset <= static_cast<double>(near.Last);
   };
   if (!c.Found || !inside(c.Onset) || c.Db < FloorDb) {
     p.Extend(near.Last);
     c.Onset = AicOnset(p.Y, near.First, near.Last);
-    if (c.Onset < 0.0) return {};
+    if (c.Onset < 0.0)
+      return {};
     c.Db = OnsetSnrDb(p, c.Onset, lengths.Detect);
-    if (c.Db < ClearDb) return {};
+    if (c.Db < ClearDb)
+      return {};
   }
-  if (c.Db < FloorDb) return {};
+  if (c.Db < FloorDb)
+    return {};
   c.Onset = VisibleBreak(p, c.Onset, lengths);
-  return {true, gather.FirstSampleTime[trace] + c.Onset * gather.SampleInterval, QualityFromDb(c.Db)};
+  return {true, gather.FirstSampleTime[trace] + c.Onset * gather.SampleInterval,
+          QualityFromDb(c.Db)};
 }
 
-}  // namespace picking
+} // namespace picking

@@ -68,10 +68,10 @@ namespace picking {
 struct GatherData {
   std::size_t TraceCount = 0;
   std::size_t SampleCount = 0;
-  double SampleInterval = 0.0;          // seconds
-  std::vector<double> FirstSampleTime;  // seconds, one per trace (delays differ)
+  double SampleInterval = 0.0;         // seconds
+  std::vector<double> FirstSampleTime; // seconds, one per trace (delays differ)
   std::vector<float> Samples;
-  std::vector<bool> Dead;               // trace id code 2, one per trace
+  std::vector<bool> Dead; // trace id code 2, one per trace
   // Signed source-to-receiver offsets, metres, one per trace (survey_geometry.h), or empty
   // when the geometry is unknown: then nothing is held to velocities.
   std::vector<double> Offset = {};
@@ -108,8 +108,8 @@ struct PickerSettings {
 
 struct Pick {
   bool Picked = false;
-  double Time = 0.0;     // seconds, sub-sample
-  float Quality = 0.0f;  // 0 (weak) .. 1 (clear)
+  double Time = 0.0;    // seconds, sub-sample
+  float Quality = 0.0f; // 0 (weak) .. 1 (clear)
   bool operator==(const Pick&) const = default;
 };
 
@@ -130,4 +130,4 @@ inline constexpr float WeakPickQuality = 0.5f;
 // The quality of a time read off the lines where no onset shows.
 inline constexpr float LineQuality = 0.2f;
 
-}  // namespace picking
+} // namespace picking

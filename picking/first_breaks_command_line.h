@@ -19,10 +19,10 @@ struct FirstBreaksCommandLine {
   std::vector<std::string> Files;
   std::string Output;
   PicksFormat Format = PicksFormat::Csv;
-  PickerSettings Settings;        // --window, --band, --agc, --velocities; else the picker's defaults
-  std::optional<double> Spacing;  // metres, > 0
+  PickerSettings Settings; // --window, --band, --agc, --velocities; else the picker's defaults
+  std::optional<double> Spacing; // metres, > 0
   bool Quiet = false;
-  std::string Error;              // for UsageError
+  std::string Error; // for UsageError
 };
 
 inline constexpr const char* FirstBreaksUsage =
@@ -62,7 +62,7 @@ inline constexpr const char* FirstBreaksUsage =
     "not be written (each is named with the reason, and nothing is written), or standard\n"
     "output failed after the picks file was written (the message says so); 2 bad usage.\n";
 
-[[nodiscard]] FirstBreaksCommandLine ParseFirstBreaksCommandLine(
-    const std::vector<std::string>& arguments);
+[[nodiscard]] FirstBreaksCommandLine
+ParseFirstBreaksCommandLine(const std::vector<std::string>& arguments);
 
-}  // namespace picking
+} // namespace picking

@@ -14,17 +14,19 @@
 using namespace picking;
 
 int main(int argc, char** argv) {
-  const FirstBreaksCommandLine line = ParseFirstBreaksCommandLine(
-      std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  const FirstBreaksCommandLine line =
+      ParseFirstBreaksCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   // A closed pipe on standard output is a failed write we report, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   // And so is a file size limit.
   std::signal(SIGXFSZ, SIG_IGN);
   const auto out = [](std::string_view text) {
-    if (WriteConsole(STDOUT_FILENO, text)) return 0;
+    if (WriteConsole(STDOUT_FILENO, text))
+      return 0;
     const int error = errno;
-    (void)WriteConsole(STDERR_FILENO, std::string("first-breaks: standard output cannot be written: ") +
-                                          std::strerror(error) + "\n");
+    (void)WriteConsole(STDERR_FILENO,
+                       std::string("first-breaks: standard output cannot be written: ") +
+                           std::strerror(error) + "\n");
     return 1;
   };
   switch (line.Do) {

@@ -18,7 +18,9 @@
 namespace picking {
 namespace {
 
-std::string SystemText(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
+std::string SystemText(int error) {
+  return error != 0 ? std::strerror(error) : "unknown error";
+}
 
 std::string ShortNumber(double v) {
   char buf[32];
@@ -41,7 +43,8 @@ struct FileIdentity {
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (::stat(path.c_str(), &st) != 0)
+    return std::nullopt;
   return FileIdentity{st.st_dev, st.st_ino};
 }
 
@@ -51,14 +54,15 @@ std::string PairText(const std::vector<ShotPicks>& shots, const ReciprocalPair& 
          Milliseconds(pair.Misfit) + " ms";
 }
 
-}  // namespace
+} // namespace
 
 ShotPickOutcome PickShotFile(const std::string& path, const PickerSettings& settings,
                              std::optional<double> spacing) {
   ShotPickOutcome outcome;
   ShotFile shot;
   outcome.Read = ReadShotFile(path, shot);
-  if (outcome.Read.Status != ShotFileStatus::Read) return outcome;
+  if (outcome.Read.Status != ShotFileStatus::Read)
+    return outcome;
   outcome.SampleInterval = shot.Gather.SampleInterval;
   std::vector<TraceGeometry> geometry =
       GatherGeometry(shot.Headers, spacing.value_or(0.0), &outcome.Geometry);
@@ -76,7 +80,8 @@ ShotPickOutcome PickShotFile(const std::string& path, const PickerSettings& sett
     return outcome;
   }
   shot.Gather.Offset.reserve(geometry.size());
-  for (const TraceGeometry& g : geometry) shot.Gather.Offset.push_back(g.Offset);
+  for (const TraceGeometry& g : geometry)
+    shot.Gather.Offset.push_back(g.Offset);
   outcome.Picks.File = path;
   outcome.Picks.Geometry = std::move(geometry);
   outcome.Picks.ReceiverZ = GatherElevations(shot.Headers);
@@ -127,7 +132,7 @@ std::string ReadRefusalText(const ShotFileOutcome& read) {
   return "cannot be read: " + SystemText(read.Error);
 }
 
-}  // namespace
+} // namespace
 
 std::string RefusalText(const std::string& path, const ShotPickOutcome& outcome) {
   std::string why;
@@ -178,7 +183,8 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
       (void)warn(line.Output + " is the shot file " + path + "; nothing written");
       return 1;
     }
-    const auto earlier = id ? std::find(identities.begin(), identities.end(), id) : identities.end();
+    const auto earlier =
+        id ? std::find(identities.begin(), identities.end(), id) : identities.end();
     if (earlier != identities.end()) {
       if (!warn("warning: " + path + " is the same file as " +
                 files[static_cast<std::size_t>(earlier - identities.begin())] + "; picked once"))
@@ -204,9 +210,11 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
     const std::size_t workers =
         std::min<std::size_t>(files.size(), std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
-    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
+    for (std::size_t w = 1; w < workers; ++w)
+      threads.emplace_back(work);
     work();
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads)
+      t.join();
   }
   for (std::size_t f = 0; f < files.size(); ++f) {
     const std::string& path = files[f];
@@ -214,13 +222,16 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
     if (!outcome.Picked()) {
       refused = true;
       // Every refusal is told, so one run shows all the files to mend.
-      if (!warn(RefusalText(path, outcome))) return 1;
+      if (!warn(RefusalText(path, outcome)))
+        return 1;
       continue;
     }
     if (const std::string notice = GeometryNotice(path, outcome); !notice.empty())
-      if (!warn("warning: " + notice)) return 1;
+      if (!warn("warning: " + notice))
+        return 1;
     std::size_t picked = 0;
-    for (const Pick& p : outcome.Picks.Picks) picked += p.Picked ? 1u : 0u;
+    for (const Pick& p : outcome.Picks.Picks)
+      picked += p.Picked ? 1u : 0u;
     picks += picked;
     const std::size_t traces = outcome.Picks.Picks.size();
     summary += "first-breaks: " + path + ": " + std::to_string(picked) + " of " +
@@ -241,7 +252,8 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
           again.Gather.TraceCount != shots[s].Picks.size())
         return nullptr;
       again.Gather.Offset.clear();
-      for (const TraceGeometry& g : shots[s].Geometry) again.Gather.Offset.push_back(g.Offset);
+      for (const TraceGeometry& g : shots[s].Geometry)
+        again.Gather.Offset.push_back(g.Offset);
       return &again.Gather;
     });
   }
@@ -278,15 +290,17 @@ std::string ReciprocityText(const std::vector<ShotPicks>& shots,
   const std::vector<TravelTime> times = PickedTravelTimes(shots);
   const ReciprocityReport report = FindReciprocalPairs(times, settings);
   const ReciprocitySummary& s = report.Summary;
-  if (s.Pairs == 0) return "first-breaks: reciprocity: no reciprocal pairs\n";
+  if (s.Pairs == 0)
+    return "first-breaks: reciprocity: no reciprocal pairs\n";
   std::string text = "first-breaks: reciprocity: " + std::to_string(s.Pairs) +
                      (s.Pairs == 1 ? " pair" : " pairs") + ", mean |misfit| " +
-                     Milliseconds(s.MeanAbsoluteMisfit) + " ms, RMS " +
-                     Milliseconds(s.RmsMisfit) + " ms, " + std::to_string(s.Disagreeing) +
-                     " beyond " + Milliseconds(settings.TimeTolerance) + " ms\n";
+                     Milliseconds(s.MeanAbsoluteMisfit) + " ms, RMS " + Milliseconds(s.RmsMisfit) +
+                     " ms, " + std::to_string(s.Disagreeing) + " beyond " +
+                     Milliseconds(settings.TimeTolerance) + " ms\n";
   for (const ReciprocalPair& pair : report.Pairs)
-    if (!pair.Agrees) text += "first-breaks: reciprocity: " + PairText(shots, pair) + "\n";
+    if (!pair.Agrees)
+      text += "first-breaks: reciprocity: " + PairText(shots, pair) + "\n";
   return text;
 }
 
-}  // namespace picking
+} // namespace picking

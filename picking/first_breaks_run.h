@@ -17,9 +17,9 @@ namespace picking {
 // Why a shot file that was read is not picked.
 enum class ShotRefusal {
   None,
-  NoGeometry,          // positions neither in the headers nor from --spacing
-  NonFinitePositions,  // positions beyond the range of numbers (a huge --spacing)
-  BadConditioning,     // --band does not fit the file's sample interval
+  NoGeometry,         // positions neither in the headers nor from --spacing
+  NonFinitePositions, // positions beyond the range of numbers (a huge --spacing)
+  BadConditioning,    // --band does not fit the file's sample interval
 };
 
 // A shot file's picks, or why it is refused; Geometry says where the positions came from.
@@ -27,7 +27,7 @@ struct ShotPickOutcome {
   ShotFileOutcome Read;
   ShotRefusal Refusal = ShotRefusal::None;
   GeometrySource Geometry = GeometrySource::Coordinates;
-  double SampleInterval = 0.0;  // s, for the words of a refusal
+  double SampleInterval = 0.0; // s, for the words of a refusal
   ShotPicks Picks;
   [[nodiscard]] bool Picked() const {
     return Read.Status == ShotFileStatus::Read && Refusal == ShotRefusal::None;
@@ -59,4 +59,4 @@ struct ConsoleStreams {
 
 using files::WriteConsole;
 
-}  // namespace picking
+} // namespace picking

@@ -33,35 +33,43 @@ void AppendCsvText(std::string& out, const std::string& text) {
   }
   out += '"';
   for (const char c : text) {
-    if (c == '"') out += '"';
+    if (c == '"')
+      out += '"';
     out += c;
   }
   out += '"';
 }
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
   return s;
 }
 
 // A whole field as one finite number; spreadsheets may write a leading '+'.
 std::optional<double> ParseNumber(std::string_view s) {
   s = Trim(s);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return std::nullopt;
+  if (!s.empty() && s.front() == '+')
+    s.remove_prefix(1);
+  if (s.empty() || s.front() == '+')
+    return std::nullopt;
   double v = 0.0;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
+    return std::nullopt;
   return v;
 }
 
 // Read as a float, so that the shortest form written reads back to the same value.
 std::optional<float> ParseQuality(std::string_view s) {
   s = Trim(s);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (!s.empty() && s.front() == '+')
+    s.remove_prefix(1);
   float v = 0.0f;
-  if (s.empty() || s.front() == '+') return std::nullopt;
+  if (s.empty() || s.front() == '+')
+    return std::nullopt;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !(v >= 0.0f && v <= 1.0f))
     return std::nullopt;
@@ -71,7 +79,8 @@ std::optional<float> ParseQuality(std::string_view s) {
 std::optional<std::size_t> ParseIndex(std::string_view s) {
   s = Trim(s);
   std::uint64_t v = 0;
-  if (s.empty()) return std::nullopt;
+  if (s.empty())
+    return std::nullopt;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v > (std::uint64_t{1} << 40))
     return std::nullopt;
@@ -88,7 +97,8 @@ enum class CsvScan { Record, End, BadQuote };
 
 CsvScan NextCsvRecord(std::string_view text, std::size_t& pos, std::size_t& line,
                       CsvRecord& record) {
-  if (pos >= text.size()) return CsvScan::End;
+  if (pos >= text.size())
+    return CsvScan::End;
   record.Fields.assign(1, std::string());
   record.Line = ++line;
   bool quoted = false, wasQuoted = false;
@@ -103,31 +113,40 @@ CsvScan NextCsvRecord(std::string_view text, std::size_t& pos, std::size_t& line
           quoted = false;
         }
       } else {
-        if (c == '\n') ++line;
+        if (c == '\n')
+          ++line;
         record.Fields.back() += c;
       }
       continue;
     }
-    if (c == '\n') break;
-    if (c == '\r' && pos < text.size() && text[pos] == '\n') continue;
+    if (c == '\n')
+      break;
+    if (c == '\r' && pos < text.size() && text[pos] == '\n')
+      continue;
     if (c == ',') {
       record.Fields.emplace_back();
       wasQuoted = false;
     } else if (c == '"') {
-      if (wasQuoted || !Trim(record.Fields.back()).empty()) return CsvScan::BadQuote;
+      if (wasQuoted || !Trim(record.Fields.back()).empty())
+        return CsvScan::BadQuote;
       record.Fields.back().clear();
       quoted = wasQuoted = true;
     } else {
-      if (wasQuoted && c != ' ' && c != '\t') return CsvScan::BadQuote;
-      if (!wasQuoted) record.Fields.back() += c;
+      if (wasQuoted && c != ' ' && c != '\t')
+        return CsvScan::BadQuote;
+      if (!wasQuoted)
+        record.Fields.back() += c;
     }
   }
-  if (quoted) return CsvScan::BadQuote;
+  if (quoted)
+    return CsvScan::BadQuote;
   record.Blank = record.Fields.size() == 1 && Trim(record.Fields[0]).empty() && !wasQuoted;
   return CsvScan::Record;
 }
 
-PickFileOutcome Fail(PickFileStatus s, std::size_t line) { return {s, line}; }
+PickFileOutcome Fail(PickFileStatus s, std::size_t line) {
+  return {s, line};
+}
 
 // The .sgt text cut into lines without comments; the comment text is kept for the column
 // names.
@@ -141,10 +160,13 @@ std::vector<std::string_view> SplitWords(std::string_view s) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
   while (i < s.size()) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == ',')) ++i;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == ','))
+      ++i;
     const std::size_t start = i;
-    while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != ',') ++i;
-    if (i > start) words.push_back(s.substr(start, i - start));
+    while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != ',')
+      ++i;
+    if (i > start)
+      words.push_back(s.substr(start, i - start));
   }
   return words;
 }
@@ -154,11 +176,13 @@ std::vector<SgtLine> SgtLines(std::string_view text) {
   std::size_t number = 0, pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
+    if (end == std::string_view::npos)
+      end = text.size();
     std::string_view l = text.substr(pos, end - pos);
     pos = end + 1;
     ++number;
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    if (!l.empty() && l.back() == '\r')
+      l.remove_suffix(1);
     SgtLine s;
     s.Line = number;
     const std::size_t hash = l.find('#');
@@ -172,7 +196,7 @@ std::vector<SgtLine> SgtLines(std::string_view text) {
   return lines;
 }
 
-}  // namespace
+} // namespace
 
 std::string WritePicksCsv(std::span<const ShotPicks> shots) {
   std::string out(PicksCsvHeader);
@@ -192,9 +216,11 @@ std::string WritePicksCsv(std::span<const ShotPicks> shots) {
       out += ',';
       AppendNumber(out, g.Offset);
       out += ',';
-      if (p.Picked) AppendNumber(out, p.Time);
+      if (p.Picked)
+        AppendNumber(out, p.Time);
       out += ',';
-      if (p.Picked) AppendNumber(out, p.Quality);
+      if (p.Picked)
+        AppendNumber(out, p.Quality);
       out += '\n';
     }
   }
@@ -203,7 +229,8 @@ std::string WritePicksCsv(std::span<const ShotPicks> shots) {
 
 PickFileOutcome ReadPicksCsv(std::string_view text, std::vector<ShotPicks>& out) {
   // Spreadsheets save UTF-8 with a byte order mark.
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (text.starts_with("\xEF\xBB\xBF"))
+    text.remove_prefix(3);
   std::size_t pos = 0, line = 0;
   CsvRecord record;
   bool header = false;
@@ -216,38 +243,46 @@ PickFileOutcome ReadPicksCsv(std::string_view text, std::vector<ShotPicks>& out)
   std::map<std::string, std::size_t, std::less<>> fileIndex;
   for (;;) {
     const CsvScan scan = NextCsvRecord(text, pos, line, record);
-    if (scan == CsvScan::End) break;
-    if (scan == CsvScan::BadQuote) return Fail(PickFileStatus::BadSyntax, record.Line);
-    if (record.Blank) continue;
+    if (scan == CsvScan::End)
+      break;
+    if (scan == CsvScan::BadQuote)
+      return Fail(PickFileStatus::BadSyntax, record.Line);
+    if (record.Blank)
+      continue;
     if (!header) {
       std::string joined;
       for (std::size_t i = 0; i < record.Fields.size(); ++i)
         joined.append(i ? "," : "").append(Trim(record.Fields[i]));
-      if (joined != PicksCsvHeader) return Fail(PickFileStatus::BadSyntax, record.Line);
+      if (joined != PicksCsvHeader)
+        return Fail(PickFileStatus::BadSyntax, record.Line);
       header = true;
       continue;
     }
-    if (record.Fields.size() != 7) return Fail(PickFileStatus::BadSyntax, record.Line);
+    if (record.Fields.size() != 7)
+      return Fail(PickFileStatus::BadSyntax, record.Line);
     Row row{};
     row.Line = record.Line;
     const auto trace = ParseIndex(record.Fields[1]);
     const auto sx = ParseNumber(record.Fields[2]);
     const auto rx = ParseNumber(record.Fields[3]);
     const auto off = ParseNumber(record.Fields[4]);
-    if (!trace || !sx || !rx || !off) return Fail(PickFileStatus::BadNumber, record.Line);
+    if (!trace || !sx || !rx || !off)
+      return Fail(PickFileStatus::BadNumber, record.Line);
     row.Trace = *trace;
     row.Geometry = {*sx, *rx, *off};
     const std::string_view time = Trim(record.Fields[5]);
     const std::string_view quality = Trim(record.Fields[6]);
     if (!time.empty()) {
       const auto tv = ParseNumber(time);
-      if (!tv) return Fail(PickFileStatus::BadNumber, record.Line);
+      if (!tv)
+        return Fail(PickFileStatus::BadNumber, record.Line);
       row.P.Picked = true;
       row.P.Time = *tv;
-      row.P.Quality = 1.0f;  // a pick made by hand elsewhere is as clear as it gets
+      row.P.Quality = 1.0f; // a pick made by hand elsewhere is as clear as it gets
       if (!quality.empty()) {
         const auto q = ParseQuality(quality);
-        if (!q) return Fail(PickFileStatus::BadNumber, record.Line);
+        if (!q)
+          return Fail(PickFileStatus::BadNumber, record.Line);
         row.P.Quality = *q;
       }
     } else if (!quality.empty() && !ParseQuality(quality)) {
@@ -255,24 +290,29 @@ PickFileOutcome ReadPicksCsv(std::string_view text, std::vector<ShotPicks>& out)
     }
     const std::string& name = record.Fields[0];
     auto [it, added] = fileIndex.try_emplace(name, files.size());
-    if (added) files.emplace_back(name, std::vector<Row>{});
+    if (added)
+      files.emplace_back(name, std::vector<Row>{});
     files[it->second].second.push_back(row);
   }
-  if (!header) return Fail(PickFileStatus::BadSyntax, std::max<std::size_t>(line, 1));
+  if (!header)
+    return Fail(PickFileStatus::BadSyntax, std::max<std::size_t>(line, 1));
   std::vector<ShotPicks> shots;
   shots.reserve(files.size());
   for (auto& [name, rows] : files) {
     std::size_t highest = 0, highestLine = 0;
     for (const Row& r : rows)
-      if (r.Trace >= highest) highest = r.Trace, highestLine = r.Line;
-    if (highest >= rows.size()) return Fail(PickFileStatus::BadIndex, highestLine);
+      if (r.Trace >= highest)
+        highest = r.Trace, highestLine = r.Line;
+    if (highest >= rows.size())
+      return Fail(PickFileStatus::BadIndex, highestLine);
     ShotPicks shot;
     shot.File = name;
     shot.Geometry.resize(rows.size());
     shot.Picks.resize(rows.size());
     std::vector<bool> seen(rows.size(), false);
     for (const Row& r : rows) {
-      if (seen[r.Trace]) return Fail(PickFileStatus::BadIndex, r.Line);
+      if (seen[r.Trace])
+        return Fail(PickFileStatus::BadIndex, r.Line);
       seen[r.Trace] = true;
       shot.Geometry[r.Trace] = r.Geometry;
       shot.Picks[r.Trace] = r.P;
@@ -307,17 +347,21 @@ std::string WritePicksSgt(std::span<const ShotPicks> shots) {
     }
     for (std::size_t t = 0; t < shot.Geometry.size(); ++t) {
       auto& slot = z[sensor(shot.Geometry[t].ReceiverX)];
-      if (!slot) slot = shot.ReceiverZ[t];
+      if (!slot)
+        slot = shot.ReceiverZ[t];
     }
   }
   for (const ShotPicks& shot : shots) {
-    if (!withZ || shot.SourceZ.size() != shot.Geometry.size()) continue;
+    if (!withZ || shot.SourceZ.size() != shot.Geometry.size())
+      continue;
     for (std::size_t t = 0; t < shot.Geometry.size(); ++t) {
       auto& slot = z[sensor(shot.Geometry[t].SourceX)];
-      if (!slot) slot = shot.SourceZ[t];
+      if (!slot)
+        slot = shot.SourceZ[t];
     }
   }
-  if (withZ) withZ = std::all_of(z.begin(), z.end(), [](const auto& v) { return v.has_value(); });
+  if (withZ)
+    withZ = std::all_of(z.begin(), z.end(), [](const auto& v) { return v.has_value(); });
 
   std::string out;
   AppendNumber(out, xs.size());
@@ -342,9 +386,11 @@ std::string WritePicksSgt(std::span<const ShotPicks> shots) {
   std::size_t ranked = 0;
   for (const ShotPicks& shot : shots)
     for (std::size_t t = 0; t < std::min(shot.Geometry.size(), shot.Picks.size()); ++t) {
-      if (!shot.Picks[t].Picked) continue;
+      if (!shot.Picks[t].Picked)
+        continue;
       const std::size_t s = sensor(shot.Geometry[t].SourceX);
-      if (rank[s] == SIZE_MAX) rank[s] = ranked++;
+      if (rank[s] == SIZE_MAX)
+        rank[s] = ranked++;
       rows.push_back({s, sensor(shot.Geometry[t].ReceiverX), shot.Picks[t].Time});
     }
   std::stable_sort(rows.begin(), rows.end(),
@@ -368,7 +414,8 @@ PickFileOutcome ReadPicksSgt(std::string_view text, std::vector<ShotPicks>& out)
   std::string_view lastComment;
   const auto nextContent = [&]() -> const SgtLine* {
     while (i < lines.size() && lines[i].Tokens.empty()) {
-      if (!lines[i].Comment.empty()) lastComment = lines[i].Comment;
+      if (!lines[i].Comment.empty())
+        lastComment = lines[i].Comment;
       ++i;
     }
     return i < lines.size() ? &lines[i++] : nullptr;
@@ -376,20 +423,25 @@ PickFileOutcome ReadPicksSgt(std::string_view text, std::vector<ShotPicks>& out)
   const std::size_t lastLine = lines.empty() ? 1 : lines.back().Line;
 
   const SgtLine* countLine = nextContent();
-  if (countLine == nullptr) return Fail(PickFileStatus::BadCount, lastLine);
-  const auto sensorCount = countLine->Tokens.size() == 1 ? ParseIndex(countLine->Tokens[0])
-                                                         : std::nullopt;
-  if (!sensorCount) return Fail(PickFileStatus::BadCount, countLine->Line);
+  if (countLine == nullptr)
+    return Fail(PickFileStatus::BadCount, lastLine);
+  const auto sensorCount =
+      countLine->Tokens.size() == 1 ? ParseIndex(countLine->Tokens[0]) : std::nullopt;
+  if (!sensorCount)
+    return Fail(PickFileStatus::BadCount, countLine->Line);
   std::vector<double> x, zs;
   bool withZ = true;
   for (std::size_t k = 0; k < *sensorCount; ++k) {
     const SgtLine* l = nextContent();
-    if (l == nullptr) return Fail(PickFileStatus::BadCount, lastLine);
-    if (l->Tokens.size() < 2 || l->Tokens.size() > 3) return Fail(PickFileStatus::BadSyntax, l->Line);
+    if (l == nullptr)
+      return Fail(PickFileStatus::BadCount, lastLine);
+    if (l->Tokens.size() < 2 || l->Tokens.size() > 3)
+      return Fail(PickFileStatus::BadSyntax, l->Line);
     std::vector<double> v;
     for (const auto tok : l->Tokens) {
       const auto n = ParseNumber(tok);
-      if (!n) return Fail(PickFileStatus::BadNumber, l->Line);
+      if (!n)
+        return Fail(PickFileStatus::BadNumber, l->Line);
       v.push_back(*n);
     }
     x.push_back(v[0]);
@@ -398,18 +450,21 @@ PickFileOutcome ReadPicksSgt(std::string_view text, std::vector<ShotPicks>& out)
   }
   lastComment = {};
   const SgtLine* dataLine = nextContent();
-  if (dataLine == nullptr) return Fail(PickFileStatus::BadCount, lastLine);
+  if (dataLine == nullptr)
+    return Fail(PickFileStatus::BadCount, lastLine);
   const auto dataCount =
       dataLine->Tokens.size() == 1 ? ParseIndex(dataLine->Tokens[0]) : std::nullopt;
-  if (!dataCount) return Fail(PickFileStatus::BadCount, dataLine->Line);
+  if (!dataCount)
+    return Fail(PickFileStatus::BadCount, dataLine->Line);
 
   // Columns as the comment before the first row names them; s g t when none does.
   std::size_t cs = 0, cg = 1, ct = 2, needed = 3;
-  std::vector<std::pair<std::size_t, std::size_t>> rows;  // source, receiver (0-based)
+  std::vector<std::pair<std::size_t, std::size_t>> rows; // source, receiver (0-based)
   std::vector<double> times;
   for (std::size_t k = 0; k < *dataCount; ++k) {
     const SgtLine* l = nextContent();
-    if (l == nullptr) return Fail(PickFileStatus::BadCount, lastLine);
+    if (l == nullptr)
+      return Fail(PickFileStatus::BadCount, lastLine);
     if (k == 0 && !lastComment.empty()) {
       const auto names = SplitWords(lastComment);
       const auto find = [&names](std::string_view n) {
@@ -420,11 +475,13 @@ PickFileOutcome ReadPicksSgt(std::string_view text, std::vector<ShotPicks>& out)
         needed = std::max({cs, cg, ct}) + 1;
       }
     }
-    if (l->Tokens.size() < needed) return Fail(PickFileStatus::BadSyntax, l->Line);
+    if (l->Tokens.size() < needed)
+      return Fail(PickFileStatus::BadSyntax, l->Line);
     const auto s = ParseIndex(l->Tokens[cs]);
     const auto g = ParseIndex(l->Tokens[cg]);
     const auto t = ParseNumber(l->Tokens[ct]);
-    if (!s || !g || !t) return Fail(PickFileStatus::BadNumber, l->Line);
+    if (!s || !g || !t)
+      return Fail(PickFileStatus::BadNumber, l->Line);
     if (*s < 1 || *s > x.size() || *g < 1 || *g > x.size())
       return Fail(PickFileStatus::BadIndex, l->Line);
     rows.emplace_back(*s - 1, *g - 1);
@@ -454,4 +511,4 @@ PickFileOutcome ReadPicksSgt(std::string_view text, std::vector<ShotPicks>& out)
   return {};
 }
 
-}  // namespace picking
+} // namespace picking

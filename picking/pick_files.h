@@ -25,12 +25,12 @@
 namespace picking {
 
 struct ShotPicks {
-  std::string File;                     // the SEG-Y file's path as given
-  std::vector<TraceGeometry> Geometry;  // one per trace
-  std::vector<Pick> Picks;              // one per trace
-  std::vector<double> ReceiverZ;        // one per trace; empty when elevations are unknown
-  std::vector<double> SourceZ = {};     // one per trace; empty when the source's is unknown (last, with
-                                        // its default, so shorter brace lists still fit)
+  std::string File;                    // the SEG-Y file's path as given
+  std::vector<TraceGeometry> Geometry; // one per trace
+  std::vector<Pick> Picks;             // one per trace
+  std::vector<double> ReceiverZ;       // one per trace; empty when elevations are unknown
+  std::vector<double> SourceZ = {}; // one per trace; empty when the source's is unknown (last, with
+                                    // its default, so shorter brace lists still fit)
   bool operator==(const ShotPicks&) const = default;
 };
 
@@ -45,15 +45,15 @@ inline constexpr std::string_view PicksCsvHeader =
 
 enum class PickFileStatus {
   Read,
-  BadSyntax,  // a line that is not of the format (wrong column count, bad quoting, no header)
-  BadNumber,  // a field that should be a number and is not, or is not finite
-  BadIndex,   // a trace repeated or missing in a file, a sensor index out of range
-  BadCount,   // fewer or more lines than a count says, or a count that is not one
+  BadSyntax, // a line that is not of the format (wrong column count, bad quoting, no header)
+  BadNumber, // a field that should be a number and is not, or is not finite
+  BadIndex,  // a trace repeated or missing in a file, a sensor index out of range
+  BadCount,  // fewer or more lines than a count says, or a count that is not one
 };
 
 struct PickFileOutcome {
   PickFileStatus Status = PickFileStatus::Read;
-  std::size_t Line = 0;  // 1-based line of the fault, 0 when read
+  std::size_t Line = 0; // 1-based line of the fault, 0 when read
   bool operator==(const PickFileOutcome&) const = default;
 };
 
@@ -66,4 +66,4 @@ struct PickFileOutcome {
 // file names (File is empty) and quality 1, since the format carries neither.
 [[nodiscard]] PickFileOutcome ReadPicksSgt(std::string_view text, std::vector<ShotPicks>& out);
 
-}  // namespace picking
+} // namespace picking

@@ -17,13 +17,15 @@ ReciprocityReport FindReciprocalPairs(std::span<const TravelTime> times,
   // Indices by source position, so the partners of a time are found by a range search.
   std::vector<std::size_t> bySource;
   for (std::size_t i = 0; i < times.size(); ++i)
-    if (usable(times[i])) bySource.push_back(i);
+    if (usable(times[i]))
+      bySource.push_back(i);
   std::stable_sort(bySource.begin(), bySource.end(), [&](std::size_t a, std::size_t b) {
     return times[a].SourceX < times[b].SourceX;
   });
   std::vector<bool> used(times.size(), false);
   for (std::size_t a = 0; a < times.size(); ++a) {
-    if (used[a] || !usable(times[a])) continue;
+    if (used[a] || !usable(times[a]))
+      continue;
     const TravelTime& first = times[a];
     auto it = std::lower_bound(bySource.begin(), bySource.end(), first.ReceiverX - tol,
                                [&](std::size_t i, double x) { return times[i].SourceX < x; });
@@ -32,16 +34,19 @@ ReciprocityReport FindReciprocalPairs(std::span<const TravelTime> times,
     for (; it != bySource.end() && times[*it].SourceX <= first.ReceiverX + tol; ++it) {
       const std::size_t b = *it;
       const TravelTime& other = times[b];
-      if (b == a || used[b] || other.Shot == first.Shot) continue;
+      if (b == a || used[b] || other.Shot == first.Shot)
+        continue;
       const double distance = std::max(std::fabs(other.SourceX - first.ReceiverX),
                                        std::fabs(other.ReceiverX - first.SourceX));
-      if (distance > tol) continue;
+      if (distance > tol)
+        continue;
       if (distance < bestDistance || (distance == bestDistance && b < best)) {
         best = b;
         bestDistance = distance;
       }
     }
-    if (best == times.size()) continue;
+    if (best == times.size())
+      continue;
     used[a] = used[best] = true;
     ReciprocalPair pair{first, times[best], times[best].Time - first.Time, false};
     pair.Agrees = std::fabs(pair.Misfit) <= settings.TimeTolerance;
@@ -73,9 +78,10 @@ std::vector<TravelTime> PickedTravelTimes(std::span<const ShotPicks> shots) {
     const ShotPicks& shot = shots[s];
     const std::size_t n = std::min(shot.Picks.size(), shot.Geometry.size());
     for (std::size_t t = 0; t < n; ++t) {
-      if (!shot.Picks[t].Picked) continue;
-      times.push_back({s, t, shot.Geometry[t].SourceX, shot.Geometry[t].ReceiverX,
-                       shot.Picks[t].Time});
+      if (!shot.Picks[t].Picked)
+        continue;
+      times.push_back(
+          {s, t, shot.Geometry[t].SourceX, shot.Geometry[t].ReceiverX, shot.Picks[t].Time});
     }
   }
   return times;
@@ -91,7 +97,8 @@ std::size_t ReconcileReciprocalPairs(std::vector<ShotPicks>& shots,
   };
   std::vector<Again> again;
   for (const ReciprocalPair& pair : report.Pairs) {
-    if (pair.Agrees) continue;
+    if (pair.Agrees)
+      continue;
     const float first = shots[pair.First.Shot].Picks[pair.First.Trace].Quality;
     const float second = shots[pair.Second.Shot].Picks[pair.Second.Trace].Quality;
     const bool firstWeaker = first < second;
@@ -106,10 +113,12 @@ std::size_t ReconcileReciprocalPairs(std::vector<ShotPicks>& shots,
     const std::size_t shot = again[i].Shot;
     const GatherData* g = gather(shot);
     for (; i < again.size() && again[i].Shot == shot; ++i) {
-      if (g == nullptr) continue;
+      if (g == nullptr)
+        continue;
       Pick& pick = shots[shot].Picks[again[i].Trace];
       const Pick found = SnapPick(*g, again[i].Trace, again[i].Near, settings.TimeTolerance);
-      if (!found.Picked || std::fabs(found.Time - again[i].Near) > settings.TimeTolerance) continue;
+      if (!found.Picked || std::fabs(found.Time - again[i].Near) > settings.TimeTolerance)
+        continue;
       pick = {true, found.Time, std::min(pick.Quality, found.Quality)};
       ++moved;
     }
@@ -117,4 +126,4 @@ std::size_t ReconcileReciprocalPairs(std::vector<ShotPicks>& shots,
   return moved;
 }
 
-}  // namespace picking
+} // namespace picking

@@ -31,30 +31,30 @@ struct TravelTime {
 };
 
 struct ReciprocitySettings {
-  double PositionTolerance = 0.25;  // m
-  double TimeTolerance = 0.002;     // s
+  double PositionTolerance = 0.25; // m
+  double TimeTolerance = 0.002;    // s
 };
 
 struct ReciprocalPair {
-  TravelTime First;   // the one that comes first in the input
+  TravelTime First; // the one that comes first in the input
   TravelTime Second;
-  double Misfit = 0.0;  // Second.Time - First.Time, s
-  bool Agrees = false;  // |Misfit| <= TimeTolerance
+  double Misfit = 0.0; // Second.Time - First.Time, s
+  bool Agrees = false; // |Misfit| <= TimeTolerance
   bool operator==(const ReciprocalPair&) const = default;
 };
 
 struct ReciprocitySummary {
   std::size_t Pairs = 0;
-  std::size_t Disagreeing = 0;    // pairs with |misfit| above the time tolerance
-  double MeanAbsoluteMisfit = 0.0;  // s; 0 without pairs
-  double RmsMisfit = 0.0;           // s
-  double LargestMisfit = 0.0;       // s, the largest |misfit|
-  std::size_t Largest = 0;          // its index in Pairs (0 without pairs)
+  std::size_t Disagreeing = 0;     // pairs with |misfit| above the time tolerance
+  double MeanAbsoluteMisfit = 0.0; // s; 0 without pairs
+  double RmsMisfit = 0.0;          // s
+  double LargestMisfit = 0.0;      // s, the largest |misfit|
+  std::size_t Largest = 0;         // its index in Pairs (0 without pairs)
   bool operator==(const ReciprocitySummary&) const = default;
 };
 
 struct ReciprocityReport {
-  std::vector<ReciprocalPair> Pairs;  // in the order of their first travel time
+  std::vector<ReciprocalPair> Pairs; // in the order of their first travel time
   ReciprocitySummary Summary;
 };
 
@@ -73,8 +73,9 @@ struct ReciprocityReport {
 // (SnapPick); where an onset shows there, the pick takes it, at no more than its old quality.
 // gather(shot) gives a shot's gather (it is asked once for each shot that needs one, in
 // order), or nullptr to leave that shot as it is. Returns how many picks moved.
-[[nodiscard]] std::size_t ReconcileReciprocalPairs(
-    std::vector<ShotPicks>& shots, const std::function<const GatherData*(std::size_t)>& gather,
-    const ReciprocitySettings& settings = {});
+[[nodiscard]] std::size_t
+ReconcileReciprocalPairs(std::vector<ShotPicks>& shots,
+                         const std::function<const GatherData*(std::size_t)>& gather,
+                         const ReciprocitySettings& settings = {});
 
-}  // namespace picking
+} // namespace picking

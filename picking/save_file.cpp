@@ -32,4 +32,4 @@ std::string SaveFailureText(const std::string& path, const files::WriteOutcome& 
   return path + " cannot be written";
 }
 
-}  // namespace picking
+} // namespace picking

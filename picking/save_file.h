@@ -15,4 +15,4 @@ namespace picking {
 [[nodiscard]] std::string SaveFailureText(const std::string& path,
                                           const files::WriteOutcome& outcome);
 
-}  // namespace picking
+} // namespace picking

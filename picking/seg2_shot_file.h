@@ -1,8 +1,8 @@
 #pragma once
 // A SEG-2 shot file read for the picker, as ReadShotFile reads a PC-format one: the samples as
 // recorded (no DESCALING_FACTOR applied, as segy-to-pc converts them), each trace's DELAY as
-// its first-sample time (seconds), TRACE_TYPE DEAD as dead, and the geometry from RECEIVER_LOCATION and
-// SOURCE_LOCATION as the header fields a conversion would hold, for survey_geometry.h to read.
+// its first-sample time (seconds), TRACE_TYPE DEAD as dead, and the geometry from RECEIVER_LOCATION
+// and SOURCE_LOCATION as the header fields a conversion would hold, for survey_geometry.h to read.
 
 #include <string>
 
@@ -17,4 +17,4 @@ namespace picking {
 // its words in Why.
 [[nodiscard]] ShotFileOutcome ReadSeg2ShotFile(const std::string& path, ShotFile& out);
 
-}  // namespace picking
+} // namespace picking

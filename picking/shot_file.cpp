@@ -15,21 +15,24 @@ ShotFileOutcome Refused(LoadStatus s, int error) {
   // A record missing or dead here means the file shrank while it was read.
   const bool failedRead = s == LoadStatus::ReadFailed || s == LoadStatus::PastEndOfFile ||
                           s == LoadStatus::BadTraceNumber || s == LoadStatus::DeadTrace;
-  if (failedRead) return {ShotFileStatus::Refused, LoadStatus::ReadFailed, error};
+  if (failedRead)
+    return {ShotFileStatus::Refused, LoadStatus::ReadFailed, error};
   return {ShotFileStatus::Refused, s, s == LoadStatus::OpenFailed ? error : 0};
 }
 
-}  // namespace
+} // namespace
 
 ShotFileOutcome ReadShotFile(const std::string& path, ShotFile& out) {
-  if (IsSeg2ShotFile(path)) return ReadSeg2ShotFile(path, out);
+  if (IsSeg2ShotFile(path))
+    return ReadSeg2ShotFile(path, out);
   TraceFile file;
   errno = 0;
   if (const LoadStatus opened = file.Open(path); opened != LoadStatus::Loaded) {
     return Refused(opened, errno);
   }
   const TraceFileLayout& layout = file.Layout();
-  if (layout.TraceCount <= 0) return {ShotFileStatus::NoTraces};
+  if (layout.TraceCount <= 0)
+    return {ShotFileStatus::NoTraces};
   const auto traces = static_cast<std::size_t>(layout.TraceCount);
   const auto samples = static_cast<std::size_t>(layout.SampleCount);
   ShotFile shot;
@@ -46,8 +49,10 @@ ShotFileOutcome ReadShotFile(const std::string& path, ShotFile& out) {
   }
   errno = 0;
   LoadStatus read = file.ReadTraces(0, layout.TraceCount, headers, shot.Gather.Samples);
-  if (read == LoadStatus::Loaded) read = file.ReadTraceHeaderBytes(0, layout.TraceCount, headerBytes);
-  if (read != LoadStatus::Loaded) return Refused(read, errno);
+  if (read == LoadStatus::Loaded)
+    read = file.ReadTraceHeaderBytes(0, layout.TraceCount, headerBytes);
+  if (read != LoadStatus::Loaded)
+    return Refused(read, errno);
 
   GatherData& g = shot.Gather;
   g.TraceCount = traces;
@@ -59,11 +64,11 @@ ShotFileOutcome ReadShotFile(const std::string& path, ShotFile& out) {
   for (std::size_t t = 0; t < traces; ++t) {
     g.FirstSampleTime[t] = headers[t].FirstSampleTime;
     g.Dead[t] = IsDeadTrace(headers[t].TraceIdCode);
-    shot.Headers[t] = DecodeGeometryFields(
-        TraceHeaderBytes(headerBytes.data() + t * segy_layout::TraceHeaderSize, segy_layout::TraceHeaderSize));
+    shot.Headers[t] = DecodeGeometryFields(TraceHeaderBytes(
+        headerBytes.data() + t * segy_layout::TraceHeaderSize, segy_layout::TraceHeaderSize));
   }
   out = std::move(shot);
   return {};
 }
 
-}  // namespace picking
+} // namespace picking

@@ -1,7 +1,7 @@
 #pragma once
-// One shot file (PC-format SEG-Y, read through segy/, or SEG-2: seg2_shot_file.h) as the picker and the pick files need
-// it: every trace's samples, delay and dead flag, and the geometry fields of its header.
-// Prints nothing; the program turns the outcome into its message.
+// One shot file (PC-format SEG-Y, read through segy/, or SEG-2: seg2_shot_file.h) as the picker and
+// the pick files need it: every trace's samples, delay and dead flag, and the geometry fields of
+// its header. Prints nothing; the program turns the outcome into its message.
 
 #include <string>
 #include <vector>
@@ -18,23 +18,23 @@ enum class ShotFileStatus {
   Read,
   Refused,
   NoTraces,
-  TooLarge,     // the samples do not fit in memory
-  Seg2Refused,  // a SEG-2 file that cannot be read; Why says where and why
+  TooLarge,    // the samples do not fit in memory
+  Seg2Refused, // a SEG-2 file that cannot be read; Why says where and why
 };
 
 struct ShotFileOutcome {
   ShotFileStatus Status = ShotFileStatus::Read;
-  LoadStatus Load = LoadStatus::Loaded;  // OpenFailed and ReadFailed with errno in Error
+  LoadStatus Load = LoadStatus::Loaded; // OpenFailed and ReadFailed with errno in Error
   int Error = 0;
-  std::string Why{};  // Seg2Refused: where and why, without the file name
+  std::string Why{}; // Seg2Refused: where and why, without the file name
 };
 
 struct ShotFile {
   GatherData Gather;
-  std::vector<TraceHeaderGeometryFields> Headers;  // one per trace
+  std::vector<TraceHeaderGeometryFields> Headers; // one per trace
 };
 
 // out is written only when the outcome is Read.
 [[nodiscard]] ShotFileOutcome ReadShotFile(const std::string& path, ShotFile& out);
 
-}  // namespace picking
+} // namespace picking

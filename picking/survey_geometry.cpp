@@ -12,26 +12,26 @@ namespace {
 
 // Trace header fields of the geometry, byte offsets from the header's start.
 enum GeometryField : std::size_t {
-  OffsetField = 36,             // 32-bit
-  ReceiverElevationField = 40,  // 32-bit
-  SourceElevationField = 44,    // 32-bit
-  ElevationScalarField = 68,    // 16-bit
-  CoordinateScalarField = 70,   // 16-bit
-  SourceXField = 72,            // 32-bit
-  GroupXField = 80,             // 32-bit
+  OffsetField = 36,            // 32-bit
+  ReceiverElevationField = 40, // 32-bit
+  SourceElevationField = 44,   // 32-bit
+  ElevationScalarField = 68,   // 16-bit
+  CoordinateScalarField = 70,  // 16-bit
+  SourceXField = 72,           // 32-bit
+  GroupXField = 80,            // 32-bit
 };
 static_assert(GroupXField + 4 <= segy_layout::TraceHeaderSize);
 
-template <typename T>
-T ReadLittle(TraceHeaderBytes bytes, std::size_t at) {
+template <typename T> T ReadLittle(TraceHeaderBytes bytes, std::size_t at) {
   unsigned char raw[sizeof(T)];
   std::memcpy(raw, bytes.data() + at, sizeof(T));
   std::uint32_t v = 0;
-  for (std::size_t i = sizeof(T); i-- > 0;) v = (v << 8) | raw[i];
+  for (std::size_t i = sizeof(T); i-- > 0;)
+    v = (v << 8) | raw[i];
   return static_cast<T>(v);
 }
 
-}  // namespace
+} // namespace
 
 TraceHeaderGeometryFields DecodeGeometryFields(TraceHeaderBytes bytes) {
   TraceHeaderGeometryFields f;
@@ -50,14 +50,16 @@ namespace {
 std::vector<double> Elevations(std::span<const TraceHeaderGeometryFields> headers,
                                std::int32_t TraceHeaderGeometryFields::*field) {
   std::vector<double> z;
-  if (std::none_of(headers.begin(), headers.end(), [field](const auto& h) { return h.*field != 0; }))
+  if (std::none_of(headers.begin(), headers.end(),
+                   [field](const auto& h) { return h.*field != 0; }))
     return z;
   z.reserve(headers.size());
-  for (const auto& h : headers) z.push_back(ScaledCoordinate(h.*field, h.ElevationScalar));
+  for (const auto& h : headers)
+    z.push_back(ScaledCoordinate(h.*field, h.ElevationScalar));
   return z;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<double> GatherElevations(std::span<const TraceHeaderGeometryFields> headers) {
   return Elevations(headers, &TraceHeaderGeometryFields::ReceiverElevation);
@@ -74,8 +76,10 @@ bool FiniteGeometry(std::span<const TraceGeometry> geometry) {
 }
 
 double ScaledCoordinate(std::int32_t value, std::int16_t scalar) {
-  if (scalar > 0) return static_cast<double>(value) * scalar;
-  if (scalar < 0) return static_cast<double>(value) / -static_cast<double>(scalar);
+  if (scalar > 0)
+    return static_cast<double>(value) * scalar;
+  if (scalar < 0)
+    return static_cast<double>(value) / -static_cast<double>(scalar);
   return static_cast<double>(value);
 }
 
@@ -83,16 +87,16 @@ std::vector<TraceGeometry> GatherGeometry(std::span<const TraceHeaderGeometryFie
                                           double spacing, GeometrySource* used) {
   // All receivers at one place, as a header of copied or missing fields gives.
   const auto oneReceiver = [&](auto receiverOf) {
-    return headers.size() > 1 &&
-           std::all_of(headers.begin(), headers.end(),
-                       [&](const auto& h) { return receiverOf(h) == receiverOf(headers[0]); });
+    return headers.size() > 1 && std::all_of(headers.begin(), headers.end(), [&](const auto& h) {
+             return receiverOf(h) == receiverOf(headers[0]);
+           });
   };
   const bool coordinates = std::any_of(headers.begin(), headers.end(), [](const auto& h) {
     return h.SourceX != 0 || h.GroupX != 0;
   });
-  const bool offsets = std::any_of(headers.begin(), headers.end(),
-                                   [](const auto& h) { return h.Offset != 0; }) &&
-                       !oneReceiver([](const auto& h) { return h.Offset; });
+  const bool offsets =
+      std::any_of(headers.begin(), headers.end(), [](const auto& h) { return h.Offset != 0; }) &&
+      !oneReceiver([](const auto& h) { return h.Offset; });
   GeometrySource source = GeometrySource::Spacing;
   if (coordinates &&
       !oneReceiver([](const auto& h) { return ScaledCoordinate(h.GroupX, h.CoordinateScalar); }))
@@ -125,8 +129,9 @@ std::vector<TraceGeometry> GatherGeometry(std::span<const TraceHeaderGeometryFie
     g.Offset = g.ReceiverX - g.SourceX;
     geometry.push_back(g);
   }
-  if (used != nullptr) *used = source;
+  if (used != nullptr)
+    *used = source;
   return geometry;
 }
 
-}  // namespace picking
+} // namespace picking

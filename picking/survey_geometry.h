@@ -18,11 +18,11 @@ struct TraceGeometry {
 };
 
 enum class GeometrySource {
-  Coordinates,       // group X and source X with the coordinate scalar
-  SourceAndOffsets,  // the coordinates put every receiver at one place, the offsets do not:
-                     // source X with the scalar, receiver = source + offset
-  Offsets,           // all coordinates zero: receiver = offset, source = 0
-  Spacing,           // none of the above: receiver = trace number (from 0) x spacing, source 0
+  Coordinates,      // group X and source X with the coordinate scalar
+  SourceAndOffsets, // the coordinates put every receiver at one place, the offsets do not:
+                    // source X with the scalar, receiver = source + offset
+  Offsets,          // all coordinates zero: receiver = offset, source = 0
+  Spacing,          // none of the above: receiver = trace number (from 0) x spacing, source 0
 };
 
 // The header fields the geometry is made of, as they lie in the trace header.
@@ -45,18 +45,18 @@ struct TraceHeaderGeometryFields {
 // place tells nothing and gives way to the next: degenerate coordinates to the source X and
 // the offsets, degenerate offsets to the spacing. used (when given) says which was taken.
 // Positions may come out non-finite (a huge spacing); the caller refuses those.
-[[nodiscard]] std::vector<TraceGeometry> GatherGeometry(
-    std::span<const TraceHeaderGeometryFields> headers, double spacing,
-    GeometrySource* used = nullptr);
+[[nodiscard]] std::vector<TraceGeometry>
+GatherGeometry(std::span<const TraceHeaderGeometryFields> headers, double spacing,
+               GeometrySource* used = nullptr);
 
 // The receivers' elevations (metres, with the elevation scalar), or none when every trace's
 // is zero: a header that says nothing about heights.
-[[nodiscard]] std::vector<double> GatherElevations(
-    std::span<const TraceHeaderGeometryFields> headers);
+[[nodiscard]] std::vector<double>
+GatherElevations(std::span<const TraceHeaderGeometryFields> headers);
 
 // The sources' elevations, one a trace, in the same way (none when every trace's is zero).
-[[nodiscard]] std::vector<double> GatherSourceElevations(
-    std::span<const TraceHeaderGeometryFields> headers);
+[[nodiscard]] std::vector<double>
+GatherSourceElevations(std::span<const TraceHeaderGeometryFields> headers);
 
 // Every source, receiver and offset finite.
 [[nodiscard]] bool FiniteGeometry(std::span<const TraceGeometry> geometry);
@@ -64,4 +64,4 @@ struct TraceHeaderGeometryFields {
 // A header coordinate with the scalar applied.
 [[nodiscard]] double ScaledCoordinate(std::int32_t value, std::int16_t scalar);
 
-}  // namespace picking
+} // namespace picking

@@ -7,8 +7,12 @@
 namespace picking {
 namespace {
 
-bool PositiveFinite(double v) { return std::isfinite(v) && v > 0.0; }
-bool Setting(double v) { return std::isfinite(v) && v >= 0.0; }
+bool PositiveFinite(double v) {
+  return std::isfinite(v) && v > 0.0;
+}
+bool Setting(double v) {
+  return std::isfinite(v) && v >= 0.0;
+}
 
 // One second-order section, a0 normalised to 1, run in transposed direct form II.
 struct Section {
@@ -68,10 +72,13 @@ void BandPass(std::span<float> samples, double interval, double low, double high
               std::vector<double>& work) {
   Section sections[2];
   std::size_t count = 0;
-  if (low > 0.0) sections[count++] = ButterworthSection(low, interval, true);
-  if (high > 0.0) sections[count++] = ButterworthSection(high, interval, false);
+  if (low > 0.0)
+    sections[count++] = ButterworthSection(low, interval, true);
+  if (high > 0.0)
+    sections[count++] = ButterworthSection(high, interval, false);
   const std::size_t n = samples.size();
-  if (n < 2) return;
+  if (n < 2)
+    return;
   // One period of the lowest corner on each side, so the filter has settled at the ends.
   const double lowest = low > 0.0 ? low : high;
   const std::size_t pad = std::min(
@@ -82,11 +89,13 @@ void BandPass(std::span<float> samples, double interval, double low, double high
     work[pad - k] = 2.0 * first - samples[k];
     work[pad + n - 1 + k] = 2.0 * last - samples[n - 1 - k];
   }
-  for (std::size_t i = 0; i < n; ++i) work[pad + i] = samples[i];
+  for (std::size_t i = 0; i < n; ++i)
+    work[pad + i] = samples[i];
   const auto total = static_cast<std::ptrdiff_t>(work.size());
   RunSections(work.data(), total, 1, sections, count);
   RunSections(work.data(), total, -1, sections, count);
-  for (std::size_t i = 0; i < n; ++i) samples[i] = static_cast<float>(work[pad + i]);
+  for (std::size_t i = 0; i < n; ++i)
+    samples[i] = static_cast<float>(work[pad + i]);
 }
 
 // Hum of one frequency: each block of about ten cycles gives the amplitudes of a cosine and a
@@ -98,7 +107,8 @@ void RemoveHumAt(std::span<float> samples, double interval, double frequency,
   const std::size_t n = samples.size();
   const double perCycle = 1.0 / (frequency * interval);
   const auto block = static_cast<std::size_t>(std::llround(10.0 * perCycle));
-  if (block < 8 || n / block < 3) return;
+  if (block < 8 || n / block < 3)
+    return;
   const std::size_t blocks = n / block;
   const double step = 2.0 * std::numbers::pi * frequency * interval;
   // The table stays for the next trace of the same interval: a gather's traces share it.
@@ -150,30 +160,37 @@ void RemoveHumAt(std::span<float> samples, double interval, double frequency,
 
 float MedianOfFive(float a, float b, float c, float d, float e) {
   // Sorting network: the third of five.
-  if (a > b) std::swap(a, b);
-  if (d > e) std::swap(d, e);
+  if (a > b)
+    std::swap(a, b);
+  if (d > e)
+    std::swap(d, e);
   if (a > d) {
     std::swap(a, d);
     std::swap(b, e);
   }
   if (c > b) {
-    if (b < d) return std::min(c, d);
+    if (b < d)
+      return std::min(c, d);
     return std::min(b, e);
   }
-  if (c > d) return std::min(c, e);
+  if (c > d)
+    return std::min(c, e);
   return std::min(b, d);
 }
 
 void Despike(std::span<float> samples, std::vector<double>& work) {
   const std::size_t n = samples.size();
-  constexpr std::size_t Half = 16;  // the window on either side
-  if (n < 2 * Half + 1) return;
+  constexpr std::size_t Half = 16; // the window on either side
+  if (n < 2 * Half + 1)
+    return;
   double mean = 0.0;
-  for (const float v : samples) mean += v;
+  for (const float v : samples)
+    mean += v;
   mean /= static_cast<double>(n);
   // Prefix sums of the magnitudes about the mean: the level around a sample.
   work.assign(n + 1, 0.0);
-  for (std::size_t i = 0; i < n; ++i) work[i + 1] = work[i] + std::fabs(samples[i] - mean);
+  for (std::size_t i = 0; i < n; ++i)
+    work[i + 1] = work[i] + std::fabs(samples[i] - mean);
   std::vector<std::pair<std::size_t, float>> mended;
   for (std::size_t i = 2; i + 2 < n; ++i) {
     const std::size_t from = i >= Half ? i - Half : 0;
@@ -182,16 +199,19 @@ void Despike(std::span<float> samples, std::vector<double>& work) {
     const double threshold = DespikeRatio * around / static_cast<double>((to - from) - 5);
     // The median is one of the five, so a sample near all four others cannot stand above it.
     const float x = samples[i];
-    const auto larger = [](float a, float b) { return a > b ? a : b; };  // maxss, no branch
+    const auto larger = [](float a, float b) { return a > b ? a : b; }; // maxss, no branch
     const float bound =
         larger(larger(std::fabs(x - samples[i - 2]), std::fabs(x - samples[i - 1])),
                larger(std::fabs(x - samples[i + 1]), std::fabs(x - samples[i + 2])));
-    if (bound <= threshold) continue;
-    const float median = MedianOfFive(samples[i - 2], samples[i - 1], x, samples[i + 1],
-                                      samples[i + 2]);
-    if (std::fabs(static_cast<double>(x) - median) > threshold) mended.emplace_back(i, median);
+    if (bound <= threshold)
+      continue;
+    const float median =
+        MedianOfFive(samples[i - 2], samples[i - 1], x, samples[i + 1], samples[i + 2]);
+    if (std::fabs(static_cast<double>(x) - median) > threshold)
+      mended.emplace_back(i, median);
   }
-  for (const auto& [i, v] : mended) samples[i] = v;
+  for (const auto& [i, v] : mended)
+    samples[i] = v;
 }
 
 // Each sample over the RMS of the window centred on it. The running sum is begun afresh every
@@ -208,15 +228,19 @@ void Gain(std::span<float> samples, double interval, double window, std::vector<
     if (i == afresh) {
       afresh += half;
       sum = 0.0;
-      for (std::size_t j = from; j < to; ++j) sum += static_cast<double>(samples[j]) * samples[j];
+      for (std::size_t j = from; j < to; ++j)
+        sum += static_cast<double>(samples[j]) * samples[j];
     } else {
-      if (to > i + half) sum += static_cast<double>(samples[to - 1]) * samples[to - 1];
-      if (i > half) sum -= static_cast<double>(samples[from - 1]) * samples[from - 1];
+      if (to > i + half)
+        sum += static_cast<double>(samples[to - 1]) * samples[to - 1];
+      if (i > half)
+        sum -= static_cast<double>(samples[from - 1]) * samples[from - 1];
     }
     const double meanSquare = std::max(0.0, sum) / static_cast<double>(to - from);
     work[i] = meanSquare > 0.0 ? samples[i] / std::sqrt(meanSquare) : 0.0;
   }
-  for (std::size_t i = 0; i < n; ++i) samples[i] = static_cast<float>(work[i]);
+  for (std::size_t i = 0; i < n; ++i)
+    samples[i] = static_cast<float>(work[i]);
 }
 
 ConditioningOutcome Condition(std::span<float> samples, double interval,
@@ -225,39 +249,51 @@ ConditioningOutcome Condition(std::span<float> samples, double interval,
     return ConditioningOutcome::NonFiniteSample;
   if (s.RemoveDc && !samples.empty()) {
     double mean = 0.0;
-    for (const float v : samples) mean += v;
+    for (const float v : samples)
+      mean += v;
     mean /= static_cast<double>(samples.size());
-    for (float& v : samples) v = static_cast<float>(v - mean);
+    for (float& v : samples)
+      v = static_cast<float>(v - mean);
   }
   if (s.RemoveHum)
     for (const double hum : {50.0, 60.0})
-      if (hum < 0.5 / interval) RemoveHumAt(samples, interval, hum, work);
-  if (s.Despike) Despike(samples, work);
-  if (s.BandLow > 0.0 || s.BandHigh > 0.0) BandPass(samples, interval, s.BandLow, s.BandHigh, work);
-  if (s.AgcWindow > 0.0) Gain(samples, interval, s.AgcWindow, work);
+      if (hum < 0.5 / interval)
+        RemoveHumAt(samples, interval, hum, work);
+  if (s.Despike)
+    Despike(samples, work);
+  if (s.BandLow > 0.0 || s.BandHigh > 0.0)
+    BandPass(samples, interval, s.BandLow, s.BandHigh, work);
+  if (s.AgcWindow > 0.0)
+    Gain(samples, interval, s.AgcWindow, work);
   if (s.Normalise) {
     float peak = 0.0f;
-    for (const float v : samples) peak = std::max(peak, std::fabs(v));
+    for (const float v : samples)
+      peak = std::max(peak, std::fabs(v));
     if (peak > 0.0f)
-      for (float& v : samples) v /= peak;
+      for (float& v : samples)
+        v /= peak;
   }
   if (s.Clip > 0.0) {
     const auto clip = static_cast<float>(s.Clip);
-    for (float& v : samples) v = std::clamp(v, -clip, clip);
+    for (float& v : samples)
+      v = std::clamp(v, -clip, clip);
   }
   return ConditioningOutcome::Conditioned;
 }
 
-}  // namespace
+} // namespace
 
 ConditioningOutcome CheckConditioning(const ConditioningSettings& s, double interval) {
-  if (!PositiveFinite(interval)) return ConditioningOutcome::BadSampleInterval;
+  if (!PositiveFinite(interval))
+    return ConditioningOutcome::BadSampleInterval;
   const double nyquist = 0.5 / interval;
   if (!Setting(s.BandLow) || !Setting(s.BandHigh) || s.BandLow >= nyquist ||
       s.BandHigh >= nyquist || (s.BandHigh > 0.0 && s.BandLow >= s.BandHigh))
     return ConditioningOutcome::BadBand;
-  if (!Setting(s.AgcWindow)) return ConditioningOutcome::BadAgcWindow;
-  if (!Setting(s.Clip)) return ConditioningOutcome::BadClip;
+  if (!Setting(s.AgcWindow))
+    return ConditioningOutcome::BadAgcWindow;
+  if (!Setting(s.Clip))
+    return ConditioningOutcome::BadClip;
   return ConditioningOutcome::Conditioned;
 }
 
@@ -276,13 +312,15 @@ ConditioningOutcome ConditionTraces(std::span<float> samples, std::size_t sample
   if (const auto checked = CheckConditioning(settings, interval);
       checked != ConditioningOutcome::Conditioned)
     return checked;
-  if (sampleCount == 0 || !settings.AnyStep()) return ConditioningOutcome::Conditioned;
+  if (sampleCount == 0 || !settings.AnyStep())
+    return ConditioningOutcome::Conditioned;
   std::vector<double> work;
   for (std::size_t t = 0; (t + 1) * sampleCount <= samples.size(); ++t) {
-    if (t < dead.size() && dead[t]) continue;
+    if (t < dead.size() && dead[t])
+      continue;
     (void)Condition(samples.subspan(t * sampleCount, sampleCount), interval, settings, work);
   }
   return ConditioningOutcome::Conditioned;
 }
 
-}  // namespace picking
+} // namespace picking

@@ -33,12 +33,12 @@ namespace picking {
 struct ConditioningSettings {
   bool RemoveDc = false;
   bool Despike = false;
-  double BandLow = 0.0;    // Hz, 0: none
-  double BandHigh = 0.0;   // Hz, 0: none; below the Nyquist frequency
-  double AgcWindow = 0.0;  // s, 0: no gain
+  double BandLow = 0.0;   // Hz, 0: none
+  double BandHigh = 0.0;  // Hz, 0: none; below the Nyquist frequency
+  double AgcWindow = 0.0; // s, 0: no gain
   bool Normalise = false;
-  double Clip = 0.0;       // amplitude, 0: no clipping
-  bool RemoveHum = false;  // (last, so that the fields before keep their places)
+  double Clip = 0.0;      // amplitude, 0: no clipping
+  bool RemoveHum = false; // (last, so that the fields before keep their places)
   bool operator==(const ConditioningSettings&) const = default;
   [[nodiscard]] bool AnyStep() const {
     return RemoveDc || RemoveHum || Despike || BandLow > 0.0 || BandHigh > 0.0 || AgcWindow > 0.0 ||
@@ -51,11 +51,11 @@ inline constexpr double DespikeRatio = 8.0;
 
 enum class ConditioningOutcome {
   Conditioned,
-  BadSampleInterval,  // not positive and finite
-  BadBand,            // a corner negative or not finite, BandHigh at or above Nyquist, Low >= High
-  BadAgcWindow,       // negative or not finite
-  BadClip,            // negative or not finite
-  NonFiniteSample,    // the trace holds a NaN or an infinity
+  BadSampleInterval, // not positive and finite
+  BadBand,           // a corner negative or not finite, BandHigh at or above Nyquist, Low >= High
+  BadAgcWindow,      // negative or not finite
+  BadClip,           // negative or not finite
+  NonFiniteSample,   // the trace holds a NaN or an infinity
 };
 
 // The settings' check alone (for a command line, before any trace is read).
@@ -70,9 +70,9 @@ enum class ConditioningOutcome {
 // ones (dead[t], when dead is not empty) skipped, and so is a trace that holds a non-finite
 // sample. The first outcome other than Conditioned or NonFiniteSample stops it before any
 // trace is touched.
-[[nodiscard]] ConditioningOutcome ConditionTraces(std::span<float> samples,
-                                                  std::size_t sampleCount, double sampleInterval,
+[[nodiscard]] ConditioningOutcome ConditionTraces(std::span<float> samples, std::size_t sampleCount,
+                                                  double sampleInterval,
                                                   const ConditioningSettings& settings,
                                                   const std::vector<bool>& dead = {});
 
-}  // namespace picking
+} // namespace picking

@@ -21,7 +21,9 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 } // namespace
 

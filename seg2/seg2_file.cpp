@@ -29,12 +29,11 @@ std::string_view TextAt(Bytes bytes, std::int64_t first, std::int64_t last) {
 // The strings of [first, end): each behind its pointer to the next, ended by the terminator;
 // a zero pointer, or too little room for one, ends the list.
 Seg2Outcome ReadStrings(Bytes bytes, ByteOrder order, std::int64_t first, std::int64_t end,
-                        const std::string& terminator, int trace,
-                        std::vector<KeywordString>& out) {
+                        const std::string& terminator, int trace, std::vector<KeywordString>& out) {
   std::int64_t at = first;
   while (end - at >= StringPointerWidth) {
-    const auto next = static_cast<std::int64_t>(
-        LoadUnsigned(bytes.data() + at, StringPointerWidth, order));
+    const auto next =
+        static_cast<std::int64_t>(LoadUnsigned(bytes.data() + at, StringPointerWidth, order));
     if (next == 0) {
       break;
     }
@@ -179,12 +178,11 @@ Seg2Outcome TypeTraceString(const KeywordString& s, const std::string& lineEnd, 
     if (!value) {
       return bad();
     }
-    std::optional<Decimal>& slot = name == "SAMPLE_INTERVAL"    ? k.SampleInterval
-                                   : name == "DELAY"            ? k.Delay
-                                   : name == "DESCALING_FACTOR" ? k.DescalingFactor
-                                   : name == "RECEIVER_STATION_NUMBER"
-                                       ? k.ReceiverStationNumber
-                                       : k.SourceStationNumber;
+    std::optional<Decimal>& slot = name == "SAMPLE_INTERVAL"           ? k.SampleInterval
+                                   : name == "DELAY"                   ? k.Delay
+                                   : name == "DESCALING_FACTOR"        ? k.DescalingFactor
+                                   : name == "RECEIVER_STATION_NUMBER" ? k.ReceiverStationNumber
+                                                                       : k.SourceStationNumber;
     return SetOnce(slot, *value, s, trace, typed->Name);
   }
   case Kind::Location: {
@@ -375,8 +373,8 @@ Seg2Outcome ReadSeg2(Bytes bytes, Seg2File& out) {
   }
   file.Traces.resize(traces);
   for (std::size_t i = 0; i < traces; ++i) {
-    if (Seg2Outcome trace = ReadTraceBlock(bytes, order, pointers[i], static_cast<int>(i),
-                                           headEnd, file, file.Traces[i]);
+    if (Seg2Outcome trace = ReadTraceBlock(bytes, order, pointers[i], static_cast<int>(i), headEnd,
+                                           file, file.Traces[i]);
         trace.Status != Seg2Status::Read) {
       return trace;
     }
@@ -428,8 +426,8 @@ std::string RefusalText(const std::string& file, const Seg2Refusal& r) {
   case Seg2Problem::WrongBlockId: {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%04llX", static_cast<unsigned long long>(r.Value));
-    why = std::string("0x") + hex + " (read little-endian), not 0x3A55 in either byte order: " +
-          "not a SEG-2 file";
+    why = std::string("0x") + hex +
+          " (read little-endian), not 0x3A55 in either byte order: " + "not a SEG-2 file";
     break;
   }
   case Seg2Problem::UnknownRevision:
@@ -437,8 +435,7 @@ std::string RefusalText(const std::string& file, const Seg2Refusal& r) {
     break;
   case Seg2Problem::BadTerminatorSize:
     why = value + " bytes, where the standard allows " +
-          (std::strcmp(r.Field, file_field::StringTerminatorSize.Name) == 0 ? "1 or 2"
-                                                                            : "0 to 2");
+          (std::strcmp(r.Field, file_field::StringTerminatorSize.Name) == 0 ? "1 or 2" : "0 to 2");
     break;
   case Seg2Problem::PointerBlockTooSmall:
     why = value + " bytes cannot hold the pointers of " + r.Quoted + " traces (4 bytes each)";
@@ -451,8 +448,8 @@ std::string RefusalText(const std::string& file, const Seg2Refusal& r) {
           ", after the trace pointers)";
     break;
   case Seg2Problem::TraceBlockCutShort:
-    why = "the file ends " + (r.Quoted.empty() ? value : r.Quoted) +
-          " bytes into the block" + (r.Quoted.empty() ? "" : ", which says it has " + value);
+    why = "the file ends " + (r.Quoted.empty() ? value : r.Quoted) + " bytes into the block" +
+          (r.Quoted.empty() ? "" : ", which says it has " + value);
     break;
   case Seg2Problem::WrongTraceBlockId: {
     char hex[8];
@@ -461,8 +458,8 @@ std::string RefusalText(const std::string& file, const Seg2Refusal& r) {
     break;
   }
   case Seg2Problem::TraceBlockTooSmall:
-    why = value + " bytes, fewer than the block's " + std::to_string(FixedPartSize) +
-          " fixed bytes";
+    why =
+        value + " bytes, fewer than the block's " + std::to_string(FixedPartSize) + " fixed bytes";
     break;
   case Seg2Problem::DataBlockCutShort:
     why = value + " bytes, but the file has " + r.Quoted + " after the trace descriptor block";
@@ -478,8 +475,8 @@ std::string RefusalText(const std::string& file, const Seg2Refusal& r) {
     break;
   case Seg2Problem::SamplesExceedData: {
     const std::size_t space = r.Quoted.find(' ');
-    why = value + " samples of " + r.Quoted.substr(space + 1) + " bytes do not fit the data size of " +
-          r.Quoted.substr(0, space) + " bytes";
+    why = value + " samples of " + r.Quoted.substr(space + 1) +
+          " bytes do not fit the data size of " + r.Quoted.substr(0, space) + " bytes";
     break;
   }
   case Seg2Problem::StringOutsideBlock:

@@ -62,28 +62,28 @@ struct Seg2File {
 };
 
 enum class Seg2Problem {
-  ShortFile,             // fewer bytes than the fixed part of the file descriptor block
-  WrongBlockId,          // not 0x3A55 in either order: not a SEG-2 file
+  ShortFile,    // fewer bytes than the fixed part of the file descriptor block
+  WrongBlockId, // not 0x3A55 in either order: not a SEG-2 file
   UnknownRevision,
-  BadTerminatorSize,     // string terminator not 1 or 2 bytes, line terminator over 2
-  PointerBlockTooSmall,  // fewer than 4 bytes a trace
-  PointerBlockCutShort,  // the sub-block runs past the end of the file
-  TracePointerOutside,   // into the file descriptor block or past the end of the file
-  TraceBlockCutShort,    // fixed part or strings run past the end of the file
+  BadTerminatorSize,    // string terminator not 1 or 2 bytes, line terminator over 2
+  PointerBlockTooSmall, // fewer than 4 bytes a trace
+  PointerBlockCutShort, // the sub-block runs past the end of the file
+  TracePointerOutside,  // into the file descriptor block or past the end of the file
+  TraceBlockCutShort,   // fixed part or strings run past the end of the file
   WrongTraceBlockId,
-  TraceBlockTooSmall,    // a block size under 32
+  TraceBlockTooSmall, // a block size under 32
   DataBlockCutShort,
-  BlocksOverlap,         // Value: the other trace
+  BlocksOverlap, // Value: the other trace
   UnknownFormatCode,
-  UnreadFormat,          // a format the kit does not read (20-bit packed)
-  SamplesExceedData,     // the sample count does not fit the data size
-  StringOutsideBlock,    // a string pointer runs past its block
+  UnreadFormat,       // a format the kit does not read (20-bit packed)
+  SamplesExceedData,  // the sample count does not fit the data size
+  StringOutsideBlock, // a string pointer runs past its block
   StringUnterminated,
-  BadNumber,             // a typed keyword whose value is not the number it must be
-  KeywordTwice,          // a typed keyword given twice with different values
+  BadNumber,    // a typed keyword whose value is not the number it must be
+  KeywordTwice, // a typed keyword given twice with different values
   NoSampleInterval,
-  BadSampleInterval,     // not above zero
-  DifferingIntervals,    // Value: the trace whose interval the others keep
+  BadSampleInterval,  // not above zero
+  DifferingIntervals, // Value: the trace whose interval the others keep
 };
 
 struct Seg2Refusal {
@@ -95,7 +95,7 @@ struct Seg2Refusal {
   std::string Quoted;      // the text at fault, where it is text
 };
 
-enum class [[nodiscard]] Seg2Status { Read, Refused };
+enum class [[nodiscard]] Seg2Status{Read, Refused};
 
 struct Seg2Outcome {
   Seg2Status Status = Seg2Status::Read;

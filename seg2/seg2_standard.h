@@ -93,7 +93,8 @@ inline constexpr std::array DataFormats = {
 }
 
 // The order in which the first two bytes read as the file descriptor block id, if any.
-[[nodiscard]] constexpr std::optional<ByteOrder> FileByteOrder(std::span<const unsigned char> head) {
+[[nodiscard]] constexpr std::optional<ByteOrder>
+FileByteOrder(std::span<const unsigned char> head) {
   if (head.size() < 2) {
     return std::nullopt;
   }

@@ -26,8 +26,8 @@ LocationOutcome ReadLocations(const Seg2File& file, ShotLocations& out) {
   ShotLocations shot;
   for (std::size_t t = 0; t < file.Traces.size(); ++t) {
     const TraceKeywords& k = file.Traces[t].Keys;
-    for (const auto& [values, keyword] :
-         {std::pair{&k.ReceiverLocation, ReceiverKeyword}, std::pair{&k.SourceLocation, SourceKeyword}}) {
+    for (const auto& [values, keyword] : {std::pair{&k.ReceiverLocation, ReceiverKeyword},
+                                          std::pair{&k.SourceLocation, SourceKeyword}}) {
       for (const Decimal& d : *values) {
         shot.Located = true;
         while (!ScaledInteger(d, shot.Decimals) && shot.Decimals < MostDecimals) {

@@ -32,14 +32,14 @@ struct ShotLocations {
   std::vector<TraceLocations> Traces;
 };
 
-enum class [[nodiscard]] LocationStatus { Placed, TooFine, TooLarge };
+enum class [[nodiscard]] LocationStatus{Placed, TooFine, TooLarge};
 
 struct LocationOutcome {
   LocationStatus Status = LocationStatus::Placed;
   int Trace = -1;
-  std::int64_t Byte = 0;     // of the string at fault
-  const char* Keyword = "";  // RECEIVER_LOCATION or SOURCE_LOCATION
-  std::string Value;         // as written
+  std::int64_t Byte = 0;    // of the string at fault
+  const char* Keyword = ""; // RECEIVER_LOCATION or SOURCE_LOCATION
+  std::string Value;        // as written
 };
 
 // `out` is written only when placed.

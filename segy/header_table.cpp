@@ -120,7 +120,8 @@ double TraceValue(const Column& column, const unsigned char* header, ByteOrder o
 }
 
 bool IsDead(const unsigned char* header, ByteOrder order) {
-  return IsDeadTrace(static_cast<std::int16_t>(LoadSigned(header, trace_field::TraceIdCode, order)));
+  return IsDeadTrace(
+      static_cast<std::int16_t>(LoadSigned(header, trace_field::TraceIdCode, order)));
 }
 
 void AppendNumber(double value, std::string& out) {
@@ -221,8 +222,8 @@ void AppendCsvHeader(std::span<const Column> columns, std::string& out) {
   out.push_back('\n');
 }
 
-void AppendCsvRow(std::int64_t trace, std::span<const Column> columns,
-                  const unsigned char* header, ByteOrder order, std::string& out) {
+void AppendCsvRow(std::int64_t trace, std::span<const Column> columns, const unsigned char* header,
+                  ByteOrder order, std::string& out) {
   AppendInteger(trace, out);
   for (const Column& column : columns) {
     out.push_back(',');

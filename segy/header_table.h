@@ -39,8 +39,7 @@ struct Column {
 
 // The revision a binary header names (byte 3501 read as the major number of revision 2,
 // 16-bit 0x0100 as revision 1); anything unknown reads as revision 1.
-[[nodiscard]] int MajorRevision(std::span<const unsigned char, 400> binaryHeader,
-                                ByteOrder order);
+[[nodiscard]] int MajorRevision(std::span<const unsigned char, 400> binaryHeader, ByteOrder order);
 
 // "bytes 73-76"
 [[nodiscard]] std::string ByteRange(const HeaderField& field);
@@ -54,8 +53,7 @@ struct Column {
 [[nodiscard]] double ApplyScalar(std::int64_t raw, std::int64_t scalar);
 
 // A cell's value as the table shows it: the scalar applied where there is one.
-[[nodiscard]] double TraceValue(const Column& column, const unsigned char* header,
-                                ByteOrder order);
+[[nodiscard]] double TraceValue(const Column& column, const unsigned char* header, ByteOrder order);
 // The scalar in force for a column's field, 0 for none.
 [[nodiscard]] std::int64_t ScalarValue(const Column& column, const unsigned char* header,
                                        ByteOrder order);
@@ -86,8 +84,8 @@ void AppendCell(const Column& column, const unsigned char* header, ByteOrder ord
 // quoted where they hold a comma or a quote; lines end with "\n".
 inline constexpr const char* TraceColumnName = "trace";
 void AppendCsvHeader(std::span<const Column> columns, std::string& out);
-void AppendCsvRow(std::int64_t trace, std::span<const Column> columns,
-                  const unsigned char* header, ByteOrder order, std::string& out);
+void AppendCsvRow(std::int64_t trace, std::span<const Column> columns, const unsigned char* header,
+                  ByteOrder order, std::string& out);
 // One CSV field, quoted when it must be.
 void AppendCsvField(std::string_view text, std::string& out);
 

@@ -22,8 +22,8 @@ std::size_t AlignedStart(const void* buffer, std::int64_t fileOffset) {
   return (static_cast<std::size_t>(fileOffset) - address) % CopyAlignment;
 }
 
-LoadStatus OpenLayout(SegyFile& file, const std::string& path, RecordCount records,
-                      FileHead* head, TraceFileLayout& layout) {
+LoadStatus OpenLayout(SegyFile& file, const std::string& path, RecordCount records, FileHead* head,
+                      TraceFileLayout& layout) {
   if (const LoadStatus opened = file.Open(path); opened != LoadStatus::Loaded) {
     return opened;
   }
@@ -162,24 +162,21 @@ LoadStatus TraceFile::ReadTrace(std::int64_t traceNumber, DeadTraceCheck check,
   // Four-byte samples of a record known to lie in the file go straight into the store, with
   // nothing written there before the record has passed every test. A file opened without
   // its count is sized here: a size query costs less than a copy through the buffer.
-  const std::int64_t records =
-      layout_.TwoByteSamples || countKnown_ ? layout_.TraceCount
-                                            : WholeRecords(layout_, std::max<std::int64_t>(file_.Size(), 0));
+  const std::int64_t records = layout_.TwoByteSamples || countKnown_
+                                   ? layout_.TraceCount
+                                   : WholeRecords(layout_, std::max<std::int64_t>(file_.Size(), 0));
   if (!layout_.TwoByteSamples && traceNumber < records) {
     const std::span<unsigned char> store(reinterpret_cast<unsigned char*>(samples.data()),
                                          sampleCount * 4);
     if (check == DeadTraceCheck::Skip) {
       std::array<iovec, 2> parts{
           {{headerBytes.data(), headerBytes.size()}, {store.data(), store.size()}}};
-      if (const LoadStatus read = file_.Read(parts, offset);
-          read != LoadStatus::Loaded) {
+      if (const LoadStatus read = file_.Read(parts, offset); read != LoadStatus::Loaded) {
         return read;
       }
       header = DecodeTraceHeader(headerBytes);
     } else {
-      if (const LoadStatus read =
-              file_.Read(headerBytes, offset);
-          read != LoadStatus::Loaded) {
+      if (const LoadStatus read = file_.Read(headerBytes, offset); read != LoadStatus::Loaded) {
         return read;
       }
       const TraceHeaderValues decoded = DecodeTraceHeader(headerBytes);
@@ -187,9 +184,7 @@ LoadStatus TraceFile::ReadTrace(std::int64_t traceNumber, DeadTraceCheck check,
           rule != LoadStatus::Loaded) {
         return rule;
       }
-      if (const LoadStatus read =
-              file_.Read(store, samplesOffset);
-          read != LoadStatus::Loaded) {
+      if (const LoadStatus read = file_.Read(store, samplesOffset); read != LoadStatus::Loaded) {
         return read;
       }
       header = decoded;

@@ -14,14 +14,14 @@ struct CommandLine {
   enum class Action { Convert, Info, Headers, Help, Version, UsageError } Do = Action::UsageError;
   bool Force = false;
   bool Quiet = false;
-  bool Json = false; // with --info
-  bool Descale = false; // SEG-2: samples times DESCALING_FACTOR
-  std::string OutputFolder; // -d: every INPUT converted into it
+  bool Json = false;               // with --info
+  bool Descale = false;            // SEG-2: samples times DESCALING_FACTOR
+  std::string OutputFolder;        // -d: every INPUT converted into it
   std::vector<std::string> Inputs; // with -d
   Overrides Given;
   std::string Input;
   std::string Output; // with --headers: the CSV file
-  std::string Error; // for UsageError
+  std::string Error;  // for UsageError
 };
 
 inline constexpr const char* UsageText =

@@ -47,7 +47,8 @@ struct Hole {
 // Whole records at `offset` that lie in a hole of a sparse file: all zeros, which convert
 // to zeros, so the output keeps the hole instead. No data after `offset` means a hole to the
 // end only while the file is as long as it was; a file cut short says the same.
-Hole RecordsInHole(const SegyFile& in, std::int64_t offset, std::int64_t end, std::int64_t recordLength) {
+Hole RecordsInHole(const SegyFile& in, std::int64_t offset, std::int64_t end,
+                   std::int64_t recordLength) {
   const std::int64_t data = in.Seek(offset, SEEK_DATA);
   std::int64_t holeEnd;
   if (data >= 0) {
@@ -153,8 +154,7 @@ std::optional<ConvertOutcome> ConvertFixedRecords(const Run& run) {
     const Hole hole = RecordsInHole(run.In, inOffset, end, inRecord);
     if (hole.Shrank) {
       struct stat now {};
-      return run.EndedEarly(run.In.Stat(now) ? std::min<std::int64_t>(now.st_size, end)
-                                                       : inOffset);
+      return run.EndedEarly(run.In.Stat(now) ? std::min<std::int64_t>(now.st_size, end) : inOffset);
     }
     std::uint64_t batch;
     if (hole.Records > 0) {
@@ -184,7 +184,8 @@ std::optional<ConvertOutcome> ConvertFixedRecords(const Run& run) {
         if (notes.OtherSampleCount && run.Summary.OtherCounts.Disagreeing == 0) {
           RefusalFacts refused;
           const std::int64_t at = inOffset + static_cast<std::int64_t>(i) * inRecord;
-          switch (ChainFromDisagreement(run.In, run.Options.Given, run.Summary.Facts, at, refused)) {
+          switch (
+              ChainFromDisagreement(run.In, run.Options.Given, run.Summary.Facts, at, refused)) {
           case ChainVerdict::Fixed:
             break;
           case ChainVerdict::Padded:
@@ -341,8 +342,7 @@ ConvertOutcome ConvertFile(const std::string& input, const std::string& output,
   const auto writeHead = [&]() {
     unsigned char outHead[FirstTraceOffset];
     summary.Text = ConvertTextualHeader(facts.Head.data(), outHead);
-    ConvertBinaryHeader(layout, facts.Head.data() + TextualHeaderSize,
-                        outHead + TextualHeaderSize);
+    ConvertBinaryHeader(layout, facts.Head.data() + TextualHeaderSize, outHead + TextualHeaderSize);
     return out.WriteAt(outHead, sizeof outHead, 0);
   };
   if (const files::WriteOutcome written = writeHead();

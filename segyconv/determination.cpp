@@ -46,7 +46,8 @@ struct Chain {
   int Shortest = 0;
   int Longest = 0;
 };
-Chain WalkChain(const SegyFile& in, std::int64_t first, std::int64_t size, ByteOrder order, int width) {
+Chain WalkChain(const SegyFile& in, std::int64_t first, std::int64_t size, ByteOrder order,
+                int width) {
   Chain chain;
   std::int64_t at = first;
   while (at < size) {
@@ -91,7 +92,8 @@ std::optional<Refusal> PadChain(const Chain& chain, const Overrides& overrides, 
 // the binary header (0: none) and the first trace's. A refusal when none will do. A count
 // that fits is taken here; whether the traces rather chain with their own lengths shows
 // only at the first header that disagrees with it (ChainFromDisagreement).
-std::optional<Refusal> ShapeRecords(const SegyFile& in, const Overrides& overrides, Determination& d) {
+std::optional<Refusal> ShapeRecords(const SegyFile& in, const Overrides& overrides,
+                                    Determination& d) {
   SourceLayout& l = d.Layout;
   const std::int64_t data = d.Size - l.FirstTraceOffset;
   // No bytes after the headers are no traces, of any length.
@@ -204,7 +206,8 @@ bool OpensWithStanza(const unsigned char* block) {
 
 // The blocks of extended textual headers from byte 3600 up to `end`, all text; `text` counts
 // those that are, up to the first that is not, and `stanzas` says whether all open with one.
-bool BlocksAreText(const SegyFile& in, std::int64_t end, bool& readFailed, int& text, bool& stanzas) {
+bool BlocksAreText(const SegyFile& in, std::int64_t end, bool& readFailed, int& text,
+                   bool& stanzas) {
   unsigned char block[ExtendedTextualHeaderSize];
   text = 0;
   stanzas = true;
@@ -228,7 +231,8 @@ bool BlocksAreText(const SegyFile& in, std::int64_t end, bool& readFailed, int& 
 
 // -1: the offset after the header with the EndText stanza, or 0 when none follows. Every
 // header before it must be text too, else the search is over.
-std::int64_t EndOfEndText(const SegyFile& in, std::int64_t size, bool requireText, bool& readFailed) {
+std::int64_t EndOfEndText(const SegyFile& in, std::int64_t size, bool requireText,
+                          bool& readFailed) {
   unsigned char block[ExtendedTextualHeaderSize];
   for (int k = 0; k < 65535; ++k) {
     const std::int64_t at = FirstTraceOffset + k * ExtendedTextualHeaderSize;
@@ -251,7 +255,8 @@ std::int64_t EndOfEndText(const SegyFile& in, std::int64_t size, bool requireTex
 
 // Revision 0 with a count at bytes 3505-3506: honoured when the headers are text and the
 // traces after them fill the file exactly; otherwise read as if there were none.
-DetermineOutcome WeighRev0Extended(const SegyFile& in, const Overrides& overrides, Determination d) {
+DetermineOutcome WeighRev0Extended(const SegyFile& in, const Overrides& overrides,
+                                   Determination d) {
   const int count = d.Layout.Rev0ExtendedCount;
   bool readFailed = false;
   bool stanzas = false;
@@ -440,13 +445,12 @@ std::optional<SeismicUnixShape> SeismicUnixCandidate(const Determination& d, std
     return own;
   }
   // Without a count of its own that fits, only the interval hints at the order.
-  const ByteOrder order =
-      overrides.Order ? *overrides.Order
-      : own           ? own->Order
-      : LoadUnsigned(d.Head.data(), trace_field::SampleInterval, ByteOrder::LittleEndian) <=
-              MaxSampleInterval
-          ? ByteOrder::LittleEndian
-          : ByteOrder::BigEndian;
+  const ByteOrder order = overrides.Order ? *overrides.Order
+                          : own           ? own->Order
+                          : LoadUnsigned(d.Head.data(), trace_field::SampleInterval,
+                                         ByteOrder::LittleEndian) <= MaxSampleInterval
+                              ? ByteOrder::LittleEndian
+                              : ByteOrder::BigEndian;
   if (!overrides.SampleCount) {
     return SeismicUnixShapeIn(d.Head.data(), d.Size, order);
   }
@@ -691,8 +695,8 @@ ChainVerdict ChainFromDisagreement(const SegyFile& in, const Overrides& override
   return ChainVerdict::Padded;
 }
 
-bool ScanTraceCounts(const SegyFile& in, const Overrides& overrides, Determination& d, TraceCountScan& scan,
-                     RefusalFacts& refused, bool& chainRefused) {
+bool ScanTraceCounts(const SegyFile& in, const Overrides& overrides, Determination& d,
+                     TraceCountScan& scan, RefusalFacts& refused, bool& chainRefused) {
   chainRefused = false;
   if (!ScanTraceCounts(in, d, scan)) {
     return false;
@@ -700,8 +704,9 @@ bool ScanTraceCounts(const SegyFile& in, const Overrides& overrides, Determinati
   if (scan.Disagreeing == 0) {
     return true;
   }
-  const std::int64_t at = d.Layout.FirstTraceOffset +
-                          static_cast<std::int64_t>(scan.First.front()) * d.Layout.InputRecordLength();
+  const std::int64_t at =
+      d.Layout.FirstTraceOffset +
+      static_cast<std::int64_t>(scan.First.front()) * d.Layout.InputRecordLength();
   switch (ChainFromDisagreement(in, overrides, d, at, refused)) {
   case ChainVerdict::Fixed:
     return true;

@@ -35,9 +35,9 @@ enum class FormatSource { BinaryHeader, Override, SampleTest, SeismicUnix };
 
 enum class ExtendedVerdict {
   None,
-  Counted,         // bytes 3505-3506, revision 1 or later
-  UntilEndText,    // -1: up to the EndText stanza
-  FromTraceOffset, // revision 2's byte offset of the first trace
+  Counted,            // bytes 3505-3506, revision 1 or later
+  UntilEndText,       // -1: up to the EndText stanza
+  FromTraceOffset,    // revision 2's byte offset of the first trace
   Rev0Counted,        // revision 0 with a count that the size and the text confirm
   Rev0CountedNotText, // revision 0, blocks not all text, but only with them the size fits
   Rev0Ignored,        // revision 0 with a count that they do not
@@ -93,8 +93,8 @@ struct DetermineOutcome {
 // `size` is the file's size at the start; `name` goes into a Seismic Unix file's new
 // textual header. With overrides, the file is also read without them: when that reading
 // recognises the file, every fact the overrides do not name must come out the same.
-[[nodiscard]] DetermineOutcome Determine(const SegyFile& in, std::int64_t size, const std::string& name,
-                                         const Overrides& overrides);
+[[nodiscard]] DetermineOutcome Determine(const SegyFile& in, std::int64_t size,
+                                         const std::string& name, const Overrides& overrides);
 
 // Traces whose header gives another sample count than the one used (0 counts as agreeing).
 struct TraceCountScan {
@@ -104,7 +104,8 @@ struct TraceCountScan {
 inline constexpr std::size_t FirstFewTraces = 5;
 void NoteDisagreement(TraceCountScan& scan, std::uint64_t trace);
 // Reads every trace header; false with errno set when a read fails.
-[[nodiscard]] bool ScanTraceCounts(const SegyFile& in, const Determination& facts, TraceCountScan& scan);
+[[nodiscard]] bool ScanTraceCounts(const SegyFile& in, const Determination& facts,
+                                   TraceCountScan& scan);
 
 // A record at `at` whose header disagrees with a count the file size allows: a stale count
 // (Fixed), or the first of records that chain, each as long as its own header says, exactly
@@ -117,9 +118,9 @@ enum class ChainVerdict { Fixed, Padded, Refused, ReadFailed };
 
 // ScanTraceCounts, then ChainFromDisagreement at the first disagreeing trace: what --info and
 // --headers read before they report. `chainRefused` with `refused` when the chain is refused.
-[[nodiscard]] bool ScanTraceCounts(const SegyFile& in, const Overrides& overrides, Determination& facts,
-                                   TraceCountScan& scan, RefusalFacts& refused,
-                                   bool& chainRefused);
+[[nodiscard]] bool ScanTraceCounts(const SegyFile& in, const Overrides& overrides,
+                                   Determination& facts, TraceCountScan& scan,
+                                   RefusalFacts& refused, bool& chainRefused);
 
 [[nodiscard]] const char* ValueSourceName(ValueSource source);
 [[nodiscard]] const char* FormatSourceName(FormatSource source);

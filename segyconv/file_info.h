@@ -17,7 +17,7 @@ enum class InfoStatus {
 
 struct FileInfo {
   InfoStatus Status = InfoStatus::Unreadable;
-  std::string Reason; // WouldRefuse, Unreadable: why, without the file's name
+  std::string Reason;    // WouldRefuse, Unreadable: why, without the file's name
   bool Examined = false; // the determination ran over INPUT's bytes: Facts are INPUT's
   Determination Facts;
   TraceCountScan OtherCounts;

@@ -40,8 +40,9 @@ HeadersOutcome WriteCsv(const std::string& csv, const std::string& text, bool re
 }
 
 // Padded traces: each header where the one before it says its record ends.
-HeadersOutcome WriteChainedHeaders(const SegyFile& in, const std::string& input, const std::string& csv,
-                                   const Determination& facts, bool replace) {
+HeadersOutcome WriteChainedHeaders(const SegyFile& in, const std::string& input,
+                                   const std::string& csv, const Determination& facts,
+                                   bool replace) {
   const SourceLayout& l = facts.Layout;
   const std::vector<header_table::Column> columns = header_table::TraceColumns(l.MajorRevision);
   std::string text;
@@ -134,9 +135,8 @@ HeadersOutcome WriteTraceHeaders(const std::string& input, const std::string& cs
   rows.Open(std::move(in), records);
   const std::vector<header_table::Column> columns = header_table::TraceColumns(revision);
   std::string text;
-  if (std::int64_t failedAt = 0;
-      header_table::AppendTraceHeadersCsv(rows, columns, order, text, failedAt) !=
-      LoadStatus::Loaded) {
+  if (std::int64_t failedAt = 0; header_table::AppendTraceHeadersCsv(
+                                     rows, columns, order, text, failedAt) != LoadStatus::Loaded) {
     return Stop(HeadersStatus::Failed,
                 "cannot read " + input + " at trace " + std::to_string(failedAt));
   }

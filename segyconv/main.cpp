@@ -113,8 +113,9 @@ int main(int argc, char** argv) {
     if (!console.OutputFailed()) {
       return status;
     }
-    Complain("cannot write to standard output: " + std::string(std::strerror(console.OutputError())) +
-             (folder || status != 0 ? "" : "; " + line.Output + " was written completely"));
+    Complain(
+        "cannot write to standard output: " + std::string(std::strerror(console.OutputError())) +
+        (folder || status != 0 ? "" : "; " + line.Output + " was written completely"));
     return 1;
   }
   if (const std::string why = OptionsRefusal(line, false); !why.empty()) {

@@ -11,8 +11,8 @@ namespace segyconv {
 
 files::WriteOptions OutputWriteOptions(bool unnamedTemporary, bool durable) {
   files::WriteOptions options;
-  options.Temporary = unnamedTemporary ? files::TemporaryKind::UnnamedWhereAvailable
-                                       : files::TemporaryKind::Named;
+  options.Temporary =
+      unnamedTemporary ? files::TemporaryKind::UnnamedWhereAvailable : files::TemporaryKind::Named;
   options.Durable = durable;
   options.ReplaceReadOnly = true;
   return options;
@@ -33,7 +33,8 @@ std::string OutputFailure(const std::string& output, files::WriteOutcome outcome
   case files::WriteStatus::Written:
     break;
   case files::WriteStatus::NameExists:
-    return output + (stage == OutputStage::Open ? " exists already" : " appeared while converting") +
+    return output +
+           (stage == OutputStage::Open ? " exists already" : " appeared while converting") +
            "; it is left as it is (--force replaces it)";
   case files::WriteStatus::NotRegularFile:
     if (outcome.Error == EISDIR && !output.empty() && output.back() == '/' &&

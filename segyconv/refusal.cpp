@@ -144,8 +144,9 @@ std::string RefusalText(const RefusalFacts& r) {
            " that follow opens with ((SEG: EndText))";
   case Refusal::Rev0HeadersPartlyText:
     return "the binary header counts " + N(r.Value) + " extended textual headers (" +
-           BinaryBytes(binary_field::ExtendedTextualHeaders) + ", revision 0), but only the first " +
-           N(r.Second) + " of the blocks from byte " + N(FirstTraceOffset) +
+           BinaryBytes(binary_field::ExtendedTextualHeaders) +
+           ", revision 0), but only the first " + N(r.Second) + " of the blocks from byte " +
+           N(FirstTraceOffset) +
            " on are text, and with them counted the traces do not fill the file";
   case Refusal::OverridesMisfit: {
     const std::int64_t record = TraceHeaderSize + std::int64_t{l.SampleCount} * l.SampleWidth;

@@ -2,15 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <span>
-#include <algorithm>
 #include <new>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -64,8 +64,8 @@ LoadedShot LoadShot(const std::string& input, std::vector<unsigned char>& buffer
   struct stat now {};
   if (got != shot.Stat.st_size || (in.Stat(now) && now.st_size != got)) {
     shot.Message = input + " ended at byte " + std::to_string(got) + ", not at the " +
-                   std::to_string(shot.Stat.st_size) + " bytes it had at the start: " +
-                   ChangedWhileRead;
+                   std::to_string(shot.Stat.st_size) +
+                   " bytes it had at the start: " + ChangedWhileRead;
     return shot;
   }
   shot.Whole = true;
@@ -267,14 +267,13 @@ std::string Seg2SummaryLine(const std::string& input, const Seg2Summary& s) {
                      (n.Descaled ? "samples descaled by DESCALING_FACTOR"
                                  : "samples as recorded (DESCALING_FACTOR not applied)");
   if (n.Descaled && n.TracesWithoutFactor != 0) {
-    line += " (" + std::to_string(n.TracesWithoutFactor) +
-            " traces without one kept as recorded)";
+    line += " (" + std::to_string(n.TracesWithoutFactor) + " traces without one kept as recorded)";
   }
   line += "; " + std::to_string(n.Changes.Total()) + " values changed";
   if (n.Changes.Total() != 0) {
     line += " (" + std::to_string(n.Changes.ToInfinity) + " to infinity, " +
-            std::to_string(n.Changes.ToZero) + " to zero, " +
-            std::to_string(n.Changes.Rounded) + " rounded)";
+            std::to_string(n.Changes.ToZero) + " to zero, " + std::to_string(n.Changes.Rounded) +
+            " rounded)";
   }
   if (n.CoordinateScalar != 0) {
     line += "; coordinates with scalar " + std::to_string(n.CoordinateScalar);
@@ -288,8 +287,8 @@ std::vector<std::string> Seg2Warnings(const std::string& input, const Seg2Summar
   std::vector<std::string> lines;
   const Seg2Notes& n = s.Notes;
   if (n.DelaysRounded != 0) {
-    lines.push_back(input + ": " + std::to_string(n.DelaysRounded) +
-                    " traces (the first trace " + std::to_string(n.FirstRoundedDelayTrace) +
+    lines.push_back(input + ": " + std::to_string(n.DelaysRounded) + " traces (the first trace " +
+                    std::to_string(n.FirstRoundedDelayTrace) +
                     ") have a DELAY that is not a whole number of milliseconds; bytes 109-110 "
                     "hold it rounded, the textual header keeps it exactly");
   }
@@ -353,8 +352,8 @@ int Seg2Info(const std::string& input, bool json, bool descale, std::string& tex
     Seg2PcFile pc;
     const Seg2BuildOutcome built = BuildPcFile(f, shot.Bytes, SourceName(input), descale, pc);
     if (built.Status == Seg2BuildStatus::Built) {
-      add("conversion", "would write " + std::to_string(pc.Bytes.size()) + " bytes: " +
-                            std::to_string(f.Traces.size()) + " traces of " +
+      add("conversion", "would write " + std::to_string(pc.Bytes.size()) +
+                            " bytes: " + std::to_string(f.Traces.size()) + " traces of " +
                             std::to_string(pc.Notes.SampleCount) + " samples at " +
                             std::to_string(pc.Notes.IntervalMicroseconds) +
                             " us as PC format 1 (4-byte IEEE float), " +
@@ -384,8 +383,8 @@ int Seg2Info(const std::string& input, bool json, bool descale, std::string& tex
   return status;
 }
 
-HeadersOutcome WriteSeg2TraceHeaders(const std::string& input, const std::string& csv,
-                                     bool descale, bool replace) {
+HeadersOutcome WriteSeg2TraceHeaders(const std::string& input, const std::string& csv, bool descale,
+                                     bool replace) {
   std::vector<unsigned char> buffer;
   LoadedShot shot = LoadShot(input, buffer);
   if (shot.Status != LoadStatus::Loaded) {

@@ -25,7 +25,7 @@ struct Seg2ConvertOptions {
   bool Replace = false;
   bool Descale = false;
   bool UnnamedTemporary = true;
-  bool Durable = true; // off only to measure
+  bool Durable = true;    // off only to measure
   bool SyncFolder = true; // off: the caller syncs OUTPUT's folder once, after several files
 };
 
@@ -76,8 +76,7 @@ struct Seg2Started {
 [[nodiscard]] int Seg2Info(const std::string& input, bool json, bool descale, std::string& text);
 
 // --headers: the trace headers the conversion would write, as the headers window exports them.
-[[nodiscard]] HeadersOutcome WriteSeg2TraceHeaders(const std::string& input,
-                                                   const std::string& csv, bool descale,
-                                                   bool replace);
+[[nodiscard]] HeadersOutcome WriteSeg2TraceHeaders(const std::string& input, const std::string& csv,
+                                                   bool descale, bool replace);
 
 } // namespace segyconv

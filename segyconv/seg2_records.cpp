@@ -87,8 +87,12 @@ void Put(unsigned char* header, Slot slot, int headerFirst, std::int64_t value) 
                 static_cast<std::uint64_t>(value));
 }
 
-std::int64_t Min(Slot slot) { return slot.Width == 2 ? -32768 : std::numeric_limits<std::int32_t>::min(); }
-std::int64_t Max(Slot slot) { return slot.Width == 2 ? 32767 : std::numeric_limits<std::int32_t>::max(); }
+std::int64_t Min(Slot slot) {
+  return slot.Width == 2 ? -32768 : std::numeric_limits<std::int32_t>::min();
+}
+std::int64_t Max(Slot slot) {
+  return slot.Width == 2 ? 32767 : std::numeric_limits<std::int32_t>::max();
+}
 
 std::string SlotName(Slot slot) {
   return "bytes " + std::to_string(slot.First) + "-" + std::to_string(slot.First + slot.Width - 1);
@@ -104,8 +108,8 @@ const seg2::KeywordString* StringOf(const Seg2Trace& trace, std::string_view key
   return nullptr;
 }
 
-Seg2BuildOutcome Refuse(Seg2ConvertProblem problem, int trace, std::int64_t byte,
-                        const char* field, std::string quoted = {}, std::string limit = {}) {
+Seg2BuildOutcome Refuse(Seg2ConvertProblem problem, int trace, std::int64_t byte, const char* field,
+                        std::string quoted = {}, std::string limit = {}) {
   return {Seg2BuildStatus::Refused,
           {problem, trace, byte, field, std::move(quoted), std::move(limit)}};
 }
@@ -225,7 +229,8 @@ std::optional<std::int64_t> DelayMilliseconds(const Seg2Trace& t) {
 }
 
 // IEEE singles keep their bits, NaN payloads included; the common case is one copy.
-void CopyFloats(const unsigned char* in, unsigned char* out, std::size_t count, seg2::ByteOrder order) {
+void CopyFloats(const unsigned char* in, unsigned char* out, std::size_t count,
+                seg2::ByteOrder order) {
   if ((order == seg2::ByteOrder::LittleEndian) == (std::endian::native == std::endian::little)) {
     std::memcpy(out, in, 4 * count);
     return;
@@ -253,8 +258,7 @@ bool WholeStation(const std::optional<Decimal>& station) {
 
 } // namespace
 
-std::vector<std::string> TextualCards(const Seg2File& file, const std::string& name,
-                                      int& leftOut) {
+std::vector<std::string> TextualCards(const Seg2File& file, const std::string& name, int& leftOut) {
   std::vector<std::string> lines;
   AddLine(lines, "SEG-2 FILE " + name + ", CONVERTED BY SEGY-TO-PC");
   for (const seg2::KeywordString& s : file.Strings) {
@@ -268,11 +272,12 @@ std::vector<std::string> TextualCards(const Seg2File& file, const std::string& n
     }
   }
   // Trace keywords without a field of their own: once when every trace agrees, else by trace.
-  const bool delaysWhole = std::all_of(file.Traces.begin(), file.Traces.end(),
-                                       [](const Seg2Trace& t) { return DelayMilliseconds(t).has_value(); });
-  const bool stationsWhole = std::all_of(file.Traces.begin(), file.Traces.end(), [](const Seg2Trace& t) {
-    return WholeStation(t.Keys.SourceStationNumber);
-  });
+  const bool delaysWhole =
+      std::all_of(file.Traces.begin(), file.Traces.end(),
+                  [](const Seg2Trace& t) { return DelayMilliseconds(t).has_value(); });
+  const bool stationsWhole =
+      std::all_of(file.Traces.begin(), file.Traces.end(),
+                  [](const Seg2Trace& t) { return WholeStation(t.Keys.SourceStationNumber); });
   std::vector<std::string> keywords;
   for (const Seg2Trace& t : file.Traces) {
     for (const seg2::KeywordString& s : t.Strings) {
@@ -290,7 +295,8 @@ std::vector<std::string> TextualCards(const Seg2File& file, const std::string& n
       const seg2::KeywordString* s = StringOf(t, keyword);
       values.push_back(s != nullptr ? s->Value : "-");
     }
-    if (std::all_of(values.begin(), values.end(), [&](const std::string& v) { return v == values[0]; })) {
+    if (std::all_of(values.begin(), values.end(),
+                    [&](const std::string& v) { return v == values[0]; })) {
       AddLine(lines, keyword + (values[0].empty() ? "" : " " + values[0]) + " (EVERY TRACE)");
     } else {
       std::string list = keyword + " BY TRACE FROM 0:";
@@ -324,13 +330,12 @@ Seg2BuildOutcome BuildPcFile(const Seg2File& file, std::span<const unsigned char
     std::memcpy(pc.data() + at, piece, size);
     return true;
   };
-  const PcWriter writer{
-      [&put](std::int64_t offset, std::span<const unsigned char> piece) {
-        return put(offset, piece.data(), piece.size());
-      },
-      [&put, bytes](std::int64_t offset, std::int64_t from, std::int64_t size) {
-        return put(offset, bytes.data() + from, static_cast<std::size_t>(size));
-      }};
+  const PcWriter writer{[&put](std::int64_t offset, std::span<const unsigned char> piece) {
+                          return put(offset, piece.data(), piece.size());
+                        },
+                        [&put, bytes](std::int64_t offset, std::int64_t from, std::int64_t size) {
+                          return put(offset, bytes.data() + from, static_cast<std::size_t>(size));
+                        }};
   const Seg2BuildOutcome built = StreamPcFile(file, bytes, name, descale, writer, notes);
   if (built.Status == Seg2BuildStatus::Built) {
     out.Bytes = std::move(pc);
@@ -366,7 +371,8 @@ Seg2BuildOutcome StreamPcFile(const Seg2File& file, std::span<const unsigned cha
   }
   const std::int64_t sampleBlock = first.BlockOffset + seg2::trace_field::SampleCount.Offset;
   if (first.SampleCount == 0) {
-    return Refuse(Seg2ConvertProblem::NoSamples, 0, sampleBlock, seg2::trace_field::SampleCount.Name);
+    return Refuse(Seg2ConvertProblem::NoSamples, 0, sampleBlock,
+                  seg2::trace_field::SampleCount.Name);
   }
   if (first.SampleCount > static_cast<std::uint32_t>(MaxSampleCount)) {
     return Refuse(Seg2ConvertProblem::TooManySamples, 0, sampleBlock,
@@ -381,8 +387,8 @@ Seg2BuildOutcome StreamPcFile(const Seg2File& file, std::span<const unsigned cha
                   "SAMPLE_INTERVAL", intervalString->Value);
   }
   if (*us > MaxSampleInterval) {
-    return Refuse(Seg2ConvertProblem::IntervalTooLong, 0, intervalString->Offset,
-                  "SAMPLE_INTERVAL", intervalString->Value, std::to_string(MaxSampleInterval));
+    return Refuse(Seg2ConvertProblem::IntervalTooLong, 0, intervalString->Offset, "SAMPLE_INTERVAL",
+                  intervalString->Value, std::to_string(MaxSampleInterval));
   }
   notes.IntervalMicroseconds = *us;
 
@@ -413,7 +419,8 @@ Seg2BuildOutcome StreamPcFile(const Seg2File& file, std::span<const unsigned cha
   for (int c = 0; c < TextCards; ++c) {
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "C%2d ", c + 1);
-    std::string card = prefix + (c < static_cast<int>(cards.size()) ? cards[static_cast<std::size_t>(c)] : "");
+    std::string card =
+        prefix + (c < static_cast<int>(cards.size()) ? cards[static_cast<std::size_t>(c)] : "");
     card.resize(TextColumns, ' ');
     std::memcpy(pc.data() + c * TextColumns, card.data(), TextColumns);
   }
@@ -427,7 +434,10 @@ Seg2BuildOutcome StreamPcFile(const Seg2File& file, std::span<const unsigned cha
   Put(binary, FormatCode, b, IeeeOutputCode);
   Put(binary, SortingCode, b, 1); // as recorded
   const std::string units = file.Keys.Units.value_or("");
-  Put(binary, MeasurementSystem, b, units == "METERS" || units == "METRES" ? 1 : units == "FEET" ? 2 : 0);
+  Put(binary, MeasurementSystem, b,
+      units == "METERS" || units == "METRES" ? 1
+      : units == "FEET"                      ? 2
+                                             : 0);
 
   const std::optional<Date> date =
       file.Keys.AcquisitionDate ? ParseDate(*file.Keys.AcquisitionDate) : std::nullopt;
@@ -487,13 +497,15 @@ Seg2BuildOutcome StreamPcFile(const Seg2File& file, std::span<const unsigned cha
       const seg2::Place* Values;
       Slot Fields[3];
     };
-    const Where places[] = {{"RECEIVER_LOCATION", &at.Receiver, {GroupX, GroupY, ReceiverElevation}},
-                            {"SOURCE_LOCATION", &at.Source, {SourceX, SourceY, SourceElevation}}};
+    const Where places[] = {
+        {"RECEIVER_LOCATION", &at.Receiver, {GroupX, GroupY, ReceiverElevation}},
+        {"SOURCE_LOCATION", &at.Source, {SourceX, SourceY, SourceElevation}}};
     for (const Where& p : places) {
       for (std::size_t c = 0; c < p.Values->Values.size(); ++c) {
         const std::int64_t v = p.Values->Values[c];
         if (!fits(p.Fields[c], v)) {
-          return BeyondRange(t, ti, p.Keyword, p.Fields[c], " at a scalar of " + std::to_string(scalar));
+          return BeyondRange(t, ti, p.Keyword, p.Fields[c],
+                             " at a scalar of " + std::to_string(scalar));
         }
         Put(h, p.Fields[c], 1, v);
       }
@@ -569,7 +581,8 @@ Seg2BuildOutcome StreamPcFile(const Seg2File& file, std::span<const unsigned cha
         } else if (static_cast<double>(single) != value && !std::isnan(value)) {
           ++notes.Changes.Rounded;
         }
-        StoreUnsigned(samples + 4 * s, 4, ByteOrder::LittleEndian, std::bit_cast<std::uint32_t>(single));
+        StoreUnsigned(samples + 4 * s, 4, ByteOrder::LittleEndian,
+                      std::bit_cast<std::uint32_t>(single));
       }
     }
     if (!writer.Write(recordAt, buffer)) {

@@ -22,12 +22,12 @@ enum class Seg2ConvertProblem {
   NoTraces,
   DifferingSampleCounts, // Value: the trace's count, Limit: trace 0's
   NoSamples,
-  TooManySamples,        // Limit: the most the PC format holds
+  TooManySamples, // Limit: the most the PC format holds
   TooManyTraces,
-  IntervalNotWhole,      // not a whole number of microseconds
+  IntervalNotWhole, // not a whole number of microseconds
   IntervalTooLong,
-  BeyondRange,           // a keyword's value beyond its header field
-  TooFine,               // a coordinate with more decimals than a scalar keeps
+  BeyondRange, // a keyword's value beyond its header field
+  TooFine,     // a coordinate with more decimals than a scalar keeps
 };
 
 struct Seg2ConvertRefusal {
@@ -51,7 +51,7 @@ struct Seg2Notes {
   segy_standard::SampleChanges Changes;
   std::uint64_t DelaysRounded = 0; // traces whose DELAY is not whole milliseconds
   int FirstRoundedDelayTrace = -1;
-  std::uint64_t OffsetsLeftOut = 0; // not whole units: bytes 37-40 stay 0
+  std::uint64_t OffsetsLeftOut = 0;  // not whole units: bytes 37-40 stay 0
   std::uint64_t StationsLeftOut = 0; // not whole numbers: kept in the text only
   int TextLinesLeftOut = 0;          // beyond the 40 cards
 };
@@ -61,10 +61,9 @@ struct Seg2PcFile {
   Seg2Notes Notes;
 };
 
-enum class [[nodiscard]] Seg2BuildStatus {
-  Built,
-  Refused,
-  WriteFailed, // the writer said so; what it wrote is its own to discard
+enum class [[nodiscard]] Seg2BuildStatus{
+    Built, Refused,
+    WriteFailed, // the writer said so; what it wrote is its own to discard
 };
 
 struct Seg2BuildOutcome {
@@ -78,8 +77,7 @@ inline constexpr int TextColumns = 80;
 // `name` is what the first card calls the source file. `out` is written only when built.
 [[nodiscard]] Seg2BuildOutcome BuildPcFile(const seg2::Seg2File& file,
                                            std::span<const unsigned char> bytes,
-                                           const std::string& name, bool descale,
-                                           Seg2PcFile& out);
+                                           const std::string& name, bool descale, Seg2PcFile& out);
 
 // The same, handed to a writer piece by piece as it is made, in the order of the file (the
 // headers at 0, then each record), so no copy of the whole file need be made; false from

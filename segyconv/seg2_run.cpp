@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -73,8 +73,8 @@ struct InFlight {
 
 } // namespace
 
-int RunSeg2Conversion(const CommandLine& line, const std::string& input,
-                      const std::string& output, RunConsole& console) {
+int RunSeg2Conversion(const CommandLine& line, const std::string& input, const std::string& output,
+                      RunConsole& console) {
   if (const std::string why = OptionsRefusal(line, true); !why.empty()) {
     console.Complain(input + ": " + why);
     return 1;
@@ -111,8 +111,8 @@ int RunFolderConversion(const CommandLine& line, RunConsole& console) {
   const files::RemoveTemporaryOnStop stopGuard;
   for (const std::string& input : line.Inputs) {
     const std::string output = OutputInFolder(folder, input);
-    const auto same =
-        static_cast<std::size_t>(std::find(outputs.begin(), outputs.end(), output) - outputs.begin());
+    const auto same = static_cast<std::size_t>(std::find(outputs.begin(), outputs.end(), output) -
+                                               outputs.begin());
     outputs.push_back(output);
     if (same + 1 != outputs.size()) {
       land(0); // what came before is told first

@@ -26,8 +26,8 @@ using fast_path::MaxPoints;
 // W depends only on M; the plain form's running sum, made once per M.
 float CachedWindowEnergy(std::int32_t m) {
   static std::array<std::atomic<std::uint32_t>, 32> energies{};
-  std::atomic<std::uint32_t>& slot = energies[static_cast<std::size_t>(
-      std::countr_zero(static_cast<std::uint32_t>(m)))];
+  std::atomic<std::uint32_t>& slot =
+      energies[static_cast<std::size_t>(std::countr_zero(static_cast<std::uint32_t>(m)))];
   std::uint32_t bits = slot.load(std::memory_order_relaxed);
   if (bits == 0) { // W >= 1 for every M, so 0 means not made yet
     bits = std::bit_cast<std::uint32_t>(WindowEnergy(m));
@@ -42,8 +42,7 @@ void PlaceWindowed(float* x, const float* real, const float* imaginary, std::int
   const auto points = static_cast<std::uint32_t>(2 * m);
   const float inverseM = 1.0F / static_cast<float>(m);
   for (std::uint32_t t = 0; t < points; ++t) {
-    const float w =
-        static_cast<float>(m - std::abs(static_cast<std::int32_t>(t) - m)) * inverseM;
+    const float w = static_cast<float>(m - std::abs(static_cast<std::int32_t>(t) - m)) * inverseM;
     const std::uint32_t r = fast_path::BitReversed(t, points);
     x[2 * r] = real[t] * w;
     x[2 * r + 1] = imaginary[t] * w;
@@ -85,8 +84,8 @@ void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_
 // PlaceWindowed, eight points of each quarter of the segment at a time. Points t,
 // t + n/4, t + n/2 and t + 3n/4 (t < n/4) have the places r, r + 2, r + 1 and r + 3:
 // one block of four points, which a transpose of eight rows builds.
-[[gnu::target("avx2")]] void PlaceWindowedAvx2(float* x, const float* real,
-                                               const float* imaginary, std::int32_t m) {
+[[gnu::target("avx2")]] void PlaceWindowedAvx2(float* x, const float* real, const float* imaginary,
+                                               std::int32_t m) {
   const auto points = static_cast<std::uint32_t>(2 * m);
   const std::uint32_t quarter = points / 4;
   const __m256 mf = _mm256_set1_ps(static_cast<float>(m));
@@ -135,8 +134,7 @@ void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_
 // bottom three bits, the 8 x 8 points of middle part b come from eight runs of eight
 // samples and go to eight whole cache lines, (rev c, rev b, rev a). For m >= 32.
 [[gnu::target("avx2,avx512f")]] void PlaceWindowedAvx512(float* x, const float* real,
-                                                         const float* imaginary,
-                                                         std::int32_t m) {
+                                                         const float* imaginary, std::int32_t m) {
   const auto points = static_cast<std::uint32_t>(2 * m);
   const std::uint32_t eighth = points / 8;
   const std::uint32_t middles = points >> 6;
@@ -170,9 +168,9 @@ void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_
     const __m512i highPairs = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
     __m512d q[8];
     for (std::uint32_t j = 0; j < 8; j += 4) {
-      q[j] = _mm512_permutex2var_pd(p[j], lowPairs, p[j + 2]);     // columns 0, 4
-      q[j + 1] = _mm512_permutex2var_pd(p[j], highPairs, p[j + 2]); // columns 2, 6
-      q[j + 2] = _mm512_permutex2var_pd(p[j + 1], lowPairs, p[j + 3]); // 1, 5
+      q[j] = _mm512_permutex2var_pd(p[j], lowPairs, p[j + 2]);          // columns 0, 4
+      q[j + 1] = _mm512_permutex2var_pd(p[j], highPairs, p[j + 2]);     // columns 2, 6
+      q[j + 2] = _mm512_permutex2var_pd(p[j + 1], lowPairs, p[j + 3]);  // 1, 5
       q[j + 3] = _mm512_permutex2var_pd(p[j + 1], highPairs, p[j + 3]); // 3, 7
     }
     const __m512i lowHalves = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11);
@@ -184,25 +182,22 @@ void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_
       const __m512d low = _mm512_permutex2var_pd(q[i], lowHalves, q[i + 4]);
       const __m512d high = _mm512_permutex2var_pd(q[i], highHalves, q[i + 4]);
       _mm512_storeu_pd(reinterpret_cast<double*>(x + 2 * ((Rev3[c] * eighth) + rb * 8)), low);
-      _mm512_storeu_pd(reinterpret_cast<double*>(x + 2 * ((Rev3[c + 4] * eighth) + rb * 8)),
-                       high);
+      _mm512_storeu_pd(reinterpret_cast<double*>(x + 2 * ((Rev3[c + 4] * eighth) + rb * 8)), high);
     }
   }
 }
 
 // Bins first ... last - 1 (first >= 1), four at a time; returns the first bin left for
 // the scalar lanes.
-[[gnu::target("avx2")]] std::int32_t AccumulateAvx2(const float* x, float* spectrum,
-                                                   std::int32_t m, std::int32_t first,
-                                                   std::int32_t last) {
+[[gnu::target("avx2")]] std::int32_t AccumulateAvx2(const float* x, float* spectrum, std::int32_t m,
+                                                    std::int32_t first, std::int32_t last) {
   const __m256i lowSplit = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   const __m256i highSplit = _mm256_setr_epi32(6, 4, 2, 0, 7, 5, 3, 1); // and reversed
   const __m256d guard = _mm256_set1_pd(fast_path::PowerSumGuard);
   std::int32_t n = first;
   for (; n + 4 <= last; n += 4) {
     const __m256 lo = _mm256_permutevar8x32_ps(_mm256_loadu_ps(x + 2 * n), lowSplit);
-    const __m256 hi =
-        _mm256_permutevar8x32_ps(_mm256_loadu_ps(x + 2 * (2 * m - n - 3)), highSplit);
+    const __m256 hi = _mm256_permutevar8x32_ps(_mm256_loadu_ps(x + 2 * (2 * m - n - 3)), highSplit);
     const __m256d loRe = _mm256_cvtps_pd(_mm256_castps256_ps128(lo));
     const __m256d loIm = _mm256_cvtps_pd(_mm256_extractf128_ps(lo, 1));
     const __m256d hiRe = _mm256_cvtps_pd(_mm256_castps256_ps128(hi));
@@ -217,10 +212,9 @@ void AccumulateBins(const float* x, float* spectrum, std::int32_t m, std::int32_
     const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(s, e));
     const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(s, e));
     _mm_storeu_ps(spectrum + n, low);
-    const auto unsure =
-        static_cast<unsigned>(_mm_movemask_ps(
-            _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high))))) ^
-        0xFU;
+    const auto unsure = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(
+                            _mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high))))) ^
+                        0xFU;
     if (unsure != 0) {
       // An infinite sum is exact; the other lanes are redone from their previous p, which
       // the store above overwrote.
@@ -265,8 +259,8 @@ struct Estimate {
   float* Work;
   std::int32_t M;
   bool Overlap;
-  std::size_t Slots;  // transforms held at once in Work, one per 4M singles
-  int BinParts;       // tasks the accumulation is cut into
+  std::size_t Slots;       // transforms held at once in Work, one per 4M singles
+  int BinParts;            // tasks the accumulation is cut into
   std::uint32_t Parts = 1; // of a single transform shared out: a power of two
   std::uint32_t Level = 0; // the pass such a transform is in: sub-transforms of Level points
 
@@ -389,9 +383,8 @@ bool EstimateSpectrum(const float* samples, float* spectrum, std::int32_t m, std
                 est.Parts / (static_cast<std::uint32_t>(est.Points()) / est.Level);
             const std::uint32_t block = part / perBlock;
             const std::uint32_t length = est.Level / 2 / perBlock;
-            fast_path::LastPassPart(est.Slot(0) + 2 * std::size_t{est.Level} * block, est.Level,
-                                    +1, length * (part % perBlock),
-                                    length * (part % perBlock + 1));
+            fast_path::LastPassPart(est.Slot(0) + 2 * std::size_t{est.Level} * block, est.Level, +1,
+                                    length * (part % perBlock), length * (part % perBlock + 1));
           },
           &e);
     }
@@ -399,7 +392,9 @@ bool EstimateSpectrum(const float* samples, float* spectrum, std::int32_t m, std
   if (parallel) {
     parallel_work::Run(
         e.BinParts,
-        [](void* context, int part) { static_cast<const Estimate*>(context)->AccumulatePart(part); },
+        [](void* context, int part) {
+          static_cast<const Estimate*>(context)->AccumulatePart(part);
+        },
         &e);
   }
   float total = 0.0F;

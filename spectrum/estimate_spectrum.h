@@ -14,8 +14,8 @@
 
 // The same estimate in its plain form (long double expressions, ReferenceComplexFft).
 // EstimateSpectrum gives exactly its bits on every input; tests hold it to that.
-[[nodiscard]] bool ReferenceEstimateSpectrum(const float* samples, float* spectrum,
-                                             std::int32_t m, std::int32_t k, bool overlap);
+[[nodiscard]] bool ReferenceEstimateSpectrum(const float* samples, float* spectrum, std::int32_t m,
+                                             std::int32_t k, bool overlap);
 
 // W, the energy of the window of 2M points, summed in single precision in increasing t
 // as the estimator sums it; within 1e-5 relative of (2M^2 + 1) / (3M).

@@ -161,14 +161,13 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
   const __m256d guard = _mm256_set1_pd(fast_path::RotationGuard);
   const __m256d sizeR = _mm256_add_pd(_mm256_and_pd(p, magnitude), _mm256_and_pd(q, magnitude));
-  const __m256d sizeI =
-      _mm256_add_pd(_mm256_and_pd(p2, magnitude), _mm256_and_pd(q2, magnitude));
+  const __m256d sizeI = _mm256_add_pd(_mm256_and_pd(p2, magnitude), _mm256_and_pd(q2, magnitude));
   const __m256d er = _mm256_mul_pd(sizeR, guard);
   const __m256d ei = _mm256_mul_pd(sizeI, guard);
-  const __m256 lo = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_sub_pd(i, ei)),
-                                    _mm256_cvtpd_ps(_mm256_sub_pd(r, er)));
-  const __m256 hi = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_add_pd(i, ei)),
-                                    _mm256_cvtpd_ps(_mm256_add_pd(r, er)));
+  const __m256 lo =
+      _mm256_set_m128(_mm256_cvtpd_ps(_mm256_sub_pd(i, ei)), _mm256_cvtpd_ps(_mm256_sub_pd(r, er)));
+  const __m256 hi =
+      _mm256_set_m128(_mm256_cvtpd_ps(_mm256_add_pd(i, ei)), _mm256_cvtpd_ps(_mm256_add_pd(r, er)));
   // Where the ends agree they are the rounded value; where the guard is 0 so is lo.
   __m256 t = lo;
   auto unsure = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(
@@ -179,9 +178,9 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
     // infinite product, whose value is d itself, not the end lo.
     const __m256d zero = _mm256_setzero_pd();
     const __m256d infinity = _mm256_set1_pd(HUGE_VAL);
-    const auto exact = static_cast<unsigned>(
-        _mm256_movemask_pd(_mm256_cmp_pd(sizeR, zero, _CMP_EQ_OQ)) |
-        (_mm256_movemask_pd(_mm256_cmp_pd(sizeI, zero, _CMP_EQ_OQ)) << 4));
+    const auto exact =
+        static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(sizeR, zero, _CMP_EQ_OQ)) |
+                              (_mm256_movemask_pd(_mm256_cmp_pd(sizeI, zero, _CMP_EQ_OQ)) << 4));
     const auto infinite = static_cast<unsigned>(
         _mm256_movemask_pd(_mm256_cmp_pd(sizeR, infinity, _CMP_EQ_OQ)) |
         (_mm256_movemask_pd(_mm256_cmp_pd(sizeI, infinity, _CMP_EQ_OQ)) << 4));
@@ -224,8 +223,7 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
     const __m256 a = _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(1, 0, 1, 0));
     const __m256 b = _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 2, 3, 2));
     const __m256 zeroTimes = _mm256_mul_ps(b, _mm256_setzero_ps());
-    const __m256 t =
-        _mm256_addsub_ps(b, _mm256_permute_ps(zeroTimes, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m256 t = _mm256_addsub_ps(b, _mm256_permute_ps(zeroTimes, _MM_SHUFFLE(2, 3, 0, 1)));
     const __m256 upper = _mm256_add_ps(a, t);
     const __m256 lower = _mm256_sub_ps(a, t);
     _mm256_storeu_ps(x, _mm256_shuffle_ps(upper, lower, _MM_SHUFFLE(1, 0, 1, 0)));
@@ -256,13 +254,12 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
   const __m256d q = _mm256_mul_pd(_mm256_loadu_pd(pairIm), _mm256_permute_pd(x, 0x5));
   const __m256d d = _mm256_add_pd(p, q);
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-  const __m256d size =
-      _mm256_add_pd(_mm256_and_pd(p, magnitude), _mm256_and_pd(q, magnitude));
+  const __m256d size = _mm256_add_pd(_mm256_and_pd(p, magnitude), _mm256_and_pd(q, magnitude));
   const __m256d e = _mm256_mul_pd(size, _mm256_set1_pd(fast_path::RotationGuard));
   const __m128 lo = _mm256_cvtpd_ps(_mm256_sub_pd(d, e));
   const __m128 hi = _mm256_cvtpd_ps(_mm256_add_pd(d, e));
-  auto unsure = static_cast<unsigned>(_mm_movemask_ps(
-                    _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(lo), _mm_castps_si128(hi))))) ^
+  auto unsure = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(
+                    _mm_cmpeq_epi32(_mm_castps_si128(lo), _mm_castps_si128(hi))))) ^
                 0xFU;
   if (unsure == 0) {
     return lo;
@@ -311,9 +308,9 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
     float* pb = pa + 2 * h;
     for (std::uint32_t k = 0; k < h; k += 4) {
       const __m256 a = _mm256_loadu_ps(pa + 2 * k);
-      const __m256 t = _mm256_set_m128(
-          RotateTwoPairs(pb + 2 * k + 4, pairRe + 2 * k + 4, pairIm + 2 * k + 4),
-          RotateTwoPairs(pb + 2 * k, pairRe + 2 * k, pairIm + 2 * k));
+      const __m256 t =
+          _mm256_set_m128(RotateTwoPairs(pb + 2 * k + 4, pairRe + 2 * k + 4, pairIm + 2 * k + 4),
+                          RotateTwoPairs(pb + 2 * k, pairRe + 2 * k, pairIm + 2 * k));
       _mm256_storeu_ps(pb + 2 * k, _mm256_sub_ps(a, t));
       _mm256_storeu_ps(pa + 2 * k, _mm256_add_ps(a, t));
     }
@@ -328,8 +325,8 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
 }
 
 [[gnu::target("avx2,avx512f")]] inline __m512 Join(__m256 low, __m256 high) {
-  return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(low)),
-                                             _mm256_castps_pd(high), 1));
+  return _mm512_castpd_ps(
+      _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(low)), _mm256_castps_pd(high), 1));
 }
 
 // Eight lower points b (interleaved) rotated by their twiddles; as Rotate4.
@@ -337,8 +334,8 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
   const __m512 split = _mm512_permutexvar_ps(
       _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15), b);
   const __m512d br = _mm512_cvtps_pd(_mm512_castps512_ps256(split));
-  const __m512d bi = _mm512_cvtps_pd(
-      _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(split), 1)));
+  const __m512d bi =
+      _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(split), 1)));
   const __m512d p = _mm512_mul_pd(wr, br);
   const __m512d q = _mm512_mul_pd(wi, bi);
   const __m512d p2 = _mm512_mul_pd(wr, bi);
@@ -350,11 +347,13 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
   const __m512d sizeI = _mm512_add_pd(_mm512_abs_pd(p2), _mm512_abs_pd(q2));
   const __m512d er = _mm512_mul_pd(sizeR, guard);
   const __m512d ei = _mm512_mul_pd(sizeI, guard);
-  const __m512 lo = Join(_mm512_cvtpd_ps(_mm512_sub_pd(r, er)), _mm512_cvtpd_ps(_mm512_sub_pd(i, ei)));
-  const __m512 hi = Join(_mm512_cvtpd_ps(_mm512_add_pd(r, er)), _mm512_cvtpd_ps(_mm512_add_pd(i, ei)));
+  const __m512 lo =
+      Join(_mm512_cvtpd_ps(_mm512_sub_pd(r, er)), _mm512_cvtpd_ps(_mm512_sub_pd(i, ei)));
+  const __m512 hi =
+      Join(_mm512_cvtpd_ps(_mm512_add_pd(r, er)), _mm512_cvtpd_ps(_mm512_add_pd(i, ei)));
   __m512 t = lo;
-  unsigned unsure = ~static_cast<unsigned>(_mm512_cmpeq_epi32_mask(_mm512_castps_si512(lo),
-                                                                   _mm512_castps_si512(hi))) &
+  unsigned unsure = ~static_cast<unsigned>(
+                        _mm512_cmpeq_epi32_mask(_mm512_castps_si512(lo), _mm512_castps_si512(hi))) &
                     0xFFFFU;
   if (unsure != 0) {
     // As in Rotate4: zero products are exact, infinite ones are exact as d.
@@ -408,14 +407,14 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
   // And back to points 0 ... 7 and 8 ... 15.
   const __m512i first = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11);
   const __m512i second = _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15);
-  const __m512d wr4 = _mm512_setr_pd(w.Re[1], w.Re[2], w.Re[1], w.Re[2], w.Re[1], w.Re[2],
-                                     w.Re[1], w.Re[2]);
-  const __m512d wi4 = _mm512_setr_pd(w.Im[1], w.Im[2], w.Im[1], w.Im[2], w.Im[1], w.Im[2],
-                                     w.Im[1], w.Im[2]);
-  const __m512d wr8 = _mm512_setr_pd(w.Re[3], w.Re[4], w.Re[5], w.Re[6], w.Re[3], w.Re[4],
-                                     w.Re[5], w.Re[6]);
-  const __m512d wi8 = _mm512_setr_pd(w.Im[3], w.Im[4], w.Im[5], w.Im[6], w.Im[3], w.Im[4],
-                                     w.Im[5], w.Im[6]);
+  const __m512d wr4 =
+      _mm512_setr_pd(w.Re[1], w.Re[2], w.Re[1], w.Re[2], w.Re[1], w.Re[2], w.Re[1], w.Re[2]);
+  const __m512d wi4 =
+      _mm512_setr_pd(w.Im[1], w.Im[2], w.Im[1], w.Im[2], w.Im[1], w.Im[2], w.Im[1], w.Im[2]);
+  const __m512d wr8 =
+      _mm512_setr_pd(w.Re[3], w.Re[4], w.Re[5], w.Re[6], w.Re[3], w.Re[4], w.Re[5], w.Re[6]);
+  const __m512d wi8 =
+      _mm512_setr_pd(w.Im[3], w.Im[4], w.Im[5], w.Im[6], w.Im[3], w.Im[4], w.Im[5], w.Im[6]);
   for (std::uint32_t p = 0; p < n; p += 16) {
     float* x = data + 2 * p;
     const __m512 v0 = _mm512_loadu_ps(x);
@@ -423,8 +422,8 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
     // s = 2, turned exactly by (1, 0) as in Avx2FirstPasses.
     const __m512 a2 = Pick(v0, even, v1);
     const __m512 b2 = Pick(v0, odd, v1);
-    const __m512 zeroTimes = _mm512_permute_ps(_mm512_mul_ps(b2, _mm512_setzero_ps()),
-                                               _MM_SHUFFLE(2, 3, 0, 1));
+    const __m512 zeroTimes =
+        _mm512_permute_ps(_mm512_mul_ps(b2, _mm512_setzero_ps()), _MM_SHUFFLE(2, 3, 0, 1));
     // addsub: even lanes b - z, odd lanes b + z.
     const __m512 t2 = _mm512_mask_add_ps(_mm512_sub_ps(b2, zeroTimes), 0xAAAA, b2, zeroTimes);
     const __m512 u2 = _mm512_add_ps(a2, t2);
@@ -446,9 +445,8 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
 // swap (bi, br), (wr, wr) * x + (-wi, wi) * swap is (wr*br - wi*bi, wr*bi + wi*br) lane by
 // lane, the same products and sums as Rotate4's (x - y is x + (-y) in IEEE arithmetic), so
 // the same guard holds; it needs no shuffle across lanes.
-[[gnu::target("avx2,avx512f,avx512vl")]] inline __m256 RotatePairs(const float* b,
-                                                                  const double* pairRe,
-                                                                  const double* pairIm) {
+[[gnu::target("avx2,avx512f,avx512vl")]] inline __m256
+RotatePairs(const float* b, const double* pairRe, const double* pairIm) {
   const __m512d x = _mm512_cvtps_pd(_mm256_loadu_ps(b));
   const __m512d p = _mm512_mul_pd(_mm512_loadu_pd(pairRe), x);
   const __m512d q = _mm512_mul_pd(_mm512_loadu_pd(pairIm), _mm512_permute_pd(x, 0x55));
@@ -463,12 +461,13 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
     return lo;
   }
   // As in Rotate4: zero products are exact, infinite ones are exact as d.
-  const auto exact = static_cast<unsigned>(_mm512_cmp_pd_mask(size, _mm512_setzero_pd(), _CMP_EQ_OQ));
+  const auto exact =
+      static_cast<unsigned>(_mm512_cmp_pd_mask(size, _mm512_setzero_pd(), _CMP_EQ_OQ));
   const auto infinite =
       static_cast<unsigned>(_mm512_cmp_pd_mask(size, _mm512_set1_pd(HUGE_VAL), _CMP_EQ_OQ));
   alignas(32) float out[8];
-  _mm256_store_ps(out, _mm256_mask_blend_ps(static_cast<__mmask8>(infinite), lo,
-                                            _mm512_cvtpd_ps(d)));
+  _mm256_store_ps(out,
+                  _mm256_mask_blend_ps(static_cast<__mmask8>(infinite), lo, _mm512_cvtpd_ps(d)));
   unsure &= ~(exact | infinite);
   if (unsure != 0) {
     // Lanes 2j and 2j + 1 are point j: redo the points with a lane in doubt.
@@ -498,9 +497,9 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
 }
 
 // Pass s >= 16, the butterflies with k in [first, last), multiples of 8.
-[[gnu::target("avx2,avx512f,avx512vl")]] void Avx512Pass(float* data, std::uint32_t n, std::uint32_t s,
-                                                const TwiddleTable& w, std::uint32_t first,
-                                                std::uint32_t last) {
+[[gnu::target("avx2,avx512f,avx512vl")]] void Avx512Pass(float* data, std::uint32_t n,
+                                                         std::uint32_t s, const TwiddleTable& w,
+                                                         std::uint32_t first, std::uint32_t last) {
   const std::uint32_t h = s / 2;
   const double* pairRe = w.PairRe + 2 * (h - 1);
   const double* pairIm = w.PairIm + 2 * (h - 1);
@@ -518,7 +517,7 @@ void PortablePasses(float* data, std::uint32_t n, const TwiddleTable& w) {
 }
 
 [[gnu::target("avx2,avx512f,avx512vl")]] void Avx512Passes(float* data, std::uint32_t n,
-                                                  const TwiddleTable& w) {
+                                                           const TwiddleTable& w) {
   Avx512FirstPasses(data, n, w);
   for (std::uint32_t s = 16; s <= n; s <<= 1) {
     Avx512Pass(data, n, s, w, 0, s / 2);

@@ -34,8 +34,8 @@ float WindowEnergy(std::int32_t m) {
   return energy;
 }
 
-bool ReferenceEstimateSpectrum(const float* samples, float* spectrum, std::int32_t m, std::int32_t k,
-                      bool overlap) {
+bool ReferenceEstimateSpectrum(const float* samples, float* spectrum, std::int32_t m,
+                               std::int32_t k, bool overlap) {
   const auto points = static_cast<std::size_t>(m) * 2;
   const std::unique_ptr<float[]> work(new (std::nothrow) float[2 * points]);
   if (!work) {

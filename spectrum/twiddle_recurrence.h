@@ -29,8 +29,8 @@ inline Turn ForPass(std::uint32_t s, std::int32_t sign) {
 inline void Advance(double& wr, double& wi, const Turn& turn) {
   using Wide = long double;
   const double w = wr;
-  wr = static_cast<double>((static_cast<Wide>(wr) * turn.Alpha - static_cast<Wide>(wi) * turn.Beta) +
-                           wr);
+  wr = static_cast<double>(
+      (static_cast<Wide>(wr) * turn.Alpha - static_cast<Wide>(wi) * turn.Beta) + wr);
   wi = static_cast<double>((static_cast<Wide>(wi) * turn.Alpha + static_cast<Wide>(w) * turn.Beta) +
                            wi);
 }

@@ -27,8 +27,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       return line;
     } else if (++files > 1) {
       line.What = CommandLine::Action::Error;
-      line.Error = "only one file can be opened; got '" + line.File + "' and '" +
-                   std::string(arg) + "'";
+      line.Error =
+          "only one file can be opened; got '" + line.File + "' and '" + std::string(arg) + "'";
       return line;
     } else if (arg.empty()) {
       line.What = CommandLine::Action::Error;

@@ -79,7 +79,8 @@ std::string SpectrumCsv(std::span<const double> frequencies, std::span<const dou
 
 std::string GatherCsv(const GatherBlock& block) {
   const auto samples = static_cast<std::size_t>(block.SampleCount);
-  if (block.TraceCount < 0 || block.Samples.size() < static_cast<std::size_t>(block.TraceCount) * samples ||
+  if (block.TraceCount < 0 ||
+      block.Samples.size() < static_cast<std::size_t>(block.TraceCount) * samples ||
       block.FirstSample < 0 || block.LastSample >= block.SampleCount)
     throw std::invalid_argument("csv_export: the block does not hold the rows asked for");
   std::string out = "time";
@@ -94,7 +95,8 @@ std::string GatherCsv(const GatherBlock& block) {
     AppendMicroseconds(clock.At(i), out);
     for (std::int64_t t = 0; t < block.TraceCount; ++t) {
       out.push_back(',');
-      AppendFloat(block.Samples[static_cast<std::size_t>(t) * samples + static_cast<std::size_t>(i)], out);
+      AppendFloat(
+          block.Samples[static_cast<std::size_t>(t) * samples + static_cast<std::size_t>(i)], out);
     }
     out.push_back('\n');
   }

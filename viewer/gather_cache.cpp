@@ -112,8 +112,7 @@ bool GatherCache::Load(const Key& key, Block& block) {
   for (std::int64_t c = 0; c < calls; ++c) {
     const auto at = static_cast<std::size_t>(c * perCall);
     const LoadStatus s = file_.ReadTraces(windowFirst_ + block.First + c * key.Stride * perCall,
-                                          perCall,
-                                          std::span(block.Headers).subspan(at),
+                                          perCall, std::span(block.Headers).subspan(at),
                                           std::span(block.Samples).subspan(at * n));
     ++readCalls_;
     if (s != LoadStatus::Loaded) {

@@ -785,8 +785,7 @@ TGatherForm::TracesCsvOutcome TGatherForm::TracesInViewCsv(std::string& csv, Loa
     least = std::min(least, Gather1->ShiftOf(t));
     most = std::max(most, Gather1->ShiftOf(t));
   }
-  const double lo =
-      std::max(0.0, std::ceil((view.Y.Min + least - start) / layout.SampleInterval));
+  const double lo = std::max(0.0, std::ceil((view.Y.Min + least - start) / layout.SampleInterval));
   const double hi = std::min(layout.SampleCount - 1.0,
                              std::floor((view.Y.Max + most - start) / layout.SampleInterval));
   if (lo <= hi) {

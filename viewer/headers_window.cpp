@@ -54,9 +54,15 @@ constexpr int kTextLines = 40, kTextColumns = 80;
 
 std::string FormatName(int code) {
   switch (code) {
-  case 3: return "2-byte integer";
-  case 0: case 1: case 2: case 4: return "4-byte IEEE float";
-  default: return "not read by the viewer";
+  case 3:
+    return "2-byte integer";
+  case 0:
+  case 1:
+  case 2:
+  case 4:
+    return "4-byte IEEE float";
+  default:
+    return "not read by the viewer";
   }
 }
 
@@ -110,9 +116,12 @@ THeadersForm::THeadersForm() {
   BinaryGrid->OnCellText = [this](std::int64_t row, int column) -> std::string {
     const auto& field = *binaryFields_.at(static_cast<std::size_t>(row));
     switch (column) {
-    case 0: return std::to_string(field.First) + "-" + std::to_string(field.First + field.Width - 1);
-    case 1: return field.Name;
-    case 3: return ViewerReading(field.First);
+    case 0:
+      return std::to_string(field.First) + "-" + std::to_string(field.First + field.Width - 1);
+    case 1:
+      return field.Name;
+    case 3:
+      return ViewerReading(field.First);
     default:
       return header_table::BinaryFieldText(
           field, std::span<const unsigned char, 400>(head_.data() + 3200, 400), kOrder);
@@ -123,8 +132,12 @@ THeadersForm::THeadersForm() {
   TraceGrid->SetName("TraceGrid");
   TraceGrid->SetAlign(alClient);
   TraceGrid->SetHint(kTracesHint);
-  TraceGrid->OnCellText = [this](std::int64_t row, int column) { return GridCellText(row, column); };
-  TraceGrid->OnCellHint = [this](std::int64_t row, int column) { return GridCellHint(row, column); };
+  TraceGrid->OnCellText = [this](std::int64_t row, int column) {
+    return GridCellText(row, column);
+  };
+  TraceGrid->OnCellHint = [this](std::int64_t row, int column) {
+    return GridCellHint(row, column);
+  };
   TraceGrid->OnRowMarked = [this](std::int64_t row) {
     const auto header = rows_.Row(TraceOfRow(row));
     return !header.empty() && header_table::IsDead(header.data(), kOrder);
@@ -257,16 +270,19 @@ void THeadersForm::FillBinary() {
     text += "Sample interval: ";
     header_table::AppendNumber(layout_.SampleInterval, text);
     text += " s\n";
-    text += "Format: " + std::to_string(layout_.FormatCode) + ", " + FormatName(layout_.FormatCode) + "\n";
+    text += "Format: " + std::to_string(layout_.FormatCode) + ", " +
+            FormatName(layout_.FormatCode) + "\n";
     text += "Record length: " + std::to_string(layout_.RecordLength) + " bytes (240 + samples)\n";
     text += "Traces: " + std::to_string(layout_.TraceCount) + "\n";
-    const std::int64_t rest = fileSize_ > segy_standard::FirstTraceOffset
-                                  ? (fileSize_ - segy_standard::FirstTraceOffset) % layout_.RecordLength
-                                  : 0;
-    text += rest == 0 ? "No bytes missing at the end"
-                      : "The last record is cut short: " + std::to_string(layout_.RecordLength - rest) +
-                            " bytes missing at the end (" + std::to_string(rest) +
-                            " bytes of a record not read)";
+    const std::int64_t rest =
+        fileSize_ > segy_standard::FirstTraceOffset
+            ? (fileSize_ - segy_standard::FirstTraceOffset) % layout_.RecordLength
+            : 0;
+    text += rest == 0
+                ? "No bytes missing at the end"
+                : "The last record is cut short: " + std::to_string(layout_.RecordLength - rest) +
+                      " bytes missing at the end (" + std::to_string(rest) +
+                      " bytes of a record not read)";
   }
   Summary->SetText(text);
 }
@@ -304,7 +320,8 @@ std::string THeadersForm::GridCellText(std::int64_t row, int column) {
            (!header.empty() && header_table::IsDead(header.data(), kOrder) ? " dead" : "");
   if (header.empty() || column < 1 || column > static_cast<int>(columns_.size()))
     return {};
-  return header_table::CellText(columns_[static_cast<std::size_t>(column - 1)], header.data(), kOrder);
+  return header_table::CellText(columns_[static_cast<std::size_t>(column - 1)], header.data(),
+                                kOrder);
 }
 
 std::string THeadersForm::GridCellHint(std::int64_t row, int column) {

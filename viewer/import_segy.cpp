@@ -56,13 +56,13 @@ void ImportSegy() {
 }
 
 std::string ReplaceCopiesText(int count, const std::string& folder) {
-  return std::to_string(count) + (count == 1 ? " copy exists" : " copies exist") + " in " +
-         folder + " already. Replace them?";
+  return std::to_string(count) + (count == 1 ? " copy exists" : " copies exist") + " in " + folder +
+         " already. Replace them?";
 }
 
 std::string FolderImportText(int converted, int chosen, const std::string& folder) {
-  return std::to_string(converted) + " of " + std::to_string(chosen) +
-         " files converted into " + folder + ":";
+  return std::to_string(converted) + " of " + std::to_string(chosen) + " files converted into " +
+         folder + ":";
 }
 
 namespace {
@@ -83,8 +83,8 @@ Converted ConvertOne(const std::string& input, const std::string& output, TProgr
     const segyconv::Seg2ConvertOutcome outcome = segyconv::ConvertSeg2File(input, output, options);
     result.Cancelled = !progress.Step(to);
     result.Done = outcome.Status == segyconv::ConvertStatus::Converted;
-    result.Message = result.Done ? Joined(segyconv::Seg2Warnings(input, outcome.Summary))
-                                 : outcome.Message;
+    result.Message =
+        result.Done ? Joined(segyconv::Seg2Warnings(input, outcome.Summary)) : outcome.Message;
     return result;
   }
   segyconv::ConvertOptions options;

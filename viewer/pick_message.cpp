@@ -14,7 +14,7 @@ void ShowPickEditFailure(const PickEditResult& result) {
   switch (result.Outcome) {
   case PickEditOutcome::Changed:
   case PickEditOutcome::Unchanged:
-  case PickEditOutcome::DeadTrace: // the window's status says so; no box for a missed click
+  case PickEditOutcome::DeadTrace:  // the window's status says so; no box for a missed click
   case PickEditOutcome::ShotsFound: // the window shows the shot
     return;
   case PickEditOutcome::ReadFailed:

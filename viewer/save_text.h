@@ -19,8 +19,7 @@ inline constexpr const char* WriteFailedText = "The file could not be written: "
                                               const files::WriteOutcome& outcome);
 
 // True when the file was written; false on Cancel or on a failure (already shown).
-bool SaveAs(const std::string& suggestedName,
-            const std::function<std::string()>& makeText);
+bool SaveAs(const std::string& suggestedName, const std::function<std::string()>& makeText);
 // The same for a text whose making can fail: makeText fills text and returns true, or has
 // told why not and returns false, and nothing is written.
 bool SaveAs(const std::string& suggestedName,

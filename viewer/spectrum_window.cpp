@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "segy/loaded_trace.h"
-#include "viewer/csv_export.h"
-#include "viewer/save_text.h"
 #include "spectrum/trace_spectrum.h"
+#include "viewer/csv_export.h"
 #include "viewer/load_message.h"
+#include "viewer/save_text.h"
 
 TForm2* Form2 = nullptr;
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "segy/loaded_trace.h"
+#include "segy/sample_time.h"
 #include "viewer/csv_export.h"
 #include "viewer/save_text.h"
-#include "segy/sample_time.h"
 
 TForm1* Form1 = nullptr;
 

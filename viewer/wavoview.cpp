@@ -231,11 +231,20 @@ void TWavoview::CopyToSpectrumWindow() {
 void TWavoview::Edit1KeyDown(unsigned short& key) {
   int step = 0;
   switch (key) {
-  case VK_UP: step = 1; break;
-  case VK_DOWN: step = -1; break;
-  case VK_PRIOR: step = 10; break;
-  case VK_NEXT: step = -10; break;
-  default: return;
+  case VK_UP:
+    step = 1;
+    break;
+  case VK_DOWN:
+    step = -1;
+    break;
+  case VK_PRIOR:
+    step = 10;
+    break;
+  case VK_NEXT:
+    step = -10;
+    break;
+  default:
+    return;
   }
   key = 0;
   const std::string text = std::to_string(SteppedTraceNumber(Edit1->Text(), step));

@@ -16,9 +16,9 @@
 namespace converter {
 namespace {
 
+using files::testing::ScratchFolder;
 using testing::ProgramRun;
 using testing::RunIn;
-using files::testing::ScratchFolder;
 
 const std::string Veltab = VELTAB_PATH;
 const std::string VeltabLegacy = VELTAB_LEGACY_PATH;

@@ -46,8 +46,8 @@ TEST(WriteFileWhole, WritesTheBytesExactlyAndLeavesOnlyTheName) {
       EXPECT_EQ(folder.Read("a.csv"), "1,2\n");
       // Over a longer file: nothing of it may stay.
       folder.Write("b.csv", std::string(1000, 'x'));
-      const WriteOutcome over = WriteFileWhole(folder / "b.csv", std::string(3, '\0'), mode,
-                                               With(kind));
+      const WriteOutcome over =
+          WriteFileWhole(folder / "b.csv", std::string(3, '\0'), mode, With(kind));
       if (mode == ExistingName::Replace) {
         EXPECT_EQ(over.Status, WriteStatus::Written) << over.Error;
         EXPECT_EQ(folder.Read("b.csv"), std::string(3, '\0'));
@@ -75,15 +75,23 @@ TEST(WriteFileWhole, RefusesANameThatIsNoRegularFileOrIsProtected) {
     WriteStatus status;
     int error;
   };
-  const auto folderNamed = [](const ScratchFolder& f) { std::filesystem::create_directory(f / "out"); };
-  const auto fifo = [](const ScratchFolder& f) { ASSERT_EQ(::mkfifo((f / "out").c_str(), 0644), 0); };
-  const auto device = [](const ScratchFolder& f) { std::filesystem::create_symlink("/dev/null", f / "out"); };
+  const auto folderNamed = [](const ScratchFolder& f) {
+    std::filesystem::create_directory(f / "out");
+  };
+  const auto fifo = [](const ScratchFolder& f) {
+    ASSERT_EQ(::mkfifo((f / "out").c_str(), 0644), 0);
+  };
+  const auto device = [](const ScratchFolder& f) {
+    std::filesystem::create_symlink("/dev/null", f / "out");
+  };
   const auto readOnly = [](const ScratchFolder& f) {
     f.Write("out", "old");
     std::filesystem::permissions(f / "out", std::filesystem::perms::owner_read |
                                                 std::filesystem::perms::group_read);
   };
-  const auto dangling = [](const ScratchFolder& f) { std::filesystem::create_symlink("nowhere", f / "out"); };
+  const auto dangling = [](const ScratchFolder& f) {
+    std::filesystem::create_symlink("nowhere", f / "out");
+  };
   const Case cases[] = {
       {"folder", folderNamed, ExistingName::Replace, WriteStatus::NotRegularFile, EISDIR},
       {"folder", folderNamed, ExistingName::Refuse, WriteStatus::NameExists, EEXIST},
@@ -174,13 +182,17 @@ TEST(WriteFileWhole, SyncsTheDataBeforeAndTheFolderAfterTheNameChanges) {
     std::vector<FileCall> calls;
   };
   const Case cases[] = {
-      {TemporaryKind::UnnamedWhereAvailable, ExistingName::Replace,
+      {TemporaryKind::UnnamedWhereAvailable,
+       ExistingName::Replace,
        {OpenFolder, CreateTemporary, Write, Truncate, SyncData, Link, Rename, SyncFolder}},
-      {TemporaryKind::UnnamedWhereAvailable, ExistingName::Refuse,
+      {TemporaryKind::UnnamedWhereAvailable,
+       ExistingName::Refuse,
        {OpenFolder, CreateTemporary, Write, Truncate, SyncData, Link, SyncFolder}},
-      {TemporaryKind::Named, ExistingName::Replace,
+      {TemporaryKind::Named,
+       ExistingName::Replace,
        {OpenFolder, CreateTemporary, Write, Truncate, SyncData, Rename, SyncFolder}},
-      {TemporaryKind::Named, ExistingName::Refuse,
+      {TemporaryKind::Named,
+       ExistingName::Refuse,
        {OpenFolder, CreateTemporary, Write, Truncate, SyncData, Link, Unlink, SyncFolder}},
   };
   for (const Case& c : cases) {
@@ -215,7 +227,8 @@ TEST(WriteFileWhole, AFailedCallLeavesTheOldFileAndNoTemporary) {
           folder.Write("out", "old");
         else
           std::filesystem::remove(folder / "out");
-        const ScopedCallHook hook([failing = call](FileCall made) { return made == failing ? EIO : 0; });
+        const ScopedCallHook hook(
+            [failing = call](FileCall made) { return made == failing ? EIO : 0; });
         const WriteOutcome outcome = WriteFileWhole(folder / "out", "new", mode, With(kind));
         EXPECT_EQ(outcome.Status, status);
         EXPECT_EQ(outcome.Error, EIO);
@@ -231,7 +244,8 @@ TEST(WriteFileWhole, AFailedFolderSyncIsReportedWithTheFileInPlace) {
     for (const ExistingName mode : Modes) {
       SCOPED_TRACE(Describe(kind, mode));
       ScratchFolder folder;
-      const ScopedCallHook hook([](FileCall call) { return call == FileCall::SyncFolder ? EIO : 0; });
+      const ScopedCallHook hook(
+          [](FileCall call) { return call == FileCall::SyncFolder ? EIO : 0; });
       const WriteOutcome outcome = WriteFileWhole(folder / "out", "new", mode, With(kind));
       EXPECT_EQ(outcome.Status, WriteStatus::FolderSyncFailed);
       EXPECT_EQ(outcome.Error, EIO);
@@ -249,8 +263,8 @@ TEST(WriteFileWhole, ANameUpToTheLimitIsWrittenAndALongerOneRefusedFirst) {
   for (const TemporaryKind kind : Kinds) {
     SCOPED_TRACE(Describe(kind, ExistingName::Replace));
     folder.Write(longest, "old");
-    const WriteOutcome outcome = WriteFileWhole(folder / longest, "new", ExistingName::Replace,
-                                                With(kind));
+    const WriteOutcome outcome =
+        WriteFileWhole(folder / longest, "new", ExistingName::Replace, With(kind));
     EXPECT_EQ(outcome.Status, WriteStatus::Written) << std::strerror(outcome.Error);
     EXPECT_EQ(folder.Read(longest), "new");
     EXPECT_EQ(folder.Names(), Names{longest});
@@ -258,7 +272,8 @@ TEST(WriteFileWhole, ANameUpToTheLimitIsWrittenAndALongerOneRefusedFirst) {
   const std::string hidden = HiddenName(longest, 255, 4194304, "AbCdEf");
   EXPECT_LE(hidden.size(), 255u);
   EXPECT_EQ(TemporaryOwner(hidden, longest, 255), 4194304);
-  EXPECT_NE(static_cast<unsigned char>(longest[hidden.size() - 16]) & 0xC0, 0x80) << "cut inside a character";
+  EXPECT_NE(static_cast<unsigned char>(longest[hidden.size() - 16]) & 0xC0, 0x80)
+      << "cut inside a character";
 
   std::vector<FileCall> calls;
   const ScopedCallHook hook([&calls](FileCall call) {

@@ -5,7 +5,9 @@
 namespace model {
 namespace {
 
-ModelPolyline Line(std::vector<double> x, std::vector<double> v) { return {std::move(x), std::move(v)}; }
+ModelPolyline Line(std::vector<double> x, std::vector<double> v) {
+  return {std::move(x), std::move(v)};
+}
 
 // Two layers: a surface at 0, a boundary dipping from 10 m to 20 m over x = 0..100 that rises
 // above the surface nowhere, a flat base at 30 m; layer 1 from 500 m/s at the top to 700 at
@@ -23,27 +25,27 @@ TEST(VelocityAtAPoint, InterpolatesAlongXAndThenInDepth) {
   struct Case {
     double X, Z, Velocity;
   } cases[] = {
-      {0, 0, 500},      // top of layer 1
-      {0, 5, 600},      // halfway down, 500..700
-      {50, 0, 550},     // top velocity interpolated in x
-      {50, 7.5, 625},   // boundary at 15 m: halfway between 550 and 700
-      {-20, 0, 500},    // left of every node: the first node's values
-      {200, 10, 650},   // right of every node: top 600, boundary at 20 m, bottom 700
-      {0, 10, 2000},    // on boundary 2: the layer below
-      {100, 30, 2000},  // the base belongs to the last layer
+      {0, 0, 500},     // top of layer 1
+      {0, 5, 600},     // halfway down, 500..700
+      {50, 0, 550},    // top velocity interpolated in x
+      {50, 7.5, 625},  // boundary at 15 m: halfway between 550 and 700
+      {-20, 0, 500},   // left of every node: the first node's values
+      {200, 10, 650},  // right of every node: top 600, boundary at 20 m, bottom 700
+      {0, 10, 2000},   // on boundary 2: the layer below
+      {100, 30, 2000}, // the base belongs to the last layer
   };
   for (const Case& c : cases) {
     const auto v = VelocityAt(m, c.X, c.Z);
     ASSERT_TRUE(v.has_value()) << c.X << "," << c.Z;
     EXPECT_DOUBLE_EQ(*v, c.Velocity) << c.X << "," << c.Z;
   }
-  EXPECT_FALSE(VelocityAt(m, 50, -0.1));  // above the surface
-  EXPECT_FALSE(VelocityAt(m, 50, 30.1));  // below the base
+  EXPECT_FALSE(VelocityAt(m, 50, -0.1)); // above the surface
+  EXPECT_FALSE(VelocityAt(m, 50, 30.1)); // below the base
 }
 
 TEST(VelocityAtAPoint, CrossingBoundariesPinchTheLayerBetween) {
   LayeredModel m = TwoLayers();
-  m.Boundaries[1] = Line({0, 100}, {-10, 20});  // above the surface left of x = 33.3
+  m.Boundaries[1] = Line({0, 100}, {-10, 20}); // above the surface left of x = 33.3
   EXPECT_DOUBLE_EQ(BoundaryDepthAt(m, 1, 0), 0.0);
   EXPECT_EQ(LayerAt(m, 0, 0), 1u);
   EXPECT_DOUBLE_EQ(*VelocityAt(m, 0, 5), 2000.0);
@@ -59,14 +61,15 @@ TEST(VelocityAtAPoint, NodesSharingAnXMakeAStep) {
 
 TEST(MakeLayeredModel, ScalesKilometresAndContinuesEmptyVelocityBlocks) {
   ModelBlocks blocks;
-  blocks.Boundaries = {Line({0, 0.1}, {0, 0}), Line({0, 0.1}, {0.01, 0.01}), Line({0, 0.1}, {0.02, 0.02})};
+  blocks.Boundaries = {Line({0, 0.1}, {0, 0}), Line({0, 0.1}, {0.01, 0.01}),
+                       Line({0, 0.1}, {0.02, 0.02})};
   blocks.Tops = {Line({0, 0.1}, {0.5, 0.5}), Line({}, {})};
   blocks.Bottoms = {Line({}, {}), Line({0.1}, {2.5})};
   LayeredModel m;
   ASSERT_EQ(MakeLayeredModel(blocks, ModelUnits::Kilometres, m).Status, ModelShapeStatus::Sound);
   EXPECT_DOUBLE_EQ(BoundaryDepthAt(m, 2, 100), 20.0);
-  EXPECT_DOUBLE_EQ(*VelocityAt(m, 50, 9.9), 500.0);   // bottom continues the top
-  EXPECT_DOUBLE_EQ(*VelocityAt(m, 50, 10), 500.0);    // top of layer 2 continues layer 1
+  EXPECT_DOUBLE_EQ(*VelocityAt(m, 50, 9.9), 500.0); // bottom continues the top
+  EXPECT_DOUBLE_EQ(*VelocityAt(m, 50, 10), 500.0);  // top of layer 2 continues layer 1
   EXPECT_DOUBLE_EQ(*VelocityAt(m, 50, 15), 1500.0);
 }
 
@@ -87,10 +90,17 @@ TEST(MakeLayeredModel, RefusesWhatNoVelocityCanBeTakenFromAndLeavesTheModel) {
       {blocks([](ModelBlocks& b) { b.Tops[0] = Line({}, {}); }), ModelShapeStatus::FirstTopMissing,
        "the top velocity of layer 1 has no node"},
       {blocks([](ModelBlocks& b) { b.Bottoms[0].Value[1] = -800; }),
-       ModelShapeStatus::VelocityNotPositive, "the bottom velocity of layer 1, node 2: the velocity -800 is not positive"},
-      {blocks([](ModelBlocks& b) { b.Boundaries[1].X = {60, 50}; }), ModelShapeStatus::XDecreasing,
-       "boundary 2, node 2: x = 50 lies left of node 1"},
-      {blocks([](ModelBlocks& b) { b.Tops.clear(); b.Bottoms.clear(); b.Boundaries.pop_back(); }),
+       ModelShapeStatus::VelocityNotPositive,
+       "the bottom velocity of layer 1, node 2: the velocity -800 is not positive"},
+      {blocks([](ModelBlocks& b) {
+         b.Boundaries[1].X = {60, 50};
+       }),
+       ModelShapeStatus::XDecreasing, "boundary 2, node 2: x = 50 lies left of node 1"},
+      {blocks([](ModelBlocks& b) {
+         b.Tops.clear();
+         b.Bottoms.clear();
+         b.Boundaries.pop_back();
+       }),
        ModelShapeStatus::NoLayer, "no layer"},
   };
   for (const Case& c : cases) {
@@ -104,5 +114,5 @@ TEST(MakeLayeredModel, RefusesWhatNoVelocityCanBeTakenFromAndLeavesTheModel) {
   }
 }
 
-}  // namespace
-}  // namespace model
+} // namespace
+} // namespace model

@@ -94,5 +94,5 @@ TEST(ModelFile, AFileIsReadAsItsBytesAre) {
   EXPECT_NE(ModelRefusalText(folderRead).find("it is a directory"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace model
+} // namespace
+} // namespace model

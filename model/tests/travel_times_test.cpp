@@ -10,14 +10,18 @@
 namespace model {
 namespace {
 
-ModelPolyline Flat(double value) { return {{0, 240}, {value, value}}; }
+ModelPolyline Flat(double value) {
+  return {{0, 240}, {value, value}};
+}
 
 // Flat layers over x = 0..240 with constant velocities; depths of boundaries 2.. as given.
 LayeredModel FlatLayers(std::vector<double> depths, std::vector<double> velocities) {
   LayeredModel m;
   m.Boundaries.push_back(Flat(0));
-  for (double d : depths) m.Boundaries.push_back(Flat(d));
-  for (double v : velocities) m.Layers.push_back({Flat(v), Flat(v)});
+  for (double d : depths)
+    m.Boundaries.push_back(Flat(d));
+  for (double v : velocities)
+    m.Layers.push_back({Flat(v), Flat(v)});
   return m;
 }
 
@@ -40,15 +44,17 @@ std::vector<ClosedForm> ClosedForms() {
   std::vector<ClosedForm> forms;
   {
     const double v1 = 500, v2 = 2000, h = 10;
-    forms.push_back({"flat two layers", FlatLayers({h, 50}, {v1, v2}), {0, 120, 240},
-                     [=](double s, double r) {
-                       const double x = std::fabs(r - s);
-                       return std::min(x / v1, x / v2 + Delay({h}, {v1}, v2));
-                     }});
+    forms.push_back(
+        {"flat two layers", FlatLayers({h, 50}, {v1, v2}), {0, 120, 240}, [=](double s, double r) {
+           const double x = std::fabs(r - s);
+           return std::min(x / v1, x / v2 + Delay({h}, {v1}, v2));
+         }});
   }
   {
     const double v1 = 400, v2 = 1200, v3 = 3000, h1 = 8, h2 = 12;
-    forms.push_back({"flat three layers", FlatLayers({h1, h1 + h2, 50}, {v1, v2, v3}), {0, 240},
+    forms.push_back({"flat three layers",
+                     FlatLayers({h1, h1 + h2, 50}, {v1, v2, v3}),
+                     {0, 240},
                      [=](double s, double r) {
                        const double x = std::fabs(r - s);
                        return std::min({x / v1, x / v2 + Delay({h1}, {v1}, v2),
@@ -105,7 +111,8 @@ LayeredModel Drifting(LayeredModel m) {
 
 TEST(FirstArrivalTimes, MatchClosedFormsWithinATenthOfAPercentOr50Microseconds) {
   std::vector<double> receivers;
-  for (double x = 0; x <= 240; x += 2.5) receivers.push_back(x);
+  for (double x = 0; x <= 240; x += 2.5)
+    receivers.push_back(x);
   std::vector<ClosedForm> forms = ClosedForms();
   for (const ClosedForm& form : ClosedForms())
     forms.push_back({form.Name + ", drifting", Drifting(form.Model), form.Sources, form.Time});
@@ -191,5 +198,5 @@ TEST(FirstArrivalTimes, RefusesWhatHasNoTimesAndLeavesTheTable) {
   }
 }
 
-}  // namespace
-}  // namespace model
+} // namespace
+} // namespace model

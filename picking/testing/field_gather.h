@@ -39,32 +39,31 @@ struct FieldSpec {
   double Interval = 0.00025; // s
   double Length = 1.0;       // s, the record
   std::vector<Layer> Layers = {{400, 5}, {2500, 0}};
-  double Frequency = 70.0;   // Hz, of the first arrival
+  double Frequency = 70.0; // Hz, of the first arrival
   WaveletShape Shape = WaveletShape::Emergent;
   // The first arrival's peak over the background noise RMS at the trace a third of the way
   // along the spread from the source; nearer traces stand higher, farther ones lower.
   double Snr = 10.0;
-  double HeadWaveFade = 1.0;   // > 1 makes far head waves weaker still
-  double HumFrequency = 50.0;  // Hz, 0: none
-  double HumShare = 0.5;       // RMS of the hum over the background's
-  double WindShare = 0.5;      // of the background noise power, slow (1-6 Hz)
+  double HeadWaveFade = 1.0;  // > 1 makes far head waves weaker still
+  double HumFrequency = 50.0; // Hz, 0: none
+  double HumShare = 0.5;      // RMS of the hum over the background's
+  double WindShare = 0.5;     // of the background noise power, slow (1-6 Hz)
   std::size_t TrafficBursts = 2;
   std::size_t Spikes = 4;
   std::size_t ReversedTraces = 2;
   std::size_t DeadTraces = 1;
-  bool ClipNearTraces = true;  // the recorder's full scale, exceeded near the source
+  bool ClipNearTraces = true; // the recorder's full scale, exceeded near the source
   std::uint64_t Seed = 1;
 };
 
 struct FieldGather {
-  GatherData Data;               // with Offset filled
+  GatherData Data; // with Offset filled
   std::vector<double> ReceiverX;
-  std::vector<double> Onset;     // s, exact
-  std::vector<double> Break;     // s, the first visible break (Onset where none)
+  std::vector<double> Onset; // s, exact
+  std::vector<double> Break; // s, the first visible break (Onset where none)
   std::vector<bool> Visible;
   std::vector<bool> Clipped;
 };
-
 
 inline FieldGather MakeFieldGather(const FieldSpec& spec) {
   FieldGather g;
@@ -101,7 +100,8 @@ inline FieldGather MakeFieldGather(const FieldSpec& spec) {
 
   std::vector<std::size_t> reversed, dead;
   for (std::size_t k = 0; k < spec.ReversedTraces; ++k)
-    reversed.push_back(static_cast<std::size_t>(rng.Uniform() * static_cast<double>(spec.Channels)));
+    reversed.push_back(
+        static_cast<std::size_t>(rng.Uniform() * static_cast<double>(spec.Channels)));
   for (std::size_t k = 0; k < spec.DeadTraces; ++k)
     dead.push_back(static_cast<std::size_t>(rng.Uniform() * static_cast<double>(spec.Channels)));
   // Traffic: bursts of 10-30 Hz over a run of traces.
@@ -112,9 +112,10 @@ inline FieldGather MakeFieldGather(const FieldSpec& spec) {
   std::vector<Burst> bursts;
   for (std::size_t k = 0; k < spec.TrafficBursts; ++k) {
     const auto first = static_cast<std::size_t>(rng.Uniform() * static_cast<double>(spec.Channels));
-    bursts.push_back({first, std::min(spec.Channels, first + 4 + static_cast<std::size_t>(8 * rng.Uniform())),
-                      rng.Uniform() * spec.Length * 0.8, 0.1 + 0.2 * rng.Uniform(),
-                      10.0 + 20.0 * rng.Uniform(), (2.0 + 3.0 * rng.Uniform()) * noiseRms});
+    bursts.push_back(
+        {first, std::min(spec.Channels, first + 4 + static_cast<std::size_t>(8 * rng.Uniform())),
+         rng.Uniform() * spec.Length * 0.8, 0.1 + 0.2 * rng.Uniform(), 10.0 + 20.0 * rng.Uniform(),
+         (2.0 + 3.0 * rng.Uniform()) * noiseRms});
   }
 
   g.ReceiverX.resize(spec.Channels);
@@ -163,7 +164,8 @@ inline FieldGather MakeFieldGather(const FieldSpec& spec) {
     // What the ground does, without noise, before the coupling.
     const auto clean = [&](double time) {
       double s = a1 * Wavelet(time - onset, f, spec.Shape);
-      if (headFirst) s += ad * Wavelet(time - direct, 0.8 * f, spec.Shape);
+      if (headFirst)
+        s += ad * Wavelet(time - direct, 0.8 * f, spec.Shape);
       s += 0.8 * ad * Wavelet(time - reflection, 0.9 * f, spec.Shape);
       s += 2.5 * ad * Wavelet(time - groundRoll, 0.3 * f, spec.Shape);
       s += 0.4 * ad * Wavelet(time - airWave, 2.0 * f, WaveletShape::Sharp);
@@ -178,9 +180,11 @@ inline FieldGather MakeFieldGather(const FieldSpec& spec) {
     {
       const double band = BreakBand * white, step = 0.05 / f, lobe = 0.5 / f;
       for (double a = onset; a < onset + lobe; a += step) {
-        if (clean(a + step) < band) continue;
+        if (clean(a + step) < band)
+          continue;
         double b = a + step;
-        for (int k = 0; k < 40; ++k) (clean(0.5 * (a + b)) < band ? a : b) = 0.5 * (a + b);
+        for (int k = 0; k < 40; ++k)
+          (clean(0.5 * (a + b)) < band ? a : b) = 0.5 * (a + b);
         g.Break[t] = b;
         g.Visible[t] = true;
         break;
@@ -195,25 +199,32 @@ inline FieldGather MakeFieldGather(const FieldSpec& spec) {
         lf += share[k] * std::sin(2.0 * std::numbers::pi * freq[k] * time + phase[k]);
       s += white * rng.Normal() + wind * lf * std::sqrt(2.0 / shares);
       for (const Burst& b : bursts) {
-        if (t < b.First || t >= b.Last || time < b.Start || time > b.Start + b.Duration) continue;
+        if (t < b.First || t >= b.Last || time < b.Start || time > b.Start + b.Duration)
+          continue;
         const double u = (time - b.Start) / b.Duration;
-        s += b.Amplitude * std::sin(std::numbers::pi * u) * std::sin(2.0 * std::numbers::pi * b.Frequency * time);
+        s += b.Amplitude * std::sin(std::numbers::pi * u) *
+             std::sin(2.0 * std::numbers::pi * b.Frequency * time);
       }
       trace[i] = s * coupling;
     }
     // What the recorder adds itself: hum on the cable, and the full scale of its converter.
     if (spec.HumFrequency > 0.0)
       for (std::size_t i = 0; i < n; ++i)
-        trace[i] += spec.HumShare * noiseRms * std::numbers::sqrt2 *
-                    std::sin(2.0 * std::numbers::pi * spec.HumFrequency * static_cast<double>(i) * dt + humPhase);
+        trace[i] +=
+            spec.HumShare * noiseRms * std::numbers::sqrt2 *
+            std::sin(2.0 * std::numbers::pi * spec.HumFrequency * static_cast<double>(i) * dt +
+                     humPhase);
     if (spec.ClipNearTraces)
       for (double& v : trace) {
-        if (std::fabs(v) > fullScale) g.Clipped[t] = true;
+        if (std::fabs(v) > fullScale)
+          g.Clipped[t] = true;
         v = std::clamp(v, -fullScale, fullScale);
       }
     if (isReversed)
-      for (double& v : trace) v = -v;
-    for (std::size_t i = 0; i < n; ++i) d.Samples[t * n + i] = static_cast<float>(trace[i]);
+      for (double& v : trace)
+        v = -v;
+    for (std::size_t i = 0; i < n; ++i)
+      d.Samples[t * n + i] = static_cast<float>(trace[i]);
   }
   // Spikes: single samples far above everything around them, anywhere.
   for (std::size_t k = 0; k < spec.Spikes; ++k) {
@@ -228,4 +239,4 @@ inline FieldGather MakeFieldGather(const FieldSpec& spec) {
   return g;
 }
 
-}  // namespace picking::testing
+} // namespace picking::testing

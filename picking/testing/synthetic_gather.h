@@ -23,7 +23,7 @@ namespace picking::testing {
 class NoiseSource {
 public:
   explicit NoiseSource(std::uint64_t seed) : state_(seed) {}
-  double Uniform() {  // (0, 1)
+  double Uniform() { // (0, 1)
     state_ += 0x9E3779B97F4A7C15ull;
     std::uint64_t z = state_;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -50,8 +50,8 @@ private:
 };
 
 struct Layer {
-  double Velocity;   // m/s
-  double Thickness;  // m (the last layer's is ignored: the half-space)
+  double Velocity;  // m/s
+  double Thickness; // m (the last layer's is ignored: the half-space)
 };
 
 enum class SourceAt { Start, Middle, End };
@@ -64,30 +64,31 @@ struct GatherSpec {
   std::string Name;
   std::vector<Layer> Layers;
   std::size_t Traces = 48;
-  double Spacing = 2.0;             // m between receivers
+  double Spacing = 2.0; // m between receivers
   SourceAt Source = SourceAt::Start;
   std::size_t Samples = 1000;
-  double Interval = 0.00025;        // s
-  double Delay = -0.01;             // first sample time, s (a pre-trigger)
-  bool DelaysDiffer = false;        // every trace its own first sample time
-  double Frequency = 160.0;         // Hz, the wavelet's
+  double Interval = 0.00025; // s
+  double Delay = -0.01;      // first sample time, s (a pre-trigger)
+  bool DelaysDiffer = false; // every trace its own first sample time
+  double Frequency = 160.0;  // Hz, the wavelet's
   WaveletShape Shape = WaveletShape::Sharp;
   double Snr = 10.0;
-  double LowFrequencyShare = 0.3;   // of the noise power
+  double LowFrequencyShare = 0.3; // of the noise power
   std::vector<std::size_t> DeadTraces;
-  std::vector<std::size_t> NoiseTraces;  // live traces holding only noise
+  std::vector<std::size_t> NoiseTraces; // live traces holding only noise
   std::uint64_t Seed = 1;
 };
 
 struct SyntheticGather {
   GatherData Data;
-  std::vector<double> Onset;    // s, the true first-arrival time of every trace
-  std::vector<bool> NoiseOnly;  // traces without an arrival
+  std::vector<double> Onset;   // s, the true first-arrival time of every trace
+  std::vector<bool> NoiseOnly; // traces without an arrival
 };
 
 // Causal: zero before the onset, rising from zero, peak near a quarter period.
 inline double Wavelet(double tau, double f, WaveletShape shape = WaveletShape::Sharp) {
-  if (tau <= 0.0) return 0.0;
+  if (tau <= 0.0)
+    return 0.0;
   const double s = std::sin(2.0 * std::numbers::pi * f * tau);
   return shape == WaveletShape::Sharp ? s * std::exp(-2.5 * f * tau)
                                       : s * f * tau * std::exp(-3.0 * f * tau);
@@ -109,12 +110,14 @@ inline double FirstArrivalTime(const std::vector<Layer>& layers, double offset) 
     double intercept = 0.0;
     bool fasterBelow = true;
     for (std::size_t i = 0; i < n; ++i) {
-      if (layers[i].Velocity >= vn) fasterBelow = false;
+      if (layers[i].Velocity >= vn)
+        fasterBelow = false;
       const double s = layers[i].Velocity / vn;
-      intercept += 2.0 * layers[i].Thickness * std::sqrt(std::max(0.0, 1.0 - s * s)) /
-                   layers[i].Velocity;
+      intercept +=
+          2.0 * layers[i].Thickness * std::sqrt(std::max(0.0, 1.0 - s * s)) / layers[i].Velocity;
     }
-    if (fasterBelow) best = std::min(best, x / vn + intercept);
+    if (fasterBelow)
+      best = std::min(best, x / vn + intercept);
   }
   return best;
 }
@@ -144,7 +147,8 @@ inline SyntheticGather MakeGather(const GatherSpec& spec) {
   const double lowShare = spec.LowFrequencyShare;
   std::vector<double> trace(spec.Samples);
   for (std::size_t t = 0; t < spec.Traces; ++t) {
-    if (spec.DelaysDiffer) d.FirstSampleTime[t] = spec.Delay - 0.002 * static_cast<double>(t % 5);
+    if (spec.DelaysDiffer)
+      d.FirstSampleTime[t] = spec.Delay - 0.002 * static_cast<double>(t % 5);
     const double x = static_cast<double>(t) * spec.Spacing - sourceX;
     const double r = std::fabs(x);
     const double onset = FirstArrivalTime(spec.Layers, x);
@@ -180,12 +184,12 @@ inline SyntheticGather MakeGather(const GatherSpec& spec) {
       for (int k = 0; k < 3; ++k)
         lf += std::sin(2.0 * std::numbers::pi * freq[k] * time + phase[k]);
       lf *= low * std::sqrt(2.0 / 3.0);
-      d.Samples[t * spec.Samples + i] =
-          static_cast<float>(trace[i] + white * rng.Normal() + lf);
+      d.Samples[t * spec.Samples + i] = static_cast<float>(trace[i] + white * rng.Normal() + lf);
     }
   }
-  for (const std::size_t t : spec.DeadTraces) d.Dead[t] = true;
+  for (const std::size_t t : spec.DeadTraces)
+    d.Dead[t] = true;
   return g;
 }
 
-}  // namespace picking::testing
+} // namespace picking::testing

@@ -10,8 +10,8 @@
 
 #include "picking/pick_files.h"
 #include "picking/shot_file.h"
-#include "picking/tests/shot_file_writer.h"
 #include "picking/testing/synthetic_gather.h"
+#include "picking/tests/shot_file_writer.h"
 
 namespace picking {
 namespace {
@@ -25,13 +25,14 @@ struct ProgramRun {
 
 std::string Quote(const std::string& s) {
   std::string q = "'";
-  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (const char c : s)
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
 
 // stdoutTo: where standard output goes (a file of the scratch folder by default).
 ProgramRun RunProgram(const Scratch& scratch, const std::vector<std::string>& arguments,
-               const std::string& stdoutTo = "") {
+                      const std::string& stdoutTo = "") {
   std::string command = "exec " + Quote(FIRST_BREAKS);
   for (const std::string& a : arguments) {
     command += ' ';
@@ -84,7 +85,7 @@ TEST(FirstBreaks, WritesTheLibrarysPicksForEveryFile) {
   const auto gatherA = Shot(testing::SourceAt::Start, 3);
   const auto gatherB = Shot(testing::SourceAt::End, 4);
   testing::WriteBytes(a, testing::ShotFileBytes(gatherA.Data, Coordinates(24)));
-  testing::ShotHeaders offsets;  // offsets only, with elevations
+  testing::ShotHeaders offsets; // offsets only, with elevations
   for (std::int32_t t = 0; t < 24; ++t) {
     offsets.Offset.push_back(-50 + 2 * t);
     offsets.Elevation.push_back(300 + t);
@@ -105,7 +106,8 @@ TEST(FirstBreaks, WritesTheLibrarysPicksForEveryFile) {
   for (std::size_t k = 0; k < 2; ++k) {
     ShotFile file;
     ASSERT_EQ(ReadShotFile(k == 0 ? a : b, file).Status, ShotFileStatus::Read);
-    for (const TraceGeometry& g : shots[k].Geometry) file.Gather.Offset.push_back(g.Offset);
+    for (const TraceGeometry& g : shots[k].Geometry)
+      file.Gather.Offset.push_back(g.Offset);
     EXPECT_EQ(shots[k].File, k == 0 ? a : b);
     EXPECT_EQ(shots[k].Picks, PickGather(file.Gather, PickerSettings{}));
     EXPECT_FALSE(shots[k].Picks[7].Picked) << "dead";
@@ -123,9 +125,11 @@ TEST(FirstBreaks, WritesTheLibrarysPicksForEveryFile) {
   std::vector<double> written, read;
   for (const auto& s : shots)
     for (const Pick& p : s.Picks)
-      if (p.Picked) written.push_back(p.Time);
+      if (p.Picked)
+        written.push_back(p.Time);
   for (const auto& s : sgt)
-    for (const Pick& p : s.Picks) read.push_back(p.Time);
+    for (const Pick& p : s.Picks)
+      read.push_back(p.Time);
   std::sort(written.begin(), written.end());
   std::sort(read.begin(), read.end());
   EXPECT_EQ(read, written);
@@ -143,7 +147,9 @@ TEST(FirstBreaks, WindowAndSpacing) {
       << refused.Err;
 
   ASSERT_EQ(RunProgram(scratch, {"--spacing", "2.5", "--window=0.01:0.03", shot, "-o",
-                          scratch.File("p.csv")}).Status, 0);
+                                 scratch.File("p.csv")})
+                .Status,
+            0);
   std::vector<ShotPicks> shots;
   ASSERT_EQ(ReadPicksCsv(testing::ReadText(scratch.File("p.csv")), shots), PickFileOutcome{});
   ASSERT_EQ(shots.size(), 1u);
@@ -151,7 +157,8 @@ TEST(FirstBreaks, WindowAndSpacing) {
   std::size_t picked = 0;
   for (std::size_t t = 0; t < shots[0].Picks.size(); ++t) {
     const Pick& p = shots[0].Picks[t];
-    if (!p.Picked) continue;
+    if (!p.Picked)
+      continue;
     ++picked;
     EXPECT_GE(p.Time, 0.01);
     EXPECT_LE(p.Time, 0.03);
@@ -195,7 +202,8 @@ TEST(FirstBreaks, RefusesAFileAndWritesNothing) {
   std::filesystem::create_directory(scratch.File("folder.csv"));
   const ProgramRun folder = RunProgram(scratch, {good, "-o", scratch.File("folder.csv")});
   EXPECT_EQ(folder.Status, 1);
-  EXPECT_NE(folder.Err.find(scratch.File("folder.csv") + " is not a regular file"), std::string::npos)
+  EXPECT_NE(folder.Err.find(scratch.File("folder.csv") + " is not a regular file"),
+            std::string::npos)
       << folder.Err;
   std::filesystem::permissions(output, std::filesystem::perms::owner_read);
   const ProgramRun readOnly = RunProgram(scratch, {good, "-o", output});
@@ -205,7 +213,7 @@ TEST(FirstBreaks, RefusesAFileAndWritesNothing) {
   EXPECT_EQ(testing::ReadText(output), "old");
   std::filesystem::remove(scratch.File("folder.csv"));
 
-  const auto names = scratch.Names();  // sorted
+  const auto names = scratch.Names(); // sorted
   EXPECT_EQ(names, (std::vector<std::string>{"empty.sgy", "format.sgy", "good.sgy", "picks.sgt",
                                              "short.sgy"}))
       << "no temporary left";
@@ -214,8 +222,8 @@ TEST(FirstBreaks, RefusesAFileAndWritesNothing) {
 TEST(FirstBreaks, UsageHelpVersionAndAFailingStandardOutput) {
   const Scratch scratch;
   const std::string shot = scratch.File("s.sgy");
-  testing::WriteBytes(shot, testing::ShotFileBytes(Shot(testing::SourceAt::Start, 7).Data,
-                                                   Coordinates(24)));
+  testing::WriteBytes(
+      shot, testing::ShotFileBytes(Shot(testing::SourceAt::Start, 7).Data, Coordinates(24)));
   const std::vector<std::vector<std::string>> usage = {
       {},
       {shot},
@@ -274,15 +282,18 @@ TEST(FirstBreaks, AnOutputThatIsAShotFileIsRefusedUnderAnyName) {
   const Scratch scratch;
   // A SEG-Y file may carry any name, .csv among them.
   const std::string shot = scratch.File("shot.csv");
-  const auto bytes = testing::ShotFileBytes(Shot(testing::SourceAt::Start, 8).Data, Coordinates(24));
+  const auto bytes =
+      testing::ShotFileBytes(Shot(testing::SourceAt::Start, 8).Data, Coordinates(24));
   testing::WriteBytes(shot, bytes);
   std::filesystem::create_symlink(shot, scratch.File("link.sgt"));
   std::filesystem::create_hard_link(shot, scratch.File("hard.csv"));
   const std::string dotted = (std::filesystem::path(scratch.Path()) / "." / "shot.csv").string();
-  for (const std::string& output : {shot, dotted, scratch.File("link.sgt"), scratch.File("hard.csv")}) {
+  for (const std::string& output :
+       {shot, dotted, scratch.File("link.sgt"), scratch.File("hard.csv")}) {
     const ProgramRun run = RunProgram(scratch, {shot, "-o", output});
     EXPECT_EQ(run.Status, 1) << output;
-    EXPECT_EQ(run.Err, "first-breaks: " + output + " is the shot file " + shot + "; nothing written\n");
+    EXPECT_EQ(run.Err,
+              "first-breaks: " + output + " is the shot file " + shot + "; nothing written\n");
     EXPECT_EQ(testing::ReadText(shot), std::string(bytes.begin(), bytes.end()));
   }
   EXPECT_TRUE(std::filesystem::is_symlink(scratch.File("link.sgt")));
@@ -291,15 +302,15 @@ TEST(FirstBreaks, AnOutputThatIsAShotFileIsRefusedUnderAnyName) {
 TEST(FirstBreaks, AFileGivenTwiceIsPickedOnce) {
   const Scratch scratch;
   const std::string shot = scratch.File("s.sgy");
-  testing::WriteBytes(shot, testing::ShotFileBytes(Shot(testing::SourceAt::Start, 9).Data,
-                                                   Coordinates(24)));
+  testing::WriteBytes(
+      shot, testing::ShotFileBytes(Shot(testing::SourceAt::Start, 9).Data, Coordinates(24)));
   const std::string again = (std::filesystem::path(scratch.Path()) / "." / "s.sgy").string();
   const ProgramRun run = RunProgram(scratch, {shot, again, shot, "-o", scratch.File("p.csv")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, "first-breaks: warning: " + again + " is the same file as " + shot +
                          "; picked once\n"
-                         "first-breaks: warning: " + shot + " is the same file as " + shot +
-                         "; picked once\n");
+                         "first-breaks: warning: " +
+                         shot + " is the same file as " + shot + "; picked once\n");
   std::vector<ShotPicks> shots;
   ASSERT_EQ(ReadPicksCsv(testing::ReadText(scratch.File("p.csv")), shots), PickFileOutcome{});
   ASSERT_EQ(shots.size(), 1u);
@@ -320,7 +331,8 @@ TEST(FirstBreaks, PositionsThatTellNothingGiveWayOrAreRefused) {
     oneOffset.SourceX.push_back(115);
     oneOffset.Offset.push_back(30);
   }
-  testing::WriteBytes(scratch.File("degenerate.sgy"), testing::ShotFileBytes(gather.Data, degenerate));
+  testing::WriteBytes(scratch.File("degenerate.sgy"),
+                      testing::ShotFileBytes(gather.Data, degenerate));
   testing::WriteBytes(scratch.File("none.sgy"), testing::ShotFileBytes(gather.Data, noOffsets));
   testing::WriteBytes(scratch.File("one.sgy"), testing::ShotFileBytes(gather.Data, oneOffset));
 
@@ -338,16 +350,20 @@ TEST(FirstBreaks, PositionsThatTellNothingGiveWayOrAreRefused) {
   EXPECT_TRUE(text.starts_with("25 # sensors\n#x y\n11.5 0\n16.5 0\n")) << text;
 
   for (const char* name : {"none.sgy", "one.sgy"}) {
-    const ProgramRun refused = RunProgram(scratch, {scratch.File(name), "-o", scratch.File("q.csv")});
+    const ProgramRun refused =
+        RunProgram(scratch, {scratch.File(name), "-o", scratch.File("q.csv")});
     EXPECT_EQ(refused.Status, 1) << name;
     EXPECT_NE(refused.Err.find(scratch.File(name) + ": has no source or receiver positions"),
               std::string::npos)
         << refused.Err;
-    EXPECT_EQ(RunProgram(scratch, {"--spacing", "2", scratch.File(name), "-o", scratch.File("q.csv")}).Status, 0);
+    EXPECT_EQ(
+        RunProgram(scratch, {"--spacing", "2", scratch.File(name), "-o", scratch.File("q.csv")})
+            .Status,
+        0);
   }
   // Positions past the range of numbers: refused, never written as inf.
-  const ProgramRun huge = RunProgram(scratch, {"--spacing", "1e308", scratch.File("none.sgy"), "-o",
-                                               scratch.File("huge.csv")});
+  const ProgramRun huge = RunProgram(
+      scratch, {"--spacing", "1e308", scratch.File("none.sgy"), "-o", scratch.File("huge.csv")});
   EXPECT_EQ(huge.Status, 1);
   EXPECT_NE(huge.Err.find(scratch.File("none.sgy") + ": has positions beyond the range of numbers"),
             std::string::npos)
@@ -357,8 +373,9 @@ TEST(FirstBreaks, PositionsThatTellNothingGiveWayOrAreRefused) {
 
 TEST(FirstBreaks, ElevationsOfAnEndOnShotGoToTheSgtWithTheSources) {
   const Scratch scratch;
-  testing::ShotHeaders h = Coordinates(24);  // the source off the spread
-  for (std::int32_t t = 0; t < 24; ++t) h.Elevation.push_back(300 + t);
+  testing::ShotHeaders h = Coordinates(24); // the source off the spread
+  for (std::int32_t t = 0; t < 24; ++t)
+    h.Elevation.push_back(300 + t);
   h.SourceElevation = 299;
   testing::WriteBytes(scratch.File("s.sgy"),
                       testing::ShotFileBytes(Shot(testing::SourceAt::Start, 11).Data, h));
@@ -382,13 +399,14 @@ TEST(FirstBreaks, ConditioningAndTheReciprocityOfASurvey) {
   const auto b = Shot(testing::SourceAt::End, 13);
   testing::WriteBytes(scratch.File("a.sgy"), testing::ShotFileBytes(a.Data, forward));
   testing::WriteBytes(scratch.File("b.sgy"), testing::ShotFileBytes(b.Data, reverse));
-  const ProgramRun run = RunProgram(scratch, {"--band", "20:1000", "--agc", "0.1", scratch.File("a.sgy"),
-                                              scratch.File("b.sgy"), "-o", scratch.File("p.csv")});
+  const ProgramRun run =
+      RunProgram(scratch, {"--band", "20:1000", "--agc", "0.1", scratch.File("a.sgy"),
+                           scratch.File("b.sgy"), "-o", scratch.File("p.csv")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Out.find("first-breaks: reciprocity: 1 pair, mean |misfit| "), std::string::npos)
       << run.Out;
-  const ProgramRun nyquist = RunProgram(scratch, {"--band", "0:3000", scratch.File("a.sgy"), "-o",
-                                                  scratch.File("q.csv")});
+  const ProgramRun nyquist =
+      RunProgram(scratch, {"--band", "0:3000", scratch.File("a.sgy"), "-o", scratch.File("q.csv")});
   EXPECT_EQ(nyquist.Status, 1);
   EXPECT_NE(nyquist.Err.find(scratch.File("a.sgy") +
                              ": cannot be filtered by --band: its Nyquist frequency is 2000 Hz"),
@@ -396,5 +414,5 @@ TEST(FirstBreaks, ConditioningAndTheReciprocityOfASurvey) {
       << nyquist.Err;
 }
 
-}  // namespace
-}  // namespace picking
+} // namespace
+} // namespace picking

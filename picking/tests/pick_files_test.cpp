@@ -9,7 +9,9 @@ std::vector<ShotPicks> TwoShots() {
   ShotPicks a;
   a.File = "line 1/shot,01.sgy";
   a.Geometry = {{0, 0, 0}, {0, 2.5, 2.5}, {0, 5, 5}, {0, 7.5, 7.5}};
-  a.Picks = {{true, 0.0, 1.0f}, {true, 0.0031250000000000002, 0.75f}, {false, 0, 0},
+  a.Picks = {{true, 0.0, 1.0f},
+             {true, 0.0031250000000000002, 0.75f},
+             {false, 0, 0},
              {true, 0.1 + 0.2, 0.1f}};
   ShotPicks b;
   b.File = "shot \"02\".sgy";
@@ -30,7 +32,8 @@ TEST(PickFiles, CsvRoundTripKeepsEveryBit) {
 TEST(PickFiles, SgtRoundTripSharesSensors) {
   const auto shots = TwoShots();
   const std::string text = WritePicksSgt(shots);
-  EXPECT_TRUE(text.starts_with("4 # sensors\n#x y\n0 0\n2.5 0\n5 0\n7.5 0\n6 # data\n#s g t\n1 1 0\n"))
+  EXPECT_TRUE(
+      text.starts_with("4 # sensors\n#x y\n0 0\n2.5 0\n5 0\n7.5 0\n6 # data\n#s g t\n1 1 0\n"))
       << text;
   std::vector<ShotPicks> back;
   ASSERT_EQ(ReadPicksSgt(text, back), PickFileOutcome{}) << text;
@@ -43,11 +46,11 @@ TEST(PickFiles, SgtRoundTripSharesSensors) {
 TEST(PickFiles, CsvFromOtherWritersAndItsFaults) {
   // A spreadsheet's save: byte order mark, CR LF, quoted name, a blank line, a missing
   // quality, rows out of order, '+' and exponents.
-  const std::string sheet =
-      "\xEF\xBB\xBF" "file,trace,source_x,receiver_x,offset,time,quality\r\n"
-      "\"a.sgy\",1,+0,2.5E0,2.5,0.0125,\r\n"
-      "\r\n"
-      "\"a.sgy\",0,0,0,0,,\r\n";
+  const std::string sheet = "\xEF\xBB\xBF"
+                            "file,trace,source_x,receiver_x,offset,time,quality\r\n"
+                            "\"a.sgy\",1,+0,2.5E0,2.5,0.0125,\r\n"
+                            "\r\n"
+                            "\"a.sgy\",0,0,0,0,,\r\n";
   std::vector<ShotPicks> shots;
   ASSERT_EQ(ReadPicksCsv(sheet, shots), PickFileOutcome{});
   ASSERT_EQ(shots.size(), 1u);
@@ -86,19 +89,18 @@ TEST(PickFiles, CsvFromOtherWritersAndItsFaults) {
 TEST(PickFiles, SgtFromOtherWritersAndItsFaults) {
   // Another tool's file: counts with comments, the columns in another order with more of
   // them, elevations, comment lines between.
-  const std::string other =
-      "3 # shot/geophone points\n"
-      "#x y z\n"
-      "0.0 0.0 101.5\n"
-      "5.0 0.0 102\n"
-      "10.0 0.0 103\n"
-      "# the data\n"
-      "3 # measurements\n"
-      "#g s t err\n"
-      "2 1 0.010 0.001\n"
-      "3 1 0.018 0.001\n"
-      "\n"
-      "1 3 0.019 0.001\n";
+  const std::string other = "3 # shot/geophone points\n"
+                            "#x y z\n"
+                            "0.0 0.0 101.5\n"
+                            "5.0 0.0 102\n"
+                            "10.0 0.0 103\n"
+                            "# the data\n"
+                            "3 # measurements\n"
+                            "#g s t err\n"
+                            "2 1 0.010 0.001\n"
+                            "3 1 0.018 0.001\n"
+                            "\n"
+                            "1 3 0.019 0.001\n";
   std::vector<ShotPicks> shots;
   ASSERT_EQ(ReadPicksSgt(other, shots), PickFileOutcome{});
   ASSERT_EQ(shots.size(), 2u);
@@ -135,5 +137,5 @@ TEST(PickFiles, SgtFromOtherWritersAndItsFaults) {
   }
 }
 
-}  // namespace
-}  // namespace picking
+} // namespace
+} // namespace picking

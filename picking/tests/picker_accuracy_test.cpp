@@ -21,8 +21,8 @@ using testing::GatherSpec;
 using testing::SourceAt;
 
 struct Figures {
-  double Median = 0.0;     // |error| in samples over live traces with an arrival, unpicked = inf
-  double Within5 = 0.0;    // share of those within 5 samples
+  double Median = 0.0;  // |error| in samples over live traces with an arrival, unpicked = inf
+  double Within5 = 0.0; // share of those within 5 samples
   int DeadPicked = 0;
   int NoisePicked = 0;
 };
@@ -39,15 +39,14 @@ Figures Measure(const testing::SyntheticGather& g, const std::vector<Pick>& pick
       f.NoisePicked += picks[t].Picked;
       continue;
     }
-    errors.push_back(picks[t].Picked
-                         ? std::fabs(picks[t].Time - g.Onset[t]) / g.Data.SampleInterval
-                         : std::numeric_limits<double>::infinity());
+    errors.push_back(picks[t].Picked ? std::fabs(picks[t].Time - g.Onset[t]) / g.Data.SampleInterval
+                                     : std::numeric_limits<double>::infinity());
   }
   std::sort(errors.begin(), errors.end());
   const std::size_t n = errors.size();
   f.Median = n % 2 ? errors[n / 2] : 0.5 * (errors[n / 2 - 1] + errors[n / 2]);
-  f.Within5 = static_cast<double>(std::count_if(errors.begin(), errors.end(),
-                                                [](double e) { return e <= 5.0; })) /
+  f.Within5 = static_cast<double>(
+                  std::count_if(errors.begin(), errors.end(), [](double e) { return e <= 5.0; })) /
               static_cast<double>(n);
   return f;
 }
@@ -133,8 +132,8 @@ std::vector<GatherSpec> Geometries() {
 
 TEST(PickerAccuracy, BeatsTheTextbookPickerAndMeetsTheGoals) {
   const double snrs[] = {30.0, 10.0, 4.0, 3.0};
-  std::printf("%-70s %5s | %8s %8s | %8s %8s | dead noise\n", "gather", "SNR", "median",
-              "<=5", "peer med", "peer<=5");
+  std::printf("%-70s %5s | %8s %8s | %8s %8s | dead noise\n", "gather", "SNR", "median", "<=5",
+              "peer med", "peer<=5");
   std::uint64_t seed = 20;
   for (const GatherSpec& base : Geometries()) {
     for (const double snr : snrs) {
@@ -144,12 +143,12 @@ TEST(PickerAccuracy, BeatsTheTextbookPickerAndMeetsTheGoals) {
       const auto gather = testing::MakeGather(spec);
       const Figures ours = Measure(gather, PickGather(gather.Data, OnsetSettings()));
       testing::TextbookSettings peerSettings;
-      peerSettings.Sta = static_cast<std::size_t>(
-          std::lround(1.0 / (spec.Frequency * spec.Interval)));
+      peerSettings.Sta =
+          static_cast<std::size_t>(std::lround(1.0 / (spec.Frequency * spec.Interval)));
       peerSettings.Lta = 10 * peerSettings.Sta;
       const Figures peer = Measure(gather, testing::TextbookPicks(gather.Data, peerSettings));
-      std::printf("%-70s %5.1f | %8.2f %7.1f%% | %8.2f %7.1f%% | %4d %5d\n", spec.Name.c_str(),
-                  snr, ours.Median, 100.0 * ours.Within5, peer.Median, 100.0 * peer.Within5,
+      std::printf("%-70s %5.1f | %8.2f %7.1f%% | %8.2f %7.1f%% | %4d %5d\n", spec.Name.c_str(), snr,
+                  ours.Median, 100.0 * ours.Within5, peer.Median, 100.0 * peer.Within5,
                   ours.DeadPicked, ours.NoisePicked);
       SCOPED_TRACE(spec.Name + " at SNR " + std::to_string(snr));
       EXPECT_LE(ours.Median, peer.Median);
@@ -166,8 +165,8 @@ TEST(PickerAccuracy, BeatsTheTextbookPickerAndMeetsTheGoals) {
   }
 }
 
-}  // namespace
-}  // namespace picking
+} // namespace
+} // namespace picking
 
 namespace picking {
 namespace {
@@ -180,7 +179,8 @@ TEST(PickerAccuracy, NoiselessAndZeroPaddedTraces) {
   auto g = testing::MakeGather(spec);
   // A trace of zeros is live but holds nothing to pick; nor does one with a NaN, as a damaged
   // file may hold.
-  std::fill_n(g.Data.Samples.begin() + static_cast<std::ptrdiff_t>(9 * spec.Samples), spec.Samples, 0.0f);
+  std::fill_n(g.Data.Samples.begin() + static_cast<std::ptrdiff_t>(9 * spec.Samples), spec.Samples,
+              0.0f);
   g.Data.Samples[12 * spec.Samples + 500] = std::numeric_limits<float>::quiet_NaN();
   const auto picks = PickGather(g.Data, PickerSettings{});
   EXPECT_FALSE(SnapPick(g.Data, 12, g.Onset[12], 0.005).Picked);
@@ -208,11 +208,13 @@ TEST(PickerAccuracy, TimesTheFirstVisibleBreakInEitherPolarity) {
   auto g = testing::MakeGather(spec);
   const std::vector<std::size_t> reversed = {10, 11, 12, 30};
   for (const std::size_t t : reversed)
-    for (std::size_t i = 0; i < spec.Samples; ++i) g.Data.Samples[t * spec.Samples + i] *= -1.0f;
+    for (std::size_t i = 0; i < spec.Samples; ++i)
+      g.Data.Samples[t * spec.Samples + i] *= -1.0f;
   const double peak = testing::WaveletPeak(spec.Frequency, spec.Shape);
   const double band = BreakBand * std::sqrt(1.0 - spec.LowFrequencyShare) / spec.Snr * peak;
   double delay = 0.0;
-  while (testing::Wavelet(delay, spec.Frequency, spec.Shape) < band) delay += 1e-7;
+  while (testing::Wavelet(delay, spec.Frequency, spec.Shape) < band)
+    delay += 1e-7;
   ASSERT_GT(delay, 2.0 * spec.Interval) << "late enough to tell the break from the onset";
 
   PickerSettings onsets;
@@ -223,7 +225,8 @@ TEST(PickerAccuracy, TimesTheFirstVisibleBreakInEitherPolarity) {
   for (std::size_t t = 0; t < spec.Traces; ++t) {
     ASSERT_TRUE(atBreaks[t].Picked && atOnsets[t].Picked) << t;
     const double e = std::fabs(atBreaks[t].Time - (g.Onset[t] + delay)) / spec.Interval;
-    (std::find(reversed.begin(), reversed.end(), t) != reversed.end() ? reversedToBreak : toBreak).push_back(e);
+    (std::find(reversed.begin(), reversed.end(), t) != reversed.end() ? reversedToBreak : toBreak)
+        .push_back(e);
     onsetsToBreak.push_back(std::fabs(atOnsets[t].Time - (g.Onset[t] + delay)) / spec.Interval);
   }
   const auto median = [](std::vector<double> v) {
@@ -246,7 +249,8 @@ TEST(SnapPick, SnapsAClickToTheOnsetNearItAndNothingElse) {
   const double dt = spec.Interval;
   std::size_t near = 0;
   for (std::size_t t = 0; t < spec.Traces; ++t) {
-    if (g.Data.Dead[t] || g.NoiseOnly[t]) continue;
+    if (g.Data.Dead[t] || g.NoiseOnly[t])
+      continue;
     // Clicked a little late, on the rising first lobe, and a little early.
     for (const double by : {4.0, -3.0}) {
       const Pick p = SnapPick(g.Data, t, g.Onset[t] + by * dt, 10.0 * dt);
@@ -265,8 +269,8 @@ TEST(SnapPick, SnapsAClickToTheOnsetNearItAndNothingElse) {
   EXPECT_FALSE(SnapPick(g.Data, 3, std::nan(""), 0.005).Picked);
 }
 
-}  // namespace
-}  // namespace picking
+} // namespace
+} // namespace picking
 
 namespace picking {
 namespace {
@@ -276,9 +280,9 @@ using testing::FieldSpec;
 // Against where a person picks (the first visible break), over the traces of Visible
 // arrivals; the share within 2 ms of the exact onset beside it.
 struct FieldFigures {
-  double Within2ms = 0.0;  // share within 2 ms
-  double Within5 = 0.0;    // share within 5 samples
-  double Unpicked = 0.0;   // share left unpicked
+  double Within2ms = 0.0; // share within 2 ms
+  double Within5 = 0.0;   // share within 5 samples
+  double Unpicked = 0.0;  // share left unpicked
   double OnsetWithin2ms = 0.0;
   int DeadPicked = 0;
 };
@@ -291,7 +295,8 @@ FieldFigures MeasureField(const testing::FieldGather& g, const std::vector<Pick>
       f.DeadPicked += picks[t].Picked;
       continue;
     }
-    if (!g.Visible[t]) continue;
+    if (!g.Visible[t])
+      continue;
     ++n;
     if (!picks[t].Picked) {
       ++unpicked;
@@ -302,7 +307,9 @@ FieldFigures MeasureField(const testing::FieldGather& g, const std::vector<Pick>
     within5 += error <= 5.0 * g.Data.SampleInterval;
     onset2 += std::fabs(picks[t].Time - g.Onset[t]) <= 0.002;
   }
-  const auto share = [n](std::size_t k) { return n ? static_cast<double>(k) / static_cast<double>(n) : 1.0; };
+  const auto share = [n](std::size_t k) {
+    return n ? static_cast<double>(k) / static_cast<double>(n) : 1.0;
+  };
   f.Within2ms = share(within2);
   f.Within5 = share(within5);
   f.Unpicked = share(unpicked);
@@ -441,7 +448,8 @@ TEST(PickerAccuracy, QualityPredictsTheError) {
   const auto collect = [](Errors& e, const GatherData& g, const std::vector<Pick>& picks,
                           const std::vector<double>& onset, const std::vector<bool>& noiseOnly) {
     for (std::size_t t = 0; t < picks.size(); ++t) {
-      if (!picks[t].Picked || g.Dead[t] || (!noiseOnly.empty() && noiseOnly[t])) continue;
+      if (!picks[t].Picked || g.Dead[t] || (!noiseOnly.empty() && noiseOnly[t]))
+        continue;
       (picks[t].Quality > WeakPickQuality ? e.Clear : e.Weak)
           .push_back(std::fabs(picks[t].Time - onset[t]) / g.SampleInterval);
     }
@@ -466,14 +474,16 @@ TEST(PickerAccuracy, QualityPredictsTheError) {
     }
   const auto mean = [](const std::vector<double>& v) {
     double s = 0.0;
-    for (const double e : v) s += e;
+    for (const double e : v)
+      s += e;
     return s / static_cast<double>(v.size());
   };
   const auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
-  for (const auto& [name, e] : {std::pair{"field-like", &field}, std::pair{"textbook", &textbook}}) {
+  for (const auto& [name, e] :
+       {std::pair{"field-like", &field}, std::pair{"textbook", &textbook}}) {
     SCOPED_TRACE(name);
     ASSERT_GE(e->Clear.size(), 50u);
     ASSERT_GE(e->Weak.size(), 50u);
@@ -486,5 +496,5 @@ TEST(PickerAccuracy, QualityPredictsTheError) {
   }
 }
 
-}  // namespace
-}  // namespace picking
+} // namespace
+} // namespace picking

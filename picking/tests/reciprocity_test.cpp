@@ -17,18 +17,18 @@ TravelTime At(std::size_t shot, std::size_t trace, double s, double r, double t)
 
 TEST(Reciprocity, PairsEachTimeOnceWithTheNearestPartnerOfAnotherShot) {
   const std::vector<TravelTime> times = {
-      At(0, 0, 0.0, 10.0, 0.020),   // pairs with shot 1's trace at 10 -> 0
-      At(0, 1, 0.0, 20.0, 0.030),   // pairs with shot 2's, the nearer of two
-      At(0, 2, 0.0, 0.0, 0.0),      // zero offset: no partner
-      At(1, 0, 10.0, 0.1, 0.0215),  // within 0.25 m
+      At(0, 0, 0.0, 10.0, 0.020),  // pairs with shot 1's trace at 10 -> 0
+      At(0, 1, 0.0, 20.0, 0.030),  // pairs with shot 2's, the nearer of two
+      At(0, 2, 0.0, 0.0, 0.0),     // zero offset: no partner
+      At(1, 0, 10.0, 0.1, 0.0215), // within 0.25 m
       At(1, 1, 10.0, 10.0, 0.0),
       At(2, 0, 20.2, 0.0, 0.0300),
-      At(3, 0, 20.05, 0.0, 0.0350),  // nearer, so it is the partner
+      At(3, 0, 20.05, 0.0, 0.0350), // nearer, so it is the partner
       At(3, 1, 20.05, 20.05, 0.0),
-      At(0, 3, 0.0, 40.0, 0.050),    // no partner: 40 -> 0 was not picked
-      At(4, 0, 30.0, 0.3, 0.040),    // 0.3 m away from 0: beyond the tolerance
+      At(0, 3, 0.0, 40.0, 0.050), // no partner: 40 -> 0 was not picked
+      At(4, 0, 30.0, 0.3, 0.040), // 0.3 m away from 0: beyond the tolerance
       At(0, 4, 0.0, 30.0, 0.041),
-      At(5, 0, 5.0, 15.0, 0.01),     // a pair within one shot does not count
+      At(5, 0, 5.0, 15.0, 0.01), // a pair within one shot does not count
       At(5, 1, 15.0, 5.0, 0.01),
   };
   const ReciprocityReport report = FindReciprocalPairs(times);
@@ -52,7 +52,7 @@ TEST(Reciprocity, PairsEachTimeOnceWithTheNearestPartnerOfAnotherShot) {
 TEST(Reciprocity, RepeatedShotsPairOffOneByOneAndBadValuesTakeNoPart) {
   const double nan = std::nan("");
   const std::vector<TravelTime> times = {
-      At(0, 0, 0.0, 10.0, 0.020), At(1, 0, 0.0, 10.0, 0.021),  // one position shot twice
+      At(0, 0, 0.0, 10.0, 0.020), At(1, 0, 0.0, 10.0, 0.021), // one position shot twice
       At(2, 0, 10.0, 0.0, 0.022), At(3, 0, 10.0, 0.0, 0.019),
       At(4, 0, nan, 10.0, 0.02),  At(5, 0, 10.0, 0.0, nan),
   };
@@ -108,10 +108,11 @@ TEST(Reciprocity, AWeakPickThatDisagreesIsSoughtAgainNearItsPartner) {
   EXPECT_EQ(ReconcileReciprocalPairs(shots, none), 0u);
   EXPECT_EQ(shots, late);
   std::vector<std::size_t> asked;
-  EXPECT_EQ(ReconcileReciprocalPairs(shots, [&](std::size_t s) {
-              asked.push_back(s);
-              return gathers[s];
-            }),
+  EXPECT_EQ(ReconcileReciprocalPairs(shots,
+                                     [&](std::size_t s) {
+                                       asked.push_back(s);
+                                       return gathers[s];
+                                     }),
             1u);
   EXPECT_EQ(asked, std::vector<std::size_t>{0});
   EXPECT_NEAR(shots[0].Picks[23].Time, a.Onset[23], 2.0 * spec.Interval);
@@ -120,5 +121,5 @@ TEST(Reciprocity, AWeakPickThatDisagreesIsSoughtAgainNearItsPartner) {
   EXPECT_EQ(FindReciprocalPairs(PickedTravelTimes(shots)).Summary.Disagreeing, 0u);
 }
 
-}  // namespace
-}  // namespace picking
+} // namespace
+} // namespace picking

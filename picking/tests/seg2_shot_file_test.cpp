@@ -10,8 +10,8 @@
 
 #include "picking/first_breaks_run.h"
 #include "picking/seg2_shot_file.h"
-#include "picking/tests/shot_file_writer.h"
 #include "picking/testing/synthetic_gather.h"
+#include "picking/tests/shot_file_writer.h"
 #include "seg2/testing/seg2_writer.h"
 
 namespace picking {
@@ -48,10 +48,11 @@ seg2::testing::FileSpec Seg2Shot(const GatherData& g, seg2::ByteOrder order) {
     trace.FormatCode = 4;
     trace.Strings = {"CHANNEL_NUMBER " + std::to_string(t + 1),
                      "DELAY " + Fixed("%.3f", g.FirstSampleTime[t]),
-                     "RECEIVER_LOCATION " + Fixed("%.2f", 100.0 + 2.0 * static_cast<double>(t)) + " 0 " +
-                         Fixed("%.2f", 30.0 + 0.25 * static_cast<double>(t)),
+                     "RECEIVER_LOCATION " + Fixed("%.2f", 100.0 + 2.0 * static_cast<double>(t)) +
+                         " 0 " + Fixed("%.2f", 30.0 + 0.25 * static_cast<double>(t)),
                      "SAMPLE_INTERVAL " + Fixed("%.6f", g.SampleInterval), "SOURCE_LOCATION 11.50"};
-    if (g.Dead[t]) trace.Strings.push_back("TRACE_TYPE DEAD");
+    if (g.Dead[t])
+      trace.Strings.push_back("TRACE_TYPE DEAD");
     trace.Samples.assign(g.Samples.begin() + static_cast<std::ptrdiff_t>(t * g.SampleCount),
                          g.Samples.begin() + static_cast<std::ptrdiff_t>((t + 1) * g.SampleCount));
     spec.Traces.push_back(std::move(trace));
@@ -62,7 +63,7 @@ seg2::testing::FileSpec Seg2Shot(const GatherData& g, seg2::ByteOrder order) {
 TEST(Seg2ShotFile, PicksAsThePcFileOfTheSameShot) {
   const Scratch scratch;
   const testing::SyntheticGather shot = Gather(5);
-  testing::ShotHeaders pcHeaders;  // decimetres, the same positions
+  testing::ShotHeaders pcHeaders; // decimetres, the same positions
   pcHeaders.CoordinateScalar = -10;
   for (std::int32_t t = 0; t < 24; ++t) {
     pcHeaders.SourceX.push_back(115);
@@ -71,12 +72,14 @@ TEST(Seg2ShotFile, PicksAsThePcFileOfTheSameShot) {
   testing::WriteBytes(scratch.File("1001.sgy"), testing::ShotFileBytes(shot.Data, pcHeaders));
   ShotFile pc;
   ASSERT_EQ(ReadShotFile(scratch.File("1001.sgy"), pc).Status, ShotFileStatus::Read);
-  const ShotPickOutcome pcPicked = PickShotFile(scratch.File("1001.sgy"), PickerSettings{}, std::nullopt);
+  const ShotPickOutcome pcPicked =
+      PickShotFile(scratch.File("1001.sgy"), PickerSettings{}, std::nullopt);
   ASSERT_TRUE(pcPicked.Picked());
 
   for (const seg2::ByteOrder order : {seg2::ByteOrder::LittleEndian, seg2::ByteOrder::BigEndian}) {
     SCOPED_TRACE(seg2::ByteOrderName(order));
-    const std::string path = scratch.File(order == seg2::ByteOrder::BigEndian ? "1001.DAT" : "1001.dat");
+    const std::string path =
+        scratch.File(order == seg2::ByteOrder::BigEndian ? "1001.DAT" : "1001.dat");
     testing::WriteBytes(path, seg2::testing::WriteSeg2(Seg2Shot(shot.Data, order)).Bytes);
     ShotFile read;
     ASSERT_EQ(ReadShotFile(path, read).Status, ShotFileStatus::Read);
@@ -117,8 +120,10 @@ TEST(Seg2ShotFile, RefusalsNameTheFileTheByteAndTheField) {
   spec.Traces[4].Samples.pop_back();
   testing::WriteBytes(scratch.File("short.dat"), seg2::testing::WriteSeg2(spec).Bytes);
   spec = Seg2Shot(shot.Data, seg2::ByteOrder::LittleEndian);
-  for (auto& trace : spec.Traces) trace.Strings.resize(4);  // no SOURCE_LOCATION
-  for (auto& trace : spec.Traces) trace.Strings.erase(trace.Strings.begin() + 2);
+  for (auto& trace : spec.Traces)
+    trace.Strings.resize(4); // no SOURCE_LOCATION
+  for (auto& trace : spec.Traces)
+    trace.Strings.erase(trace.Strings.begin() + 2);
   testing::WriteBytes(scratch.File("unplaced.dat"), seg2::testing::WriteSeg2(spec).Bytes);
 
   const struct {
@@ -131,26 +136,31 @@ TEST(Seg2ShotFile, RefusalsNameTheFileTheByteAndTheField) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
-    const ShotPickOutcome outcome = PickShotFile(scratch.File(c.File), PickerSettings{}, std::nullopt);
+    const ShotPickOutcome outcome =
+        PickShotFile(scratch.File(c.File), PickerSettings{}, std::nullopt);
     ASSERT_FALSE(outcome.Picked());
     const std::string text = RefusalText(scratch.File(c.File), outcome);
     EXPECT_EQ(text.rfind(scratch.File(c.File) + ": ", 0), 0u) << text;
     EXPECT_NE(text.find(c.Says), std::string::npos) << text;
   }
-  const std::string cutText = RefusalText(scratch.File("cut.dat"), PickShotFile(scratch.File("cut.dat"), {}, std::nullopt));
-  EXPECT_NE(cutText.find("(trace 23): size of the data block: 2400 bytes, but the file has 2396"), std::string::npos) << cutText;
+  const std::string cutText =
+      RefusalText(scratch.File("cut.dat"), PickShotFile(scratch.File("cut.dat"), {}, std::nullopt));
+  EXPECT_NE(cutText.find("(trace 23): size of the data block: 2400 bytes, but the file has 2396"),
+            std::string::npos)
+      << cutText;
 
   // With a spacing the unplaced shot is placed; nothing is written while any file is refused.
   EXPECT_TRUE(PickShotFile(scratch.File("unplaced.dat"), {}, 2.0).Picked());
   const int err = ::open(scratch.File("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const FirstBreaksCommandLine line =
-      ParseFirstBreaksCommandLine({scratch.File("cut.dat"), scratch.File("unplaced.dat"), "--spacing", "2",
-                                   "-o", scratch.File("picks.csv")});
+      ParseFirstBreaksCommandLine({scratch.File("cut.dat"), scratch.File("unplaced.dat"),
+                                   "--spacing", "2", "-o", scratch.File("picks.csv")});
   EXPECT_EQ(RunFirstBreaks(line, {1, err}), 1);
   ::close(err);
   EXPECT_FALSE(std::filesystem::exists(scratch.File("picks.csv")));
-  EXPECT_NE(testing::ReadText(scratch.File("err.txt")).find("first-breaks: nothing written"), std::string::npos);
+  EXPECT_NE(testing::ReadText(scratch.File("err.txt")).find("first-breaks: nothing written"),
+            std::string::npos);
 }
 
-}  // namespace
-}  // namespace picking
+} // namespace
+} // namespace picking

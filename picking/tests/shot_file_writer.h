@@ -18,9 +18,9 @@
 namespace picking::testing {
 
 struct ShotHeaders {
-  std::int16_t CoordinateScalar = -10;  // decimetres, as many recorders write
-  std::vector<std::int32_t> SourceX, GroupX, Offset, Elevation;  // per trace, or empty (zeros)
-  std::int32_t SourceElevation = 0;  // every trace's
+  std::int16_t CoordinateScalar = -10; // decimetres, as many recorders write
+  std::vector<std::int32_t> SourceX, GroupX, Offset, Elevation; // per trace, or empty (zeros)
+  std::int32_t SourceElevation = 0;                             // every trace's
 };
 
 inline std::vector<unsigned char> ShotFileBytes(const GatherData& g, const ShotHeaders& h) {
@@ -38,10 +38,15 @@ inline std::vector<unsigned char> ShotFileBytes(const GatherData& g, const ShotH
     trace.CoordinateScalar = h.CoordinateScalar;
     trace.SourceX = at(h.SourceX, t);
     trace.GroupX = at(h.GroupX, t);
-    trace.Header = {{1, number},  {5, number},  {9, 1},  // sequence in line and file, record
-                    {13, number}, {41, at(h.Elevation, t)},       // channel, elevations
-                    {45, h.SourceElevation}, {69, 1},
-                    {115, static_cast<std::int64_t>(g.SampleCount)}, {117, interval}};
+    trace.Header = {{1, number},
+                    {5, number},
+                    {9, 1}, // sequence in line and file, record
+                    {13, number},
+                    {41, at(h.Elevation, t)}, // channel, elevations
+                    {45, h.SourceElevation},
+                    {69, 1},
+                    {115, static_cast<std::int64_t>(g.SampleCount)},
+                    {117, interval}};
     const auto first = g.Samples.begin() + static_cast<std::ptrdiff_t>(t * g.SampleCount);
     trace.Samples.assign(first, first + static_cast<std::ptrdiff_t>(g.SampleCount));
     file.Add(trace);
@@ -60,4 +65,4 @@ inline std::string ReadText(const std::string& path) {
 
 using Scratch = files::testing::ScratchFolder;
 
-}  // namespace picking::testing
+} // namespace picking::testing

@@ -13,7 +13,7 @@ TEST(SurveyGeometry, CoordinatesTakeTheScalarsSign) {
     double Source, Receiver;
   };
   // Source X 250, group X 1000 in the headers.
-  const Case cases[] = {{0, 250, 1000}, {1, 250, 1000}, {10, 2500, 10000},
+  const Case cases[] = {{0, 250, 1000},  {1, 250, 1000},  {10, 2500, 10000},
                         {-1, 250, 1000}, {-100, 2.5, 10}, {-3, 250.0 / 3, 1000.0 / 3}};
   for (const Case& c : cases) {
     const TraceHeaderGeometryFields h[] = {{c.Scalar, 250, 1000, 7}};
@@ -55,7 +55,8 @@ TEST(SurveyGeometry, FallsBackToOffsetsThenSpacingForTheWholeGather) {
 TEST(SurveyGeometry, PositionsThatPutEveryReceiverAtOnePlaceGiveWay) {
   GeometrySource used{};
   // Source X 11.5 m on every trace, group X zero: the offsets from the source place them.
-  const TraceHeaderGeometryFields copied[] = {{-10, 115, 0, 5}, {-10, 115, 0, 10}, {-10, 115, 0, -20}};
+  const TraceHeaderGeometryFields copied[] = {
+      {-10, 115, 0, 5}, {-10, 115, 0, 10}, {-10, 115, 0, -20}};
   auto g = GatherGeometry(copied, 2.0, &used);
   EXPECT_EQ(used, GeometrySource::SourceAndOffsets);
   EXPECT_EQ(g[1], (TraceGeometry{11.5, 21.5, 10}));
@@ -90,5 +91,5 @@ TEST(SurveyGeometry, ElevationsOnlyWhereTheHeadersHaveThem) {
   EXPECT_EQ(GatherSourceElevations(h), (std::vector<double>{0.0, 99.0}));
 }
 
-}  // namespace
-}  // namespace picking
+} // namespace
+} // namespace picking

@@ -19,21 +19,23 @@ constexpr double Dt = 0.00025;
 std::vector<float> Sine(std::size_t n, double frequency, double amplitude = 1.0) {
   std::vector<float> v(n);
   for (std::size_t i = 0; i < n; ++i)
-    v[i] = static_cast<float>(amplitude *
-                              std::sin(2.0 * std::numbers::pi * frequency * Dt * static_cast<double>(i)));
+    v[i] = static_cast<float>(
+        amplitude * std::sin(2.0 * std::numbers::pi * frequency * Dt * static_cast<double>(i)));
   return v;
 }
 
 std::vector<float> Noise(std::size_t n, double rms, std::uint64_t seed) {
   testing::NoiseSource rng(seed);
   std::vector<float> v(n);
-  for (float& x : v) x = static_cast<float>(rms * rng.Normal());
+  for (float& x : v)
+    x = static_cast<float>(rms * rng.Normal());
   return v;
 }
 
 double Rms(const std::vector<float>& v, std::size_t from, std::size_t to) {
   double s = 0.0;
-  for (std::size_t i = from; i < to; ++i) s += static_cast<double>(v[i]) * v[i];
+  for (std::size_t i = from; i < to; ++i)
+    s += static_cast<double>(v[i]) * v[i];
   return std::sqrt(s / static_cast<double>(to - from));
 }
 
@@ -60,7 +62,7 @@ TEST(TraceConditioning, RefusesBadSettingsAndNonFiniteSamplesUntouched) {
       {{.BandLow = -1.0}, Dt, ConditioningOutcome::BadBand},
       {{.BandLow = 100.0, .BandHigh = 100.0}, Dt, ConditioningOutcome::BadBand},
       {{.BandLow = 200.0, .BandHigh = 100.0}, Dt, ConditioningOutcome::BadBand},
-      {{.BandHigh = 2000.0}, Dt, ConditioningOutcome::BadBand},  // Nyquist
+      {{.BandHigh = 2000.0}, Dt, ConditioningOutcome::BadBand}, // Nyquist
       {{.BandLow = 2500.0}, Dt, ConditioningOutcome::BadBand},
       {{.BandHigh = inf}, Dt, ConditioningOutcome::BadBand},
       {{.AgcWindow = -0.1}, Dt, ConditioningOutcome::BadAgcWindow},
@@ -106,11 +108,12 @@ TEST(TraceConditioning, BandPassKeepsThePassBandStopsTheRestAndShiftsNothing) {
   for (std::size_t i = 0; i < v.size(); ++i) {
     const double t = (static_cast<double>(i) - 1000.0) * Dt;
     const double a = std::numbers::pi * 80.0 * t;
-    v[i] = static_cast<float>((1.0 - 2.0 * a * a) * std::exp(-a * a) + 0.3);  // with a DC
+    v[i] = static_cast<float>((1.0 - 2.0 * a * a) * std::exp(-a * a) + 0.3); // with a DC
   }
   ASSERT_EQ(ConditionTrace(v, Dt, band), ConditioningOutcome::Conditioned);
   EXPECT_EQ(std::max_element(v.begin(), v.end()) - v.begin(), 1000);
-  for (std::size_t k = 1; k < 1000; ++k) ASSERT_NEAR(v[1000 - k], v[1000 + k], 2e-4) << k;
+  for (std::size_t k = 1; k < 1000; ++k)
+    ASSERT_NEAR(v[1000 - k], v[1000 + k], 2e-4) << k;
   EXPECT_NEAR(v[0], 0.0, 1e-3) << "the DC is gone and the end does not ring";
 }
 
@@ -122,7 +125,7 @@ TEST(TraceConditioning, DespikeMendsSpikesAndNothingElse) {
     const double w = 400.0 * testing::Wavelet(static_cast<double>(i - 800) * Dt, 150.0);
     v[i] += static_cast<float>(std::clamp(w, -150.0, 150.0));
   }
-  v[40] = 5.0f;  // the very start of the trace
+  v[40] = 5.0f; // the very start of the trace
   v[300] = -60.0f;
   v[500] = 40.0f;
   v[501] = 45.0f;
@@ -133,7 +136,7 @@ TEST(TraceConditioning, DespikeMendsSpikesAndNothingElse) {
     EXPECT_LT(std::fabs(v[i]), 4.0f) << i;
     v[i] = before[i];
   }
-  v[40] = before[40];  // the smallest may go or stay
+  v[40] = before[40]; // the smallest may go or stay
   EXPECT_EQ(v, before) << "no sample of the noise or the clipped arrival changed";
 }
 
@@ -147,12 +150,14 @@ TEST(TraceConditioning, HumGoesAndAnArrivalInOneBlockStays) {
     for (std::size_t i = 0; i < n; ++i) {
       const double t = static_cast<double>(i) * interval;
       arrival[i] = 300.0 * testing::Wavelet(t - 0.3, 60.0);
-      v[i] += static_cast<float>(arrival[i] + 4.0 * std::sin(2.0 * std::numbers::pi * 50.0 * t + 1.0) +
-                                 2.0 * std::sin(2.0 * std::numbers::pi * 60.0 * t + 2.5));
+      v[i] +=
+          static_cast<float>(arrival[i] + 4.0 * std::sin(2.0 * std::numbers::pi * 50.0 * t + 1.0) +
+                             2.0 * std::sin(2.0 * std::numbers::pi * 60.0 * t + 2.5));
     }
     ASSERT_EQ(ConditionTrace(v, interval, {.RemoveHum = true}), ConditioningOutcome::Conditioned);
     double left = 0.0;
-    for (std::size_t i = 0; i < n; ++i) left += std::pow(v[i] - noise[i] - arrival[i], 2.0);
+    for (std::size_t i = 0; i < n; ++i)
+      left += std::pow(v[i] - noise[i] - arrival[i], 2.0);
     // Of the hum's mean square (8 + 2), less than a hundredth is left.
     EXPECT_LT(left / static_cast<double>(n), 0.1) << interval;
   }
@@ -168,15 +173,17 @@ TEST(TraceConditioning, AgcEvensOutALoudAndAQuietStretch) {
   EXPECT_NEAR(Rms(v, 500, 3500), 1.0, 0.05);
   EXPECT_NEAR(Rms(v, 4500, 8000), 1.0, 0.05);
   std::vector<float> zeros(1000, 0.0f);
-  ASSERT_EQ(ConditionTrace(zeros, Dt, {.RemoveDc = true, .BandLow = 10.0, .AgcWindow = 0.05,
-                                       .Normalise = true}),
-            ConditioningOutcome::Conditioned);
+  ASSERT_EQ(
+      ConditionTrace(zeros, Dt,
+                     {.RemoveDc = true, .BandLow = 10.0, .AgcWindow = 0.05, .Normalise = true}),
+      ConditioningOutcome::Conditioned);
   EXPECT_EQ(zeros, std::vector<float>(1000, 0.0f));
 }
 
 TEST(TraceConditioning, NormaliseThenClipAndRemoveDc) {
   std::vector<float> v = Sine(1000, 100.0, 8.0);
-  for (float& x : v) x += 3.0f;
+  for (float& x : v)
+    x += 3.0f;
   ASSERT_EQ(ConditionTrace(v, Dt, {.RemoveDc = true, .Normalise = true, .Clip = 0.5}),
             ConditioningOutcome::Conditioned);
   EXPECT_EQ(*std::max_element(v.begin(), v.end()), 0.5f);
@@ -188,16 +195,18 @@ TEST(TraceConditioning, NormaliseThenClipAndRemoveDc) {
 
 TEST(TraceConditioning, TracesOfAGatherSkipTheDeadAndTheDamaged) {
   std::vector<float> v = Noise(300, 2.0, 6);
-  for (float& x : v) x += 5.0f;
+  for (float& x : v)
+    x += 5.0f;
   v[150] = std::numeric_limits<float>::infinity();
   const std::vector<float> before = v;
   ASSERT_EQ(ConditionTraces(v, 100, Dt, {.RemoveDc = true}, {true, false, false}),
             ConditioningOutcome::Conditioned);
   EXPECT_TRUE(std::equal(v.begin(), v.begin() + 200, before.begin())) << "dead, then damaged";
   double mean = 0.0;
-  for (std::size_t i = 200; i < 300; ++i) mean += v[i];
+  for (std::size_t i = 200; i < 300; ++i)
+    mean += v[i];
   EXPECT_NEAR(mean / 100.0, 0.0, 1e-5);
 }
 
-}  // namespace
-}  // namespace picking
+} // namespace
+} // namespace picking

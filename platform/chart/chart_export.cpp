@@ -93,8 +93,7 @@ QByteArray RenderChartSvg(const TChart& chart, QSize size) {
   return RenderPictureSvg(ChartPicture(chart), size, QStringLiteral("Chart"));
 }
 
-QMimeData* MakeChartMimeData(const TChart& chart, QSize size, bool vector,
-                             qreal devicePixelRatio) {
+QMimeData* MakeChartMimeData(const TChart& chart, QSize size, bool vector, qreal devicePixelRatio) {
   return MakePictureMimeData(ChartPicture(chart), size, vector, QStringLiteral("Chart"),
                              devicePixelRatio);
 }
@@ -125,10 +124,10 @@ QSize PictureSize(const TControl& control, QSize unsized) {
   const QWidget* w = control.Widget();
   const bool given = control.Width() > 1 && control.Height() > 1;
   const int width = w && w->isVisible() && w->width() > 1 ? w->width()
-                    : given                                ? control.Scale(control.Width())
-                                                           : unsized.width();
+                    : given                               ? control.Scale(control.Width())
+                                                          : unsized.width();
   const int height = w && w->isVisible() && w->height() > 1 ? w->height()
-                     : given                                 ? control.Scale(control.Height())
-                                                             : unsized.height();
+                     : given                                ? control.Scale(control.Height())
+                                                            : unsized.height();
   return {width, height};
 }

@@ -7,10 +7,10 @@
 // through Render, which the screen, the clipboard copies and print all use.
 //
 // Mouse on the widget: left drag zooms into a rectangle, right drag moves, the wheel scrolls
-// through the traces (with Ctrl it zooms in and out around the mouse), a left click without a drag picks a trace (OnTraceClick), and every
-// move reports what is under the mouse (OnHover). Keys: + and - change the gain, Left and
-// Right scroll a tenth of the view, Page Up and Page Down a whole view, Home and End go to
-// the ends.
+// through the traces (with Ctrl it zooms in and out around the mouse), a left click without a drag
+// picks a trace (OnTraceClick), and every move reports what is under the mouse (OnHover). Keys: +
+// and - change the gain, Left and Right scroll a tenth of the view, Page Up and Page Down a whole
+// view, Home and End go to the ends.
 //
 // Picks mode changes the left button: a click picks at the trace and time under the mouse
 // (OnPickClick), a drag across traces picks along the dragged line (OnPickDrag), Ctrl with

@@ -50,6 +50,6 @@ private:
   bool rightPress_ = false;
   QPoint rightAt_;
   std::int64_t hoverTrace_ = -1; // the trace under the mouse, -1 off the plot
-  double wheelRest_ = 0; // eighths of a degree not yet scrolled
+  double wheelRest_ = 0;         // eighths of a degree not yet scrolled
   std::optional<QPointF> mouse_; // where the mouse is over the widget, if it is
 };

@@ -10,10 +10,10 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QMenu>
-#include <QStatusTipEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QSettings>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -235,7 +235,9 @@ private:
 };
 } // namespace
 
-TForm* HandlerForm() { return handlerForms.empty() ? nullptr : handlerForms.back(); }
+TForm* HandlerForm() {
+  return handlerForms.empty() ? nullptr : handlerForms.back();
+}
 
 QWidget* ModalOwner() {
   auto usable = [](QWidget* w) { return w && w->isVisible() && !w->isMinimized(); };

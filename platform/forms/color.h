@@ -10,9 +10,15 @@ using TColor = std::uint32_t;
 constexpr TColor RgbColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
 }
-constexpr std::uint8_t RedOf(TColor c) { return std::uint8_t(c & 0xFF); }
-constexpr std::uint8_t GreenOf(TColor c) { return std::uint8_t((c >> 8) & 0xFF); }
-constexpr std::uint8_t BlueOf(TColor c) { return std::uint8_t((c >> 16) & 0xFF); }
+constexpr std::uint8_t RedOf(TColor c) {
+  return std::uint8_t(c & 0xFF);
+}
+constexpr std::uint8_t GreenOf(TColor c) {
+  return std::uint8_t((c >> 8) & 0xFF);
+}
+constexpr std::uint8_t BlueOf(TColor c) {
+  return std::uint8_t((c >> 16) & 0xFF);
+}
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;

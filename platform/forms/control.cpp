@@ -86,7 +86,9 @@ int TControl::Unscale(int pixels) const {
   return static_cast<int>(std::ceil(pixels / factor - 1e-9));
 }
 
-QWidget* TControl::ParentWidget() const { return parent_ ? parent_->ClientWidget() : nullptr; }
+QWidget* TControl::ParentWidget() const {
+  return parent_ ? parent_->ClientWidget() : nullptr;
+}
 
 void TControl::AttachWidget(QWidget* w) {
   widget_ = w;
@@ -162,7 +164,9 @@ void TControl::Invalidate() {
     widget_->update();
 }
 
-void TControl::Click() { CallHandler(OnClick, Form()); }
+void TControl::Click() {
+  CallHandler(OnClick, Form());
+}
 
 void TControl::RefreshTooltips() {
   if (widget_ && parent_) {
@@ -201,12 +205,17 @@ void TControl::ArrangeChildren() {
   // Aligned controls take their edge in this order, each group in the order of its position.
   auto key = [](const TControl* c) {
     switch (c->align_) {
-    case alTop: return c->top_;
-    case alBottom: return -(c->top_ + c->height_);
-    case alLeft: return c->left_;
-    case alRight: return -(c->left_ + c->width_);
+    case alTop:
+      return c->top_;
+    case alBottom:
+      return -(c->top_ + c->height_);
+    case alLeft:
+      return c->left_;
+    case alRight:
+      return -(c->left_ + c->width_);
     case alNone:
-    case alClient: return 0;
+    case alClient:
+      return 0;
     }
     return 0;
   };
@@ -244,8 +253,11 @@ void TControl::ArrangeChildren() {
         r.setRight(r.right() - w);
         break;
       }
-      case alClient: c->PlaceWidget(r.left(), r.top(), r.width(), r.height()); break;
-      case alNone: break;
+      case alClient:
+        c->PlaceWidget(r.left(), r.top(), r.width(), r.height());
+        break;
+      case alNone:
+        break;
       }
     }
   }

@@ -59,7 +59,9 @@ std::vector<TFileFilter> ParseFilter(const std::string& filter) {
 }
 
 namespace {
-QString ToQ(const std::string& s) { return QString::fromStdString(s); }
+QString ToQ(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 // The window that was active gets the keyboard back when a dialog closes, as an owner window
 // does; without it, shortcuts such as Alt+X would wait for a click.
@@ -118,9 +120,9 @@ protected:
     auto* grid = qobject_cast<QGridLayout*>(layout());
     if (grid && !widened_) {
       widened_ = true;
-      grid->addItem(new QSpacerItem(CaptionWidth(windowTitle()), 0, QSizePolicy::Fixed,
-                                    QSizePolicy::Minimum),
-                    grid->rowCount(), 0, 1, grid->columnCount());
+      grid->addItem(
+          new QSpacerItem(CaptionWidth(windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+          grid->rowCount(), 0, 1, grid->columnCount());
       grid->invalidate();
       grid->activate();
     }
@@ -351,7 +353,9 @@ QtDialogs& QtProvider() {
 TDialogProvider* current = nullptr;
 } // namespace
 
-TDialogProvider& Dialogs() { return current ? *current : QtProvider(); }
+TDialogProvider& Dialogs() {
+  return current ? *current : QtProvider();
+}
 
 TDialogProvider* SetDialogProvider(TDialogProvider* provider) {
   TDialogProvider* previous = current;

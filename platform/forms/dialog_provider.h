@@ -25,12 +25,12 @@ std::vector<TFileFilter> ParseFilter(const std::string& filter);
 std::string QtNameFilter(const TFileFilter& filter);
 
 struct TOpenRequest {
-  std::string Filter;    // as given to TOpenDialog
-  int FilterIndex = 1;   // counted from 1
-  std::string FileName;  // initial name, may be empty
-  std::string InitialDir; // the folder to start in; empty: where FileName is, or Qt's choice
+  std::string Filter;         // as given to TOpenDialog
+  int FilterIndex = 1;        // counted from 1
+  std::string FileName;       // initial name, may be empty
+  std::string InitialDir;     // the folder to start in; empty: where FileName is, or Qt's choice
   std::string Title = "Open"; // the dialog's caption, which tells one open from another
-  bool MultiSelect = false; // several existing files may be chosen at once (OpenFiles)
+  bool MultiSelect = false;   // several existing files may be chosen at once (OpenFiles)
 };
 
 struct TSaveRequest {

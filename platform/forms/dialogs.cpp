@@ -24,7 +24,9 @@ bool TOpenDialog::Execute() {
 
 TPrinterSetupDialog::TPrinterSetupDialog(TComponent* owner) : TComponent(owner) {}
 
-bool TPrinterSetupDialog::Execute() { return Dialogs().PrinterSetup(Printer()); }
+bool TPrinterSetupDialog::Execute() {
+  return Dialogs().PrinterSetup(Printer());
+}
 
 namespace {
 QPrinter* thePrinter = nullptr;

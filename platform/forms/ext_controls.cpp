@@ -105,11 +105,20 @@ TControl* TSplitter::ResizedControl() const {
       continue;
     bool before = false;
     switch (Align()) {
-    case alTop: before = c->Top() <= Top(); break;
-    case alBottom: before = c->Top() >= Top(); break;
-    case alLeft: before = c->Left() <= Left(); break;
-    case alRight: before = c->Left() >= Left(); break;
-    default: break;
+    case alTop:
+      before = c->Top() <= Top();
+      break;
+    case alBottom:
+      before = c->Top() >= Top();
+      break;
+    case alLeft:
+      before = c->Left() <= Left();
+      break;
+    case alRight:
+      before = c->Left() >= Left();
+      break;
+    default:
+      break;
     }
     if (!before)
       continue;
@@ -129,11 +138,20 @@ void TSplitter::DragBy(int delta) {
   if (!c)
     return;
   switch (Align()) {
-  case alTop: c->SetHeight(std::max(0, c->Height() + delta)); break;
-  case alBottom: c->SetHeight(std::max(0, c->Height() - delta)); break;
-  case alLeft: c->SetWidth(std::max(0, c->Width() + delta)); break;
-  case alRight: c->SetWidth(std::max(0, c->Width() - delta)); break;
-  default: break;
+  case alTop:
+    c->SetHeight(std::max(0, c->Height() + delta));
+    break;
+  case alBottom:
+    c->SetHeight(std::max(0, c->Height() - delta));
+    break;
+  case alLeft:
+    c->SetWidth(std::max(0, c->Width() + delta));
+    break;
+  case alRight:
+    c->SetWidth(std::max(0, c->Width() - delta));
+    break;
+  default:
+    break;
   }
 }
 
@@ -165,7 +183,9 @@ TSpeedButton::TSpeedButton(TControl* parent) : TControl(parent) {
   AttachWidget(w);
 }
 
-void TSpeedButton::SetFlat(bool flat) { static_cast<QToolButton*>(Widget())->setAutoRaise(flat); }
+void TSpeedButton::SetFlat(bool flat) {
+  static_cast<QToolButton*>(Widget())->setAutoRaise(flat);
+}
 
 void TSpeedButton::SetNumGlyphs(int count) {
   numGlyphs_ = std::clamp(count, 1, 4);
@@ -198,7 +218,9 @@ void TSpeedButton::SetCaption(const std::string& caption) {
   w->setToolButtonStyle(caption.empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
 }
 
-void TSpeedButton::Click() { TControl::Click(); }
+void TSpeedButton::Click() {
+  TControl::Click();
+}
 
 void TSpeedButton::FormChanged() {
   ApplyGlyph();
@@ -267,8 +289,7 @@ void TSpeedButton::ApplyGlyph() {
   QIcon icon;
   icon.addPixmap(QPixmap::fromImage(image.copy(0, 0, each, image.height())), QIcon::Normal);
   if (numGlyphs_ >= 2)
-    icon.addPixmap(QPixmap::fromImage(image.copy(each, 0, each, image.height())),
-                   QIcon::Disabled);
+    icon.addPixmap(QPixmap::fromImage(image.copy(each, 0, each, image.height())), QIcon::Disabled);
   w->setIcon(icon);
   w->setIconSize(QSize(Scale(each), Scale(image.height())));
 }

@@ -72,11 +72,20 @@ bool EditKeyDown(TEdit& edit, const QKeyEvent& e) {
     return false;
   unsigned short key = 0;
   switch (e.key()) {
-  case Qt::Key_PageUp: key = VK_PRIOR; break;
-  case Qt::Key_PageDown: key = VK_NEXT; break;
-  case Qt::Key_Up: key = VK_UP; break;
-  case Qt::Key_Down: key = VK_DOWN; break;
-  default: return false;
+  case Qt::Key_PageUp:
+    key = VK_PRIOR;
+    break;
+  case Qt::Key_PageDown:
+    key = VK_NEXT;
+    break;
+  case Qt::Key_Up:
+    key = VK_UP;
+    break;
+  case Qt::Key_Down:
+    key = VK_DOWN;
+    break;
+  default:
+    return false;
   }
   CallHandler([&edit, &key] { edit.OnKeyDown(key); });
   return key == 0;
@@ -146,7 +155,8 @@ bool ControlHook::eventFilter(QObject* watched, QEvent* event) {
   case QEvent::DragLeave:
     dragged_.clear();
     break;
-  default: break;
+  default:
+    break;
   }
   if (event->type() == QEvent::KeyPress)
     if (auto* edit = dynamic_cast<TEdit*>(control_); edit && edit->OnKeyDown)
@@ -275,8 +285,8 @@ void TForm::ApplyWindowGeometry() {
   if (position_ == poScreenCenter) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       QRect avail = screen->availableGeometry();
-      pos = avail.center() - QPoint((inner.width() + frame.width()) / 2,
-                                    (inner.height() + frame.height()) / 2);
+      pos = avail.center() -
+            QPoint((inner.width() + frame.width()) / 2, (inner.height() + frame.height()) / 2);
     }
   }
   w->move(pos);
@@ -298,7 +308,9 @@ void TForm::ApplyWindowGeometry() {
 namespace {
 constexpr int kMostReplacements = 8; // a manager that insists on its own place wins
 constexpr int kGeometryCheckMs = 250;
-bool Near(int a, int b) { return std::abs(a - b) <= 1; }
+bool Near(int a, int b) {
+  return std::abs(a - b) <= 1;
+}
 bool Near(const QRect& a, const QRect& b) {
   return Near(a.x(), b.x()) && Near(a.y(), b.y()) && Near(a.width(), b.width()) &&
          Near(a.height(), b.height());
@@ -480,7 +492,9 @@ void TForm::Close() {
     Application->Terminate();
 }
 
-void TForm::Invalidate() { SchedulePaint(); }
+void TForm::Invalidate() {
+  SchedulePaint();
+}
 
 void TForm::Repaint() {
   paintPending_ = false;
@@ -520,7 +534,9 @@ void TForm::SchedulePaint() {
       Qt::QueuedConnection);
 }
 
-void TForm::RunPaint() { CallHandler(OnPaint, this); }
+void TForm::RunPaint() {
+  CallHandler(OnPaint, this);
+}
 
 void TForm::Restored() {
   if (visible_ && !QApplication::activeModalWidget())

@@ -161,9 +161,9 @@ private:
   bool shownOnce_ = false;
   bool framePending_ = false; // placed before the window manager's frame was known
   bool placing_ = false;
-  bool userPlaced_ = false;   // moved or sized by the user since it was placed
-  QRect placed_;              // the outer geometry it was put at
-  QSize lastFrame_{0, 0};     // the frame's share of the outer size, once known
+  bool userPlaced_ = false; // moved or sized by the user since it was placed
+  QRect placed_;            // the outer geometry it was put at
+  QSize lastFrame_{0, 0};   // the frame's share of the outer size, once known
   // What this placement asked of the window system before the frame was known, and how
   // often the window was put back since: see PlacementEcho.
   std::vector<QSize> askedInner_;

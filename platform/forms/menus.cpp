@@ -71,8 +71,8 @@ void TMenuItem::SetCaption(const std::string& caption) {
 }
 
 void TMenuItem::SetShortCut(const std::string& shortcut) {
-  action_->setShortcut(QKeySequence::fromString(QString::fromStdString(shortcut),
-                                                QKeySequence::PortableText));
+  action_->setShortcut(
+      QKeySequence::fromString(QString::fromStdString(shortcut), QKeySequence::PortableText));
   action_->setShortcutContext(everyWindow_ ? Qt::ApplicationShortcut : Qt::WindowShortcut);
   // Qt only sees the shortcut of a window's action when the window itself carries it.
   if (!shortcut.empty() && !container_->actions().contains(action_))
@@ -84,9 +84,13 @@ void TMenuItem::SetShortCutInEveryWindow(bool every) {
   action_->setShortcutContext(every ? Qt::ApplicationShortcut : Qt::WindowShortcut);
 }
 
-void TMenuItem::SetEnabled(bool enabled) { action_->setEnabled(enabled); }
+void TMenuItem::SetEnabled(bool enabled) {
+  action_->setEnabled(enabled);
+}
 
-void TMenuItem::SetVisible(bool visible) { action_->setVisible(visible); }
+void TMenuItem::SetVisible(bool visible) {
+  action_->setVisible(visible);
+}
 
 TForm* TMenuItem::Form() const {
   for (TComponent* c = Owner(); c; c = c->Owner())
@@ -95,4 +99,6 @@ TForm* TMenuItem::Form() const {
   return nullptr;
 }
 
-void TMenuItem::Click() { CallHandler(OnClick, Form()); }
+void TMenuItem::Click() {
+  CallHandler(OnClick, Form());
+}

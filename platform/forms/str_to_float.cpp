@@ -18,7 +18,9 @@ struct Slice {
   long magnitude;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool Scan(const std::string& text, Slice& out) {
   const char* p = text.data();
@@ -112,9 +114,13 @@ std::string IntegerRangeErrorText(const std::string& text) {
   return "'" + text + "' is out of range for an integer value";
 }
 
-double StrToFloat(const std::string& text) { return Convert<double>(text); }
+double StrToFloat(const std::string& text) {
+  return Convert<double>(text);
+}
 
-float StrToSingle(const std::string& text) { return Convert<float>(text); }
+float StrToSingle(const std::string& text) {
+  return Convert<float>(text);
+}
 
 std::int32_t StrToTruncatedInt32(const std::string& text) {
   double t = std::trunc(StrToFloat(text));

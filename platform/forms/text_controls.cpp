@@ -49,7 +49,9 @@ void TTabControl::SetTabs(const std::vector<std::string>& tabs) {
   setting_ = false;
 }
 
-int TTabControl::TabIndex() const { return static_cast<QTabBar*>(Widget())->currentIndex(); }
+int TTabControl::TabIndex() const {
+  return static_cast<QTabBar*>(Widget())->currentIndex();
+}
 
 void TTabControl::SetTabIndex(int index) {
   setting_ = true;
@@ -76,7 +78,9 @@ void TComboBox::SetItems(const std::vector<std::string>& items) {
   setting_ = false;
 }
 
-int TComboBox::ItemIndex() const { return static_cast<QComboBox*>(Widget())->currentIndex(); }
+int TComboBox::ItemIndex() const {
+  return static_cast<QComboBox*>(Widget())->currentIndex();
+}
 
 void TComboBox::SetItemIndex(int index) {
   setting_ = true;

@@ -42,8 +42,9 @@ public:
       return {};
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(
-          (grid_->columns_.at(static_cast<std::size_t>(index.column())).AlignLeft ? Qt::AlignLeft
-                                                                                 : Qt::AlignRight) |
+          (grid_->columns_.at(static_cast<std::size_t>(index.column())).AlignLeft
+               ? Qt::AlignLeft
+               : Qt::AlignRight) |
           Qt::AlignVCenter);
     default:
       return {};
@@ -73,7 +74,9 @@ private:
 };
 
 namespace {
-QTableView* View(const TVirtualGrid& grid) { return static_cast<QTableView*>(grid.Widget()); }
+QTableView* View(const TVirtualGrid& grid) {
+  return static_cast<QTableView*>(grid.Widget());
+}
 } // namespace
 
 TVirtualGrid::TVirtualGrid(TControl* parent) : TControl(parent) {
@@ -189,8 +192,8 @@ void TVirtualGrid::SelectRow(std::int64_t row) {
   QTableView* view = View(*this);
   const int first = view->horizontalHeader()->logicalIndexAt(0);
   const QModelIndex index = model_->index(static_cast<int>(row), std::max(first, 0));
-  view->selectionModel()->setCurrentIndex(
-      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
   view->scrollTo(index);
   selecting_ = false;
 }

@@ -20,8 +20,8 @@ struct TGridColumn {
   std::string Title;
   std::string Hint; // the title's tooltip
   bool Visible = true;
-  int Width = 0;            // design units; 0: as wide as the title needs
-  bool AlignLeft = false;   // text; numbers stand right
+  int Width = 0;          // design units; 0: as wide as the title needs
+  bool AlignLeft = false; // text; numbers stand right
 };
 
 class TVirtualGrid : public TControl {

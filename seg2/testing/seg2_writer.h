@@ -7,9 +7,9 @@
 // any fault on purpose.
 
 #include <bit>
-#include <cstdio>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,10 +22,10 @@ struct Style {
   std::string StringTerminator = std::string(1, '\0');
   std::string LineTerminator = "\n";
   int Revision = 1;
-  int StringAlign = 1;        // NUL padding after each string up to a multiple of this
-  int SparePointers = 0;      // pointer slots beyond the traces (instruments reserve room)
+  int StringAlign = 1;   // NUL padding after each string up to a multiple of this
+  int SparePointers = 0; // pointer slots beyond the traces (instruments reserve room)
   bool ZeroPointerAtEnd = true;
-  int TraceBlockAlign = 4;    // trace descriptor blocks padded to a multiple of this
+  int TraceBlockAlign = 4; // trace descriptor blocks padded to a multiple of this
 };
 
 struct TraceSpec {
@@ -127,9 +127,8 @@ inline Written WriteSeg2(const FileSpec& spec) {
   }
   sink.bytes.push_back(static_cast<unsigned char>(look.LineTerminator.size()));
   for (std::size_t i = 0; i < 2; ++i) {
-    sink.bytes.push_back(i < look.LineTerminator.size()
-                             ? static_cast<unsigned char>(look.LineTerminator[i])
-                             : 0);
+    sink.bytes.push_back(
+        i < look.LineTerminator.size() ? static_cast<unsigned char>(look.LineTerminator[i]) : 0);
   }
   sink.bytes.resize(FixedPartSize + pointerBlock, 0);
   Written out;
@@ -174,15 +173,17 @@ struct ShotLook {
   int Samples = 8000;
   double Spacing = 2.0;
   double SourceX = -1.0;
-  bool LowerCase = false;        // keywords in small letters
-  const char* Gap = " ";         // between keyword and value
+  bool LowerCase = false; // keywords in small letters
+  const char* Gap = " ";  // between keyword and value
   int NoteLines = 3;
   const char* Delay = "0";
   bool Elevations = false;
   int ShotNumber = 1001;
 };
 
-inline double IntervalSeconds(const char* text) { return std::stod(text); }
+inline double IntervalSeconds(const char* text) {
+  return std::stod(text);
+}
 
 inline std::string Keyword(const ShotLook& s, std::string keyword) {
   if (s.LowerCase) {
@@ -251,7 +252,8 @@ inline FileSpec Shot(const ShotLook& s) {
       state = state * std::uint64_t{6364136223846793005u} + std::uint64_t{1442695040888963407u};
       const double noise = (static_cast<double>(state >> 40) / 16777216.0 - 0.5) * 0.02;
       const double tau = i * dt - onset;
-      const double wave = tau >= 0 ? std::exp(-tau * 60.0) * std::sin(2 * 3.141592653589793 * 80 * tau) : 0.0;
+      const double wave =
+          tau >= 0 ? std::exp(-tau * 60.0) * std::sin(2 * 3.141592653589793 * 80 * tau) : 0.0;
       const double v = (wave + noise) * scale;
       t.Samples[static_cast<std::size_t>(i)] = s.FormatCode <= 2 ? std::round(v) : v;
     }

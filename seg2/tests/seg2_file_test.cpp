@@ -16,8 +16,8 @@ using testing::FileSpec;
 using testing::Shot;
 using testing::ShotLook;
 using testing::Style;
-using testing::Written;
 using testing::WriteSeg2;
+using testing::Written;
 
 Seg2Outcome Read(const Written& w, Seg2File& out) {
   return ReadSeg2(std::span<const unsigned char>(w.Bytes), out);
@@ -102,9 +102,9 @@ TEST(Seg2File, ReadsEveryInstrumentStyle) {
     EXPECT_EQ(file.Keys.Units, "METERS");
     EXPECT_EQ(file.Keys.Instrument, "FIELD RECORDER 24 SN 1187");
     // Without a line terminator a NOTE is one line, its line ends kept as they are.
-    EXPECT_EQ(file.Keys.Note.size(),
-              style.Look.Look.LineTerminator.empty() ? 1u
-                                                     : static_cast<std::size_t>(style.Look.NoteLines));
+    EXPECT_EQ(file.Keys.Note.size(), style.Look.Look.LineTerminator.empty()
+                                         ? 1u
+                                         : static_cast<std::size_t>(style.Look.NoteLines));
     EXPECT_EQ(file.Keys.Note.back().substr(0, 27), "LINE 4 SPREAD A, STACKED HA");
     ASSERT_EQ(file.Strings.size(), spec.Strings.size());
     EXPECT_EQ(file.Strings[2].Keyword, "CLIENT");
@@ -158,7 +158,7 @@ TEST(Seg2File, KeepsFieldHabitsAsTheStandardAllows) {
   spec.Strings.push_back("Instrument_Specific_GAIN_MODE\t\tAUTO  ");
   spec.Strings.push_back("note  SECOND NOTE\nSTILL SECOND");
   spec.Traces[1].Strings.push_back("SAMPLE_INTERVAL 2.50E-4"); // the same value again
-  spec.Traces[1].ExtraDataBytes = 6;                            // a padded data block
+  spec.Traces[1].ExtraDataBytes = 6;                           // a padded data block
   const Written w = WriteSeg2(spec);
   Seg2File file;
   ASSERT_EQ(Read(w, file).Status, Seg2Status::Read);
@@ -206,14 +206,18 @@ TEST(Seg2File, RefusesWhatItCannotReadNamingByteAndField) {
     const char* Says;
   };
   const std::vector<Case> cases = {
-      {"wrong block id", [](auto& b, auto&) { b[0] = 0x55; b[1] = 0x3B; },
+      {"wrong block id",
+       [](auto& b, auto&) {
+         b[0] = 0x55;
+         b[1] = 0x3B;
+       },
        Seg2Problem::WrongBlockId, 0, -1, "file descriptor block id: 0x3B55"},
       {"short file", [](auto& b, auto&) { b.resize(20); }, Seg2Problem::ShortFile, 20, -1,
        "fewer than the 32"},
-      {"unknown revision", [](auto& b, auto&) { Put16(b, 2, 3); }, Seg2Problem::UnknownRevision,
-       2, -1, "revision number: 3"},
-      {"terminator size", [](auto& b, auto&) { b[8] = 3; }, Seg2Problem::BadTerminatorSize, 8,
-       -1, "string terminator size: 3 bytes"},
+      {"unknown revision", [](auto& b, auto&) { Put16(b, 2, 3); }, Seg2Problem::UnknownRevision, 2,
+       -1, "revision number: 3"},
+      {"terminator size", [](auto& b, auto&) { b[8] = 3; }, Seg2Problem::BadTerminatorSize, 8, -1,
+       "string terminator size: 3 bytes"},
       {"pointer block too small", [](auto& b, auto&) { Put16(b, 4, 8); },
        Seg2Problem::PointerBlockTooSmall, 4, -1, "pointers of 3 traces"},
       {"pointer past the end", [](auto& b, auto&) { Put32(b, 36, 1u << 30); },
@@ -225,24 +229,29 @@ TEST(Seg2File, RefusesWhatItCannotReadNamingByteAndField) {
       {"trace block too small", [t1](auto& b, auto&) { Put16(b, t1 + 2, 16); },
        Seg2Problem::TraceBlockTooSmall, t1 + 2, 1, "16 bytes"},
       {"data block cut short", [](auto& b, auto&) { b.resize(b.size() - 1); },
-       Seg2Problem::DataBlockCutShort, 0, 2, "size of the data block: 64 bytes, but the file has 63"},
-      {"trace block cut short", [t2](auto& b, auto&) { b.resize(static_cast<std::size_t>(t2) + 20); },
+       Seg2Problem::DataBlockCutShort, 0, 2,
+       "size of the data block: 64 bytes, but the file has 63"},
+      {"trace block cut short",
+       [t2](auto& b, auto&) { b.resize(static_cast<std::size_t>(t2) + 20); },
        Seg2Problem::TraceBlockCutShort, t2, 2, "ends 20 bytes into"},
       {"unknown format", [t1](auto& b, auto&) { b[static_cast<std::size_t>(t1) + 12] = 7; },
        Seg2Problem::UnknownFormatCode, t1 + 12, 1, "data format code: 7 is not"},
       {"20-bit packed", [t1](auto& b, auto&) { b[static_cast<std::size_t>(t1) + 12] = 3; },
        Seg2Problem::UnreadFormat, t1 + 12, 1, "3 (20-bit packed floating point) is not read"},
       {"samples beyond data", [t1](auto& b, auto&) { Put32(b, t1 + 8, 17); },
-       Seg2Problem::SamplesExceedData, t1 + 8, 1, "17 samples of 4 bytes do not fit the data size of 64"},
+       Seg2Problem::SamplesExceedData, t1 + 8, 1,
+       "17 samples of 4 bytes do not fit the data size of 64"},
       {"overlapping blocks", [t1](auto& b, auto&) { Put32(b, 40, static_cast<std::uint32_t>(t1)); },
        Seg2Problem::BlocksOverlap, t1, 2, "overlaps the data of trace 1"},
       {"string past its block", [t1](auto& b, auto&) { Put16(b, t1 + 32, 0x7000); },
        Seg2Problem::StringOutsideBlock, t1 + 32, 1, "string pointer"},
       {"unterminated string", [](auto&, FileSpec& s) { s.Look.StringTerminator = "\r"; },
        Seg2Problem::StringUnterminated, 0, 0, "no string terminator"},
-      {"bad number", [](auto&, FileSpec& s) { s.Traces[2].Strings[7] = "RECEIVER_STATION_NUMBER 1O1"; },
+      {"bad number",
+       [](auto&, FileSpec& s) { s.Traces[2].Strings[7] = "RECEIVER_STATION_NUMBER 1O1"; },
        Seg2Problem::BadNumber, 0, 2, "RECEIVER_STATION_NUMBER: \"1O1\" is not"},
-      {"bad location", [](auto&, FileSpec& s) { s.Traces[0].Strings[6] = "RECEIVER_LOCATION 1 2 3 4"; },
+      {"bad location",
+       [](auto&, FileSpec& s) { s.Traces[0].Strings[6] = "RECEIVER_LOCATION 1 2 3 4"; },
        Seg2Problem::BadNumber, 0, 0, "RECEIVER_LOCATION"},
       {"keyword twice", [](auto&, FileSpec& s) { s.Traces[1].Strings.push_back("STACK 5"); },
        Seg2Problem::KeywordTwice, 0, 1, "STACK: given again as \"5\""},
@@ -250,7 +259,8 @@ TEST(Seg2File, RefusesWhatItCannotReadNamingByteAndField) {
        Seg2Problem::NoSampleInterval, 0, 1, "SAMPLE_INTERVAL: the trace descriptor block has none"},
       {"zero interval", [](auto&, FileSpec& s) { s.Traces[1].Strings[8] = "SAMPLE_INTERVAL 0.0"; },
        Seg2Problem::BadSampleInterval, 0, 1, "above zero"},
-      {"differing intervals", [](auto&, FileSpec& s) { s.Traces[2].Strings[8] = "SAMPLE_INTERVAL 0.0005"; },
+      {"differing intervals",
+       [](auto&, FileSpec& s) { s.Traces[2].Strings[8] = "SAMPLE_INTERVAL 0.0005"; },
        Seg2Problem::DifferingIntervals, 0, 2, "0.0005 s, but trace 0 has 0.000250 s"},
   };
   for (const Case& c : cases) {

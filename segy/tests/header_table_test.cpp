@@ -72,9 +72,14 @@ TEST(HeaderTable, ScalarsOfBothSignsApplyToCoordinatesElevationsAndShotpoints) {
     double Expected;
   };
   const Case cases[] = {
-      {73, 71, 12345, -100, 12345.0 / 100}, {81, 71, -7, 10, -70},  {185, 71, 5, 0, 5},
-      {41, 69, 250, -10, 25},               {61, 69, 3, 1000, 3000}, {45, 69, 9, -1, 9},
-      {197, 201, 1015, -10, 101.5},         {37, 71, 500, -100, 500}, // offsets take none
+      {73, 71, 12345, -100, 12345.0 / 100},
+      {81, 71, -7, 10, -70},
+      {185, 71, 5, 0, 5},
+      {41, 69, 250, -10, 25},
+      {61, 69, 3, 1000, 3000},
+      {45, 69, 9, -1, 9},
+      {197, 201, 1015, -10, 101.5},
+      {37, 71, 500, -100, 500}, // offsets take none
   };
   for (const ByteOrder order : {ByteOrder::LittleEndian, ByteOrder::BigEndian}) {
     for (const Case& c : cases) {
@@ -87,9 +92,9 @@ TEST(HeaderTable, ScalarsOfBothSignsApplyToCoordinatesElevationsAndShotpoints) {
                 std::bit_cast<std::uint64_t>(c.Expected))
           << c.Field << " scalar " << c.Scalar;
       if (column.Scalar != ScalarRule::None) {
-        EXPECT_EQ(CellHint(column, header.data(), order),
-                  ByteRange(*column.Field) + ", raw " + std::to_string(c.Raw) + ", scalar " +
-                      std::to_string(c.Scalar));
+        EXPECT_EQ(CellHint(column, header.data(), order), ByteRange(*column.Field) + ", raw " +
+                                                              std::to_string(c.Raw) + ", scalar " +
+                                                              std::to_string(c.Scalar));
       }
     }
   }
@@ -127,8 +132,9 @@ TEST(HeaderTable, CsvRowsReadBackToTheSameBits) {
       double value = 0;
       const auto read = std::from_chars(p, end, value);
       ASSERT_EQ(read.ec, std::errc()) << column.Field->Name;
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(value),
-                std::bit_cast<std::uint64_t>(TraceValue(column, header.data(), ByteOrder::BigEndian)))
+      EXPECT_EQ(
+          std::bit_cast<std::uint64_t>(value),
+          std::bit_cast<std::uint64_t>(TraceValue(column, header.data(), ByteOrder::BigEndian)))
           << column.Field->Name;
       p = read.ptr;
     }

@@ -93,42 +93,56 @@ std::vector<Kind> Kinds() {
     return std::pow(10.0, std::uniform_real_distribution<double>(-4.0, 6.0)(r));
   };
   return {
-      {"seismic", [=](std::mt19937& r, int) {
+      {"seismic",
+       [=](std::mt19937& r, int) {
          const double g = gain(r);
          Trace t = Recording(r, 1000);
-         for (double& v : t) v *= g;
+         for (double& v : t)
+           v *= g;
          return t;
        }},
-      {"clipped near traces", [=](std::mt19937& r, int trace) {
+      {"clipped near traces",
+       [=](std::mt19937& r, int trace) {
          Trace t = Recording(r, 1000, trace < 3 ? 0.05 : 0.0);
-         for (double& v : t) v *= 3000.0;
+         for (double& v : t)
+           v *= 3000.0;
          return t;
        }},
       {"constant", [](std::mt19937&, int) { return Trace(1000, 1500.0); }},
-      {"DC offset", [](std::mt19937& r, int) {
+      {"DC offset",
+       [](std::mt19937& r, int) {
          Trace t = Recording(r, 1000);
          double peak = 1e-30;
-         for (const double v : t) peak = std::max(peak, std::fabs(v));
-         for (double& v : t) v = 1000.0 + 350.0 * v / peak;
+         for (const double v : t)
+           peak = std::max(peak, std::fabs(v));
+         for (double& v : t)
+           v = 1000.0 + 350.0 * v / peak;
          return t;
        }},
-      {"positive only", [=](std::mt19937& r, int) {
+      {"positive only",
+       [=](std::mt19937& r, int) {
          const double g = gain(r);
          Trace t = Recording(r, 1000);
-         for (double& v : t) v = g * std::fabs(v);
+         for (double& v : t)
+           v = g * std::fabs(v);
          return t;
        }},
-      {"quantised", [](std::mt19937& r, int) {
+      {"quantised",
+       [](std::mt19937& r, int) {
          Trace t = Recording(r, 1000);
-         for (double& v : t) v = std::round(v * 30000.0); // counts of a 24-bit recorder
+         for (double& v : t)
+           v = std::round(v * 30000.0); // counts of a 24-bit recorder
          return t;
        }},
-      {"velocity grid", [](std::mt19937&, int trace) {
+      {"velocity grid",
+       [](std::mt19937&, int trace) {
          Trace t(1000);
-         for (int i = 0; i < 1000; ++i) t[static_cast<std::size_t>(i)] = 1500.0 + 0.5 * i + trace;
+         for (int i = 0; i < 1000; ++i)
+           t[static_cast<std::size_t>(i)] = 1500.0 + 0.5 * i + trace;
          return t;
        }},
-      {"layered model", [](std::mt19937&, int trace) {
+      {"layered model",
+       [](std::mt19937&, int trace) {
          Trace t(1000);
          for (int i = 0; i < 1000; ++i) {
            t[static_cast<std::size_t>(i)] = i < 100   ? 340.0 + trace
@@ -137,17 +151,22 @@ std::vector<Kind> Kinds() {
          }
          return t;
        }},
-      {"values in [1, 2)", [](std::mt19937& r, int) {
+      {"values in [1, 2)",
+       [](std::mt19937& r, int) {
          Trace t(1000);
-         for (double& v : t) v = std::uniform_real_distribution<double>(1.0, 2.0)(r);
+         for (double& v : t)
+           v = std::uniform_real_distribution<double>(1.0, 2.0)(r);
          return t;
        }},
-      {"values in [4, 8)", [](std::mt19937& r, int) {
+      {"values in [4, 8)",
+       [](std::mt19937& r, int) {
          Trace t(1000);
-         for (double& v : t) v = std::uniform_real_distribution<double>(4.0, 8.0)(r);
+         for (double& v : t)
+           v = std::uniform_real_distribution<double>(4.0, 8.0)(r);
          return t;
        }},
-      {"322 distinct values in [1, 2)", [](std::mt19937&, int trace) {
+      {"322 distinct values in [1, 2)",
+       [](std::mt19937&, int trace) {
          Trace t(1000);
          for (int i = 0; i < 1000; ++i) {
            t[static_cast<std::size_t>(i)] = 1.0 + ((i + 7 * trace) % 322) / 322.0;

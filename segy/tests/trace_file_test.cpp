@@ -34,9 +34,8 @@ SegyWriter NumberedFile(std::int16_t format, std::int16_t count, int traces) {
     record.ExtraDelayMs = 1000 * t;
     for (int i = 0; i < count; ++i) {
       const int value = t * 100 + i;
-      record.Raw.push_back(format == 3
-                                   ? static_cast<std::uint32_t>(value)
-                                   : std::bit_cast<std::uint32_t>(static_cast<float>(value)));
+      record.Raw.push_back(format == 3 ? static_cast<std::uint32_t>(value)
+                                       : std::bit_cast<std::uint32_t>(static_cast<float>(value)));
     }
     file.Add(record);
   }

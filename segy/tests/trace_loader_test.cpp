@@ -199,7 +199,9 @@ TEST_F(TraceLoaderTest, DeadTracesAreRefusedOnlyWhenAsked) {
   for (const std::int16_t format : {std::int16_t{1}, std::int16_t{3}}) {
     for (const Case& c : cases) {
       const std::string path = folder_.File("dead.sgy");
-      SegyWriter(segy_testing::Pc(2, 1000, format)).AddFilled(format == 3 ? 2 : Bits(2.0F), c.code).Write(path);
+      SegyWriter(segy_testing::Pc(2, 1000, format))
+          .AddFilled(format == 3 ? 2 : Bits(2.0F), c.code)
+          .Write(path);
       EXPECT_EQ(Load(path, 0, DeadTraceCheck::Skip), LoadStatus::Loaded) << c.code;
       EXPECT_EQ(trace_.TraceIdCode, c.code);
       EXPECT_EQ(trace_.Samples[1], 2.0F);
@@ -236,7 +238,9 @@ TEST_F(TraceLoaderTest, SamplesAreDecodedExactly) {
   {
     Trace record;
     record.Raw.assign(twoByte.begin(), twoByte.end());
-    SegyWriter(segy_testing::Pc(static_cast<std::int16_t>(twoByte.size()), 1000, 3)).Add(record).Write(path);
+    SegyWriter(segy_testing::Pc(static_cast<std::int16_t>(twoByte.size()), 1000, 3))
+        .Add(record)
+        .Write(path);
     ASSERT_EQ(Load(path, 0), LoadStatus::Loaded);
     for (std::size_t i = 0; i < twoByte.size(); ++i) {
       EXPECT_EQ(Bits(trace_.Samples[i]), Bits(twoByteValues[i])) << i;
@@ -245,7 +249,9 @@ TEST_F(TraceLoaderTest, SamplesAreDecodedExactly) {
   {
     Trace record;
     record.Raw.assign(fourByte.begin(), fourByte.end());
-    SegyWriter(segy_testing::Pc(static_cast<std::int16_t>(fourByte.size()), 1000, 1)).Add(record).Write(path);
+    SegyWriter(segy_testing::Pc(static_cast<std::int16_t>(fourByte.size()), 1000, 1))
+        .Add(record)
+        .Write(path);
     ASSERT_EQ(Load(path, 0), LoadStatus::Loaded);
     for (std::size_t i = 0; i < fourByte.size(); ++i) {
       EXPECT_EQ(Bits(trace_.Samples[i]), fourByte[i]) << i;

@@ -30,8 +30,14 @@ TEST(SegyToPcHeaders, EveryFieldOfEveryTraceInTheFilesOwnOrderAndRevision) {
       file.SetBinary(3297, 0x01020304);
     }
     for (int t = 0; t < 3; ++t) {
-      file.Add({{9, 1001}, {13, t + 1}, {37, -25 * t}, {71, t == 1 ? 10 : -100}, {73, 123456 + t},
-                {69, -1000}, {41, 250001}, {115, 8}},
+      file.Add({{9, 1001},
+                {13, t + 1},
+                {37, -25 * t},
+                {71, t == 1 ? 10 : -100},
+                {73, 123456 + t},
+                {69, -1000},
+                {41, 250001},
+                {115, 8}},
                {});
     }
     file.Write(scratch.File("in.sgy"));
@@ -81,7 +87,8 @@ TEST(SegyToPcHeaders, AnExistingCsvOnlyWithForceAndNeverTheInput) {
   file.Add({}, {});
   file.Write(scratch.File("in.sgy"));
   std::ofstream(scratch.File("h.csv")) << "keep me";
-  ProgramRun run = RunProgram(scratch, {"--headers", scratch.File("h.csv"), scratch.File("in.sgy")});
+  ProgramRun run =
+      RunProgram(scratch, {"--headers", scratch.File("h.csv"), scratch.File("in.sgy")});
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "segy-to-pc: " + scratch.File("h.csv") +
                          " exists already; it is left as it is (--force replaces it)\n");

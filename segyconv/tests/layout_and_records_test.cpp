@@ -91,7 +91,8 @@ TEST(ReadBinaryHeader, RefusalsNameTheField) {
   for (const Case& c : cases) {
     const LayoutOutcome read = ReadBinaryHeader(c.binary.bytes);
     EXPECT_FALSE(read.Layout);
-    EXPECT_NE(RefusalText(read.Refused).find(c.message), std::string::npos) << RefusalText(read.Refused);
+    EXPECT_NE(RefusalText(read.Refused).find(c.message), std::string::npos)
+        << RefusalText(read.Refused);
   }
 }
 

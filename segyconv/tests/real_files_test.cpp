@@ -114,7 +114,8 @@ public:
     const std::size_t at = bytes_.size();
     bytes_.resize(at + 400, 0);
     for (const auto& [first, value] : fields) {
-      Put(at + static_cast<std::size_t>(first - 3201), segy_testing::FieldWidth(first, revision), value);
+      Put(at + static_cast<std::size_t>(first - 3201), segy_testing::FieldWidth(first, revision),
+          value);
     }
     return *this;
   }
@@ -328,8 +329,8 @@ TEST(RealFiles, VariableLengthTracesAreRefusedUnlessPadded) {
     file.Text(true).Binary(BinaryFields(c.binaryCount, 1));
     std::vector<std::int64_t> stored;
     for (std::size_t t = 0; t < c.lengths.size(); ++t) {
-      file.Add({c.lengths[t], c.lengths[t],
-                Words(static_cast<int>(t), c.lengths[t], Encoding::Ibm)});
+      file.Add(
+          {c.lengths[t], c.lengths[t], Words(static_cast<int>(t), c.lengths[t], Encoding::Ibm)});
       stored.push_back(c.lengths[t]);
     }
     file.Write(scratch.File("in.sgy"));
@@ -366,10 +367,9 @@ TEST(RealFiles, VariableLengthTracesAreRefusedUnlessPadded) {
       // Each padded record says the length it has now.
       const std::vector<unsigned char> out = ReadBytes(scratch.File("out.sgy"));
       for (std::size_t t = 0; t < c.lengths.size(); ++t) {
-        EXPECT_EQ(segy_standard::LoadUnsigned(out.data() + 3600 +
-                                                  t * (240 + 4 * static_cast<std::size_t>(longest)) +
-                                                  114,
-                                              2, ByteOrder::LittleEndian),
+        EXPECT_EQ(segy_standard::LoadUnsigned(
+                      out.data() + 3600 + t * (240 + 4 * static_cast<std::size_t>(longest)) + 114,
+                      2, ByteOrder::LittleEndian),
                   static_cast<std::uint64_t>(longest));
       }
     }
@@ -430,8 +430,7 @@ TEST(RealFiles, Revision0CountsOfExtendedTextualHeaders) {
        "the count is ignored: no text header with ((SEG: EndText)) follows", ""},
       {"more than the file holds", 9, 0, false, Text,
        "the count is ignored: the file ends before the headers it counts", ""},
-      {"binary data under a stanza, only the count fills the file", 2, 2, false,
-       BinaryUnderStanza,
+      {"binary data under a stanza, only the count fills the file", 2, 2, false, BinaryUnderStanza,
        "says revision 0 and counts 2 extended textual headers (bytes 3505-3506) that are not "
        "plain text (binary data under a stanza, as later revisions allow); they are counted",
        ""},
@@ -463,7 +462,8 @@ TEST(RealFiles, Revision0CountsOfExtendedTextualHeaders) {
         bytes.resize(at + 3200);
         std::memcpy(bytes.data() + at, stanza.data(), stanza.size());
         for (std::size_t i = stanza.size(); i < 3200; ++i) {
-          bytes[at + i] = static_cast<unsigned char>((i * 2654435761u + static_cast<std::size_t>(k)) >> 11);
+          bytes[at + i] =
+              static_cast<unsigned char>((i * 2654435761u + static_cast<std::size_t>(k)) >> 11);
         }
       } else {
         file.Text(k % 2 == 1, c.endText && k == c.blocks - 1
@@ -564,8 +564,7 @@ TEST(RealFiles, LittleEndianIbmConvertsOnlyOnOverwhelmingEvidence) {
       {"values in [4, 8)",
        ieee(500, [](int t, int i) { return 6.0 + 1.99 * std::sin(0.37 * i + 0.11 * t); }),
        "of recording gains, above the 0.001 allowed"},
-      {"322 distinct values in [1, 2)",
-       ieee(322, [](int, int i) { return 1.0 + i / 322.0; }),
+      {"322 distinct values in [1, 2)", ieee(322, [](int, int i) { return 1.0 + i / 322.0; }),
        "(322 distinct non-zero values in 24 traces, all normalised IBM floats; IEEE data would "
        "look like that under a share 0.42 of recording gains, above the 0.001 allowed)"},
       {"IEEE singles", Survey(ByteOrder::LittleEndian, 500, 500, 500, 30, Encoding::Ieee),
@@ -717,9 +716,9 @@ TEST(RealFiles, SeismicUnixFilesInEitherOrder) {
       EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
     }
     // --headers reads it as the conversion does: in its own order, whatever is restated.
-    ASSERT_EQ(RunProgram(scratch, {"--headers", scratch.File("own.csv"), scratch.File("in.sgy")})
-                  .Status,
-              0);
+    ASSERT_EQ(
+        RunProgram(scratch, {"--headers", scratch.File("own.csv"), scratch.File("in.sgy")}).Status,
+        0);
     const ProgramRun restated =
         RunProgram(scratch, {"--headers", scratch.File("given.csv"), "--samples", "500",
                              "--interval", "1000", scratch.File("in.sgy")});
@@ -859,13 +858,12 @@ TEST(RealFiles, OverridesThatRestateTheFileChangeNothing) {
     }
   }
   const std::vector<Kind> kinds = {
-      {"big-endian IBM", Survey(ByteOrder::BigEndian, 40, 40, 40, 5, Encoding::Ibm), "big", "1",
-       40, 1000},
+      {"big-endian IBM", Survey(ByteOrder::BigEndian, 40, 40, 40, 5, Encoding::Ibm), "big", "1", 40,
+       1000},
       {"revision 0 counting an extended header", rev0, "big", "ibm", 60, 1000},
       {"little-endian IEEE with the constant", littleIeee, "little", "5", 120, 1000},
       {"little-endian IBM told by its samples",
-       Survey(ByteOrder::LittleEndian, 500, 500, 500, 30, Encoding::Ibm), "little", "1", 500,
-       1000},
+       Survey(ByteOrder::LittleEndian, 500, 500, 500, 30, Encoding::Ibm), "little", "1", 500, 1000},
       {"cropped survey", Survey(ByteOrder::BigEndian, 75, 462, 75, 12, Encoding::Ibm), "big", "1",
        75, 1000},
       {"Seismic Unix, big-endian", seismicUnix(ByteOrder::BigEndian), "big", "5", 250, 500},
@@ -963,8 +961,9 @@ TEST(RealFiles, InfoNamesEachDeterminationAndWhereItCameFrom) {
 
 // The checker every --info --json output goes through rejects what strict readers reject.
 TEST(RealFiles, TheStrictJsonCheckRejectsWhatStrictReadersDo) {
-  EXPECT_EQ(StrictJson::Check("{\"a\": [0, 1, -2.5e+3], \"b\": \"\\u00e9\\ud83d\\ude00\xC3\xA9\"}\n"),
-            "");
+  EXPECT_EQ(
+      StrictJson::Check("{\"a\": [0, 1, -2.5e+3], \"b\": \"\\u00e9\\ud83d\\ude00\xC3\xA9\"}\n"),
+      "");
   for (const char* bad : {"{\"file\": \"\xFF\xFE\"}", "{\"a\": NaN}", "{\"a\": 1, \"a\": 2}",
                           "{\"a\": \"tab\there\"}", "{\"a\": 01}", "{\"a\": \"\\ud800\"}",
                           "{\"a\": 1,}", "{\"a\": 1} {}", "{\"a\": \"\xC0\xAF\"}"}) {
@@ -981,9 +980,11 @@ TEST(RealFiles, EmptyFilesNonFilesAndFilesThatChange) {
     RawFile file(ByteOrder::BigEndian);
     file.Text(true).Binary(BinaryFields(500, 1));
     file.Write(scratch.File("in.sgy"));
-    for (const std::vector<std::string>& options :
-         {std::vector<std::string>{}, {"--format", "ibm"}, {"--samples", "500"},
-          {"--interval", "1000"}, {"--byte-order", "big", "--samples", "500"}}) {
+    for (const std::vector<std::string>& options : {std::vector<std::string>{},
+                                                    {"--format", "ibm"},
+                                                    {"--samples", "500"},
+                                                    {"--interval", "1000"},
+                                                    {"--byte-order", "big", "--samples", "500"}}) {
       std::filesystem::remove(scratch.File("out.sgy"));
       const ProgramRun run = ConvertAndAgree(scratch, options);
       ASSERT_EQ(run.Status, 0) << run.Err;

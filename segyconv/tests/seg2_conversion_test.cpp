@@ -24,7 +24,8 @@ using segyconv_test::Scratch;
 void WriteShot(const std::string& path, const FileSpec& spec) {
   const std::vector<unsigned char> bytes = seg2::testing::WriteSeg2(spec).Bytes;
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<unsigned char> Bytes(const std::string& path) {
@@ -48,8 +49,9 @@ std::string ValueOf(const std::vector<std::string>& strings, const std::string& 
     for (char& c : upper) {
       c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    if (upper.rfind(keyword, 0) == 0 && (upper.size() == keyword.size() || upper[keyword.size()] == ' ' ||
-                                         upper[keyword.size()] == '\t')) {
+    if (upper.rfind(keyword, 0) == 0 &&
+        (upper.size() == keyword.size() || upper[keyword.size()] == ' ' ||
+         upper[keyword.size()] == '\t')) {
       const std::size_t value = s.find_first_not_of(" \t", keyword.size());
       return value == std::string::npos ? "" : s.substr(value);
     }
@@ -71,8 +73,9 @@ double ShotSample(const std::vector<unsigned char>& b, std::size_t at, int code,
   const int width = seg2::testing::FormatWidth(code);
   std::uint64_t bits = 0;
   for (int i = 0; i < width; ++i) {
-    const std::size_t k = order == ByteOrder::LittleEndian ? at + static_cast<std::size_t>(width - 1 - i)
-                                                           : at + static_cast<std::size_t>(i);
+    const std::size_t k = order == ByteOrder::LittleEndian
+                              ? at + static_cast<std::size_t>(width - 1 - i)
+                              : at + static_cast<std::size_t>(i);
     bits = (bits << 8) | b[k];
   }
   switch (code) {
@@ -169,10 +172,12 @@ TEST(Seg2Conversion, EverySampleAndFieldAsTheShotSaysIt) {
       const std::vector<std::string> receiver = [&] {
         std::vector<std::string> words;
         std::istringstream in(ValueOf(s, "RECEIVER_LOCATION"));
-        for (std::string w; in >> w;) words.push_back(w);
+        for (std::string w; in >> w;)
+          words.push_back(w);
         return words;
       }();
-      const std::string source = ValueOf(s, "SOURCE_LOCATION").substr(0, ValueOf(s, "SOURCE_LOCATION").find(' '));
+      const std::string source =
+          ValueOf(s, "SOURCE_LOCATION").substr(0, ValueOf(s, "SOURCE_LOCATION").find(' '));
       EXPECT_EQ(Le(pc, h + 70, 2), -100);
       EXPECT_EQ(Le(pc, h + 68, 2), -100);
       EXPECT_EQ(Le(pc, h + 80, 4), Hundredths(receiver[0]));
@@ -204,7 +209,8 @@ TEST(Seg2Conversion, EverySampleAndFieldAsTheShotSaysIt) {
         if (style.Look.FormatCode == 4 && !style.Descale) {
           expected = static_cast<std::uint32_t>(Le(shot.Bytes, at, 4)); // the same bits
         } else {
-          const double value = ShotSample(shot.Bytes, at, style.Look.FormatCode, style.Look.Look.Order) * factor;
+          const double value =
+              ShotSample(shot.Bytes, at, style.Look.FormatCode, style.Look.Look.Order) * factor;
           expected = std::bit_cast<std::uint32_t>(static_cast<float>(value));
           changed += static_cast<double>(static_cast<float>(value)) != value ? 1 : 0;
         }
@@ -213,7 +219,8 @@ TEST(Seg2Conversion, EverySampleAndFieldAsTheShotSaysIt) {
       }
     }
     EXPECT_EQ(outcome.Summary.Notes.Changes.Total(), changed);
-    const std::string summary = segyconv::Seg2SummaryLine(scratch.File("1001.dat"), outcome.Summary);
+    const std::string summary =
+        segyconv::Seg2SummaryLine(scratch.File("1001.dat"), outcome.Summary);
     EXPECT_NE(summary.find(style.Descale ? "samples descaled by DESCALING_FACTOR"
                                          : "samples as recorded (DESCALING_FACTOR not applied)"),
               std::string::npos)
@@ -245,32 +252,33 @@ TEST(Seg2Conversion, TheTextualHeaderKeepsEveryStringWithoutAField) {
     EXPECT_EQ(card.substr(0, 4), (c < 9 ? "C " : "C") + std::to_string(c + 1) + " ");
     text += card.substr(4, card.find_last_not_of(' ') + 1 - 4) + "\n";
   }
-  for (const char* line : {"ACQUISITION_DATE 24/OCT/2026\n", "INSTRUMENT FIELD RECORDER 24 SN 1187\n",
-                           "CLIENT COUNTY ROADS\n", "OBSERVER K. N.\n",
-                           "NOTE LINE 4 SPREAD A, STACKED HAMMER SHOTS, LINE 1 OF THE OBSERVER'S NOTES\n",
-                           "     LINE 4 SPREAD A, STACKED HAMMER SHOTS, LINE 2 OF THE OBSERVER'S NOTES\n",
-                           "DELAY BY TRACE FROM 0: 0; 0.0125; 0\n",
-                           "DESCALING_FACTOR 1 (EVERY TRACE)\n",
-                           "RECEIVER_STATION_NUMBER BY TRACE FROM 0: 101; 102; 103\n",
-                           "FIXED_GAIN 24 DB (EVERY TRACE)\n", "TRACE 2 NOTE CHANNEL 3 NOISY\n"}) {
+  for (const char* line :
+       {"ACQUISITION_DATE 24/OCT/2026\n", "INSTRUMENT FIELD RECORDER 24 SN 1187\n",
+        "CLIENT COUNTY ROADS\n", "OBSERVER K. N.\n",
+        "NOTE LINE 4 SPREAD A, STACKED HAMMER SHOTS, LINE 1 OF THE OBSERVER'S NOTES\n",
+        "     LINE 4 SPREAD A, STACKED HAMMER SHOTS, LINE 2 OF THE OBSERVER'S NOTES\n",
+        "DELAY BY TRACE FROM 0: 0; 0.0125; 0\n", "DESCALING_FACTOR 1 (EVERY TRACE)\n",
+        "RECEIVER_STATION_NUMBER BY TRACE FROM 0: 101; 102; 103\n",
+        "FIXED_GAIN 24 DB (EVERY TRACE)\n", "TRACE 2 NOTE CHANNEL 3 NOISY\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
   }
   EXPECT_EQ(text.find("SAMPLE_INTERVAL"), std::string::npos) << "its field holds it";
   EXPECT_EQ(Le(pc, 3600 + 1 * (240 + 40) + 108, 2), 12); // 12.5 ms, ties to even
-  const std::vector<std::string> warnings =
-      segyconv::Seg2Warnings("1001.dat", outcome.Summary);
+  const std::vector<std::string> warnings = segyconv::Seg2Warnings("1001.dat", outcome.Summary);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("not a whole number of milliseconds"), std::string::npos);
 
   // Lines beyond the 40 cards are counted in the last and warned about.
   spec.Strings.back() = "NOTE " + std::string(60, 'x');
-  for (int i = 0; i < 50; ++i) spec.Strings.back() += "\nMORE NOTES " + std::to_string(i);
+  for (int i = 0; i < 50; ++i)
+    spec.Strings.back() += "\nMORE NOTES " + std::to_string(i);
   WriteShot(scratch.File("long.dat"), spec);
   const segyconv::Seg2ConvertOutcome longer =
       segyconv::ConvertSeg2File(scratch.File("long.dat"), scratch.File("long.sgy"), {});
   ASSERT_EQ(longer.Status, segyconv::ConvertStatus::Converted);
   EXPECT_GT(longer.Summary.Notes.TextLinesLeftOut, 0);
-  EXPECT_NE(Card(Bytes(scratch.File("long.sgy")), 39).find(std::to_string(longer.Summary.Notes.TextLinesLeftOut) + " MORE LINES"),
+  EXPECT_NE(Card(Bytes(scratch.File("long.sgy")), 39)
+                .find(std::to_string(longer.Summary.Notes.TextLinesLeftOut) + " MORE LINES"),
             std::string::npos);
 }
 
@@ -285,11 +293,15 @@ TEST(Seg2Conversion, RefusesWhatAFieldCannotHoldAndWritesNothing) {
     const char* Says;
   };
   const Case cases[] = {
-      {"stack", 1, 12, "STACK 40000", "(trace 1): STACK: \"40000\" is beyond the range of its header field (bytes 31-32 hold -32768 to 32767)"},
+      {"stack", 1, 12, "STACK 40000",
+       "(trace 1): STACK: \"40000\" is beyond the range of its header field (bytes 31-32 hold "
+       "-32768 to 32767)"},
       {"channel", 2, 0, "CHANNEL_NUMBER 3000000000", "CHANNEL_NUMBER: \"3000000000\" is beyond"},
       {"shot number", 0, 9, "SHOT_SEQUENCE_NUMBER -2147483649", "SHOT_SEQUENCE_NUMBER"},
-      {"location", 1, 6, "RECEIVER_LOCATION 30000000", "bytes 81-84 hold -2147483648 to 2147483647 at a scalar of -100"},
-      {"too fine", 1, 10, "SOURCE_LOCATION 1.23456", "more decimals than a coordinate scalar keeps"},
+      {"location", 1, 6, "RECEIVER_LOCATION 30000000",
+       "bytes 81-84 hold -2147483648 to 2147483647 at a scalar of -100"},
+      {"too fine", 1, 10, "SOURCE_LOCATION 1.23456",
+       "more decimals than a coordinate scalar keeps"},
       {"interval", 0, 8, "SAMPLE_INTERVAL 0.0000125", "not a whole number of microseconds"},
       {"long interval", 0, 8, "SAMPLE_INTERVAL 0.05", "more than the 32767 us"},
       {"delay", 2, 1, "DELAY 40", "DELAY: \"40\" is beyond"},
@@ -299,7 +311,8 @@ TEST(Seg2Conversion, RefusesWhatAFieldCannotHoldAndWritesNothing) {
     Scratch scratch;
     FileSpec spec = seg2::testing::Shot(look);
     if (std::string(c.Name).find("interval") != std::string::npos) {
-      for (auto& trace : spec.Traces) trace.Strings[c.String] = c.Text;
+      for (auto& trace : spec.Traces)
+        trace.Strings[c.String] = c.Text;
     } else {
       spec.Traces[c.Trace].Strings[c.String] = c.Text;
     }
@@ -307,7 +320,8 @@ TEST(Seg2Conversion, RefusesWhatAFieldCannotHoldAndWritesNothing) {
     const segyconv::Seg2ConvertOutcome outcome =
         segyconv::ConvertSeg2File(scratch.File("1001.dat"), scratch.File("1001.sgy"), {});
     EXPECT_EQ(outcome.Status, segyconv::ConvertStatus::Refused);
-    EXPECT_EQ(outcome.Message.rfind(scratch.File("1001.dat") + ": byte ", 0), 0u) << outcome.Message;
+    EXPECT_EQ(outcome.Message.rfind(scratch.File("1001.dat") + ": byte ", 0), 0u)
+        << outcome.Message;
     EXPECT_NE(outcome.Message.find(c.Says), std::string::npos) << outcome.Message;
     EXPECT_EQ(scratch.Names().size(), 1u);
   }
@@ -318,14 +332,18 @@ TEST(Seg2Conversion, RefusesWhatAFieldCannotHoldAndWritesNothing) {
   WriteShot(scratch.File("short.dat"), spec);
   segyconv::Seg2ConvertOutcome outcome =
       segyconv::ConvertSeg2File(scratch.File("short.dat"), scratch.File("short.sgy"), {});
-  EXPECT_NE(outcome.Message.find("(trace 2): number of samples: 9, but trace 0 has 10"), std::string::npos)
+  EXPECT_NE(outcome.Message.find("(trace 2): number of samples: 9, but trace 0 has 10"),
+            std::string::npos)
       << outcome.Message;
   std::vector<unsigned char> cut = seg2::testing::WriteSeg2(seg2::testing::Shot(look)).Bytes;
   cut.resize(cut.size() - 2);
-  std::ofstream(scratch.File("cut.dat"), std::ios::binary).write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+  std::ofstream(scratch.File("cut.dat"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
   outcome = segyconv::ConvertSeg2File(scratch.File("cut.dat"), scratch.File("cut.sgy"), {});
   EXPECT_EQ(outcome.Status, segyconv::ConvertStatus::Refused);
-  EXPECT_NE(outcome.Message.find("(trace 2): size of the data block: 40 bytes, but the file has 38"), std::string::npos)
+  EXPECT_NE(
+      outcome.Message.find("(trace 2): size of the data block: 40 bytes, but the file has 38"),
+      std::string::npos)
       << outcome.Message;
   EXPECT_EQ(scratch.Names().size(), 2u);
 }
@@ -338,25 +356,32 @@ TEST(Seg2Conversion, TheProgramConvertsAFolderOfShotsPastARefusedOne) {
   for (int shot : {1001, 1002, 1003}) {
     look.ShotNumber = shot;
     FileSpec spec = seg2::testing::Shot(look);
-    if (shot == 1002) spec.Traces[5].Strings[8] = "SAMPLE_INTERVAL 0.0005";
+    if (shot == 1002)
+      spec.Traces[5].Strings[8] = "SAMPLE_INTERVAL 0.0005";
     WriteShot(scratch.File(std::to_string(shot) + ".dat"), spec);
   }
   const std::string out = scratch.File("pc");
-  ProgramRun run = RunProgram(scratch, {"-d", out, scratch.File("1001.dat"), scratch.File("1002.dat"),
-                                        scratch.File("1003.dat")});
+  ProgramRun run = RunProgram(scratch, {"-d", out, scratch.File("1001.dat"),
+                                        scratch.File("1002.dat"), scratch.File("1003.dat")});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_NE(run.Err.find("segy-to-pc: " + scratch.File("1002.dat") + ": byte "), std::string::npos) << run.Err;
-  EXPECT_NE(run.Err.find("(trace 5): SAMPLE_INTERVAL: 0.0005 s, but trace 0 has 0.000250 s"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("segy-to-pc: " + scratch.File("1002.dat") + ": byte "), std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("(trace 5): SAMPLE_INTERVAL: 0.0005 s, but trace 0 has 0.000250 s"),
+            std::string::npos)
+      << run.Err;
   EXPECT_TRUE(std::filesystem::exists(out + "/1001.sgy"));
   EXPECT_FALSE(std::filesystem::exists(out + "/1002.sgy"));
   EXPECT_EQ(Le(Bytes(out + "/1003.sgy"), 3600 + 8, 4), 1003);
-  EXPECT_NE(run.Out.find(scratch.File("1003.dat") + ": SEG-2, 24 traces of 100 samples at 250 us"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find(scratch.File("1003.dat") + ": SEG-2, 24 traces of 100 samples at 250 us"),
+            std::string::npos)
+      << run.Out;
 
   // Again: the outputs exist, and only --force replaces them.
   run = RunProgram(scratch, {"-q", "-d", out, scratch.File("1001.dat")});
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("exists already"), std::string::npos) << run.Err;
-  run = RunProgram(scratch, {"-q", "-f", "-d", out, scratch.File("1001.dat"), scratch.File("1003.dat")});
+  run = RunProgram(scratch,
+                   {"-q", "-f", "-d", out, scratch.File("1001.dat"), scratch.File("1003.dat")});
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out, "");
 
@@ -383,7 +408,8 @@ TEST(Seg2Conversion, TheProgramConvertsAFolderOfShotsPastARefusedOne) {
   EXPECT_EQ(run.Status, 0) << run.Err;
   const std::string csv = ReadText(scratch.File("h.csv"));
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 25);
-  EXPECT_NE(csv.find("\n5,6,6,1003,6,100,0,0,1,4,0,0,11,0,0,0,0,0,0,0,-100,-100,-1,0,10,0,1,"), std::string::npos)
+  EXPECT_NE(csv.find("\n5,6,6,1003,6,100,0,0,1,4,0,0,11,0,0,0,0,0,0,0,-100,-100,-1,0,10,0,1,"),
+            std::string::npos)
       << csv.substr(0, 2000);
 
   run = RunProgram(scratch, {"--format", "ieee", scratch.File("1001.dat"), scratch.File("x.sgy")});

@@ -229,9 +229,8 @@ TEST(SegyToPc, RefusalsNameTheFileAndFieldAndLeaveNoOutput) {
       {"extended headers missing", [](SegyWriter& f) { f.SetBinary(3505, 2); }, keep,
        "shorter than its headers: 4120 bytes, where the headers with 2 extended textual headers "
        "take 10000"},
-      {"additional trace headers",
-       [](SegyWriter& f) { f.Bytes()[3500] = 2, f.Bytes()[3509] = 1; }, keep,
-       "every trace has 1 additional trace headers (bytes 3507-3510)"},
+      {"additional trace headers", [](SegyWriter& f) { f.Bytes()[3500] = 2, f.Bytes()[3509] = 1; },
+       keep, "every trace has 1 additional trace headers (bytes 3507-3510)"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.what);
@@ -395,7 +394,8 @@ TEST(SegyToPc, StandardOutputThatCannotBeWrittenFailsTheRun) {
          ::dup2(full, 1);
        }},
       {"Bad file descriptor", [] { ::close(1); }},
-      {"Broken pipe", [] {
+      {"Broken pipe",
+       [] {
          int pipe[2];
          (void)::pipe(pipe);
          ::dup2(pipe[1], 1);
@@ -416,7 +416,8 @@ TEST(SegyToPc, StandardOutputThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(scratch.Names().size(), 2U);
     const ProgramRun help = RunWithOutput({"--help"}, setup);
     EXPECT_EQ(help.Status, 1);
-    EXPECT_EQ(help.Err, std::string("segy-to-pc: cannot write to standard output: ") + reason + "\n");
+    EXPECT_EQ(help.Err,
+              std::string("segy-to-pc: cannot write to standard output: ") + reason + "\n");
   }
 }
 

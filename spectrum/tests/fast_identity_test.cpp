@@ -71,9 +71,9 @@ enum class Kind {
   Huge,       // near the largest single: the transform overflows to infinities
 };
 
-constexpr Kind Kinds[] = {Kind::Noise,     Kind::Wide,       Kind::Extreme,
-                          Kind::Integers,  Kind::FewBits,    Kind::Denormals,
-                          Kind::SignedZero, Kind::Impulse,   Kind::Huge};
+constexpr Kind Kinds[] = {Kind::Noise,      Kind::Wide,    Kind::Extreme,
+                          Kind::Integers,   Kind::FewBits, Kind::Denormals,
+                          Kind::SignedZero, Kind::Impulse, Kind::Huge};
 
 const char* Name(Kind kind) {
   switch (kind) {
@@ -220,9 +220,9 @@ TEST(FastSpectrum, ComplexFftGivesTheReferenceBitsForEveryInput) {
             ComplexFft(fast.data(), n, sign);
             ReferenceComplexFft(reference.data(), n, sign);
             const long at = FirstDifference(fast, reference);
-            ASSERT_EQ(at, -1) << Name(kernel) << " n " << n << " sign " << sign << " "
-                              << Name(kind) << " repetition " << r << ": value " << at
-                              << " is " << fast[static_cast<std::size_t>(at)] << ", not "
+            ASSERT_EQ(at, -1) << Name(kernel) << " n " << n << " sign " << sign << " " << Name(kind)
+                              << " repetition " << r << ": value " << at << " is "
+                              << fast[static_cast<std::size_t>(at)] << ", not "
                               << reference[static_cast<std::size_t>(at)];
             rotations += std::uint64_t{n} / 2 * static_cast<std::uint64_t>(std::countr_zero(n));
           }
@@ -279,31 +279,31 @@ struct HelpersScope {
 
 TEST(FastSpectrum, EstimateSpectrumGivesTheReferenceBitsForEveryAcceptedShape) {
   for (const SpectrumKernel kernel : Kernels()) {
-   for (const bool helpers : {true, false}) {
-    const KernelScope scope(kernel);
-    const HelpersScope threads(helpers);
-    const FallbackCounts before = ReadFallbackCounts();
-    std::uint64_t rotations = 0;
-    std::uint64_t bins = 0;
-    for (const Shape shape : AcceptedShapes()) {
-      const std::size_t length = RunLength(shape, true);
-      // Noise, and the viewer's typical run: a window of the trace followed by zeros.
-      std::vector<float> padded = Make(Kind::Noise, length, 5);
-      std::fill(padded.begin() + static_cast<long>(length / 3), padded.end(), 0.0F);
-      for (const std::vector<float>& run :
-           {Make(Kind::Noise, length, static_cast<std::uint64_t>(shape.m + shape.k)), padded}) {
-        ExpectSameEstimate(run, shape, true, Name(kernel));
-        const auto points = static_cast<std::uint64_t>(2 * shape.m);
-        rotations += static_cast<std::uint64_t>(shape.k) * points / 2 *
-                     static_cast<std::uint64_t>(std::countr_zero(points));
-        bins += static_cast<std::uint64_t>(shape.k) * static_cast<std::uint64_t>(shape.m);
+    for (const bool helpers : {true, false}) {
+      const KernelScope scope(kernel);
+      const HelpersScope threads(helpers);
+      const FallbackCounts before = ReadFallbackCounts();
+      std::uint64_t rotations = 0;
+      std::uint64_t bins = 0;
+      for (const Shape shape : AcceptedShapes()) {
+        const std::size_t length = RunLength(shape, true);
+        // Noise, and the viewer's typical run: a window of the trace followed by zeros.
+        std::vector<float> padded = Make(Kind::Noise, length, 5);
+        std::fill(padded.begin() + static_cast<long>(length / 3), padded.end(), 0.0F);
+        for (const std::vector<float>& run :
+             {Make(Kind::Noise, length, static_cast<std::uint64_t>(shape.m + shape.k)), padded}) {
+          ExpectSameEstimate(run, shape, true, Name(kernel));
+          const auto points = static_cast<std::uint64_t>(2 * shape.m);
+          rotations += static_cast<std::uint64_t>(shape.k) * points / 2 *
+                       static_cast<std::uint64_t>(std::countr_zero(points));
+          bins += static_cast<std::uint64_t>(shape.k) * static_cast<std::uint64_t>(shape.m);
+        }
       }
+      Report((std::string("EstimateSpectrum, ") + Name(kernel) +
+              (helpers ? ", helper threads" : ", one thread"))
+                 .c_str(),
+             before, rotations, bins);
     }
-    Report((std::string("EstimateSpectrum, ") + Name(kernel) +
-            (helpers ? ", helper threads" : ", one thread"))
-               .c_str(),
-           before, rotations, bins);
-   }
   }
 }
 
@@ -329,8 +329,8 @@ TEST(FastSpectrum, EstimateSpectrumGivesTheReferenceBitsForHardInputs) {
           bins += static_cast<std::uint64_t>(shape.k) * static_cast<std::uint64_t>(shape.m);
         }
       }
-      Report((std::string("EstimateSpectrum, ") + Name(kernel) + ", " + Name(kind)).c_str(),
-             before, rotations, bins);
+      Report((std::string("EstimateSpectrum, ") + Name(kernel) + ", " + Name(kind)).c_str(), before,
+             rotations, bins);
     }
   }
 }

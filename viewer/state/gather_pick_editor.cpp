@@ -246,7 +246,8 @@ PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& se
   for (std::size_t i = 0; i < survey.size(); ++i) {
     picking::GatherData gather;
     bool placed = false;
-    if (const PickEditResult r = ReadForPicker(headers_.Shots[i], gather, survey[i].Geometry, placed);
+    if (const PickEditResult r =
+            ReadForPicker(headers_.Shots[i], gather, survey[i].Geometry, placed);
         r.Outcome != PickEditOutcome::Changed)
       return r;
     allPlaced = allPlaced && placed;
@@ -255,15 +256,16 @@ PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& se
   }
   if (allPlaced && survey.size() > 1) {
     picking::GatherData again;
-    (void)picking::ReconcileReciprocalPairs(survey, [&](std::size_t i) -> const picking::GatherData* {
-      std::vector<picking::TraceGeometry> geometry;
-      bool placed = false;
-      again = {};
-      return ReadForPicker(headers_.Shots[i], again, geometry, placed).Outcome ==
-                     PickEditOutcome::Changed
-                 ? &again
-                 : nullptr;
-    });
+    (void)picking::ReconcileReciprocalPairs(
+        survey, [&](std::size_t i) -> const picking::GatherData* {
+          std::vector<picking::TraceGeometry> geometry;
+          bool placed = false;
+          again = {};
+          return ReadForPicker(headers_.Shots[i], again, geometry, placed).Outcome ==
+                         PickEditOutcome::Changed
+                     ? &again
+                     : nullptr;
+        });
   }
   const std::size_t shown = shot_;
   bool changed = false;

@@ -462,6 +462,8 @@ TEST_P(SharedControlsTest, ControlsActOnTheirOwnChart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, SharedControlsTest, testing::Values(1, 2),
-                         [](const testing::TestParamInfo<int>& param) { return "Form" + std::to_string(param.param); });
+                         [](const testing::TestParamInfo<int>& param) {
+                           return "Form" + std::to_string(param.param);
+                         });
 
 } // namespace

@@ -41,7 +41,10 @@ TEST(CommandLineTest, ParsesFilesOptionsAndMistakes) {
       {{"--", "--help"}, Action::Run, "--help", ""},
       {{"--bogus"}, Action::Error, "", "unknown option '--bogus'"},
       {{"-x", "--help"}, Action::Error, "", "unknown option '-x'"},
-      {{"a.sgy", "b.sgy"}, Action::Error, "", "only one file can be opened; got 'a.sgy' and 'b.sgy'"},
+      {{"a.sgy", "b.sgy"},
+       Action::Error,
+       "",
+       "only one file can be opened; got 'a.sgy' and 'b.sgy'"},
       {{""}, Action::Error, "", "the file name is empty"},
   };
   for (const auto& c : cases) {

@@ -55,8 +55,7 @@ bool RunTool(const QString& program, const QStringList& args, int timeoutMs = 10
   tool.start(program, args);
   if (!tool.waitForStarted(3000))
     return false;
-  const bool ended =
-      WaitUntil([&tool] { return tool.state() == QProcess::NotRunning; }, timeoutMs);
+  const bool ended = WaitUntil([&tool] { return tool.state() == QProcess::NotRunning; }, timeoutMs);
   if (!ended)
     tool.kill();
   tool.waitForFinished(1000);
@@ -148,12 +147,18 @@ TEST_F(WavoscanDesktopTest, FileDraggedFromAnotherProgramOpens) {
   // Press on the source, move over the target in steps (as a hand does), let go.
   QStringList moves{"mousemove"};
   moves << xy(from.x + from.width / 2, from.y + from.height / 2);
-  moves << "mousedown" << "1";
+  moves << "mousedown"
+        << "1";
   for (int step = 1; step <= 4; ++step) {
-    moves << "sleep" << "0.1" << "mousemove"
+    moves << "sleep"
+          << "0.1"
+          << "mousemove"
           << xy(from.x + (to.x() - from.x) * step / 4, from.y + (to.y() - from.y) * step / 4);
   }
-  moves << "sleep" << "0.2" << "mouseup" << "1";
+  moves << "sleep"
+        << "0.2"
+        << "mouseup"
+        << "1";
   EXPECT_TRUE(RunTool("xdotool", moves));
   // The source ends when the drop is finished; a loaded machine (or the sanitizer build) has
   // taken more than five seconds for that exchange.
@@ -175,15 +180,15 @@ TEST_F(WavoscanDesktopTest, ArrowKeysWalkThroughTheGather) {
   Open(path);
   ASSERT_TRUE(WaitForFrame(*Form1));
   const QPoint edit = ScreenCentre(Wavoview->Edit1->Widget());
-  ASSERT_TRUE(RunTool("xdotool", {"mousemove", QString::number(edit.x()),
-                                  QString::number(edit.y()), "click", "1"}));
+  ASSERT_TRUE(RunTool("xdotool", {"mousemove", QString::number(edit.x()), QString::number(edit.y()),
+                                  "click", "1"}));
   ASSERT_TRUE(WaitUntil([] { return Wavoview->Edit1->Widget()->hasFocus(); }))
       << Describe(Wavoview->Widget());
   const struct {
     const char* key;
     const char* trace;
-  } steps[] = {{"Up", "2"}, {"Up", "3"}, {"Prior", "13"}, {"Down", "12"}, {"Next", "2"},
-               {"Next", "0"}, {"Down", "0"}};
+  } steps[] = {{"Up", "2"},   {"Up", "3"},   {"Prior", "13"}, {"Down", "12"},
+               {"Next", "2"}, {"Next", "0"}, {"Down", "0"}};
   for (const auto& s : steps) {
     ASSERT_TRUE(RunTool("xdotool", {"key", s.key}));
     EXPECT_TRUE(WaitUntil([&s] { return Form1->Label1->Caption() == s.trace; })) << s.key;
@@ -201,9 +206,8 @@ TEST_F(WavoscanDesktopTest, LongPathKeepsTheEndOfTheHeadingInView) {
   std::string folder = "survey_2026_line_0042_receivers_channel_block";
   for (int i = 0; i < 4; ++i)
     folder += "/and_a_folder_with_a_long_name_number_" + std::to_string(i);
-  std::filesystem::create_directories(std::filesystem::path(Write("x.sgy", NumberedTraces(1, 4)))
-                                          .parent_path() /
-                                      folder);
+  std::filesystem::create_directories(
+      std::filesystem::path(Write("x.sgy", NumberedTraces(1, 4))).parent_path() / folder);
   const std::string path = Write(folder + "/shot_0001_far_offsets.sgy", NumberedTraces(3, 64));
   ShowFramed(*Wavoview);
   Open(path);
@@ -239,8 +243,8 @@ TEST_F(WavoscanDesktopTest, TopStripShowsWholeAboveTheChart) {
     const int splitterTop = rect(form->Splitter1).top();
     EXPECT_LT(splitterTop, rect(form->Chart1).top());
     for (TControl* c : std::initializer_list<TControl*>{
-             form->Label2, form->Label1, form->View3D, form->btPrint, form->Button1,
-             form->Button2, form->CheckBox3, form->rdbMetaFile, form->RadioButton2}) {
+             form->Label2, form->Label1, form->View3D, form->btPrint, form->Button1, form->Button2,
+             form->CheckBox3, form->rdbMetaFile, form->RadioButton2}) {
       EXPECT_TRUE(c->Widget()->isVisible()) << c->Name();
       EXPECT_LT(rect(c).bottom(), splitterTop) << form->Name() << " " << c->Name();
       EXPECT_TRUE(form->Widget()->rect().contains(rect(c))) << c->Name();

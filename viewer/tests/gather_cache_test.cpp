@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "platform/chart/gather_chart.h"
-#include "viewer/gather_cache.h"
 #include "segy/testing/segy_writer.h"
+#include "viewer/gather_cache.h"
 
 namespace {
 
@@ -24,8 +24,9 @@ protected:
     path_ = (std::filesystem::temp_directory_path() /
              ("gather_big_" + std::to_string(::getpid()) + ".sgy"))
                 .string();
-    ASSERT_TRUE(segy_testing::WriteSparse(
-        path_, segy_testing::Pc(kSamples), kTraces, {{kFar, 3000, 5.0f}, {kFar + 5, 100, 1.0f, 2}, {7, 10, -2.0f}}));
+    ASSERT_TRUE(
+        segy_testing::WriteSparse(path_, segy_testing::Pc(kSamples), kTraces,
+                                  {{kFar, 3000, 5.0f}, {kFar + 5, 100, 1.0f, 2}, {7, 10, -2.0f}}));
   }
   static void TearDownTestSuite() { std::filesystem::remove(path_); }
 

@@ -8,14 +8,14 @@
 #include <QProcess>
 #include <QWidget>
 
-#include "platform/forms/testing/desktop.h"
 #include "platform/chart/chart_renderer.h"
+#include "platform/forms/testing/desktop.h"
 #include "viewer/gather_window.h"
 #include "viewer/pick_file_commands.h"
 #include "viewer/pick_message.h"
-#include "viewer/travel_time_window.h"
 #include "viewer/tests/pick_fixture.h"
 #include "viewer/tests/viewer_fixture.h"
+#include "viewer/travel_time_window.h"
 
 namespace {
 
@@ -107,8 +107,8 @@ TEST_F(GatherDesktopTest, SitsBesideTheOtherWindowsAndCopiesAtTheScreensResoluti
   ASSERT_TRUE(WaitForFrame(*Form2));
   ASSERT_TRUE(WaitForFrame(*GatherForm));
   const QRect gather = OuterGeometry(*GatherForm);
-  for (TForm* other : {static_cast<TForm*>(Wavoview), static_cast<TForm*>(Form1),
-                       static_cast<TForm*>(Form2)})
+  for (TForm* other :
+       {static_cast<TForm*>(Wavoview), static_cast<TForm*>(Form1), static_cast<TForm*>(Form2)})
     EXPECT_FALSE(gather.intersects(OuterGeometry(*other))) << other->Name();
 
   GatherForm->Gather1->CopyToClipboard();
@@ -116,10 +116,10 @@ TEST_F(GatherDesktopTest, SitsBesideTheOtherWindowsAndCopiesAtTheScreensResoluti
   ASSERT_NE(copied, nullptr);
   QWidget* view = GatherForm->Gather1->Widget();
   const QImage image = copied->imageData().value<QImage>();
-  EXPECT_EQ(image.size(), (QSizeF(GatherForm->Gather1->ImageWidth(),
-                                  GatherForm->Gather1->ImageHeight()) *
-                           view->devicePixelRatioF())
-                              .toSize());
+  EXPECT_EQ(image.size(),
+            (QSizeF(GatherForm->Gather1->ImageWidth(), GatherForm->Gather1->ImageHeight()) *
+             view->devicePixelRatioF())
+                .toSize());
 }
 
 // Picking through the X server: P, a click that snaps to the onset, a drag along the
@@ -284,7 +284,8 @@ TEST_F(GatherDesktopTest, DisplayButtonsSnapAxisAndPicksKeysByRealClicks) {
   };
   ASSERT_TRUE(click(GatherForm->cbAgc));
   ASSERT_TRUE(click(GatherForm->cbNormalise));
-  ASSERT_TRUE(WaitUntil([] { return GatherForm->cbAgc->Checked() && GatherForm->cbNormalise->Checked(); }));
+  ASSERT_TRUE(
+      WaitUntil([] { return GatherForm->cbAgc->Checked() && GatherForm->cbNormalise->Checked(); }));
   QWidget* apply = GatherForm->btApply->Widget();
   ASSERT_TRUE(ClickAt(apply, QPointF(apply->rect().center())));
   EXPECT_TRUE(WaitUntil([] {
@@ -301,9 +302,8 @@ TEST_F(GatherDesktopTest, DisplayButtonsSnapAxisAndPicksKeysByRealClicks) {
   ASSERT_TRUE(click(GatherForm->rbSnapTrough));
   EXPECT_TRUE(WaitUntil([] { return GatherForm->Editor().Snap() == SnapPoint::Trough; }));
   ASSERT_TRUE(click(GatherForm->rbPositionAxis));
-  EXPECT_TRUE(WaitUntil([] {
-    return GatherForm->Gather1->Titles().ValueAxis == "Receiver position (m)";
-  }));
+  EXPECT_TRUE(
+      WaitUntil([] { return GatherForm->Gather1->Titles().ValueAxis == "Receiver position (m)"; }));
   EXPECT_DOUBLE_EQ(GatherForm->Gather1->Titles().TraceValues.at(3), 15);
 
   // The window's own keys for the picks files: nothing to save yet is told; Open is asked.

@@ -197,7 +197,8 @@ TEST_F(GatherWindowTest, ViewGatherHasItsShortcutAndTheWindowCopiesPrintsAndTell
                    Qt::NoModifier);
   QApplication::sendEvent(w, &move);
   // No geometry in these headers: trace k stands at k times the spacing, as in the travel times.
-  const std::string under = "Trace # 3   Offset 3 m   Position 3 m   Time 0.0200 s   |   Raw traces";
+  const std::string under =
+      "Trace # 3   Offset 3 m   Position 3 m   Time 0.0200 s   |   Raw traces";
   EXPECT_EQ(GatherForm->StatusBar->SimpleText(), under);
 
   // The view moves under a mouse that stays put: the status line follows.

@@ -41,9 +41,8 @@ bool ClickAt(QWidget* w, QPoint at) {
   const QPoint dip = w->mapToGlobal(at);
   const qreal ratio = w->devicePixelRatioF();
   QProcess tool;
-  tool.start(QStringLiteral("xdotool"),
-             {"mousemove", QString::number(qRound(dip.x() * ratio)),
-              QString::number(qRound(dip.y() * ratio)), "click", "1"});
+  tool.start(QStringLiteral("xdotool"), {"mousemove", QString::number(qRound(dip.x() * ratio)),
+                                         QString::number(qRound(dip.y() * ratio)), "click", "1"});
   return tool.waitForFinished(5000) && tool.exitCode() == 0;
 }
 
@@ -71,15 +70,16 @@ void MakeLine(const std::string& path, int traces, int samples) {
   for (int line = 0; line < 40; ++line) {
     char card[81];
     std::snprintf(card, sizeof card, "C%-2d %-75s", line + 1,
-                  line < 6 ? cards[line] : line == 39 ? "END TEXTUAL HEADER" : "");
+                  line < 6     ? cards[line]
+                  : line == 39 ? "END TEXTUAL HEADER"
+                               : "");
     text.append(card, 80);
   }
   std::string ebcdic(3200, '\x40');
   for (std::size_t i = 0; i < text.size(); ++i)
     for (int e = 0x41; e < 256; ++e)
-      if (text[i] != ' ' &&
-          segy_standard::EbcdicToAscii[static_cast<std::size_t>(e)] ==
-              static_cast<unsigned char>(text[i])) {
+      if (text[i] != ' ' && segy_standard::EbcdicToAscii[static_cast<std::size_t>(e)] ==
+                                static_cast<unsigned char>(text[i])) {
         ebcdic[i] = static_cast<char>(e);
         break;
       }
@@ -130,7 +130,8 @@ TEST_F(HeadersDesktopTest, EachTabFillsTheWindowAndARowClickSetsItsTrace) {
     HeadersForm->TabsChange();
     const TControl* shown[] = {HeadersForm->TextPanel, HeadersForm->BinaryPanel,
                                HeadersForm->TracesPanel, HeadersForm->PlotPanel};
-    EXPECT_TRUE(WaitUntil([&] { return fills(*shown[page]); })) << THeadersForm::kTabs[static_cast<std::size_t>(page)];
+    EXPECT_TRUE(WaitUntil([&] { return fills(*shown[page]); }))
+        << THeadersForm::kTabs[static_cast<std::size_t>(page)];
     if (page == THeadersForm::PlotPage) {
       HeadersForm->FieldBox->SetItemIndex(HeadersForm->FieldBox->ItemIndex() + 12);
       HeadersForm->FieldBoxChange();

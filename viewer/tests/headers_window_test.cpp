@@ -295,7 +295,8 @@ TEST_F(HeadersWindowTest, TextInEitherEncodingAndTheBinaryHeaderWithTheViewersRe
 // 100 000 traces of which only the headers on screen are read.
 TEST_F(HeadersWindowTest, AHundredThousandTracesReadOnlyTheRowsShown) {
   const std::string path = Write("big.sgy", NumberedTraces(1, 64));
-  ASSERT_TRUE(segy_testing::WriteSparse(path, segy_testing::Pc(1000), 100000, {{77777, 0, 1.0f, 2}}));
+  ASSERT_TRUE(
+      segy_testing::WriteSparse(path, segy_testing::Pc(1000), 100000, {{77777, 0, 1.0f, 2}}));
   Open(path);
   Wavoview->HeadersItem->Click();
   Settle();
@@ -335,9 +336,10 @@ TEST_F(HeadersWindowTest, TraceHeadersCsvHoldsTheColumnsShownToTheBit) {
     const auto* header = reinterpret_cast<const unsigned char*>(bytes.data()) + 3600 + t * kRecord;
     EXPECT_EQ(rows[static_cast<std::size_t>(t) + 1][0], std::to_string(t));
     for (std::size_t c = 0; c < shown.size(); ++c)
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(Parse<double>(rows[static_cast<std::size_t>(t) + 1][c + 1])),
-                std::bit_cast<std::uint64_t>(
-                    header_table::TraceValue(*shown[c], header, ByteOrder::LittleEndian)))
+      EXPECT_EQ(
+          std::bit_cast<std::uint64_t>(Parse<double>(rows[static_cast<std::size_t>(t) + 1][c + 1])),
+          std::bit_cast<std::uint64_t>(
+              header_table::TraceValue(*shown[c], header, ByteOrder::LittleEndian)))
           << shown[c]->Field->Name;
   }
 
@@ -358,9 +360,11 @@ TEST_F(HeadersWindowTest, TraceHeadersCsvHoldsTheColumnsShownToTheBit) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind(std::string(save_text::WriteFailedText) + nowhere + ": ", 0), 0u)
       << messages[0];
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()),
-                          std::filesystem::directory_iterator{}),
-            1) << "no temporary left behind";
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()),
+                    std::filesystem::directory_iterator{}),
+      1)
+      << "no temporary left behind";
 
   // The file cut short after the window read it: the loader's words in the viewer's box,
   // and no file.
@@ -415,8 +419,10 @@ TEST_F(HeadersWindowTest, SamplesSpectrumAndGatherCsvReadBackToTheBits) {
   ASSERT_EQ(spectrum.size(), fx.size() + 1);
   EXPECT_EQ(spectrum[0], (std::vector<std::string>{"frequency", "power"}));
   for (std::size_t i = 0; i < fx.size(); ++i) {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(Parse<double>(spectrum[i + 1][0])), std::bit_cast<std::uint64_t>(fx[i]));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(Parse<double>(spectrum[i + 1][1])), std::bit_cast<std::uint64_t>(fy[i]));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(Parse<double>(spectrum[i + 1][0])),
+              std::bit_cast<std::uint64_t>(fx[i]));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(Parse<double>(spectrum[i + 1][1])),
+              std::bit_cast<std::uint64_t>(fy[i]));
   }
 
   Wavoview->GatherItem->Click();
@@ -431,8 +437,10 @@ TEST_F(HeadersWindowTest, SamplesSpectrumAndGatherCsvReadBackToTheBits) {
     const int i = static_cast<int>(r) + 10;
     EXPECT_EQ(gather[r][0], Shortest((50 + i) / 1000.0)) << "times as trace 2 starts";
     for (int t = 2; t <= 3; ++t)
-      EXPECT_EQ(std::bit_cast<std::uint32_t>(Parse<float>(gather[r][static_cast<std::size_t>(t - 1)])),
-                std::bit_cast<std::uint32_t>(file.Traces[static_cast<std::size_t>(t)].Samples[static_cast<std::size_t>(i)]));
+      EXPECT_EQ(
+          std::bit_cast<std::uint32_t>(Parse<float>(gather[r][static_cast<std::size_t>(t - 1)])),
+          std::bit_cast<std::uint32_t>(
+              file.Traces[static_cast<std::size_t>(t)].Samples[static_cast<std::size_t>(i)]));
   }
   EXPECT_TRUE(TakeMessages().empty());
 }

@@ -18,7 +18,8 @@ std::string WriteShot(const std::string& beside, const std::string& name,
   const std::vector<unsigned char> bytes = seg2::testing::WriteSeg2(spec).Bytes;
   const std::string path = (std::filesystem::path(beside).parent_path() / name).string();
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -51,8 +52,9 @@ TEST_F(ImportSeg2Test, OneShotOpensWithItsStringsInTheTextTab) {
   Settle();
   ASSERT_TRUE(HeadersForm->Visible());
   const std::string text = HeadersForm->TextMemo->Text();
-  for (const char* line : {"C 1 SEG-2 FILE ", "INSTRUMENT FIELD RECORDER 24 SN 1187",
-                           "NOTE LINE 4 SPREAD A", "RECEIVER_STATION_NUMBER BY TRACE FROM 0: 101; 102"})
+  for (const char* line :
+       {"C 1 SEG-2 FILE ", "INSTRUMENT FIELD RECORDER 24 SN 1187", "NOTE LINE 4 SPREAD A",
+        "RECEIVER_STATION_NUMBER BY TRACE FROM 0: 101; 102"})
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 }
 
@@ -76,7 +78,9 @@ TEST_F(ImportSeg2Test, SeveralShotsGoIntoOneFolderPastARefusedOne) {
   const std::vector<std::string> messages = TakeMessages();
   ASSERT_EQ(messages.size(), 2U);
   EXPECT_EQ(messages[0], ReplaceCopiesText(1, folder.string()));
-  EXPECT_EQ(messages[1].rfind(FolderImportText(2, 3, folder.string()) + "\n" + inputs[1] + ": byte ", 0), 0U)
+  EXPECT_EQ(
+      messages[1].rfind(FolderImportText(2, 3, folder.string()) + "\n" + inputs[1] + ": byte ", 0),
+      0U)
       << messages[1];
   EXPECT_NE(messages[1].find("(trace 3): SAMPLE_INTERVAL"), std::string::npos) << messages[1];
   EXPECT_TRUE(std::filesystem::exists(folder / "first.sgy"));
@@ -94,7 +98,8 @@ TEST_F(ImportSeg2Test, AShotOpenedNamedOrDroppedIsOfferedForImport) {
   TakeMessages();
   dialogs.MessageAnswers.push_back(IDNO);
   Open(input);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{offer}) << "no refusal first: no design knew it";
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{offer})
+      << "no refusal first: no design knew it";
   EXPECT_TRUE(dialogs.Saves.empty());
   EXPECT_FALSE(std::filesystem::exists(ProposedImportName(input)));
   EXPECT_EQ(Form1->Caption(), anchor) << "the windows stay on the file they showed";

@@ -35,7 +35,9 @@ using namespace desktop_testing;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // Device pixels per logical pixel of the desktop the test runs on.
 int Ratio() {
@@ -161,8 +163,8 @@ bool IsModal(XProbe& x, XWindow w) {
 }
 
 // Waits for a shown, framed window of the program whose title passes the test.
-template <class Pred> std::optional<XWindow> WaitWindow(XProbe& x, long pid, Pred pred,
-                                                        int ms = 8000) {
+template <class Pred>
+std::optional<XWindow> WaitWindow(XProbe& x, long pid, Pred pred, int ms = 8000) {
   auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   while (Clock::now() < deadline) {
     for (XWindow w : ShownWindows(x, pid))
@@ -174,7 +176,8 @@ template <class Pred> std::optional<XWindow> WaitWindow(XProbe& x, long pid, Pre
 }
 
 std::optional<XWindow> WaitTitled(XProbe& x, long pid, const std::string& title, int ms = 8000) {
-  return WaitWindow(x, pid, [&](const std::string& t, XWindow) { return t == title; }, ms);
+  return WaitWindow(
+      x, pid, [&](const std::string& t, XWindow) { return t == title; }, ms);
 }
 
 // The window's frame once it has stopped moving.
@@ -191,7 +194,9 @@ XRect SettledFrame(XProbe& x, XWindow w) {
   return last;
 }
 
-bool Activate(XWindow w) { return Xdo("windowactivate --sync " + std::to_string(w)); }
+bool Activate(XWindow w) {
+  return Xdo("windowactivate --sync " + std::to_string(w));
+}
 // As a click on a window would: the manager may refuse a window a modal box blocks.
 void Raise(XWindow w) {
   Xdo("windowactivate " + std::to_string(w));
@@ -286,7 +291,8 @@ TEST_F(WavoscanDesktop, WindowsAndBoxesSitAsDesigned) {
   XRect ownerFrame = x.FrameGeometry(*owner);
   int dx = (boxFrame.x + boxFrame.width / 2) - (ownerFrame.x + ownerFrame.width / 2);
   int dy = (boxFrame.y + boxFrame.height / 2) - (ownerFrame.y + ownerFrame.height / 2);
-  EXPECT_LE(std::abs(dx) + std::abs(dy), 4 * Ratio()) << Str(boxFrame) << " over " << Str(ownerFrame);
+  EXPECT_LE(std::abs(dx) + std::abs(dy), 4 * Ratio())
+      << Str(boxFrame) << " over " << Str(ownerFrame);
   XRect screen = x.Screen();
   EXPECT_TRUE(boxFrame.x >= 0 && boxFrame.y >= 0 && boxFrame.right() <= screen.width &&
               boxFrame.bottom() <= screen.height)
@@ -309,8 +315,8 @@ TEST_F(WavoscanDesktop, WindowsAndBoxesSitAsDesigned) {
   // Iconified the way the frame's button asks: the user is never left without the box.
   x.RequestIconify(*box);
   Sleep(300);
-  std::optional<XWindow> back =
-      WaitWindow(x, pid, [&](const std::string&, XWindow w) { return w == *box; }, 3000);
+  std::optional<XWindow> back = WaitWindow(
+      x, pid, [&](const std::string&, XWindow w) { return w == *box; }, 3000);
   EXPECT_TRUE(back) << "the box did not come back";
   EXPECT_EQ(x.WmState(*main), XWmState::Normal) << "the main window stayed iconified";
   ASSERT_TRUE(Activate(*box));
@@ -459,12 +465,12 @@ TEST_F(WavoscanDesktop, MonkeyNeverCrashesHangsOrTrapsTheUser) {
   std::mt19937 rng(20261224);
   auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   const std::vector<std::string> keys = {
-      "Return", "Escape", "Tab",   "shift+Tab", "space",     "Up",     "Down",   "Left",
-      "Right",  "alt+f",  "alt+h", "F10",       "BackSpace", "Delete", "1",      "0",
-      "minus",  "period", "e",     "ctrl+a",    "Home",      "End",    "alt+F4", "ctrl+o",
-      "ctrl+w", "ctrl+g", "alt+v", "t",         "s",         "g",      "alt+x",
-      "p",      "ctrl+z", "ctrl+shift+z"};
-  const std::vector<std::string> texts = {"0",   "1",     "23",  "99999", "-4", "0.5",
+      "Return", "Escape", "Tab",    "shift+Tab", "space",  "Up",          "Down",
+      "Left",   "Right",  "alt+f",  "alt+h",     "F10",    "BackSpace",   "Delete",
+      "1",      "0",      "minus",  "period",    "e",      "ctrl+a",      "Home",
+      "End",    "alt+F4", "ctrl+o", "ctrl+w",    "ctrl+g", "alt+v",       "t",
+      "s",      "g",      "alt+x",  "p",         "ctrl+z", "ctrl+shift+z"};
+  const std::vector<std::string> texts = {"0",    "1",    "23",  "99999", "-4", "0.5",
                                           "1e40", "1e10", "abc", "2.9",   "",   " 7 "};
   const std::vector<std::string> paths = {shot.string(), broken.string(),
                                           (work.Path() / "missing.sgy").string(),
@@ -476,7 +482,8 @@ TEST_F(WavoscanDesktop, MonkeyNeverCrashesHangsOrTrapsTheUser) {
   for (int step = 0; step < steps; ++step) {
     if (std::optional<int> status = program->Ended()) {
       ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
-          << "step " << step << ": " << Describe(*status) << "\n" << program->LogTail();
+          << "step " << step << ": " << Describe(*status) << "\n"
+          << program->LogTail();
       program->Start();
       ++restarts;
       ASSERT_TRUE(WaitTitled(x, program->Pid(), "Wavoview")) << program->LogTail();
@@ -524,7 +531,8 @@ TEST_F(WavoscanDesktop, MonkeyNeverCrashesHangsOrTrapsTheUser) {
         ++pings;
         if (!x.Ping(w, 5000) && !program->Ended())
           FAIL() << "step " << step << ": window '" << x.Title(w)
-                 << "' did not answer the window manager for 5 s\n" << program->LogTail();
+                 << "' did not answer the window manager for 5 s\n"
+                 << program->LogTail();
       }
 
     if (shown.empty()) {
@@ -538,7 +546,10 @@ TEST_F(WavoscanDesktop, MonkeyNeverCrashesHangsOrTrapsTheUser) {
              std::to_string(f.y + pick(std::max(1, f.height)));
     };
     switch (pick(10)) {
-    case 0: case 1: case 2: case 3:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
       Xdo("mousemove " + point() + " click " + std::to_string(1 + pick(3)));
       break;
     case 4: {
@@ -546,7 +557,8 @@ TEST_F(WavoscanDesktop, MonkeyNeverCrashesHangsOrTrapsTheUser) {
       Xdo("mousemove " + from + " mousedown 1 mousemove " + to + " mouseup 1");
       break;
     }
-    case 5: case 6:
+    case 5:
+    case 6:
       Raise(target);
       Xdo("key " + keys[static_cast<size_t>(pick(static_cast<int>(keys.size())))]);
       break;
@@ -570,9 +582,9 @@ TEST_F(WavoscanDesktop, MonkeyNeverCrashesHangsOrTrapsTheUser) {
   }
   program->Stop();
   double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  std::cout << "monkey: " << steps << " steps in " << seconds << " s, " << restarts
-            << " restarts, " << pings << " pings answered, " << boxesSeen
-            << " looks at a modal box, " << taskBar << " returns through the task bar\n";
+  std::cout << "monkey: " << steps << " steps in " << seconds << " s, " << restarts << " restarts, "
+            << pings << " pings answered, " << boxesSeen << " looks at a modal box, " << taskBar
+            << " returns through the task bar\n";
   ExpectHomeEmpty();
 }
 

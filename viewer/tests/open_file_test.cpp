@@ -104,12 +104,12 @@ TEST_F(OpenFileTest, ArrowKeysStepTheTraceNumberAndApplyIt) {
     int key;
     const char* after;
   } cases[] = {
-      {"1", Qt::Key_Up, "2"},         {"2", Qt::Key_Down, "1"},
-      {"1", Qt::Key_Down, "0"},       {"3", Qt::Key_PageUp, "13"},
-      {"13", Qt::Key_PageDown, "3"},  {"5", Qt::Key_PageDown, "0"},
-      {"abc", Qt::Key_Up, "1"},       {"abc", Qt::Key_Down, "0"},
-      {"  12xy", Qt::Key_Up, "13"},   {"-5", Qt::Key_Up, "0"},
-      {"+7", Qt::Key_Down, "6"},      {"2147483647", Qt::Key_Down, "2147483646"},
+      {"1", Qt::Key_Up, "2"},        {"2", Qt::Key_Down, "1"},
+      {"1", Qt::Key_Down, "0"},      {"3", Qt::Key_PageUp, "13"},
+      {"13", Qt::Key_PageDown, "3"}, {"5", Qt::Key_PageDown, "0"},
+      {"abc", Qt::Key_Up, "1"},      {"abc", Qt::Key_Down, "0"},
+      {"  12xy", Qt::Key_Up, "13"},  {"-5", Qt::Key_Up, "0"},
+      {"+7", Qt::Key_Down, "6"},     {"2147483647", Qt::Key_Down, "2147483646"},
   };
   for (const auto& c : cases) {
     Wavoview->Edit1->SetText(c.before);

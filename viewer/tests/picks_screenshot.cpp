@@ -2,7 +2,8 @@
 // does, picks it with Auto, then shows the travel times with a line dragged over the far
 // picks of the first file, and saves both windows.
 //
-//   picks_screenshot OUT_PREFIX FILE.sgy...   -> OUT_PREFIX_gather.png, OUT_PREFIX_travel_times.png,
+//   picks_screenshot OUT_PREFIX FILE.sgy...   -> OUT_PREFIX_gather.png,
+//   OUT_PREFIX_travel_times.png,
 //                                                OUT_PREFIX_reduced.png
 //
 // The last picture is the first file's gather in reduced time at its refractor's 2200 m/s,

@@ -4,10 +4,10 @@
 // events sent to the gather's widget.
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
-#include <QPrinter>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -21,10 +21,10 @@
 #include "picking/pick_files.h"
 #include "picking/trace_conditioning.h"
 #include "platform/chart/chart_renderer.h"
-#include "viewer/state/gather_picking.h"
-#include "viewer/state/snap_point.h"
 #include "viewer/gather_window.h"
 #include "viewer/pick_message.h"
+#include "viewer/state/gather_picking.h"
+#include "viewer/state/snap_point.h"
 #include "viewer/tests/pick_fixture.h"
 #include "viewer/tests/viewer_fixture.h"
 #include "viewer/travel_time_window.h"
@@ -464,7 +464,8 @@ TEST_F(PicksWindowTest, AFileOfSeveralShotsIsPickedAndSavedShotByShot) {
   Key(Qt::Key_PageDown, Qt::ControlModifier);
   EXPECT_EQ(GatherForm->ShotLabel->Caption(), "Shot 2 of 3");
   EXPECT_EQ(GatherForm->Gather1->Titles().FirstNumber, 8);
-  EXPECT_EQ(GatherForm->Gather1->Titles().Heading.at(0), path_ + "   shot 2 of 3, field record 102");
+  EXPECT_EQ(GatherForm->Gather1->Titles().Heading.at(0),
+            path_ + "   shot 2 of 3, field record 102");
   EXPECT_TRUE(GatherForm->Gather1->Marks().empty());
   EXPECT_FALSE(GatherForm->btUndo->Enabled());
   const auto shot2 = [] { return GatherForm->Session().Find(GatherForm->FilePath(), 8); };

@@ -84,7 +84,8 @@ Points TracePoints(int t, int samples) {
 
 Points ExpectedSpectrum(const std::string& path, int trace, float start, float end, int k) {
   auto loaded = std::make_unique<LoadedTrace>();
-  EXPECT_EQ(TraceLoader::Load(path, trace, start, end, DeadTraceCheck::Refuse, *loaded), LoadStatus::Loaded);
+  EXPECT_EQ(TraceLoader::Load(path, trace, start, end, DeadTraceCheck::Refuse, *loaded),
+            LoadStatus::Loaded);
   const TraceSpectrum spectrum = ComputeTraceSpectrum(*loaded, k);
   EXPECT_EQ(spectrum.Outcome, SpectrumOutcome::Computed);
   Points points;

@@ -23,7 +23,8 @@ namespace {
 void Save(TForm& form, const std::string& path) {
   QWidget* w = form.Widget();
   QPixmap picture;
-  if (QScreen* screen = w->screen(); screen != nullptr && !QGuiApplication::platformName().startsWith("offscreen")) {
+  if (QScreen* screen = w->screen();
+      screen != nullptr && !QGuiApplication::platformName().startsWith("offscreen")) {
     const QRect frame = w->frameGeometry();
     picture = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
   }

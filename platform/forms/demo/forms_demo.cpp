@@ -70,7 +70,9 @@ public:
     auto* about = new TMenuItem(help);
     about->SetCaption("&About...");
     about->OnClick = [this] { AboutClick(); };
-    OnCreate = [this] { Application->OnHint = [this] { StatusBar->SetSimpleText(Application->Hint()); }; };
+    OnCreate = [this] {
+      Application->OnHint = [this] { StatusBar->SetSimpleText(Application->Hint()); };
+    };
   }
   void OpenClick();
   void AboutClick();
@@ -154,7 +156,9 @@ TDemoMain* DemoMain = nullptr;
 TDemoAbout* DemoAbout = nullptr;
 TDemoChild* DemoChild = nullptr;
 
-void TDemoMain::AboutClick() { DemoAbout->ShowModal(); }
+void TDemoMain::AboutClick() {
+  DemoAbout->ShowModal();
+}
 
 void TDemoMain::OpenClick() {
   DemoChild->Invalidate();

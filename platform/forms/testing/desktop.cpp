@@ -43,7 +43,9 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
   return true;
 }
 
-XWindow WindowId(QWidget* window) { return static_cast<XWindow>(window->winId()); }
+XWindow WindowId(QWidget* window) {
+  return static_cast<XWindow>(window->winId());
+}
 
 bool AnswersPing(QWidget* window, int timeoutMs) {
   return Probe().Ping(WindowId(window), timeoutMs, [] {
@@ -53,7 +55,9 @@ bool AnswersPing(QWidget* window, int timeoutMs) {
 }
 
 namespace {
-double Ratio(QWidget* window) { return window->devicePixelRatioF(); }
+double Ratio(QWidget* window) {
+  return window->devicePixelRatioF();
+}
 
 QRect FromDevice(QWidget* window, const XRect& r) {
   double k = Ratio(window);
@@ -83,8 +87,7 @@ bool QtAgrees(QWidget* window) {
 bool WaitForFrame(QWidget* window, int timeoutMs) {
   return WaitUntil(
       [window] {
-        if (!window->isVisible() || !window->windowHandle() ||
-            !window->windowHandle()->isExposed())
+        if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed())
           return false;
         XProbe& p = Probe();
         XWindow id = WindowId(window);
@@ -115,12 +118,16 @@ std::string Describe(QWidget* window) {
   return out;
 }
 
-bool WaitForFrame(TForm& form, int timeoutMs) { return WaitForFrame(form.Widget(), timeoutMs); }
+bool WaitForFrame(TForm& form, int timeoutMs) {
+  return WaitForFrame(form.Widget(), timeoutMs);
+}
 
 QRect OuterGeometry(QWidget* window) {
   return FromDevice(window, Probe().FrameGeometry(WindowId(window)));
 }
-QRect OuterGeometry(TForm& form) { return OuterGeometry(form.Widget()); }
+QRect OuterGeometry(TForm& form) {
+  return OuterGeometry(form.Widget());
+}
 
 QRect ScreenArea() {
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -136,7 +143,9 @@ bool Allows(QWidget* window, const std::string& action) {
   return std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_" + action) != actions.end();
 }
 
-bool Iconified(QWidget* window) { return Probe().WmState(WindowId(window)) == XWmState::Iconic; }
+bool Iconified(QWidget* window) {
+  return Probe().WmState(WindowId(window)) == XWmState::Iconic;
+}
 
 QWidget* TransientOwner(QWidget* window) {
   std::optional<XWindow> owner = Probe().TransientFor(WindowId(window));
@@ -149,8 +158,7 @@ QWidget* TransientOwner(QWidget* window) {
 }
 
 bool AcceptsInput(QWidget* window) {
-  if (!window->isVisible() || window->isMinimized() || !window->isEnabled() ||
-      Iconified(window))
+  if (!window->isVisible() || window->isMinimized() || !window->isEnabled() || Iconified(window))
     return false;
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal || modal == window)

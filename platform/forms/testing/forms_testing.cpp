@@ -33,7 +33,9 @@ void MouseLeave(TControl& control) {
   QApplication::sendEvent(control.Widget(), &e);
 }
 
-void MouseClick(TControl& control) { QTest::mouseClick(control.Widget(), Qt::LeftButton); }
+void MouseClick(TControl& control) {
+  QTest::mouseClick(control.Widget(), Qt::LeftButton);
+}
 
 void KeyClick(TControl& control, const std::string& key) {
   QString text = QString::fromStdString(key);
@@ -71,9 +73,13 @@ void CloseMenus(TMenuItem& item) {
       menu->close();
 }
 
-void CloseByTitleBar(TForm& form) { form.Widget()->close(); }
+void CloseByTitleBar(TForm& form) {
+  form.Widget()->close();
+}
 
-std::string Tooltip(const TControl& control) { return control.Widget()->toolTip().toStdString(); }
+std::string Tooltip(const TControl& control) {
+  return control.Widget()->toolTip().toStdString();
+}
 
 void Pump() {
   for (int i = 0; i < 3; ++i) {

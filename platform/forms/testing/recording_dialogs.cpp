@@ -1,7 +1,6 @@
 #include "platform/forms/testing/recording_dialogs.h"
 
-int TRecordingDialogs::MessageBox(const std::string& text, const std::string& caption,
-                                  int flags) {
+int TRecordingDialogs::MessageBox(const std::string& text, const std::string& caption, int flags) {
   Messages.push_back({text, caption, flags});
   if (WhileModal)
     WhileModal();
@@ -28,8 +27,8 @@ bool TRecordingDialogs::OpenFile(const TOpenRequest& request, std::string& fileN
   return true;
 }
 
-bool TRecordingDialogs::OpenFiles(const TOpenRequest& request,
-                                  std::vector<std::string>& fileNames, int& filterIndex) {
+bool TRecordingDialogs::OpenFiles(const TOpenRequest& request, std::vector<std::string>& fileNames,
+                                  int& filterIndex) {
   if (OpenFilesAnswers.empty())
     return TDialogProvider::OpenFiles(request, fileNames, filterIndex);
   Opens.push_back(request);

@@ -32,9 +32,9 @@ public:
 
   // Answers, used first to last; when a queue is empty the default applies.
   std::deque<int> MessageAnswers;
-  int DefaultMessageAnswer = 1; // IDOK
+  int DefaultMessageAnswer = 1;                       // IDOK
   std::deque<std::optional<std::string>> OpenAnswers; // a name means OK, nullopt Cancel
-  int OpenAnswerFilterIndex = 0; // 0 keeps the request's index
+  int OpenAnswerFilterIndex = 0;                      // 0 keeps the request's index
   // For a dialog that allows several files: these first, then OpenAnswers one at a time.
   std::deque<std::vector<std::string>> OpenFilesAnswers;
   std::deque<bool> PrinterSetupAnswers;

@@ -13,7 +13,9 @@ namespace desktop_testing {
 
 namespace {
 template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-template <class T> Reply<T> Own(T* p) { return Reply<T>(p, &std::free); }
+template <class T> Reply<T> Own(T* p) {
+  return Reply<T>(p, &std::free);
+}
 
 constexpr std::uint32_t kAtomType = XCB_ATOM_ATOM;
 constexpr std::uint32_t kCardinalType = XCB_ATOM_CARDINAL;
@@ -35,8 +37,8 @@ XProbe::XProbe() {
   root_ = it.data->root;
   // Answers to pings go to the root. Selecting only the substructure mask they are sent with
   // is not enough to get them delivered here next to the window manager's redirect.
-  const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
-                             XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+  const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                             XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(c_);
 }
@@ -46,12 +48,13 @@ XProbe::~XProbe() {
     xcb_disconnect(c_);
 }
 
-void XProbe::Flush() { xcb_flush(c_); }
+void XProbe::Flush() {
+  xcb_flush(c_);
+}
 
 std::uint32_t XProbe::Atom(const char* name) {
   auto r = Own(xcb_intern_atom_reply(
-      c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-      nullptr));
+      c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
   return r ? r->atom : std::uint32_t{XCB_ATOM_NONE};
 }
 
@@ -63,10 +66,9 @@ std::string XProbe::AtomName(std::uint32_t atom) {
                      static_cast<size_t>(xcb_get_atom_name_name_length(r.get())));
 }
 
-std::vector<std::uint32_t> XProbe::Cardinals(XWindow w, const char* property,
-                                             std::uint32_t type) {
-  auto r = Own(xcb_get_property_reply(
-      c_, xcb_get_property(c_, 0, w, Atom(property), type, 0, 4096), nullptr));
+std::vector<std::uint32_t> XProbe::Cardinals(XWindow w, const char* property, std::uint32_t type) {
+  auto r = Own(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, Atom(property), type, 0, 4096),
+                                      nullptr));
   std::vector<std::uint32_t> out;
   if (!r || r->format != 32)
     return out;
@@ -108,8 +110,7 @@ std::optional<long> XProbe::Pid(XWindow w) {
 
 std::string XProbe::Title(XWindow w) {
   auto r = Own(xcb_get_property_reply(
-      c_, xcb_get_property(c_, 0, w, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 0, 4096),
-      nullptr));
+      c_, xcb_get_property(c_, 0, w, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 0, 4096), nullptr));
   if (!r)
     return {};
   return std::string(static_cast<const char*>(xcb_get_property_value(r.get())),
@@ -118,8 +119,8 @@ std::string XProbe::Title(XWindow w) {
 
 XRect XProbe::ClientGeometry(XWindow w) {
   auto g = Own(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
-  auto t = Own(xcb_translate_coordinates_reply(
-      c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr));
+  auto t = Own(
+      xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr));
   if (!g || !t)
     return {};
   return {t->dst_x, t->dst_y, g->width, g->height};
@@ -145,10 +146,14 @@ XWmState XProbe::WmState(XWindow w) {
   if (v.empty())
     return XWmState::Unknown;
   switch (v[0]) {
-  case 0: return XWmState::Withdrawn;
-  case 1: return XWmState::Normal;
-  case 3: return XWmState::Iconic;
-  default: return XWmState::Unknown;
+  case 0:
+    return XWmState::Withdrawn;
+  case 1:
+    return XWmState::Normal;
+  case 3:
+    return XWmState::Iconic;
+  default:
+    return XWmState::Unknown;
   }
 }
 

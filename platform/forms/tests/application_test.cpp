@@ -45,8 +45,8 @@ TEST_F(ApplicationTest, CreateFormOrderMainFormAndReverseDestruction) {
   Application->CreateForm(First);
   Application->CreateForm(Second);
   Application->CreateForm(Third);
-  EXPECT_EQ(events, (std::vector<std::string>{"construct 1", "create 1", "construct 2",
-                                              "create 2", "construct 3", "create 3"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"construct 1", "create 1", "construct 2", "create 2",
+                                              "construct 3", "create 3"}));
   EXPECT_EQ(Application->MainForm(), First);
   EXPECT_FALSE(First->Visible());
   EXPECT_FALSE(Second->Visible());
@@ -230,7 +230,10 @@ TEST_F(ApplicationTest, NoHintWhileAFormIsDestroyed) {
   QTest::mouseMove(main->Button->Widget(), QPoint(5, 5));
   forms_testing::Pump();
   int fired = 0;
-  Application->OnHint = [main, &fired] { ++fired; main->Status->SetSimpleText(Application->Hint()); };
+  Application->OnHint = [main, &fired] {
+    ++fired;
+    main->Status->SetSimpleText(Application->Hint());
+  };
   delete main;
   EXPECT_EQ(fired, 0);
 }

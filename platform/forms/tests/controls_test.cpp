@@ -288,7 +288,7 @@ TEST_F(Controls, TabOrderFollowsTheTableNotTheCreation) {
   for (int i = 0; i < 4; ++i, w = w->nextInFocusChain())
     chain.push_back(w);
   EXPECT_EQ(chain, (std::vector<QWidget*>{form.Edit1->Widget(), form.btSet->Widget(),
-                                           form.btnFFT->Widget(), form.tmin->Widget()}));
+                                          form.btnFFT->Widget(), form.tmin->Widget()}));
 }
 
 TEST_F(Controls, CheckBoxesAndOneRadioGroupPerParent) {
@@ -336,7 +336,10 @@ TEST_F(Controls, StackedIndicatorsStayClearOfEachOther) {
   auto indicator = [](TControl* c, QStyle::SubElement e) {
     QStyleOptionButton opt;
     opt.initFrom(c->Widget());
-    return c->Widget()->style()->subElementRect(e, &opt, c->Widget()).translated(c->Widget()->pos());
+    return c->Widget()
+        ->style()
+        ->subElementRect(e, &opt, c->Widget())
+        .translated(c->Widget()->pos());
   };
   QRect boxMark = indicator(box, QStyle::SE_CheckBoxIndicator);
   QRect metaMark = indicator(meta, QStyle::SE_RadioButtonIndicator);
@@ -347,15 +350,17 @@ TEST_F(Controls, StackedIndicatorsStayClearOfEachOther) {
   EXPECT_GT(bitmapMark.top(), meta->Widget()->geometry().bottom());
   // And the box's frame is really on screen: its top edge differs from the background.
   QImage shot = form.Widget()->grab().toImage();
-  QPoint edge = box->Widget()->parentWidget()->mapTo(form.Widget(), boxMark.topLeft()) + QPoint(boxMark.width() / 2, 0);
-  QPoint background = box->Widget()->parentWidget()->mapTo(form.Widget(), boxMark.topLeft()) - QPoint(0, 1);
+  QPoint edge = box->Widget()->parentWidget()->mapTo(form.Widget(), boxMark.topLeft()) +
+                QPoint(boxMark.width() / 2, 0);
+  QPoint background =
+      box->Widget()->parentWidget()->mapTo(form.Widget(), boxMark.topLeft()) - QPoint(0, 1);
   EXPECT_NE(shot.pixel(edge), shot.pixel(background));
 }
 
 TEST_F(Controls, SpeedButtonGlyphHasTwoImagesAndATransparentColour) {
   // 4 x 2 pixels, two 2 x 2 images; the bottom-left colour (green) is the background.
-  static const char* const xpm[] = {"4 2 3 1", "g c #00FF00", "r c #FF0000", "b c #0000FF",
-                                    "rgbg", "ggbb"};
+  static const char* const xpm[] = {"4 2 3 1",     "g c #00FF00", "r c #FF0000",
+                                    "b c #0000FF", "rgbg",        "ggbb"};
   TForm form;
   auto* button = new TSpeedButton(&form);
   button->SetBounds(13, 3, 31, 31);

@@ -354,14 +354,17 @@ TEST_F(ModalBoxTest, ModalFormIsTransientCentredAndCannotBeHidden) {
     EXPECT_EQ(box, Box->Widget());
     EXPECT_EQ(TransientOwner(box), Upper->Widget());
     QRect outer = OuterGeometry(box);
-    WaitUntil([&] { return (OuterGeometry(box).center() - ScreenArea().center())
-                               .manhattanLength() <= 2; }, 2000);
+    WaitUntil(
+        [&] {
+          return (OuterGeometry(box).center() - ScreenArea().center()).manhattanLength() <= 2;
+        },
+        2000);
     outer = OuterGeometry(box);
     EXPECT_LE((outer.center() - ScreenArea().center()).manhattanLength(), 2) << Str(outer);
-    EXPECT_TRUE(WaitUntil([&] { return Near(Box->Widget()->geometry(),
-                                            QRect(Box->Widget()->geometry().topLeft(),
-                                                  QSize(Box->Scale(298), Box->Scale(218)))); }))
-        << "client area";
+    EXPECT_TRUE(WaitUntil([&] {
+      return Near(Box->Widget()->geometry(), QRect(Box->Widget()->geometry().topLeft(),
+                                                   QSize(Box->Scale(298), Box->Scale(218))));
+    })) << "client area";
     ExpectNeverTrapped(box);
   });
   about->Click();

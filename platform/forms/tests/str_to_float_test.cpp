@@ -1,12 +1,12 @@
-#include "platform/forms/testing/float_checks.h"
 #include "platform/forms/str_to_float.h"
+#include "platform/forms/testing/float_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <string>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -16,10 +16,10 @@ TEST(StrToFloat, AcceptsTheDocumentedSyntax) {
     double value;
   };
   const Case cases[] = {
-      {"0", 0.0},         {"1", 1.0},         {"-3.7", -3.7},      {"+2.5", 2.5},
-      {"0.1", 0.1},       {".5", 0.5},        {"5.", 5.0},         {"1e3", 1000.0},
-      {"1.5E-3", 0.0015}, {"2e+2", 200.0},    {"  12  ", 12.0},    {"0.0005", 0.0005},
-      {"3.2e4", 32000.0}, {"007", 7.0},       {"1e-400", 0.0},     {"-0", -0.0},
+      {"0", 0.0},         {"1", 1.0},      {"-3.7", -3.7},   {"+2.5", 2.5},
+      {"0.1", 0.1},       {".5", 0.5},     {"5.", 5.0},      {"1e3", 1000.0},
+      {"1.5E-3", 0.0015}, {"2e+2", 200.0}, {"  12  ", 12.0}, {"0.0005", 0.0005},
+      {"3.2e4", 32000.0}, {"007", 7.0},    {"1e-400", 0.0},  {"-0", -0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -30,14 +30,15 @@ TEST(StrToFloat, AcceptsTheDocumentedSyntax) {
 }
 
 TEST(StrToFloat, RejectsOtherTextNamingIt) {
-  for (const char* text : {"abc", "", " ", "1,5", "1.2.3", "1e", "1e+", "e5", ".", "+-1",
-                           "0x10", "inf", "nan", "1 2", "12abc", "--1", "\t1", "1e10x"}) {
+  for (const char* text : {"abc", "", " ", "1,5", "1.2.3", "1e", "1e+", "e5", ".", "+-1", "0x10",
+                           "inf", "nan", "1 2", "12abc", "--1", "\t1", "1e10x"}) {
     SCOPED_TRACE(text);
     try {
       StrToFloat(text);
       ADD_FAILURE() << "no error";
     } catch (const EConvertError& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("'") + text + "' is not a valid floating point value");
+      EXPECT_EQ(std::string(e.what()),
+                std::string("'") + text + "' is not a valid floating point value");
     }
   }
   EXPECT_EQ(ConvertErrorText("abc"), "'abc' is not a valid floating point value");

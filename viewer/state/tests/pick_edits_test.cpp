@@ -240,9 +240,9 @@ TEST(SnapTime, PeakTroughAndZeroCrossingNearTheClick) {
       {SnapPoint::Trough, 0.165, 0.01, true, 0.17},
       {SnapPoint::ZeroCrossing, 0.1465, 0.01, true, 0.14},
       {SnapPoint::ZeroCrossing, 0.1535, 0.01, true, 0.16},
-      {SnapPoint::Peak, 0.05, 0.01, false, 0},  // before the trace
+      {SnapPoint::Peak, 0.05, 0.01, false, 0},          // before the trace
       {SnapPoint::ZeroCrossing, 0.15, 0.002, false, 0}, // none that close
-      {SnapPoint::Onset, 0.15, 0.01, false, 0}, // the picker's
+      {SnapPoint::Onset, 0.15, 0.01, false, 0},         // the picker's
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Click);
