@@ -174,8 +174,7 @@ double AicOnset(std::span<const double> y, std::size_t first, std::size_t last) 
   return static_cast<double>(first + best) - 0.5 + frac;
 }
 
-// Mean square of the filtered trace just after the onset over the noise, in dB; the quality
-// runs from the floor (0) to 24 dB and more (1).
+// Mean square of the filtered trace just after the onset over the noise, in dB.
 double OnsetSnrDb(Prepared& p, double onset, std::size_t window) {
   const auto k = static_cast<std::size_t>(std::clamp(std::ceil(onset), 0.0, double(p.Size())));
   const std::size_t end = std::min(p.Size(), k + window);
@@ -191,8 +190,24 @@ constexpr double FloorDb = 4.0;
 // Traces this many spacings from the source or nearer are the near ones.
 constexpr double NearSpacings = 1.5;
 
+// How much a pick counts in the line fits: from the floor (0) to 24 dB and more (1).
+double StrengthFromDb(double db) {
+  return std::clamp((db - FloorDb) / (24.0 - FloorDb), 0.0, 1.0);
+}
+
+// The quality a pick is given rises from the floor to the weak mark at 8 dB, midway to the
+// clear mark, where an onset is plain to see, and on to 1 at 24 dB: clear picks are drawn
+// clear, and the strong still rank above the merely clear (reciprocity re-seeks the weaker
+// of a pair).
+constexpr double WeakMarkDb = 8.0;
+constexpr double FullQualityDb = 24.0;
+
 float QualityFromDb(double db) {
-  return static_cast<float>(std::clamp((db - FloorDb) / (24.0 - FloorDb), 0.0, 1.0));
+  const double w = WeakPickQuality;
+  const double q = db < WeakMarkDb
+                       ? w * (db - FloorDb) / (WeakMarkDb - FloorDb)
+                       : w + (1.0 - w) * (db - WeakMarkDb) / (FullQualityDb - WeakMarkDb);
+  return static_cast<float>(std::clamp(q, 0.0, 1.0));
 }
 
 // Lengths in samples, from the wavelet's period.
@@ -840,7 +855,7 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
         picks[t] = {};
         continue;
       }
-      points.push_back({r, time, 0.25 + QualityFromDb(picks[t].Db) * picks[t].Weight});
+      points.push_back({r, time, 0.25 + StrengthFromDb(picks[t].Db) * picks[t].Weight});
     }
     if (points.size() < 2)
       continue;

@@ -37,7 +37,8 @@
 //     the time the last line gives, and a clear match (normalised correlation 0.6) is a weak
 //     pick; two misses in a row end it. The lines are repeated-median fits, so a run of far
 //     traces picked on a later phase does not bend them.
-//  6. Quality from the energy just after the onset over the noise, lowered where the
+//  6. Quality from the energy just after the onset over the noise (0 at 4 dB, WeakPickQuality
+//     at 8 dB where an onset is plain to see, 1 from 24 dB), lowered where the
 //     neighbours or the lines barely agree and for the two traces nearest the source; a trace
 //     without a clear onset that its neighbours support stays unpicked. Dead traces are never
 //     picked and never vote.

@@ -441,17 +441,24 @@ TEST(PickerAccuracy, DISABLED_FieldLikeGathersAcrossSeeds) {
 
 TEST(PickerAccuracy, QualityPredictsTheError) {
   // Errors of the clear picks (quality above the weak mark) against those of the weak ones, in
-  // samples, over each family of gathers at several noise levels.
+  // samples, over each family of gathers at several noise levels; and the picks within a
+  // sample of the truth must mostly be drawn clear, not weak.
   struct Errors {
     std::vector<double> Clear, Weak;
+    std::size_t Close = 0, CloseClear = 0;
   };
   const auto collect = [](Errors& e, const GatherData& g, const std::vector<Pick>& picks,
                           const std::vector<double>& onset, const std::vector<bool>& noiseOnly) {
     for (std::size_t t = 0; t < picks.size(); ++t) {
       if (!picks[t].Picked || g.Dead[t] || (!noiseOnly.empty() && noiseOnly[t]))
         continue;
-      (picks[t].Quality > WeakPickQuality ? e.Clear : e.Weak)
-          .push_back(std::fabs(picks[t].Time - onset[t]) / g.SampleInterval);
+      const bool clear = picks[t].Quality > WeakPickQuality;
+      const double error = std::fabs(picks[t].Time - onset[t]) / g.SampleInterval;
+      (clear ? e.Clear : e.Weak).push_back(error);
+      if (error <= 1.0) {
+        ++e.Close;
+        e.CloseClear += clear ? 1 : 0;
+      }
     }
   };
   Errors field, textbook;
@@ -488,11 +495,12 @@ TEST(PickerAccuracy, QualityPredictsTheError) {
     ASSERT_GE(e->Clear.size(), 50u);
     ASSERT_GE(e->Weak.size(), 50u);
     std::printf("%s: quality > %.1f: %zu picks, |error| mean %.2f, median %.2f samples; "
-                "below: %zu picks, %.2f, %.2f\n",
+                "below: %zu picks, %.2f, %.2f; within a sample: %zu, %zu of them clear\n",
                 name, WeakPickQuality, e->Clear.size(), mean(e->Clear), median(e->Clear),
-                e->Weak.size(), mean(e->Weak), median(e->Weak));
+                e->Weak.size(), mean(e->Weak), median(e->Weak), e->Close, e->CloseClear);
     EXPECT_LT(mean(e->Clear), mean(e->Weak));
     EXPECT_LT(median(e->Clear), median(e->Weak));
+    EXPECT_GT(2 * e->CloseClear, e->Close);
   }
 }
 
