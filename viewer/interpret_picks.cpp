@@ -1,6 +1,5 @@
 #include "viewer/interpret_picks.h"
 
-#include <cstring>
 #include <optional>
 
 #include "files/whole_file.h"
@@ -12,37 +11,10 @@
 #include "platform/forms/save_dialog.h"
 #include "viewer/model_message.h"
 #include "viewer/model_overlay.h"
+#include "viewer/save_text.h"
 #include "viewer/travel_time_window.h"
 
 namespace {
-
-// Why the model is not there, in the user's words; nullptr when it is.
-const char* WriteReason(files::WriteStatus status) {
-  using files::WriteStatus;
-  switch (status) {
-  case WriteStatus::Written:
-    return nullptr;
-  case WriteStatus::NameExists:
-    return "a file of that name exists";
-  case WriteStatus::NotRegularFile:
-    return "the name is a folder or a device, not a file";
-  case WriteStatus::ReadOnlyFile:
-    return "the file of that name is read-only";
-  case WriteStatus::CreateFailed:
-    return "the folder does not take a new file";
-  case WriteStatus::WriteFailed:
-    return "writing failed";
-  case WriteStatus::SyncFailed:
-    return "the data could not be stored safely";
-  case WriteStatus::LinkFailed:
-  case WriteStatus::ReplaceFailed:
-    return "the file could not be given its name";
-  case WriteStatus::FolderSyncFailed:
-    return "the file is written, but its folder could not be synced; it may not survive a "
-           "power cut";
-  }
-  return "writing failed";
-}
 
 void Say(const std::string& text) {
   Application->MessageBox(text, interpret_text::Caption, MB_OK | MB_ICONERROR);
@@ -79,11 +51,8 @@ std::optional<std::string> ModelText(TModelOverlay& overlay, TTravelTimeForm& fo
 bool WriteAndOpen(TModelOverlay& overlay, const std::string& path, const std::string& text) {
   const files::WriteOutcome written =
       files::WriteFileWhole(path, text, files::ExistingName::Replace);
-  if (const char* reason = WriteReason(written.Status); reason != nullptr) {
-    std::string message = std::string(interpret_text::NotWritten) + path + ": " + reason;
-    if (written.Error != 0)
-      message += std::string(" (") + std::strerror(written.Error) + ")";
-    Say(message);
+  if (written.Status != files::WriteStatus::Written) {
+    Say(save_text::WriteFailureMessage(interpret_text::NotWritten, path, written));
     if (written.Status != files::WriteStatus::FolderSyncFailed)
       return false;
   }

@@ -147,6 +147,9 @@ TEST(Invert, RefusalsAndUsageErrorsWriteNothing) {
       {{"line.sgt", "-o", "m.v.in", "--units", "ft"}, 2, "--units takes m or km"},
       {{"line.sgt", "-o", "line.sgt"}, 2, "would replace the picks"},
       {{"line.sgt", "-o", "m.v.in", "--shift", "3"}, 2, "unknown option --shift"},
+      {{"line.sgt", "-o", "m.v.in/"},
+       1,
+       "m.v.in/ cannot be created: a name that ends with / names a folder, not a file"},
   };
   for (const auto& c : cases) {
     scratch.Write("m.v.in", "earlier");
