@@ -217,13 +217,9 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
       InterpretPicks(picks.Shots, {line.Layers, line.Smoothing}, model);
   if (outcome.Status != InterpretStatus::Interpreted) {
     err(line.Picks + ": " + InterpretRefusalText(outcome) + "; nothing written");
-    if (outcome.Status == InterpretStatus::SingleShot) {
-      const auto shot = std::find_if(picks.Shots.begin(), picks.Shots.end(), [](const auto& s) {
-        return std::any_of(s.Picks.begin(), s.Picks.end(),
-                           [](const picking::Pick& p) { return p.Picked; });
-      });
-      (void)WriteConsole(streams.Err, Program + ": " + InterceptOfferText(*shot, line.Layers));
-    }
+    if (outcome.Status == InterpretStatus::SingleShot)
+      (void)WriteConsole(streams.Err,
+                         Program + ": " + InterceptOfferText(picks.Shots, line.Layers, line.Units));
     return 1;
   }
 
