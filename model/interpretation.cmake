@@ -10,7 +10,7 @@ add_library(model_interpretation STATIC
 target_include_directories(model_interpretation PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(model_interpretation PUBLIC model picking)
 
-target_sources(refraction_model_core PRIVATE invert_run.cpp picks_input.cpp)
+target_sources(refraction_model_core PRIVATE invert_run.cpp)
 target_link_libraries(refraction_model_core PUBLIC model_interpretation)
 
 if(KIT_BUILD_TESTS)

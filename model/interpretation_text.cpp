@@ -1,5 +1,6 @@
 #include "model/interpretation_text.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace model {
@@ -63,19 +64,30 @@ std::string InterpretRefusalText(const InterpretOutcome& outcome) {
   return "cannot be interpreted";
 }
 
-std::string InterceptOfferText(const picking::ShotPicks& shot, int layers) {
+std::string InterceptOfferText(const std::vector<picking::ShotPicks>& shots, int layers,
+                               ModelUnits units) {
+  const auto shot = std::find_if(shots.begin(), shots.end(), [](const picking::ShotPicks& s) {
+    return std::any_of(s.Picks.begin(), s.Picks.end(),
+                       [](const picking::Pick& p) { return p.Picked; });
+  });
   InterceptModel intercept;
-  if (InterceptTimeModel(shot, layers, intercept) != InterceptStatus::Made)
+  if (shot == shots.end() || InterceptTimeModel(*shot, layers, intercept) != InterceptStatus::Made)
     return "the shot's picks do not show two branches either, so not even an intercept-time "
            "model can be offered\n";
+  // In km the decimals keep the metre's: 0.1 m/s and 1 cm.
+  const bool km = units == ModelUnits::Kilometres;
+  const double scale = UnitScale(units);
+  const char* length = km ? " km" : " m";
   std::string text = "warning: the intercept-time model under the shot at " +
-                     Shortest(intercept.SourceX) +
-                     " m, as if the layers were flat (apparent velocities; nothing written):\n";
+                     Shortest(intercept.SourceX / scale) + length +
+                     ", as if the layers were flat (apparent velocities; nothing written):\n";
   for (std::size_t l = 0; l < intercept.Velocity.size(); ++l) {
-    text += "  layer " + std::to_string(l + 1) + ": " + Fixed(intercept.Velocity[l], 1) + " m/s";
+    text += "  layer " + std::to_string(l + 1) + ": " +
+            Fixed(intercept.Velocity[l] / scale, km ? 4 : 1) + (km ? " km/s" : " m/s");
     if (l > 0)
-      text += ", top " + Fixed(intercept.Depth[l - 1], 2) + " m under the shot (intercept " +
-              Fixed(intercept.Intercept[l - 1] * 1000.0, 2) + " ms)";
+      text += ", top " + Fixed(intercept.Depth[l - 1] / scale, km ? 5 : 2) + length +
+              " under the shot (intercept " + Fixed(intercept.Intercept[l - 1] * 1000.0, 2) +
+              " ms)";
     text += "\n";
   }
   return text;

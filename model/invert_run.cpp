@@ -15,6 +15,7 @@
 #include "model/survey_shift.h"
 #include "model/travel_times.h"
 #include "model/v_in_writer.h"
+#include "picking/save_file.h"
 
 namespace model {
 namespace {
@@ -36,29 +37,6 @@ std::string Fixed(double v, int decimals) {
   const auto r =
       std::to_chars(buffer, buffer + sizeof buffer, v + 0.0, std::chars_format::fixed, decimals);
   return std::string(buffer, r.ptr);
-}
-
-std::string SaveFailureText(const std::string& path, const files::WriteOutcome& outcome) {
-  switch (outcome.Status) {
-  case files::WriteStatus::Written:
-    return path + " was written";
-  case files::WriteStatus::NameExists:
-    return path + " exists";
-  case files::WriteStatus::NotRegularFile:
-    return path + " is not a regular file; nothing written";
-  case files::WriteStatus::ReadOnlyFile:
-    return path + " is read-only; nothing written";
-  case files::WriteStatus::CreateFailed:
-  case files::WriteStatus::WriteFailed:
-  case files::WriteStatus::SyncFailed:
-  case files::WriteStatus::LinkFailed:
-  case files::WriteStatus::ReplaceFailed:
-    return path + " cannot be written: " + std::strerror(outcome.Error) + "; nothing written";
-  case files::WriteStatus::FolderSyncFailed:
-    return path + " is written, but its folder could not be synced (" +
-           std::strerror(outcome.Error) + "), so it may not survive a power cut";
-  }
-  return path + " cannot be written";
 }
 
 std::string SectionFailureText(VInStatus status) {
@@ -239,13 +217,9 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
       InterpretPicks(picks.Shots, {line.Layers, line.Smoothing}, model);
   if (outcome.Status != InterpretStatus::Interpreted) {
     err(line.Picks + ": " + InterpretRefusalText(outcome) + "; nothing written");
-    if (outcome.Status == InterpretStatus::SingleShot) {
-      const auto shot = std::find_if(picks.Shots.begin(), picks.Shots.end(), [](const auto& s) {
-        return std::any_of(s.Picks.begin(), s.Picks.end(),
-                           [](const picking::Pick& p) { return p.Picked; });
-      });
-      (void)WriteConsole(streams.Err, Program + ": " + InterceptOfferText(*shot, line.Layers));
-    }
+    if (outcome.Status == InterpretStatus::SingleShot)
+      (void)WriteConsole(streams.Err,
+                         Program + ": " + InterceptOfferText(picks.Shots, line.Layers, line.Units));
     return 1;
   }
 
@@ -307,7 +281,7 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
   const files::WriteOutcome saved =
       files::WriteFileWhole(line.Output, text, files::ExistingName::Replace);
   if (saved.Status != files::WriteStatus::Written) {
-    err(SaveFailureText(line.Output, saved));
+    err(picking::SaveFailureText(line.Output, saved));
     return 1;
   }
 

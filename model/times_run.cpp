@@ -1,9 +1,5 @@
 #include "model/times_run.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -14,18 +10,15 @@
 
 #include "files/whole_file.h"
 #include "model/model_file.h"
+#include "model/picks_input.h"
 #include "model/survey_shift.h"
 #include "model/travel_times.h"
-#include "picking/pick_files.h"
 #include "picking/save_file.h"
 
 namespace model {
 namespace {
 
 const std::string Program = std::string(RefractionModelName);
-
-// Larger than any picks file of a line: a guard against reading a device or a wrong file.
-constexpr std::size_t LargestPicksFile = std::size_t{1} << 30;
 
 std::optional<double> Number(std::string_view s) {
   if (!s.empty() && s.front() == '+')
@@ -37,17 +30,6 @@ std::optional<double> Number(std::string_view s) {
   if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
     return std::nullopt;
   return v;
-}
-
-bool EndsWithNoCase(std::string_view s, std::string_view end) {
-  if (s.size() < end.size())
-    return false;
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    const char c = s[s.size() - end.size() + i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != end[i])
-      return false;
-  }
-  return true;
 }
 
 std::string Shortest(double v) {
@@ -65,66 +47,6 @@ std::string Fixed(double v, int decimals) {
 
 std::string SystemText(int error) {
   return std::strerror(error);
-}
-
-// The whole of a picks file, or why not.
-struct FileText {
-  bool Read = false;
-  std::string Text;
-  std::string Why;
-};
-
-FileText ReadPicksText(const std::string& path) {
-  FileText f;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    f.Why = "cannot be opened: " + SystemText(errno);
-    return f;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    f.Why = S_ISDIR(info.st_mode) ? "is a folder, not a picks file" : "is not a regular file";
-    ::close(fd);
-    return f;
-  }
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      f.Why = "cannot be read: " + SystemText(errno);
-      ::close(fd);
-      return f;
-    }
-    if (n == 0)
-      break;
-    f.Text.append(chunk, static_cast<std::size_t>(n));
-    if (f.Text.size() > LargestPicksFile) {
-      f.Why = "is larger than any picks file (over 1 GiB)";
-      ::close(fd);
-      return f;
-    }
-  }
-  ::close(fd);
-  f.Read = true;
-  return f;
-}
-
-std::string PickFileWhy(picking::PickFileStatus status) {
-  switch (status) {
-  case picking::PickFileStatus::Read:
-    return "read";
-  case picking::PickFileStatus::BadSyntax:
-    return "is not a line of the picks format (columns, quoting or the header)";
-  case picking::PickFileStatus::BadNumber:
-    return "holds a field that should be a finite number and is not";
-  case picking::PickFileStatus::BadIndex:
-    return "repeats or leaves out a trace, or names a sensor that does not exist";
-  case picking::PickFileStatus::BadCount:
-    return "does not agree with the count the file gives";
-  }
-  return "cannot be read";
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -254,20 +176,12 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
     return 1;
   }
 
-  const FileText picksText = ReadPicksText(line.Picks);
-  if (!picksText.Read) {
-    err(line.Picks + " " + picksText.Why);
+  const PicksInput picks = ReadPicksInput(line.Picks);
+  if (!picks.Read) {
+    err(line.Picks + " " + picks.Why);
     return 1;
   }
-  std::vector<picking::ShotPicks> shots;
-  const picking::PickFileOutcome picksRead = EndsWithNoCase(line.Picks, ".sgt")
-                                                 ? picking::ReadPicksSgt(picksText.Text, shots)
-                                                 : picking::ReadPicksCsv(picksText.Text, shots);
-  if (picksRead.Status != picking::PickFileStatus::Read) {
-    err(line.Picks + " line " + std::to_string(picksRead.Line) + " " +
-        PickFileWhy(picksRead.Status));
-    return 1;
-  }
+  const std::vector<picking::ShotPicks>& shots = picks.Shots;
   std::vector<PickRow> rows;
   for (const auto& shot : shots)
     for (std::size_t t = 0; t < shot.Picks.size() && t < shot.Geometry.size(); ++t)

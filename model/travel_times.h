@@ -26,7 +26,8 @@
 // are exact and the one error left is a crossing point rounded to a column (second order in
 // Spacing, since the time is stationary there): the tests hold the times to closed forms
 // within 0.1% or 0.05 ms. In layers whose velocity bends (lateral nodes, pinch-outs) a ray
-// is the fitted field's over each edge, which is no closed form's.
+// is the fitted field's over each edge, which is no closed form's: there the tests hold the
+// times to a fine eikonal grid (model/testing/eikonal_grid.h) within 0.25% or 0.2 ms.
 
 #include <cstddef>
 #include <span>

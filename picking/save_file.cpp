@@ -1,5 +1,9 @@
 #include "picking/save_file.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "files/whole_file.h"
 #include "files/write_failure.h"
 
@@ -16,6 +20,11 @@ std::string SaveFailureText(const std::string& path, const files::WriteOutcome& 
   case files::WriteStatus::NameExists:
     return path + " exists";
   case files::WriteStatus::NotRegularFile:
+    // "x.csv/" when nothing of that name exists: no folder is there to speak of.
+    if (outcome.Error == EISDIR && !path.empty() && path.back() == '/' &&
+        ::access(path.c_str(), F_OK) != 0)
+      return path + " cannot be created: a name that ends with / names a folder, not a file; "
+                    "nothing written";
     return path + " is not a regular file; nothing written";
   case files::WriteStatus::ReadOnlyFile:
     return path + " is read-only; nothing written";

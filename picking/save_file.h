@@ -11,7 +11,7 @@ namespace picking {
 
 [[nodiscard]] files::WriteOutcome SavePicksFile(const std::string& path, std::string_view text);
 
-// "PICKS: why" for a picks file that could not be stored.
+// "PICKS: why" for a file of the console programs that could not be stored.
 [[nodiscard]] std::string SaveFailureText(const std::string& path,
                                           const files::WriteOutcome& outcome);
 

@@ -1,6 +1,5 @@
 #include "viewer/interpret_picks.h"
 
-#include <cstring>
 #include <optional>
 
 #include "files/whole_file.h"
@@ -10,64 +9,42 @@
 #include "model/v_in_writer.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/save_dialog.h"
+#include "viewer/interpret_settings.h"
 #include "viewer/model_message.h"
 #include "viewer/model_overlay.h"
+#include "viewer/save_text.h"
 #include "viewer/travel_time_window.h"
 
 namespace {
-
-// Why the model is not there, in the user's words; nullptr when it is.
-const char* WriteReason(files::WriteStatus status) {
-  using files::WriteStatus;
-  switch (status) {
-  case WriteStatus::Written:
-    return nullptr;
-  case WriteStatus::NameExists:
-    return "a file of that name exists";
-  case WriteStatus::NotRegularFile:
-    return "the name is a folder or a device, not a file";
-  case WriteStatus::ReadOnlyFile:
-    return "the file of that name is read-only";
-  case WriteStatus::CreateFailed:
-    return "the folder does not take a new file";
-  case WriteStatus::WriteFailed:
-    return "writing failed";
-  case WriteStatus::SyncFailed:
-    return "the data could not be stored safely";
-  case WriteStatus::LinkFailed:
-  case WriteStatus::ReplaceFailed:
-    return "the file could not be given its name";
-  case WriteStatus::FolderSyncFailed:
-    return "the file is written, but its folder could not be synced; it may not survive a "
-           "power cut";
-  }
-  return "writing failed";
-}
 
 void Say(const std::string& text) {
   Application->MessageBox(text, interpret_text::Caption, MB_OK | MB_ICONERROR);
 }
 
 // The model text of the session's picks in the overlay's units, or a message why not.
-std::optional<std::string> ModelText(TModelOverlay& overlay, TTravelTimeForm& form) {
-  const std::vector<picking::ShotPicks> shots =
-      form.Session() != nullptr ? form.Session()->ForSaving() : std::vector<picking::ShotPicks>{};
+std::vector<picking::ShotPicks> Shots(TTravelTimeForm& form) {
+  return form.Session() != nullptr ? form.Session()->ForSaving()
+                                   : std::vector<picking::ShotPicks>{};
+}
+
+std::optional<std::string> ModelText(TModelOverlay& overlay, TTravelTimeForm& form,
+                                     const model::InterpretSettings& settings) {
+  const std::vector<picking::ShotPicks> shots = Shots(form);
   if (shots.empty()) {
     Say(interpret_text::NothingToInterpret);
     return std::nullopt;
   }
   model::Interpretation interpretation;
-  const model::InterpretOutcome outcome = model::InterpretPicks(shots, {}, interpretation);
+  const model::InterpretOutcome outcome = model::InterpretPicks(shots, settings, interpretation);
   if (outcome.Status != model::InterpretStatus::Interpreted) {
     std::string text = interpret_text::Refused + model::InterpretRefusalText(outcome) + ".";
     if (outcome.Status == model::InterpretStatus::SingleShot)
-      text += "\n\n" + model::InterceptOfferText(shots.front(), 0);
+      text += "\n\n" + model::InterceptOfferText(shots, settings.Layers, overlay.Units());
     Say(text);
     return std::nullopt;
   }
-  const model::SectionModel section =
-      model::InterpretedSection(interpretation, model::SectionShift(interpretation),
-                                model::UnitScale(overlay.State().Units()));
+  const model::SectionModel section = model::InterpretedSection(
+      interpretation, model::SectionShift(interpretation), model::UnitScale(overlay.Units()));
   std::string text;
   if (model::WriteVIn(section, text) != model::VInStatus::Written) {
     Say(std::string(interpret_text::Refused) + "the model does not fit the columns of v.in.");
@@ -79,11 +56,8 @@ std::optional<std::string> ModelText(TModelOverlay& overlay, TTravelTimeForm& fo
 bool WriteAndOpen(TModelOverlay& overlay, const std::string& path, const std::string& text) {
   const files::WriteOutcome written =
       files::WriteFileWhole(path, text, files::ExistingName::Replace);
-  if (const char* reason = WriteReason(written.Status); reason != nullptr) {
-    std::string message = std::string(interpret_text::NotWritten) + path + ": " + reason;
-    if (written.Error != 0)
-      message += std::string(" (") + std::strerror(written.Error) + ")";
-    Say(message);
+  if (written.Status != files::WriteStatus::Written) {
+    Say(save_text::WriteFailureMessage(interpret_text::NotWritten, path, written));
     if (written.Status != files::WriteStatus::FolderSyncFailed)
       return false;
   }
@@ -103,15 +77,26 @@ void AddInterpretPicks(TModelOverlay& overlay, TTravelTimeForm& form) {
   item->SetName("InterpretItem");
   item->SetCaption("&Interpret picks...");
   item->SetHint("Make a layered model from the picks, save it as v.in and lay it over them");
-  // Refusals come before the dialog, so no name is asked for a model that cannot be made.
-  item->OnClick = [&overlay, &form, dialog] {
-    const std::optional<std::string> text = ModelText(overlay, form);
+  // The choices first, as they change what is made; refusals then come before the dialog, so
+  // no name is asked for a model that cannot be made. The last choices are offered again.
+  item->OnClick = [&overlay, &form, dialog, last = model::InterpretSettings{}]() mutable {
+    if (Shots(form).empty()) {
+      Say(interpret_text::NothingToInterpret);
+      return;
+    }
+    TInterpretSettingsForm ask(last);
+    const std::optional<model::InterpretSettings> settings = ask.Ask();
+    if (!settings)
+      return;
+    last = *settings;
+    const std::optional<std::string> text = ModelText(overlay, form, *settings);
     if (text && dialog->Execute())
       (void)WriteAndOpen(overlay, dialog->FileName(), *text);
   };
 }
 
-bool InterpretPicksInto(TModelOverlay& overlay, TTravelTimeForm& form, const std::string& path) {
-  const std::optional<std::string> text = ModelText(overlay, form);
+bool InterpretPicksInto(TModelOverlay& overlay, TTravelTimeForm& form, const std::string& path,
+                        const model::InterpretSettings& settings) {
+  const std::optional<std::string> text = ModelText(overlay, form, settings);
   return text && WriteAndOpen(overlay, path, *text);
 }

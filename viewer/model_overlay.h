@@ -50,6 +50,8 @@ public:
   std::string StatusText() const;
 
   const ModelOverlay& State() const { return state_; }
+  // The units the next open reads a model in (the menu's choice; State's are the shown one's).
+  model::ModelUnits Units() const { return units_; }
   // The modelled line of shot i, and its residuals (none before a model).
   TLineSeries* ModelSeries(std::size_t i) const;
   TLineSeries* ResidualSeries(std::size_t i) const;

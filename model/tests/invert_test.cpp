@@ -136,6 +136,10 @@ TEST(Invert, RefusalsAndUsageErrorsWriteNothing) {
   } cases[] = {
       {{"one.sgt", "-o", "m.v.in"}, 1, "one.sgt: the picks come from one shot position only"},
       {{"one.sgt", "-o", "m.v.in"}, 1, "intercept-time model under the shot at -60 m"},
+      {{"one.sgt", "-o", "m.v.in", "--units", "km"},
+       1,
+       "intercept-time model under the shot at -0.06 km"},
+      {{"one.sgt", "-o", "m.v.in", "--units", "km"}, 1, " km/s, top 0.0"},
       {{"nowhere.csv", "-o", "m.v.in"},
        1,
        "nowhere.csv: shot 2 has every picked trace at its source"},
@@ -147,6 +151,9 @@ TEST(Invert, RefusalsAndUsageErrorsWriteNothing) {
       {{"line.sgt", "-o", "m.v.in", "--units", "ft"}, 2, "--units takes m or km"},
       {{"line.sgt", "-o", "line.sgt"}, 2, "would replace the picks"},
       {{"line.sgt", "-o", "m.v.in", "--shift", "3"}, 2, "unknown option --shift"},
+      {{"line.sgt", "-o", "m.v.in/"},
+       1,
+       "m.v.in/ cannot be created: a name that ends with / names a folder, not a file"},
   };
   for (const auto& c : cases) {
     scratch.Write("m.v.in", "earlier");

@@ -270,6 +270,11 @@ TEST(RefractionModelTimes, RefusalsAndUsageNameTheFaultAndWriteNothing) {
        2,
        "would replace an input"},
       {"three files", {"v.in", "picks.csv", "x", "-o", "t.csv"}, 2, "not 3 files"},
+      {"an absent output ending in /",
+       {"v.in", "picks.csv", "-o", "t.csv/"},
+       1,
+       "refraction-model: t.csv/ cannot be created: a name that ends with / names a folder, not a "
+       "file; nothing written"},
   };
   for (const Case& c : cases) {
     const Scratch scratch;

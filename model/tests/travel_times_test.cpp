@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "model/testing/eikonal_grid.h"
+
 namespace model {
 namespace {
 
@@ -196,6 +198,40 @@ TEST(FirstArrivalTimes, RefusesWhatHasNoTimesAndLeavesTheTable) {
               c.Status);
     EXPECT_EQ(table.Times, std::vector<double>{7.0});
   }
+}
+
+// Where a layer's velocity bends (nodes along the line, a layer pinching out) no closed form
+// exists: the network is held to a fine first-order eikonal grid, an independent method,
+// within 0.25% or 0.2 ms. Most of the difference (0.12 ms at most here) is the grid's own:
+// it halves as the grid's spacing does.
+TEST(FirstArrivalTimes, AgreeWithAnEikonalGridWhereVelocityBends) {
+  LayeredModel m;
+  m.Boundaries = {{{0, 120}, {0, 0}},
+                  {{0, 60, 120}, {6, 10, 8}},
+                  {{0, 50, 90, 120}, {14, 16, 9, 6}}, // layer 2 pinches out near x = 90
+                  {{0, 120}, {40, 40}}};
+  m.Layers = {{{{0, 120}, {400, 600}}, {{0, 120}, {700, 800}}},
+              {{{0, 60, 120}, {1500, 1900, 1600}}, {{0, 60, 120}, {1700, 2100, 1800}}},
+              {{{0, 120}, {3000, 3400}}, {{0, 120}, {3200, 3600}}}};
+  const std::vector<double> sources{0, 55, 120};
+  std::vector<double> receivers;
+  for (double x = 0; x <= 120; x += 5)
+    receivers.push_back(x);
+  TravelTimeTable table;
+  ASSERT_EQ(FirstArrivalTimes(m, sources, receivers, table), TravelTimeStatus::Computed);
+
+  testing::EikonalSolver grid(m, {0, 120, 40, 0.1, 2.0});
+  double worst = 0;
+  for (std::size_t s = 0; s < sources.size(); ++s) {
+    const std::vector<double> expected = grid.Times(sources[s], receivers);
+    for (std::size_t r = 0; r < receivers.size(); ++r) {
+      const double tolerance = std::max(2.5e-3 * expected[r], 0.2e-3);
+      worst = std::max(worst, std::fabs(table.At(s, r) - expected[r]) / tolerance);
+      EXPECT_NEAR(table.At(s, r), expected[r], tolerance)
+          << "source " << sources[s] << ", receiver " << receivers[r];
+    }
+  }
+  std::printf("largest difference %.2f of the tolerance\n", worst);
 }
 
 } // namespace

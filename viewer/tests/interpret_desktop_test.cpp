@@ -1,9 +1,11 @@
 // Model > Interpret picks... on a real desktop (Xvfb with openbox), at each screen scale:
-// chosen through the keys of the menu (the popup the window manager lets it open), the
-// model saved where the dialog says and its lines over the picks at once. With KIT_SCREENSHOT_DIR
+// chosen through the keys of the menu (the popup the window manager lets it open), its form
+// of choices modal and in front with the focus, answered by Enter, the model saved where the
+// dialog says and its lines over the picks at once. With KIT_SCREENSHOT_DIR
 // set, it leaves a picture.
 #include <QApplication>
 #include <QProcess>
+#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "model/testing/refraction_line.h"
 #include "platform/forms/testing/desktop.h"
 #include "viewer/gather_window.h"
+#include "viewer/interpret_settings.h"
 #include "viewer/model_overlay.h"
 #include "viewer/tests/viewer_fixture.h"
 #include "viewer/travel_time_window.h"
@@ -63,8 +66,32 @@ TEST_F(InterpretDesktopTest, ThroughTheMenuKeysTheModelIsSavedAndShownAtOnce) {
   dialogs.SaveAnswers.push_back(path.string());
   ASSERT_TRUE(Xdotool({"key", "alt+m"}));
   ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+  // The form runs its own loop inside the click: looked at from a timer in that loop.
+  bool asked = false;
+  QTimer poll;
+  poll.setInterval(50);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (asked || InterpretSettingsForm == nullptr || !InterpretSettingsForm->Widget()->isVisible())
+      return;
+    asked = true;
+    poll.stop();
+    QWidget* form = InterpretSettingsForm->Widget();
+    EXPECT_TRUE(WaitForFrame(*InterpretSettingsForm));
+    EXPECT_EQ(QApplication::activeModalWidget(), form);
+    EXPECT_TRUE(WaitUntil([form] { return form->isActiveWindow() && AcceptsInput(form); }));
+    EXPECT_EQ(TransientOwner(form), TravelTimeForm->Widget());
+    ScreenshotIfAsked("interpret-choices");
+    EXPECT_TRUE(Xdotool({"key", "Return"}));
+    // Never left waiting on the form, whatever the keys did.
+    QTimer::singleShot(5000, [] {
+      if (InterpretSettingsForm != nullptr)
+        InterpretSettingsForm->CancelButton->Click();
+    });
+  });
+  poll.start();
   ASSERT_TRUE(Xdotool({"key", "i"}));
   ASSERT_TRUE(WaitUntil([] { return TravelTimeForm->Model->State().HasModel(); }));
+  EXPECT_TRUE(asked);
   EXPECT_TRUE(TakeMessages().empty());
   ASSERT_EQ(dialogs.Saves.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(path));
