@@ -3,15 +3,15 @@
 // values (trace_decoding.h) and its samples. Times are seconds unless the field says
 // otherwise. Valid only after a load that returned LoadStatus::Loaded.
 
-#include <array>
 #include <cstdint>
 
+#include "segy/sample_store.h"
 #include "segy/segy_layout.h"
 #include "segy/trace_decoding.h"
 
 struct LoadedTrace : RecordFormat, TraceHeaderValues {
   // Entries 0 ... SampleCount - 1 hold the samples; the rest are undefined.
-  std::array<float, MaxTraceSamples> Samples;
+  SampleStore Samples;
   // The time window's samples, both inclusive; empty when FirstIndex > LastIndex.
   // FirstIndex is at least 0 and LastIndex at most SampleCount - 1.
   std::int32_t FirstIndex = 0;

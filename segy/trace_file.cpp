@@ -17,7 +17,7 @@ namespace {
 // offset in a 64-byte line: this much is skipped at the front of a buffer to get there.
 constexpr std::size_t CopyAlignment = 64;
 
-std::size_t AlignedStart(const void* buffer, std::int64_t fileOffset) {
+std::size_t AlignedStart(void* buffer, std::int64_t fileOffset) {
   const auto address = reinterpret_cast<std::uintptr_t>(buffer);
   return (static_cast<std::size_t>(fileOffset) - address) % CopyAlignment;
 }
@@ -63,7 +63,6 @@ LoadStatus TraceFile::Open(const std::string& path, RecordCount records) {
   }
   file_ = std::move(file);
   layout_ = layout;
-  countKnown_ = records == RecordCount::FromSize;
   return LoadStatus::Loaded;
 }
 
@@ -76,7 +75,6 @@ LoadStatus TraceFile::Open(const std::string& path, FileHead& head) {
   }
   file_ = std::move(file);
   layout_ = layout;
-  countKnown_ = true;
   return LoadStatus::Loaded;
 }
 
@@ -144,7 +142,7 @@ LoadStatus TraceFile::ReadTraceHeaderBytes(std::int64_t first, std::int64_t coun
 }
 
 LoadStatus TraceFile::ReadTrace(std::int64_t traceNumber, DeadTraceCheck check,
-                                TraceHeaderValues& header, std::span<float> samples) const {
+                                TraceHeaderValues& header, SampleStore& samples) const {
   if (!file_.IsOpen()) {
     return LoadStatus::ReadFailed;
   }
@@ -152,54 +150,39 @@ LoadStatus TraceFile::ReadTrace(std::int64_t traceNumber, DeadTraceCheck check,
     return LoadStatus::PastEndOfFile;
   }
   const auto sampleCount = static_cast<std::size_t>(layout_.SampleCount);
-  if (samples.size() < sampleCount) {
-    throw std::invalid_argument("TraceFile::ReadTrace: the sample span is too short");
-  }
   const std::int64_t offset = RecordOffset(layout_, traceNumber);
   const std::int64_t samplesOffset = offset + TraceHeaderSize;
   std::array<unsigned char, TraceHeaderSize> headerBytes;
-
-  // Four-byte samples of a record known to lie in the file go straight into the store, with
-  // nothing written there before the record has passed every test. A file opened without
-  // its count is sized here: a size query costs less than a copy through the buffer.
-  const std::int64_t records = layout_.TwoByteSamples || countKnown_
-                                   ? layout_.TraceCount
-                                   : WholeRecords(layout_, std::max<std::int64_t>(file_.Size(), 0));
-  if (!layout_.TwoByteSamples && traceNumber < records) {
-    const std::span<unsigned char> store(reinterpret_cast<unsigned char*>(samples.data()),
-                                         sampleCount * 4);
-    if (check == DeadTraceCheck::Skip) {
-      std::array<iovec, 2> parts{
-          {{headerBytes.data(), headerBytes.size()}, {store.data(), store.size()}}};
-      if (const LoadStatus read = file_.Read(parts, offset); read != LoadStatus::Loaded) {
-        return read;
-      }
-      header = DecodeTraceHeader(headerBytes);
-    } else {
-      if (const LoadStatus read = file_.Read(headerBytes, offset); read != LoadStatus::Loaded) {
-        return read;
-      }
-      const TraceHeaderValues decoded = DecodeTraceHeader(headerBytes);
-      if (const LoadStatus rule = ApplyDeadTraceRule(check, decoded.TraceIdCode);
-          rule != LoadStatus::Loaded) {
-        return rule;
-      }
-      if (const LoadStatus read = file_.Read(store, samplesOffset); read != LoadStatus::Loaded) {
-        return read;
-      }
-      header = decoded;
-    }
-    DecodeFourByteSamplesInPlace(samples.first(sampleCount));
-    return LoadStatus::Loaded;
+  if (layout_.TwoByteSamples) {
+    return ReadTwoByteTrace(headerBytes, sampleCount, offset, check, header, samples);
   }
+  // Four-byte samples straight into the store, placed for an aligned copy; one read, whose
+  // short count is the end of the file.
+  samples.Place(samplesOffset);
+  std::array<iovec, 2> parts{
+      {{headerBytes.data(), headerBytes.size()}, {samples.data(), sampleCount * 4}}};
+  if (const LoadStatus read = file_.Read(parts, offset); read != LoadStatus::Loaded) {
+    return read;
+  }
+  const TraceHeaderValues decoded = DecodeTraceHeader(headerBytes);
+  if (const LoadStatus rule = ApplyDeadTraceRule(check, decoded.TraceIdCode);
+      rule != LoadStatus::Loaded) {
+    return rule;
+  }
+  DecodeFourByteSamplesInPlace(std::span(samples.data(), sampleCount));
+  header = decoded;
+  return LoadStatus::Loaded;
+}
 
-  // Otherwise the record goes through a buffer of its own, placed so that the kernel's copy
-  // is aligned: two-byte samples are widened from it, and a record not known to lie in the
-  // file (no size taken, a file that grew, a device) is read to find out whether it is there.
-  alignas(CopyAlignment) unsigned char buffer[4 * MaxTraceSamples + CopyAlignment];
+LoadStatus TraceFile::ReadTwoByteTrace(std::span<unsigned char, TraceHeaderSize> headerBytes,
+                                       std::size_t sampleCount, std::int64_t offset,
+                                       DeadTraceCheck check, TraceHeaderValues& header,
+                                       SampleStore& samples) const {
+  // Two-byte samples are widened from a buffer of their own, placed for an aligned copy.
+  alignas(CopyAlignment) unsigned char buffer[2 * MaxTraceSamples + CopyAlignment];
+  const std::int64_t samplesOffset = offset + TraceHeaderSize;
   unsigned char* raw = buffer + AlignedStart(buffer, samplesOffset);
-  const std::size_t rawBytes =
-      sampleCount * static_cast<std::size_t>(SampleWidth(layout_.TwoByteSamples));
+  const std::size_t rawBytes = sampleCount * 2;
   std::array<iovec, 2> parts{{{headerBytes.data(), headerBytes.size()}, {raw, rawBytes}}};
   if (const LoadStatus read = file_.Read(parts, offset); read != LoadStatus::Loaded) {
     return read;
@@ -209,7 +192,8 @@ LoadStatus TraceFile::ReadTrace(std::int64_t traceNumber, DeadTraceCheck check,
       rule != LoadStatus::Loaded) {
     return rule;
   }
-  DecodeSamples(std::span(raw, rawBytes), layout_.TwoByteSamples, samples.first(sampleCount));
+  samples.Place(0);
+  DecodeSamples(std::span(raw, rawBytes), true, std::span(samples.data(), sampleCount));
   header = decoded;
   return LoadStatus::Loaded;
 }

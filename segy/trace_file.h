@@ -10,11 +10,12 @@
 #include <string>
 
 #include "segy/load_status.h"
+#include "segy/sample_store.h"
 #include "segy/segy_file.h"
 #include "segy/trace_decoding.h"
 
 // How Open counts the records: from the file's size, or not at all (TraceCount 0), for a
-// reader of one record, which asks for the size only where a read needs it.
+// reader of one record, which learns the end of the file from a short read.
 enum class RecordCount { FromSize, Unknown };
 
 // The textual and binary headers as they lie in the file, for the readers that show them.
@@ -54,12 +55,12 @@ public:
                                       std::span<TraceHeaderValues> headers,
                                       std::span<float> samples) const;
 
-  // One record for the loader, its samples read straight into samples (at least
-  // SampleCount long, std::invalid_argument otherwise). PastEndOfFile, ReadFailed, DeadTrace (only
-  // when the check refuses it) or Loaded, in that order; header and samples are written only on
-  // Loaded, unless the file shrinks or fails while it is being read.
+  // One record for the loader, in one read of its header and samples: the end of the file
+  // is learned from a short read, so no size is needed. PastEndOfFile, ReadFailed, DeadTrace
+  // (only when the check refuses it) or Loaded, in that order. header is written only on
+  // Loaded; samples is the caller's scratch, placed and written on any outcome.
   [[nodiscard]] LoadStatus ReadTrace(std::int64_t traceNumber, DeadTraceCheck check,
-                                     TraceHeaderValues& header, std::span<float> samples) const;
+                                     TraceHeaderValues& header, SampleStore& samples) const;
 
   // The 240 header bytes of count consecutive records from first, as they lie in the file,
   // into bytes[k * TraceHeaderSize ...] (at least count * TraceHeaderSize long,
@@ -69,7 +70,11 @@ public:
                                                 std::span<unsigned char> bytes) const;
 
 private:
+  [[nodiscard]] LoadStatus
+  ReadTwoByteTrace(std::span<unsigned char, segy_layout::TraceHeaderSize> headerBytes,
+                   std::size_t sampleCount, std::int64_t offset, DeadTraceCheck check,
+                   TraceHeaderValues& header, SampleStore& samples) const;
+
   SegyFile file_;
   TraceFileLayout layout_;
-  bool countKnown_ = false;
 };

@@ -1,16 +1,15 @@
 #include "segy/trace_loader.h"
 
-#include <span>
-
 #include "segy/sample_range.h"
 #include "segy/trace_file.h"
 
 LoadStatus TraceLoader::Load(const std::string& path, std::int32_t traceNumber, float startTime,
                              float endTime, DeadTraceCheck deadCheck, LoadedTrace& trace) {
-  // The open, the binary header, the record in one scatter read and the close: two-byte
-  // samples come through a buffer, whose short read is the end of the file; four-byte ones
-  // straight into the trace after a size query, which costs less than a copy and keeps a
-  // refused or cut record from writing into the trace.
+  // Four system calls: the open, the binary header, the record in one scatter read, the
+  // close. The record goes into scratch, which is swapped into the trace only once it has
+  // passed every test, so a refused or cut record writes nothing and nothing is copied; the
+  // trace's old store is the next call's scratch.
+  thread_local SampleStore scratch;
   TraceFile file;
   if (const LoadStatus opened = file.Open(path, RecordCount::Unknown);
       opened != LoadStatus::Loaded) {
@@ -21,7 +20,7 @@ LoadStatus TraceLoader::Load(const std::string& path, std::int32_t traceNumber, 
   }
   const TraceFileLayout& layout = file.Layout();
   TraceHeaderValues header;
-  if (const LoadStatus read = file.ReadTrace(traceNumber, deadCheck, header, trace.Samples);
+  if (const LoadStatus read = file.ReadTrace(traceNumber, deadCheck, header, scratch);
       read != LoadStatus::Loaded) {
     return read;
   }
@@ -31,5 +30,6 @@ LoadStatus TraceLoader::Load(const std::string& path, std::int32_t traceNumber, 
   static_cast<TraceHeaderValues&>(trace) = header;
   trace.FirstIndex = range.FirstIndex;
   trace.LastIndex = range.LastIndex;
+  swap(trace.Samples, scratch);
   return LoadStatus::Loaded;
 }

@@ -192,11 +192,11 @@ TEST_F(TraceFileTest, ARecordAddedAfterOpen) {
     std::vector<float> samples(4);
     EXPECT_EQ(reader.ReadTraces(2, 1, headers, samples), LoadStatus::PastEndOfFile);
     TraceHeaderValues header = SentinelHeader;
-    ASSERT_EQ(reader.ReadTrace(2, DeadTraceCheck::Skip, header, samples), LoadStatus::Loaded);
+    SampleStore store;
+    ASSERT_EQ(reader.ReadTrace(2, DeadTraceCheck::Skip, header, store), LoadStatus::Loaded);
     EXPECT_EQ(header.ExtraDelay, 2000);
-    EXPECT_EQ(samples[3], 203.0F);
-    EXPECT_EQ(reader.ReadTrace(3, DeadTraceCheck::Skip, header, samples),
-              LoadStatus::PastEndOfFile);
+    EXPECT_EQ(store[3], 203.0F);
+    EXPECT_EQ(reader.ReadTrace(3, DeadTraceCheck::Skip, header, store), LoadStatus::PastEndOfFile);
   }
 }
 

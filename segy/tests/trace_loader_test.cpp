@@ -194,8 +194,8 @@ TEST_F(TraceLoaderTest, DeadTracesAreRefusedOnlyWhenAsked) {
   };
   const Case cases[] = {{-1, true}, {INT16_MIN, true}, {2, true},
                         {0, false}, {1, false},        {3, false}};
-  // Both sample widths: four-byte samples are read straight into the trace, which a refusal
-  // must leave as it was.
+  // Both sample widths: a refusal comes after the samples are read, and must leave the trace
+  // as it was.
   for (const std::int16_t format : {std::int16_t{1}, std::int16_t{3}}) {
     for (const Case& c : cases) {
       const std::string path = folder_.File("dead.sgy");
@@ -220,6 +220,45 @@ TEST_F(TraceLoaderTest, DeadTracesAreRefusedOnlyWhenAsked) {
   bytes.resize(bytes.size() - 1);
   segy_testing::WriteBytes(path, bytes);
   EXPECT_EQ(Load(path, 0, DeadTraceCheck::Refuse), LoadStatus::PastEndOfFile);
+}
+
+// Loads swap a filled store into the trace: each trace keeps its own samples, whatever was
+// loaded into another since, and a refused load leaves the last one as it was. 21 samples
+// put the 16 records at every float's place in a 64-byte line.
+TEST_F(TraceLoaderTest, EachTraceKeepsItsSamplesAcrossLoads) {
+  constexpr std::int16_t count = 21;
+  for (const std::int16_t format : {std::int16_t{1}, std::int16_t{3}}) {
+    SCOPED_TRACE(format);
+    const auto value = [&](int t) {
+      return format == 3 ? static_cast<std::uint32_t>(t + 1) : Bits(static_cast<float>(t + 1));
+    };
+    SegyWriter file(segy_testing::Pc(count, 1000, format));
+    for (int t = 0; t < 16; ++t) {
+      file.AddFilled(value(t), t == 15 ? 2 : 1);
+    }
+    const std::string path = folder_.File("placed.sgy");
+    file.Write(path);
+    const auto expectTrace = [&](const LoadedTrace& trace, int t) {
+      for (std::size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(trace.Samples[i], static_cast<float>(t + 1)) << "trace " << t << " sample " << i;
+      }
+    };
+    LoadedTrace kept;
+    ASSERT_EQ(TraceLoader::Load(path, 0, 0, 0, DeadTraceCheck::Skip, kept), LoadStatus::Loaded);
+    const LoadedTrace copy = kept;
+    for (int t = 1; t < 15; ++t) {
+      ASSERT_EQ(Load(path, t), LoadStatus::Loaded);
+      expectTrace(trace_, t);
+      const LoadedTrace before = trace_;
+      EXPECT_EQ(TraceLoader::Load(path, 15, 0, 0, DeadTraceCheck::Refuse, trace_),
+                LoadStatus::DeadTrace);
+      EXPECT_EQ(TraceLoader::Load(path, 16, 0, 0, DeadTraceCheck::Skip, trace_),
+                LoadStatus::PastEndOfFile);
+      EXPECT_TRUE(trace_ == before) << t;
+      expectTrace(kept, 0);
+    }
+    EXPECT_TRUE(kept == copy);
+  }
 }
 
 TEST_F(TraceLoaderTest, SamplesAreDecodedExactly) {
