@@ -57,6 +57,13 @@ TModelOverlay::TModelOverlay(TTravelTimeForm& form) : form_(form) {
   SectionItem = Item(ViewMenu, "SectionItem", "&Model", "The model as a depth section",
                      [this] { SectionItemClick(); });
 
+  // Made before any shot's series, so the legend names the model above the shots; no points,
+  // only its dashed swatch.
+  legendSeries_ = form.Chart1->AddSeries(std::make_unique<TLineSeries>());
+  legendSeries_->SetSeriesColor(clBlack);
+  legendSeries_->SetDashed(true);
+  legendSeries_->SetShowInLegend(false);
+
   ResidualChart = new TChart(&form);
   ResidualChart->SetName("ResidualChart");
   // Its top above the status bar's puts it above the status bar among the bottom-aligned.
@@ -176,7 +183,7 @@ void TModelOverlay::Redraw() {
     const std::string name = i < shotNames_.size() ? shotNames_[i] : std::string();
     TLineSeries* line = Series(*form_.Chart1, modelSeries_, i, false);
     line->SetDashed(true);
-    line->SetShowInLegend(false); // the legend lists shots only
+    line->SetShowInLegend(false); // one entry for them all
     line->SetTitle("Model, " + name);
     line->SetXY(shots[i].X, shots[i].Time);
     if (residualsShown_) {
@@ -192,6 +199,8 @@ void TModelOverlay::Redraw() {
     modelSeries_[i]->Clear();
   for (std::size_t i = residualsShown_ ? shots.size() : 0; i < residualSeries_.size(); ++i)
     residualSeries_[i]->Clear();
+  legendSeries_->SetTitle("Model: " + state_.Path().filename().string());
+  legendSeries_->SetShowInLegend(state_.HasModel());
   if (section_ != nullptr)
     section_->SetOverlay(&state_, shotNames_);
   form_.ShowStatus();

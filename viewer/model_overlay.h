@@ -53,6 +53,8 @@ public:
   // The modelled line of shot i, and its residuals (none before a model).
   TLineSeries* ModelSeries(std::size_t i) const;
   TLineSeries* ResidualSeries(std::size_t i) const;
+  // The legend's one entry for every modelled line, "Model: v.in"; unlisted without a model.
+  TLineSeries* LegendSeries() const { return legendSeries_; }
   bool ResidualsShown() const { return residualsShown_; }
   TModelSectionForm* Section() const { return section_; }
 
@@ -66,6 +68,7 @@ private:
   TTravelTimeForm& form_;
   ModelOverlay state_;
   std::vector<TLineSeries*> modelSeries_, residualSeries_;
+  TLineSeries* legendSeries_ = nullptr;
   std::vector<std::string> shotNames_;
   TModelSectionForm* section_ = nullptr;
   bool residualsShown_ = false;

@@ -91,6 +91,14 @@ TEST_F(ModelWindowTest, TheLinesFollowTheModelFileThroughItsEdits) {
                   0.05e-3);
     }
   }
+  // One entry for the dashed lines, above the shots, and no entry a line.
+  std::vector<std::string> listed;
+  for (int i = 0; i < TravelTimeForm->Chart1->SeriesCount(); ++i)
+    if (const TChartSeries* series = TravelTimeForm->Chart1->GetSeries(i); series->ShowInLegend())
+      listed.push_back(series->Title());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Model: v.in", "shot0.sgy", "shot96.sgy"}));
+  EXPECT_TRUE(Overlay().LegendSeries()->Dashed());
+  EXPECT_EQ(Overlay().LegendSeries()->Count(), 0);
   const std::string status = TravelTimeForm->StatusBar->SimpleText();
   EXPECT_EQ(status.rfind("Model v.in: RMS misfit 1.00 ms over 26 picks (shift 0 m)", 0), 0u)
       << status;
