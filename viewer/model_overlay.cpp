@@ -7,6 +7,7 @@
 #include "viewer/interpret_picks.h"
 #include "viewer/model_message.h"
 #include "viewer/model_section_window.h"
+#include "viewer/model_shift_form.h"
 #include "viewer/travel_time_window.h"
 
 namespace {
@@ -50,6 +51,9 @@ TModelOverlay::TModelOverlay(TTravelTimeForm& form) : form_(form) {
   UnitsItem = Item(ModelMenu, "UnitsItem", kUnitsMetres,
                    "How the model file's numbers are meant; changing it reads the model again",
                    [this] { UnitsItemClick(); });
+  ShiftItem = Item(ModelMenu, "ShiftItem", "&Shift...",
+                   "The distance survey positions move by onto the model (it starts at x = 0)",
+                   [this] { ShiftItemClick(); });
   AddInterpretPicks(*this, form);
   ViewMenu = new TMenuItem(ModelBar);
   ViewMenu->SetName("ViewMenu");
@@ -149,6 +153,17 @@ void TModelOverlay::UnitsItemClick() {
     Open(state_.Path().string());
 }
 
+// Given before a model is open too: the next model opened is placed by it.
+void TModelOverlay::ShiftItemClick() {
+  if (shiftForm_ == nullptr)
+    Application->CreateForm(shiftForm_);
+  shiftForm_->Present(state_.GivenShift());
+  if (shiftForm_->ShowModal() != mrOk || shiftForm_->Given() == state_.GivenShift())
+    return;
+  state_.SetGivenShift(shiftForm_->Given());
+  Redraw();
+}
+
 void TModelOverlay::SectionItemClick() {
   if (section_ == nullptr)
     Application->CreateForm(section_);
@@ -214,8 +229,9 @@ std::string TModelOverlay::StatusText() const {
   if (const std::string why = TravelTimeFailureText(state_.TimesStatus()); !why.empty()) {
     text += why;
   } else if (const auto rms = state_.RmsMisfit()) {
-    std::snprintf(part, sizeof part, "RMS misfit %.2f ms over %zu picks (shift %g m)",
-                  *rms * 1000.0, state_.PickCount(), state_.Shift());
+    std::snprintf(part, sizeof part, "RMS misfit %.2f ms over %zu picks (shift %g m%s)",
+                  *rms * 1000.0, state_.PickCount(), state_.Shift(),
+                  state_.GivenShift() ? ", given" : "");
     text += part;
   } else {
     text += "no picks to compare";
