@@ -36,7 +36,9 @@ std::atomic<long long> heapInUse{0}, heapPeak{0};
 
 } // namespace
 
-void* operator new(std::size_t size) {
+// Out of line: inlined into a caller, g++ 12 takes the size word before a known array for an
+// access out of its bounds (-Warray-bounds).
+[[gnu::noinline]] void* operator new(std::size_t size) {
   void* p = std::malloc(size + 16);
   if (p == nullptr)
     throw std::bad_alloc();
@@ -47,7 +49,7 @@ void* operator new(std::size_t size) {
   }
   return static_cast<char*>(p) + 16;
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   if (p == nullptr)
     return;
   char* base = static_cast<char*>(p) - 16;

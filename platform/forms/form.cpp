@@ -308,6 +308,7 @@ void TForm::ApplyWindowGeometry() {
 namespace {
 constexpr int kMostReplacements = 8; // a manager that insists on its own place wins
 constexpr int kGeometryCheckMs = 250;
+constexpr int kGeometryChecks = 8; // two seconds of looking after each placement
 bool Near(int a, int b) {
   return std::abs(a - b) <= 1;
 }
@@ -356,18 +357,29 @@ void TForm::WindowGeometryChanged() {
   ScheduleGeometryCheck();
 }
 
-// A loaded window system may carry the placement out late, or answer so that Qt reports no
-// change at all: look again once it has had time to. A look that finds the window in its
-// place, or moved by the user, schedules no other.
+// A loaded window system may carry the placement out late, or learn the frame only after
+// the window has moved, so that Qt reports no change of it at all: look again a few times
+// while it has time to. A look at a window in its place, or moved by the user, changes
+// nothing.
 void TForm::ScheduleGeometryCheck() {
+  geometryChecksLeft_ = kGeometryChecks;
   if (geometryCheckPending_)
     return;
   geometryCheckPending_ = true;
-  QTimer::singleShot(kGeometryCheckMs, widget_, [this] {
-    geometryCheckPending_ = false;
-    if (!destroying_)
-      WindowGeometryChanged();
-  });
+  QTimer::singleShot(kGeometryCheckMs, widget_, [this] { RunGeometryCheck(); });
+}
+
+void TForm::RunGeometryCheck() {
+  geometryCheckPending_ = false;
+  if (destroying_ || !visible_)
+    return;
+  const int left = geometryChecksLeft_ - 1;
+  WindowGeometryChanged(); // may schedule anew after placing the window again
+  if (!geometryCheckPending_ && left > 0) {
+    geometryChecksLeft_ = left;
+    geometryCheckPending_ = true;
+    QTimer::singleShot(kGeometryCheckMs, widget_, [this] { RunGeometryCheck(); });
+  }
 }
 
 void TForm::ApplyTabOrder() {

@@ -142,6 +142,7 @@ private:
   void WindowGeometryChanged();
   bool PlacementEcho(const QRect& outer, const QRect& client) const;
   void ScheduleGeometryCheck();
+  void RunGeometryCheck();
   void ApplyFont();
   void ApplyTabOrder();
   void Restored();
@@ -169,6 +170,7 @@ private:
   std::vector<QSize> askedInner_;
   int replacements_ = 0;
   bool geometryCheckPending_ = false;
+  int geometryChecksLeft_ = 0;
   int modalResult_ = mrNone;
   QEventLoop* modalLoop_ = nullptr;
 };
