@@ -13,6 +13,9 @@ namespace model_text {
 inline constexpr const char* Refused = "The model cannot be read: ";
 inline constexpr const char* NoModelYet = "Open a model first (Model > Open model...).";
 inline constexpr const char* NotReloaded = "Model not reloaded: ";
+inline constexpr const char* BadShift =
+    "The shift must be a number of metres (such as 20 or -12.5), or empty for the shift "
+    "Wavoscan chooses.";
 
 } // namespace model_text
 

@@ -7,6 +7,7 @@
 #include "viewer/interpret_picks.h"
 #include "viewer/model_message.h"
 #include "viewer/model_section_window.h"
+#include "viewer/model_shift_form.h"
 #include "viewer/travel_time_window.h"
 
 namespace {
@@ -50,12 +51,22 @@ TModelOverlay::TModelOverlay(TTravelTimeForm& form) : form_(form) {
   UnitsItem = Item(ModelMenu, "UnitsItem", kUnitsMetres,
                    "How the model file's numbers are meant; changing it reads the model again",
                    [this] { UnitsItemClick(); });
+  ShiftItem = Item(ModelMenu, "ShiftItem", "&Shift...",
+                   "The distance survey positions move by onto the model (it starts at x = 0)",
+                   [this] { ShiftItemClick(); });
   AddInterpretPicks(*this, form);
   ViewMenu = new TMenuItem(ModelBar);
   ViewMenu->SetName("ViewMenu");
   ViewMenu->SetCaption("&View");
   SectionItem = Item(ViewMenu, "SectionItem", "&Model", "The model as a depth section",
                      [this] { SectionItemClick(); });
+
+  // Made before any shot's series, so the legend names the model above the shots; no points,
+  // only its dashed swatch.
+  legendSeries_ = form.Chart1->AddSeries(std::make_unique<TLineSeries>());
+  legendSeries_->SetSeriesColor(clBlack);
+  legendSeries_->SetDashed(true);
+  legendSeries_->SetShowInLegend(false);
 
   ResidualChart = new TChart(&form);
   ResidualChart->SetName("ResidualChart");
@@ -142,6 +153,17 @@ void TModelOverlay::UnitsItemClick() {
     Open(state_.Path().string());
 }
 
+// Given before a model is open too: the next model opened is placed by it.
+void TModelOverlay::ShiftItemClick() {
+  if (shiftForm_ == nullptr)
+    Application->CreateForm(shiftForm_);
+  shiftForm_->Present(state_.GivenShift());
+  if (shiftForm_->ShowModal() != mrOk || shiftForm_->Given() == state_.GivenShift())
+    return;
+  state_.SetGivenShift(shiftForm_->Given());
+  Redraw();
+}
+
 void TModelOverlay::SectionItemClick() {
   if (section_ == nullptr)
     Application->CreateForm(section_);
@@ -176,7 +198,7 @@ void TModelOverlay::Redraw() {
     const std::string name = i < shotNames_.size() ? shotNames_[i] : std::string();
     TLineSeries* line = Series(*form_.Chart1, modelSeries_, i, false);
     line->SetDashed(true);
-    line->SetShowInLegend(false); // the legend lists shots only
+    line->SetShowInLegend(false); // one entry for them all
     line->SetTitle("Model, " + name);
     line->SetXY(shots[i].X, shots[i].Time);
     if (residualsShown_) {
@@ -192,6 +214,8 @@ void TModelOverlay::Redraw() {
     modelSeries_[i]->Clear();
   for (std::size_t i = residualsShown_ ? shots.size() : 0; i < residualSeries_.size(); ++i)
     residualSeries_[i]->Clear();
+  legendSeries_->SetTitle("Model: " + state_.Path().filename().string());
+  legendSeries_->SetShowInLegend(state_.HasModel());
   if (section_ != nullptr)
     section_->SetOverlay(&state_, shotNames_);
   form_.ShowStatus();
@@ -205,8 +229,9 @@ std::string TModelOverlay::StatusText() const {
   if (const std::string why = TravelTimeFailureText(state_.TimesStatus()); !why.empty()) {
     text += why;
   } else if (const auto rms = state_.RmsMisfit()) {
-    std::snprintf(part, sizeof part, "RMS misfit %.2f ms over %zu picks (shift %g m)",
-                  *rms * 1000.0, state_.PickCount(), state_.Shift());
+    std::snprintf(part, sizeof part, "RMS misfit %.2f ms over %zu picks (shift %g m%s)",
+                  *rms * 1000.0, state_.PickCount(), state_.Shift(),
+                  state_.GivenShift() ? ", given" : "");
     text += part;
   } else {
     text += "no picks to compare";

@@ -15,6 +15,7 @@
 
 class TTravelTimeForm;
 class TModelSectionForm;
+class TModelShiftForm;
 
 class TModelOverlay {
 public:
@@ -29,6 +30,7 @@ public:
   TMenuItem* ReloadItem;
   TMenuItem* ResidualsItem;
   TMenuItem* UnitsItem;
+  TMenuItem* ShiftItem;
   TMenuItem* ViewMenu;
   TMenuItem* SectionItem;
   TChart* ResidualChart; // the lower strip: picked minus modelled, ms
@@ -39,6 +41,7 @@ public:
   void ReloadItemClick();
   void ResidualsItemClick();
   void UnitsItemClick();
+  void ShiftItemClick();
   void SectionItemClick();
   void WatchTimerTimer();
   // As the dialog's OK with this path would (tests, and a path given elsewhere).
@@ -55,8 +58,11 @@ public:
   // The modelled line of shot i, and its residuals (none before a model).
   TLineSeries* ModelSeries(std::size_t i) const;
   TLineSeries* ResidualSeries(std::size_t i) const;
+  // The legend's one entry for every modelled line, "Model: v.in"; unlisted without a model.
+  TLineSeries* LegendSeries() const { return legendSeries_; }
   bool ResidualsShown() const { return residualsShown_; }
   TModelSectionForm* Section() const { return section_; }
+  TModelShiftForm* ShiftForm() const { return shiftForm_; }
 
   static constexpr int WatchInterval = 500;  // milliseconds
   static constexpr int ResidualHeight = 140; // designed pixels
@@ -68,8 +74,10 @@ private:
   TTravelTimeForm& form_;
   ModelOverlay state_;
   std::vector<TLineSeries*> modelSeries_, residualSeries_;
+  TLineSeries* legendSeries_ = nullptr;
   std::vector<std::string> shotNames_;
   TModelSectionForm* section_ = nullptr;
+  TModelShiftForm* shiftForm_ = nullptr;
   bool residualsShown_ = false;
   model::ModelUnits units_ = model::ModelUnits::Metres; // for the next open and reload
   std::string reloadNote_;                              // why the last automatic reload was refused

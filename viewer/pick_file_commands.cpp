@@ -74,7 +74,12 @@ void OpenPicks(PickSession& session, TOpenDialog& dialog) {
     ShowPickFileFailure(path, outcome);
     return;
   }
-  session.Take(sgt ? MatchSgtShots(session, read, path) : read);
+  if (const std::size_t dropped = session.Take(sgt ? MatchSgtShots(session, read, path) : read);
+      dropped > 0) {
+    char message[160];
+    std::snprintf(message, sizeof message, pick_text::PicksOnDeadTraces, dropped);
+    ShowPicksMessage(message);
+  }
 }
 
 bool MayLeavePicks(PickSession& session, TSaveDialog& dialog, const char* question) {

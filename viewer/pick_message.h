@@ -26,6 +26,9 @@ inline constexpr const char* BadNumber = "A number on this line is not valid";
 inline constexpr const char* BadIndex =
     "A trace or sensor on this line is repeated, missing or out of range";
 inline constexpr const char* BadCount = "The counts of this file do not match its lines";
+// printf: the count of picks left out.
+inline constexpr const char* PicksOnDeadTraces =
+    "%zu picks of this file lie on dead traces, which take no pick: they were left out.";
 inline constexpr const char* NothingToSave = "There are no picks to save yet.";
 // Two short lines: a box wraps a long one anywhere, "first-breaks" at its hyphen too.
 inline constexpr const char* GatherTooLarge =

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -104,11 +103,6 @@ const TPointer kWeakPick{TPointerShape::psCircle, false};
 constexpr TColor kFitColor = 0x00505050; // dark grey: apart from the dragged line's black
 constexpr double kMsPerSecond = 1000;
 
-std::string ShortName(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  return name.empty() ? path : name;
-}
-
 } // namespace
 
 TTravelTimeForm* TravelTimeForm = nullptr;
@@ -157,7 +151,7 @@ TTravelTimeForm::TTravelTimeForm() {
     const auto& pair = reciprocity_.Pairs.at(static_cast<std::size_t>(row));
     const auto name = [this](std::size_t shot) {
       return session_ != nullptr && shot < session_->Shots().size()
-                 ? ShortName(session_->Shots()[shot]->File)
+                 ? session_->ShotName(*session_->Shots()[shot])
                  : std::string();
     };
     char text[64];
@@ -303,7 +297,7 @@ void TTravelTimeForm::Refresh() {
     if (!geometry.empty()) {
       travel.SourceX = geometry.front().SourceX;
       if (std::isfinite(travel.SourceX) && !travel.Picks.empty())
-        sourceSeries_->AddXY(travel.SourceX, 0, ShortName(shot.File), ShotColor(i));
+        sourceSeries_->AddXY(travel.SourceX, 0, session_->ShotName(shot), ShotColor(i));
     }
     shots_.push_back(std::move(travel));
     traceOfPoint_.push_back(std::move(traces));
@@ -313,7 +307,7 @@ void TTravelTimeForm::Refresh() {
       s->SetPointerVisible(true);
       shotSeries_.push_back(s);
     }
-    shotSeries_[i]->SetTitle(ShortName(shot.File));
+    shotSeries_[i]->SetTitle(session_->ShotName(shot));
     shotSeries_[i]->SetXY(std::move(x), std::move(t));
     shotSeries_[i]->SetPointers(std::move(markers));
     shotSeries_[i]->SetShowInLegend(true);
@@ -356,7 +350,7 @@ void TTravelTimeForm::ShowReading() {
   }
   if (reading_.HasShot && session_ != nullptr && reading_.Shot < session_->Shots().size()) {
     std::snprintf(part, sizeof part, "   Intercept %.4f s at the source of %s (x = %g m)",
-                  reading_.Intercept, ShortName(session_->Shots()[reading_.Shot]->File).c_str(),
+                  reading_.Intercept, session_->ShotName(*session_->Shots()[reading_.Shot]).c_str(),
                   reading_.SourceX);
     text += part;
   }
@@ -405,7 +399,7 @@ bool TTravelTimeForm::FitPicks(const FitChoice& choice) {
 
 void TTravelTimeForm::ShowFit() {
   const std::string name = session_ != nullptr && selection_.Shot < session_->Shots().size()
-                               ? ShortName(session_->Shots()[selection_.Shot]->File)
+                               ? session_->ShotName(*session_->Shots()[selection_.Shot])
                                : std::string();
   char text[240];
   if (!fit_.HasVelocity) {

@@ -5,7 +5,7 @@
 // For checking picks:
 // - a pick's marker is a filled circle at quality 0.5 and above, a hollow one below (hand
 //   picks have quality 1); each shot's source is a triangle at time 0; the axes start at 0;
-//   the legend lists the shots only;
+//   the legend lists the shots only, and a model open as one entry for its dashed lines;
 // - a left drag over the picks draws a line and reads its apparent velocity and its
 //   intercept time at the shot it lies over; Ctrl with the left drag chooses picks by a
 //   rubber band, Fit chooses them by a range of positions: a least-squares line over the

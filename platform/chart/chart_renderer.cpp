@@ -493,7 +493,9 @@ void DrawLegend(const TChart& chart, QPainter& p, const ChartLayout& l) {
   for (std::size_t i = 0; i < listed.size(); ++i) {
     const TChartSeries* s = listed[i];
     const double y = box.top() + 3 + double(i) * fm.lineSpacing() + fm.lineSpacing() / 2;
-    p.setPen(QPen(ToQColor(s->SeriesColor()), 2));
+    const auto* line = dynamic_cast<const TLineSeries*>(s);
+    p.setPen(QPen(ToQColor(s->SeriesColor()), 2,
+                  line != nullptr && line->Dashed() ? Qt::DashLine : Qt::SolidLine));
     p.drawLine(QPointF(box.left() + 4, y), QPointF(box.left() + 20, y));
     p.setPen(Qt::black);
     p.drawText(QRectF(box.left() + 24, y - fm.lineSpacing() / 2, w + 4, fm.lineSpacing()),

@@ -58,6 +58,11 @@ void ModelOverlay::SetShots(const std::vector<TravelTimeShot>& shots) {
   Compute();
 }
 
+void ModelOverlay::SetGivenShift(std::optional<double> metres) {
+  given_ = metres;
+  Compute();
+}
+
 void ModelOverlay::Compute() {
   modelled_.clear();
   rms_.reset();
@@ -71,7 +76,7 @@ void ModelOverlay::Compute() {
     for (const auto& [x, t] : shot.Picks)
       positions.push_back(x);
   }
-  shift_ = model::ChosenShift(positions);
+  shift_ = given_ ? *given_ : model::ChosenShift(positions);
   const auto sorted = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());

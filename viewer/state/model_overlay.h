@@ -4,9 +4,9 @@
 //
 // Conventions: positions in metres as the picks give them; the model is placed under them
 // by ChosenShift (model/survey_shift.h) over every source and picked receiver, as
-// refraction-model times places them; times in seconds; residual = picked - modelled.
-// A model read replaces the one before only when the read succeeds: a refused reload leaves
-// the last good model and its times.
+// refraction-model times places them, or by the shift the user gives; times in seconds; residual =
+// picked - modelled. A model read replaces the one before only when the read succeeds: a refused
+// reload leaves the last good model and its times.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -46,6 +46,10 @@ public:
   const std::vector<ModelledShot>& Shots() const { return modelled_; }
   const std::vector<TravelTimeShot>& Picks() const { return shots_; }
 
+  // Model x = survey x + shift: the one given (kept through reloads and new picks), or with
+  // none given the one chosen; the times follow at once.
+  void SetGivenShift(std::optional<double> metres);
+  std::optional<double> GivenShift() const { return given_; }
   double Shift() const { return shift_; }
   std::size_t PickCount() const { return picks_; }
   // None without a model or without picks.
@@ -71,6 +75,7 @@ private:
   std::vector<TravelTimeShot> shots_;
   std::vector<ModelledShot> modelled_;
   double shift_ = 0.0;
+  std::optional<double> given_;
   std::size_t picks_ = 0;
   std::optional<double> rms_;
   model::TravelTimeStatus status_ = model::TravelTimeStatus::Computed;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <span>
 
 PickedShot& PickSession::Shot(const std::string& file, std::size_t traceCount,
@@ -29,6 +31,23 @@ PickedShot* PickSession::Find(const std::string& file, std::int64_t firstTrace) 
   return nullptr;
 }
 
+std::string PickSession::ShotName(const PickedShot& shot) const {
+  std::string name = std::filesystem::path(shot.File).filename().string();
+  if (name.empty())
+    name = shot.File;
+  const KnownFile* known = Known(shot.File);
+  if (known == nullptr)
+    return name;
+  for (std::size_t k = 0; k < known->Shots.size(); ++k)
+    if (known->Shots[k].First == shot.FirstTrace) {
+      char part[64];
+      std::snprintf(part, sizeof part, " shot %zu (record %d)", k + 1,
+                    static_cast<int>(known->Shots[k].Record));
+      return name + part;
+    }
+  return name; // the whole file, read from picks before its shots were known
+}
+
 const PickSession::KnownFile* PickSession::Known(const std::string& file) const {
   for (const KnownFile& k : files_)
     if (k.File == file)
@@ -37,6 +56,12 @@ const PickSession::KnownFile* PickSession::Known(const std::string& file) const 
 }
 
 void PickSession::KnowFile(const std::string& file, const GatherHeaders& headers) {
+  auto dead =
+      std::find_if(dead_.begin(), dead_.end(), [&](const auto& d) { return d.first == file; });
+  if (dead == dead_.end())
+    dead_.emplace_back(file, headers.Dead);
+  else
+    dead->second = headers.Dead;
   if (headers.Shots.size() < 2)
     return;
   auto it = std::find_if(files_.begin(), files_.end(),
@@ -157,8 +182,18 @@ std::vector<picking::ShotPicks> PickSession::ForSaving() const {
   return out;
 }
 
-void PickSession::Take(const std::vector<picking::ShotPicks>& read) {
-  for (const picking::ShotPicks& r : read) {
+std::size_t PickSession::Take(const std::vector<picking::ShotPicks>& read) {
+  std::size_t dropped = 0;
+  for (const picking::ShotPicks& given : read) {
+    picking::ShotPicks r = given;
+    const auto dead =
+        std::find_if(dead_.begin(), dead_.end(), [&](const auto& d) { return d.first == r.File; });
+    if (dead != dead_.end())
+      for (std::size_t t = 0; t < r.Picks.size() && t < dead->second.size(); ++t)
+        if (dead->second[t] && r.Picks[t].Picked) {
+          r.Picks[t] = {};
+          ++dropped;
+        }
     if (const KnownFile* k = Known(r.File)) {
       for (const ShotRange& range : k->Shots) {
         std::vector<picking::Pick> picks(std::size_t(range.Count));
@@ -190,6 +225,7 @@ void PickSession::Take(const std::vector<picking::ShotPicks>& read) {
     shot->Edits.MarkSaved();
   }
   Changed();
+  return dropped;
 }
 
 void PickSession::Changed() {

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct PickedShot {
@@ -48,6 +49,9 @@ public:
   // picks were read whole before is split into its shots here, the picks kept as they were.
   void KnowFile(const std::string& file, const GatherHeaders& headers);
   const std::vector<std::unique_ptr<PickedShot>>& Shots() const { return shots_; }
+  // How the charts name a shot: its file's name, and for a file of several shots its place
+  // among them and its field record, "line.sgy shot 2 (record 1002)".
+  std::string ShotName(const PickedShot& shot) const;
 
   // Metres between traces, for files whose headers hold neither coordinates nor offsets.
   double Spacing() const { return spacing_; }
@@ -62,8 +66,10 @@ public:
   // The shots with at least one pick, as a picks file holds them.
   std::vector<picking::ShotPicks> ForSaving() const;
   // Shots read from a picks file: each replaces the picks of its file (one step of that
-  // shot's history, so undoable), or becomes a new shot; they count as saved.
-  void Take(const std::vector<picking::ShotPicks>& read);
+  // shot's history, so undoable), or becomes a new shot; they count as saved. Picks on traces
+  // known dead (a file shown before) are left out, as no gesture may place them: the count
+  // left out is returned, for the reader to tell.
+  std::size_t Take(const std::vector<picking::ShotPicks>& read);
 
   // Call after editing a shot's picks directly.
   void Changed();
@@ -82,6 +88,8 @@ private:
 
   std::vector<std::unique_ptr<PickedShot>> shots_;
   std::vector<KnownFile> files_; // only files of several shots
+  // Trace t of the file is dead: every file shown, by its headers.
+  std::vector<std::pair<std::string, std::vector<bool>>> dead_;
   double spacing_ = 1.0;
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListener_ = 0;

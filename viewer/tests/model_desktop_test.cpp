@@ -1,19 +1,24 @@
 // The model in the travel-time window on a real desktop (Xvfb with openbox), at each screen
 // scale: Model > Open model... through the keys of the menu, the modelled lines on the
 // screen in the shot's colour, the lines moving when the file is edited and saved, F5, and
-// View > Model on the screen. With KIT_SCREENSHOT_DIR set, each step leaves a picture.
+// View > Model on the screen, and the dialog of Model > Shift.... With KIT_SCREENSHOT_DIR
+// set, each step leaves a picture.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <optional>
 
 #include "model/testing/flat_model_text.h"
 #include "platform/chart/chart_renderer.h"
@@ -21,6 +26,7 @@
 #include "viewer/gather_window.h"
 #include "viewer/model_overlay.h"
 #include "viewer/model_section_window.h"
+#include "viewer/model_shift_form.h"
 #include "viewer/tests/viewer_fixture.h"
 #include "viewer/travel_time_window.h"
 
@@ -165,4 +171,73 @@ TEST_F(ModelDesktopTest, OpenAModelSeeItsLinesAndWatchThemFollowAnEdit) {
   EXPECT_TRUE(TakeMessages().empty());
 }
 
+// Model > Shift... through the keys: a modal dialog on the screen with its controls inside
+// it, the field focused; typed and Enter moves the model; Escape leaves it as it was. The
+// dialog runs its own loop: what the user does in it runs from a timer inside that loop.
+TEST_F(ModelDesktopTest, TypeAShiftInItsDialog) {
+  Wavoview->TravelTimesItem->Click();
+  ASSERT_TRUE(WaitForFrame(*TravelTimeForm));
+  TravelTimeForm->Model->Open(SaveModel(2000));
+  ASSERT_TRUE(TravelTimeForm->Model->State().HasModel());
+  ASSERT_TRUE(WaitUntil([] { return AcceptsInput(TravelTimeForm->Widget()); }));
+  TravelTimeForm->Widget()->activateWindow();
+  ASSERT_TRUE(WaitUntil([] { return TravelTimeForm->Widget()->isActiveWindow(); }));
+
+  // Opens the dialog by its keys and runs act once it has the keyboard; true once it closed.
+  const auto inDialog = [](const std::function<void(TModelShiftForm&)>& act) {
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      TModelShiftForm* form = TravelTimeForm->Model->ShiftForm();
+      if (acted || form == nullptr || !form->Visible() || !form->Widget()->isActiveWindow() ||
+          !form->ShiftEdit->Widget()->hasFocus())
+        return;
+      acted = true;
+      act(*form);
+    });
+    QTimer guard; // never a dialog left up
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+      if (TModelShiftForm* form = TravelTimeForm->Model->ShiftForm())
+        form->SetModalResult(mrCancel);
+    });
+    poll.start();
+    guard.start(15000);
+    if (!Xdotool({"key", "alt+m"}) ||
+        !WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }) ||
+        !Xdotool({"key", "s"}))
+      return false;
+    return WaitUntil(
+        [&] { return acted && !TravelTimeForm->Model->ShiftForm()->Visible() && guard.isActive(); },
+        14000);
+  };
+
+  ASSERT_TRUE(inDialog([](TModelShiftForm& form) {
+    EXPECT_EQ(QApplication::activeModalWidget(), form.Widget());
+    EXPECT_TRUE(WaitForFrame(form));
+    EXPECT_TRUE(ScreenArea().contains(OuterGeometry(form)));
+    const QRect inside = form.Widget()->rect();
+    for (TControl* c : std::initializer_list<TControl*>{
+             form.RuleLabel, form.EmptyLabel, form.ShiftEdit, form.OKButton, form.CancelButton}) {
+      const QWidget* w = c->Widget();
+      EXPECT_TRUE(inside.contains(QRect(w->mapTo(form.Widget(), QPoint(0, 0)), w->size())))
+          << w->objectName().toStdString();
+    }
+    Picture("model_shift");
+    EXPECT_TRUE(Xdotool({"type", "4"}));
+    EXPECT_TRUE(Xdotool({"key", "Return"}));
+  }));
+  EXPECT_EQ(TravelTimeForm->Model->State().Shift(), 4.0);
+  EXPECT_NE(TravelTimeForm->StatusBar->SimpleText().find("(shift 4 m, given)"), std::string::npos);
+
+  ASSERT_TRUE(inDialog([](TModelShiftForm& form) {
+    EXPECT_EQ(form.ShiftEdit->Text(), "4");
+    EXPECT_TRUE(Xdotool({"key", "ctrl+a", "BackSpace", "Escape"}));
+  }));
+  EXPECT_EQ(TravelTimeForm->Model->State().GivenShift(), std::optional<double>(4.0));
+  EXPECT_TRUE(WaitUntil([] { return TravelTimeForm->Widget()->isActiveWindow(); }))
+      << "the keys go back to the travel-time window";
+  EXPECT_TRUE(TakeMessages().empty());
+}
 } // namespace

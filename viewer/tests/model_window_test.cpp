@@ -1,10 +1,12 @@
 // The model in the travel-time window, offscreen: Model > Open model..., the modelled lines
 // over the picks, the misfit, the residual strip, the lines following the file as it is
-// edited (and keeping the last good model when an edit is half saved), and View > Model.
+// edited (and keeping the last good model when an edit is half saved), View > Model, and
+// Model > Shift....
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 #include <QPrinter>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -12,12 +14,16 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "model/testing/flat_model_text.h"
 #include "viewer/gather_window.h"
 #include "viewer/model_message.h"
 #include "viewer/model_overlay.h"
 #include "viewer/model_section_window.h"
+#include "viewer/model_shift_form.h"
 #include "viewer/tests/viewer_fixture.h"
 #include "viewer/travel_time_window.h"
 
@@ -91,6 +97,14 @@ TEST_F(ModelWindowTest, TheLinesFollowTheModelFileThroughItsEdits) {
                   0.05e-3);
     }
   }
+  // One entry for the dashed lines, above the shots, and no entry a line.
+  std::vector<std::string> listed;
+  for (int i = 0; i < TravelTimeForm->Chart1->SeriesCount(); ++i)
+    if (const TChartSeries* series = TravelTimeForm->Chart1->GetSeries(i); series->ShowInLegend())
+      listed.push_back(series->Title());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Model: v.in", "shot0.sgy", "shot96.sgy"}));
+  EXPECT_TRUE(Overlay().LegendSeries()->Dashed());
+  EXPECT_EQ(Overlay().LegendSeries()->Count(), 0);
   const std::string status = TravelTimeForm->StatusBar->SimpleText();
   EXPECT_EQ(status.rfind("Model v.in: RMS misfit 1.00 ms over 26 picks (shift 0 m)", 0), 0u)
       << status;
@@ -215,6 +229,58 @@ TEST_F(ModelWindowTest, ViewModelShowsTheSectionAndThePathsOfAShot) {
   SaveModel(model::testing::FlatModelText({0, 12, 30}, {500, 2000}));
   Overlay().WatchTimer->OnTimer();
   EXPECT_EQ(section->BoundarySeries(1)->YValues().front(), 12.0);
+}
+
+// Model > Shift...: a shift typed moves the model under the picks and stays through reloads;
+// text that is no number keeps the dialog open and changes nothing; empty gives the choice
+// back to the kit.
+TEST_F(ModelWindowTest, AShiftTypedPlacesTheModelUnderThePicks) {
+  std::string dipping = model::testing::FlatModelText({0, 10, 30}, {500, 2000});
+  const std::string level = " 0   10.00  10.00\n";
+  ASSERT_NE(dipping.find(level), std::string::npos);
+  dipping.replace(dipping.find(level), level.size(), " 0    5.00  25.00\n");
+  const std::string path = SaveModel(dipping);
+  OpenModel(path);
+  ASSERT_EQ(Overlay().State().Shift(), 0.0) << "chosen: no position is negative";
+  const std::vector<double> chosen = Overlay().ModelSeries(0)->YValues();
+
+  // Typed into the dialog while it is up, each text followed by OK; Cancel if it stays up.
+  const auto typeShift = [](std::vector<std::string> typed) {
+    QTimer::singleShot(0, [typed] {
+      TModelShiftForm& form = *Overlay().ShiftForm(); // made before it is shown
+      const auto up = [&form] { return form.ModalResult() == mrNone; };
+      for (const std::string& text : typed)
+        if (up()) {
+          form.ShiftEdit->SetText(text);
+          form.OKButton->Click();
+        }
+      if (up())
+        form.CancelButton->Click();
+    });
+    Overlay().ShiftItem->Click();
+    Settle();
+  };
+  typeShift({"4"});
+  EXPECT_EQ(Overlay().State().GivenShift(), std::optional<double>(4.0));
+  EXPECT_EQ(Overlay().State().Shift(), 4.0);
+  EXPECT_NE(Overlay().ModelSeries(0)->YValues(), chosen) << "a deeper refractor under them";
+  EXPECT_NE(TravelTimeForm->StatusBar->SimpleText().find("(shift 4 m, given)"), std::string::npos)
+      << TravelTimeForm->StatusBar->SimpleText();
+  const std::vector<double> shifted = Overlay().ModelSeries(0)->YValues();
+  Overlay().ReloadItem->Click();
+  EXPECT_EQ(Overlay().ModelSeries(0)->YValues(), shifted) << "kept through a reload";
+
+  typeShift({"4 m", "nan"});
+  EXPECT_EQ(TakeMessages(), (std::vector<std::string>(2, model_text::BadShift)));
+  EXPECT_EQ(Overlay().State().GivenShift(), std::optional<double>(4.0)) << "cancelled";
+  typeShift({"-2.5"});
+  EXPECT_EQ(Overlay().State().Shift(), -2.5);
+  EXPECT_EQ(Overlay().ShiftForm()->ShiftEdit->Text(), "-2.5") << "shown as given";
+
+  typeShift({" "});
+  EXPECT_FALSE(Overlay().State().GivenShift().has_value());
+  EXPECT_EQ(Overlay().ModelSeries(0)->YValues(), chosen);
+  EXPECT_NE(TravelTimeForm->StatusBar->SimpleText().find("(shift 0 m)"), std::string::npos);
 }
 
 } // namespace

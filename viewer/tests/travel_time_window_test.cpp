@@ -7,8 +7,10 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/chart/chart_renderer.h"
@@ -96,6 +98,44 @@ TEST_F(TravelTimeWindowTest, MarkersTellQualitySourcesStandAtZeroAndTheLegendLis
     if (const TChartSeries* series = TravelTimeForm->Chart1->GetSeries(i); series->ShowInLegend())
       listed.push_back(series->Title());
   EXPECT_EQ(listed, (std::vector<std::string>{"a.sgy", "b.sgy"})) << "shots only";
+}
+
+// Two shots of one file, from 0 and from 50, over receivers 0 ... 50: each shot named by its
+// place in the file and its record wherever a shot is named.
+TEST_F(TravelTimeWindowTest, TheShotsOfOneFileAreNamedApart) {
+  ShotPicks first = Line("/data/line.sgy", 0, 0, 10, 6, 1000, 0.005);
+  const ShotPicks second = Line("/data/line.sgy", 50, 0, 10, 6, 1000, 0.006);
+  GatherHeaders h;
+  for (const ShotPicks* shot : {&std::as_const(first), &second})
+    for (const TraceGeometry& g : shot->Geometry)
+      h.Fields.push_back(
+          {1, std::int32_t(g.SourceX), std::int32_t(g.ReceiverX), std::int32_t(g.Offset)});
+  h.Dead.assign(12, false);
+  h.Shots = {{0, 6, 1001}, {6, 6, 1002}};
+  GatherForm->Session().KnowFile("/data/line.sgy", h);
+  first.Geometry.insert(first.Geometry.end(), second.Geometry.begin(), second.Geometry.end());
+  first.Picks.insert(first.Picks.end(), second.Picks.begin(), second.Picks.end());
+  ShowShots({first});
+
+  const std::string one = "line.sgy shot 1 (record 1001)", two = "line.sgy shot 2 (record 1002)";
+  std::vector<std::string> listed;
+  for (int i = 0; i < TravelTimeForm->Chart1->SeriesCount(); ++i)
+    if (const TChartSeries* series = TravelTimeForm->Chart1->GetSeries(i); series->ShowInLegend())
+      listed.push_back(series->Title());
+  EXPECT_EQ(listed, (std::vector<std::string>{one, two}));
+  const TLineSeries* sources = TravelTimeForm->SourceSeries();
+  ASSERT_EQ(sources->Count(), 2);
+  EXPECT_EQ(sources->Label(0) + "|" + sources->Label(1), one + "|" + two);
+  ASSERT_EQ(TravelTimeForm->PairGrid->RowCount(), 1);
+  EXPECT_EQ(TravelTimeForm->PairGrid->OnCellText(0, 0), one);
+  EXPECT_EQ(TravelTimeForm->PairGrid->OnCellText(0, 4), two);
+  TravelTimeForm->DragLine({10, 0.015, 40, 0.045});
+  EXPECT_NE(TravelTimeForm->StatusBar->SimpleText().find("at the source of " + one),
+            std::string::npos)
+      << TravelTimeForm->StatusBar->SimpleText();
+  ASSERT_TRUE(TravelTimeForm->FitPicks({55, 100, 0, 1}) || TravelTimeForm->FitPicks({0, 45, 0, 1}));
+  EXPECT_NE(TravelTimeForm->FitReading->Caption().find(" of line.sgy shot "), std::string::npos)
+      << TravelTimeForm->FitReading->Caption();
 }
 
 // A from 0 to 100 and B from 100 back to 0 share one pair; a second pair of A and C agrees.

@@ -195,6 +195,7 @@ TEST(PickSession, AFileOfSeveralShotsIsSavedAsOneFilesPicksAndReadBackIntoItsSho
   session.KnowFile("line.sgy", h);
   PickedShot& second = session.Shot("line.sgy", 3, 3);
   EXPECT_EQ(second.Record, 8);
+  EXPECT_EQ(session.ShotName(second), "line.sgy shot 2 (record 8)");
   second.Fields.assign(h.Fields.begin() + 3, h.Fields.end());
   (void)second.Edits.Set(1, At(0.04));
   std::vector<picking::ShotPicks> saved = session.ForSaving();
@@ -209,6 +210,7 @@ TEST(PickSession, AFileOfSeveralShotsIsSavedAsOneFilesPicksAndReadBackIntoItsSho
   saved[0].Picks[0] = At(0.01);
   later.Take(saved);
   ASSERT_EQ(later.Shots().size(), 1u);
+  EXPECT_EQ(later.ShotName(*later.Shots()[0]), "line.sgy") << "one shot until split";
   later.KnowFile("line.sgy", h);
   ASSERT_EQ(later.Shots().size(), 2u);
   const PickedShot* first = later.Find("line.sgy", 0);
@@ -221,6 +223,28 @@ TEST(PickSession, AFileOfSeveralShotsIsSavedAsOneFilesPicksAndReadBackIntoItsSho
   // Read again with its shots known: into the same shots.
   later.Take(saved);
   EXPECT_EQ(later.Shots().size(), 2u);
+}
+
+// Dead traces take no pick by any gesture, nor from a picks file: such picks are left out
+// and counted, in a file of one shot and in a file of several.
+TEST(PickSession, PicksReadOntoDeadTracesAreLeftOutAndCounted) {
+  for (const bool several : {false, true}) {
+    GatherHeaders h = TwoShots();
+    if (!several)
+      h.Shots = {{0, 6, 7}};
+    h.Dead[1] = h.Dead[4] = true;
+    PickSession session;
+    session.KnowFile("line.sgy", h);
+    picking::ShotPicks read{"line.sgy", {}, std::vector<picking::Pick>(6, At(0.02)), {}};
+    read.Picks[4].Picked = false; // an unpicked dead trace is no pick left out
+    EXPECT_EQ(session.Take({read}), 1u) << several;
+    const std::vector<picking::ShotPicks> saved = session.ForSaving();
+    ASSERT_EQ(saved.size(), 1u);
+    ASSERT_EQ(saved[0].Picks.size(), 6u);
+    for (std::size_t t = 0; t < 6; ++t)
+      EXPECT_EQ(saved[0].Picks[t].Picked, t != 1 && t != 4) << several << " trace " << t;
+    EXPECT_EQ(session.Take({read}), 1u) << "read again: left out again";
+  }
 }
 
 TEST(SnapTime, PeakTroughAndZeroCrossingNearTheClick) {
