@@ -477,7 +477,9 @@ void TTravelTimeForm::ShowTrace(std::size_t shot, std::size_t trace) {
     Wavoview->OpenFile(file);
   if (Form1->Caption() != file)
     return; // refused, and told
-  Wavoview->Edit1->SetText(std::to_string(trace));
+  // The pick's trace counts within its shot; Trace # counts the file's traces.
+  Wavoview->Edit1->SetText(
+      std::to_string(session_->Shots()[shot]->FirstTrace + static_cast<std::int64_t>(trace)));
   Wavoview->btSet->Click();
   if (!GatherForm->Visible() || GatherForm->FilePath() != file)
     Wavoview->GatherItem->Click();

@@ -260,6 +260,40 @@ TEST_F(TravelTimeWindowTest, AClickOnAPickShowsItsTraceInTheGather) {
     ADD_FAILURE() << m;
 }
 
+// In a file of two shots, a click on a pick of the second shows that trace of the file.
+TEST_F(TravelTimeWindowTest, AClickOnAPickOfALaterShotShowsTheFilesTrace) {
+  segy_testing::File line;
+  for (int shot = 0; shot < 2; ++shot) {
+    segy_testing::File one = pick_fixture::Shot();
+    line.SampleCount = one.SampleCount;
+    for (segy_testing::Trace& t : one.Traces) {
+      t.Header = {{9, 1 + shot}};
+      line.Traces.push_back(t);
+    }
+  }
+  const std::string path = Write("line.sgy", line);
+  Open(path);
+  Wavoview->GatherItem->Click();
+  Settle();
+  GatherForm->btNextShot->Click();
+  Settle();
+  GatherForm->PickAt(3, pick_fixture::Onset(3), true);
+  Wavoview->TravelTimesItem->Click();
+  Settle();
+  int series = -1;
+  for (int i = 0; i < TravelTimeForm->Chart1->SeriesCount(); ++i)
+    if (TravelTimeForm->Chart1->GetSeries(i)->Title() == "line.sgy shot 2 (record 2)")
+      series = i;
+  ASSERT_GE(series, 0);
+  TravelTimeForm->Chart1->OnPointClick(series, 3); // by receiver position: trace 3
+  Settle();
+  const std::string trace = std::to_string(pick_fixture::kTraces + 3);
+  EXPECT_EQ(Wavoview->Edit1->Text(), trace);
+  EXPECT_EQ(Form1->Label1->Caption(), trace);
+  for (const std::string& m : TakeMessages())
+    ADD_FAILURE() << m;
+}
+
 // Two shots off the ends of one spread: the pair's row shows the first pick's trace.
 TEST_F(TravelTimeWindowTest, ARowOfThePairsShowsItsFirstTrace) {
   const std::string forward = Write("forward.sgy", pick_fixture::Shot());
