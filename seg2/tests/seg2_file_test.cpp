@@ -270,7 +270,7 @@ TEST(Seg2File, RefusesWhatItCannotReadNamingByteAndField) {
     const std::vector<unsigned char> before = bytes;
     c.Spoil(bytes, spec);
     if (bytes == before) {
-      // The fault was written into the specification.
+      // The fault lies in the FileSpec the writer was given, not in bytes patched afterwards.
       bytes = WriteSeg2(spec).Bytes;
       if (c.Problem == Seg2Problem::StringUnterminated) {
         bytes[8] = 1; // the file still declares NUL, which no string carries
