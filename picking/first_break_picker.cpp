@@ -394,9 +394,18 @@ void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& pick
       const std::ptrdiff_t start = windowStart(j, 0);
       if (start < 0)
         continue;
-      const double weight = 1.0 / std::sqrt(prepared[j].Noise);
+      // Each neighbour counts by its shape, not its strength: weighed by its noise, a clipped
+      // near trace whose direct wave rings would make the pilot its own.
+      const auto window =
+          std::span<const double>(prepared[j].Y).subspan(static_cast<std::size_t>(start), width);
+      double energy = 0.0;
+      for (const double v : window)
+        energy += v * v;
+      if (energy <= 0.0)
+        continue;
+      const double weight = 1.0 / std::sqrt(energy);
       for (std::size_t i = 0; i < width; ++i)
-        pilot[i] += weight * prepared[j].Y[static_cast<std::size_t>(start) + i];
+        pilot[i] += weight * window[i];
       ++used;
     }
     if (used < 3)
@@ -923,9 +932,25 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
           a = bestA;
           sl = bestS;
         }
-        model.Intercept[model.Lines] = a;
-        model.Slowness[model.Lines] = sl;
-        ++model.Lines;
+        // A head wave shows from its crossover outwards on trace after trace until it fades:
+        // onsets on one line that lie scattered (a burst over a few traces, the noise) do not
+        // make a refractor.
+        std::size_t run = 0, longest = 0, misses = 0;
+        for (std::size_t o = 0; o < order.size(); ++o) {
+          if (std::any_of(on.begin(), on.end(),
+                          [&](const SidePoint& q) { return q.W == static_cast<double>(o); })) {
+            longest = std::max(longest, ++run);
+            misses = 0;
+          } else if (run > 0 && ++misses == 2) {
+            run = 0;
+            misses = 0;
+          }
+        }
+        if (longest >= 4) {
+          model.Intercept[model.Lines] = a;
+          model.Slowness[model.Lines] = sl;
+          ++model.Lines;
+        }
       }
     }
     // Next to the source the onset is least sure (clipped, ringing, in the shot's noise).
