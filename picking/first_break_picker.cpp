@@ -470,7 +470,14 @@ void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& pic
       p.Extend(static_cast<std::size_t>(start) + width + 2);
       // To the nearest sample: interpolation would blur the onset ahead of itself.
       const auto i0 = static_cast<std::size_t>(std::lround(start));
-      const double weight = 1.0 / std::sqrt(p.Noise);
+      // By its shape, as the pilots: the strongest neighbours (near the source) are not
+      // the others' wavelet.
+      double energy = 0.0;
+      for (std::size_t i = 0; i < width; ++i)
+        energy += p.Y[i0 + i] * p.Y[i0 + i];
+      if (energy <= 0.0)
+        continue;
+      const double weight = 1.0 / std::sqrt(energy);
       for (std::size_t i = 0; i < width; ++i)
         stack[i] += weight * p.Y[i0 + i];
       ++used;
