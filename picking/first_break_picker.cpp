@@ -692,6 +692,12 @@ double VisibleBreak(Prepared& p, double onset, const Lengths& l) {
     }
     return static_cast<double>(j);
   }
+  // Above the band all the way back: where the half period before is far louder than the noise
+  // (the shot's own noise next to the source) there is no quiet baseline to break from, and
+  // the onset stands.
+  const std::size_t from = floor >= l.Period / 2 ? floor - l.Period / 2 : 0;
+  if (floor > from && WindowMean(p, from, floor) > 8.0 * p.Noise)
+    return onset;
   return static_cast<double>(i);
 }
 
