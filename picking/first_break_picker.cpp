@@ -736,6 +736,24 @@ void TimeAtVisibleBreaks(std::vector<Prepared>& prepared, std::vector<Candidate>
 // trace outwards is matched against that stack near the time the side's last line gives from
 // the last pick, and a clear match is a weak pick that joins the stack. Two misses in a row
 // end the walk.
+// The samples [start, start + width) of y, each the mean of those within half a smoothing
+// width of it: the noise above the arrival's band counts for little in a match.
+void SmoothedWindow(std::span<const double> y, std::size_t start, std::size_t width,
+                    std::size_t half, std::vector<double>& out) {
+  out.resize(width);
+  // The running sum over [from, to), moved along with the centre.
+  std::size_t from = start >= half ? start - half : 0, to = from;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < width; ++i) {
+    const std::size_t c = start + i;
+    for (; to < std::min(y.size(), c + half + 1); ++to)
+      sum += y[to];
+    for (; from + half < c; ++from)
+      sum -= y[from];
+    out[i] = to > from ? sum / static_cast<double>(to - from) : 0.0;
+  }
+}
+
 void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepared,
                          const std::vector<Range>& search, const Lengths& l,
                          const std::vector<std::size_t>& order, const SideModel& model,
@@ -752,14 +770,16 @@ void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepar
       chain.push_back(t);
   if (chain.size() < Stacked)
     return;
+  // A quarter period wide: its first null lies at four times the arrival's frequency.
+  const std::size_t half = l.Period / 8;
   const auto windowStart = [&](std::size_t t, double onset) -> std::ptrdiff_t {
     const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(std::lround(onset)) - lead;
     if (start < 0 || static_cast<std::size_t>(start) + width > prepared[t].Size())
       return -1;
-    prepared[t].Extend(static_cast<std::size_t>(start) + width);
+    prepared[t].Extend(static_cast<std::size_t>(start) + width + half);
     return start;
   };
-  std::vector<double> pilot(width);
+  std::vector<double> pilot(width), window;
   int misses = 0;
   for (const std::size_t t : order) {
     const double r = std::fabs(gather.Offset[t]);
@@ -773,8 +793,9 @@ void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepar
       if (start < 0 || prepared[j].Noise <= 0.0)
         continue;
       const double weight = 1.0 / std::sqrt(prepared[j].Noise);
+      SmoothedWindow(prepared[j].Y, static_cast<std::size_t>(start), width, half, window);
       for (std::size_t i = 0; i < width; ++i)
-        pilot[i] += weight * prepared[j].Y[static_cast<std::size_t>(start) + i];
+        pilot[i] += weight * window[i];
       ++used;
     }
     double pilotEnergy = 0.0;
@@ -801,8 +822,10 @@ void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepar
         if (at < 0 || static_cast<std::size_t>(at) + width > prepared[t].Size())
           return 0.0;
         double dot = 0.0, energy = 0.0;
+        prepared[t].Extend(static_cast<std::size_t>(at) + width + half);
+        SmoothedWindow(prepared[t].Y, static_cast<std::size_t>(at), width, half, window);
         for (std::size_t i = 0; i < width; ++i) {
-          const double y = prepared[t].Y[static_cast<std::size_t>(at) + i];
+          const double y = window[i];
           dot += pilot[i] * y;
           energy += y * y;
         }
