@@ -910,6 +910,7 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     // A faster refractor whose arrivals are too weak to have been picked, ahead of a strong
     // slower phase: onsets that rise from quiet before the model's times, on one line.
     std::vector<SidePoint> early; // W holds the trace's place in order
+    std::vector<double> earlyDb;  // and how plain each is
     for (std::size_t o = 0; o < order.size(); ++o) {
       const std::size_t t = order[o];
       const double r = std::fabs(gather.Offset[t]);
@@ -922,8 +923,10 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
                                    static_cast<std::size_t>(hi), lengths, 2.5);
         if (!e.Found)
           break;
-        if (e.Db >= FloorDb && RiseRatio(prepared[t], e.Onset, lengths.Period) >= 2.0)
+        if (e.Db >= FloorDb && RiseRatio(prepared[t], e.Onset, lengths.Period) >= 2.0) {
           early.push_back({r, timeOf(t, e.Onset), static_cast<double>(o)});
+          earlyDb.push_back(e.Db);
+        }
         lo = std::max(lo + 1.0, e.Onset + static_cast<double>(lengths.Period));
       }
     }
@@ -997,7 +1000,7 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     double nearest = std::numeric_limits<double>::infinity(), farthest = 0.0;
     double directReach = -1.0; // the farthest kept pick that the direct line vouches for
     std::vector<bool> kept(gather.TraceCount, false);
-    for (const std::size_t t : order) {
+    for (const std::size_t& t : order) {
       const double r = std::fabs(gather.Offset[t]);
       const double expected = model.Time(r);
       // Near the source a quarter of the time itself is the larger doubt.
@@ -1006,6 +1009,16 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
       if (c.Found && std::fabs(timeOf(t, c.Onset) - expected) <= allowed) {
         c.Weight *= (1.0 - 0.5 * std::fabs(timeOf(t, c.Onset) - expected) / allowed) *
                     (r <= near ? 0.5 : 1.0);
+        // An onset that rises from quiet well before the pick, and plainly (halfway from the
+        // floor to the weak mark), says the pick may lie on a later phase.
+        const auto o = static_cast<double>(&t - order.data());
+        const double time = timeOf(t, c.Onset);
+        for (std::size_t e = 0; e < early.size(); ++e)
+          if (early[e].W == o && early[e].T < time - tolerance &&
+              earlyDb[e] >= 0.5 * (FloorDb + WeakMarkDb)) {
+            c.Weight *= 0.5;
+            break;
+          }
         kept[t] = true;
         nearest = std::min(nearest, r);
         farthest = std::max(farthest, r);
