@@ -250,6 +250,7 @@ struct Candidate {
   double Db = 0.0;
   double Weight = 1.0;   // on the quality: less where the neighbours' moveout barely agrees
   bool FromLine = false; // no onset to be seen: the time of the side's travel-time model
+  bool Followed = false; // found by matching its neighbours beyond the side's last onset
 };
 
 // Trigger, then AIC over a window reaching a period back from the trigger and to the end
@@ -710,25 +711,35 @@ void TimeAtVisibleBreaks(std::vector<Prepared>& prepared, std::vector<Candidate>
   for (std::size_t t = 0; t < traces; ++t)
     if (picks[t].Found && !picks[t].FromLine)
       moved[t] = VisibleBreak(prepared[t], picks[t].Onset, l) - picks[t].Onset;
-  for (std::size_t t = 0; t < traces; ++t) {
-    if (!picks[t].Found)
-      continue;
-    if (!picks[t].FromLine) {
-      picks[t].Onset += moved[t];
-      continue;
-    }
+  // The median move of the nearest onsets found on their own, two on either side.
+  const auto neighbours = [&](std::size_t t) {
     std::array<double, 4> near{};
     std::size_t n = 0;
+    const auto own = [&](std::size_t j) { return !std::isnan(moved[j]) && !picks[j].Followed; };
     for (std::size_t j = t; j-- > 0 && n < 2;)
-      if (!std::isnan(moved[j]))
+      if (own(j))
         near[n++] = moved[j];
     const std::size_t left = n;
     for (std::size_t j = t + 1; j < traces && n < left + 2; ++j)
-      if (!std::isnan(moved[j]))
+      if (own(j))
         near[n++] = moved[j];
-    if (n > 0)
-      picks[t].Onset += MedianOf({near.data(), n});
+    return n > 0 ? MedianOf({near.data(), n}) : std::numeric_limits<double>::quiet_NaN();
+  };
+  std::vector<double> by = moved;
+  for (std::size_t t = 0; t < traces; ++t) {
+    if (!picks[t].Found || !(picks[t].FromLine || picks[t].Followed))
+      continue;
+    const double near = neighbours(t);
+    if (std::isnan(near))
+      by[t] = picks[t].FromLine ? 0.0 : moved[t];
+    else
+      // A followed arrival is weaker than the onsets it was matched on, so it leaves the band
+      // no earlier after its onset than they do.
+      by[t] = picks[t].FromLine ? near : std::max(moved[t], near);
   }
+  for (std::size_t t = 0; t < traces; ++t)
+    if (picks[t].Found)
+      picks[t].Onset += by[t];
 }
 
 // Beyond the farthest pick of a side the arrival may fade below what a trace's own onset
@@ -848,7 +859,7 @@ void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepar
     const double frac =
         curve < 0.0 ? std::clamp(0.5 * (around[0] - around[2]) / curve, -0.5, 0.5) : 0.0;
     const double onset = bestOnset + frac;
-    picks[t] = {true, onset, OnsetSnrDb(prepared[t], onset, l.Detect), 0.3, false};
+    picks[t] = {true, onset, OnsetSnrDb(prepared[t], onset, l.Detect), 0.3, false, true};
     chain.push_back(t);
   }
 }
