@@ -375,6 +375,7 @@ void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& pick
   const auto reach = static_cast<std::ptrdiff_t>(l.Period * 3 / 5);
   std::vector<double> pilot(width), match(static_cast<std::size_t>(2 * reach + 1));
   std::vector<double> shift(traces, 0.0);
+  const double clear = std::pow(10.0, ClearDb / 10.0);
   // Where the window of a pick starts, or -1 when it does not fit in the trace.
   const auto windowStart = [&](std::size_t t, std::ptrdiff_t by) -> std::ptrdiff_t {
     const std::ptrdiff_t start =
@@ -395,16 +396,16 @@ void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& pick
       const std::ptrdiff_t start = windowStart(j, 0);
       if (start < 0)
         continue;
-      // Each neighbour counts by its shape, not its strength: weighed by its noise, a clipped
-      // near trace whose direct wave rings would make the pilot its own.
+      // Each neighbour counts by its signal over its noise up to the clear mark, and beyond it
+      // by its shape alone: weighed by its noise, a clipped near trace whose direct wave rings
+      // would make the pilot its own.
       const auto window =
           std::span<const double>(prepared[j].Y).subspan(static_cast<std::size_t>(start), width);
       double energy = 0.0;
       for (const double v : window)
         energy += v * v;
-      if (energy <= 0.0)
-        continue;
-      const double weight = 1.0 / std::sqrt(energy);
+      const double weight =
+          1.0 / std::sqrt(std::max(prepared[j].Noise, energy / static_cast<double>(width) / clear));
       for (std::size_t i = 0; i < width; ++i)
         pilot[i] += weight * window[i];
       ++used;
@@ -471,8 +472,8 @@ void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& pic
       p.Extend(static_cast<std::size_t>(start) + width + 2);
       // To the nearest sample: interpolation would blur the onset ahead of itself.
       const auto i0 = static_cast<std::size_t>(std::lround(start));
-      // By its shape, as the pilots: the strongest neighbours (near the source) are not
-      // the others' wavelet.
+      // By its shape alone: the strongest neighbours (near the source) are not the others'
+      // wavelet, and the onset of the stack is where most of them rise.
       double energy = 0.0;
       for (std::size_t i = 0; i < width; ++i)
         energy += p.Y[i0 + i] * p.Y[i0 + i];
