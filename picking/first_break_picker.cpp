@@ -891,8 +891,24 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     return (time - gather.FirstSampleTime[t]) / dt;
   };
   Fitter fitter{1.0 / vMax, 1.0 / vMin, tolerance, {}};
-  for (const int side : {-1, 1}) {
-    std::vector<std::size_t> order;
+  // Each side's traces by distance, its model and the onsets before the model; an onset's key
+  // is twice its trace's place in the side's order, plus the side.
+  struct SideState {
+    bool Valid = false;
+    std::vector<std::size_t> Order;
+    SideModel Model;
+    std::vector<SidePoint> Early;
+    std::vector<double> EarlyDb;
+  };
+  std::array<SideState, 2> sides;
+  const auto keyOf = [](std::size_t side, std::size_t o) {
+    return static_cast<double>(2 * o + side);
+  };
+  const auto sideOf = [](double key) { return static_cast<std::size_t>(key) % 2; };
+  for (std::size_t s = 0; s < 2; ++s) {
+    const int side = s == 0 ? -1 : 1;
+    SideState& state = sides[s];
+    std::vector<std::size_t>& order = state.Order;
     for (std::size_t t = 0; t < gather.TraceCount; ++t)
       if (live(t) && (side < 0 ? gather.Offset[t] < 0.0 : gather.Offset[t] >= 0.0))
         order.push_back(t);
@@ -916,13 +932,14 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     }
     if (points.size() < 2)
       continue;
-    SideModel model = fitter.Fit(points);
+    SideModel& model = state.Model;
+    model = fitter.Fit(points);
     if (model.Lines == 0)
       continue;
     // A faster refractor whose arrivals are too weak to have been picked, ahead of a strong
     // slower phase: onsets that rise from quiet before the model's times, on one line.
-    std::vector<SidePoint> early; // W holds the trace's place in order
-    std::vector<double> earlyDb;  // and how plain each is
+    std::vector<SidePoint>& early = state.Early;  // W: the trace's place in order, twice, + side
+    std::vector<double>& earlyDb = state.EarlyDb; // and how plain each is
     for (std::size_t o = 0; o < order.size(); ++o) {
       const std::size_t t = order[o];
       const double r = std::fabs(gather.Offset[t]);
@@ -936,33 +953,49 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
         if (!e.Found)
           break;
         if (e.Db >= FloorDb && RiseRatio(prepared[t], e.Onset, lengths.Period) >= 2.0) {
-          early.push_back({r, timeOf(t, e.Onset), static_cast<double>(o)});
+          early.push_back({r, timeOf(t, e.Onset), keyOf(s, o)});
           earlyDb.push_back(e.Db);
         }
         lo = std::max(lo + 1.0, e.Onset + static_cast<double>(lengths.Period));
       }
     }
-    if (early.size() >= 4 && model.Lines < model.Slowness.size()) {
-      // The line through two onsets that most traces' onsets agree with (one a trace).
+    state.Valid = true;
+  }
+  for (std::size_t s = 0; s < 2; ++s) {
+    SideState& state = sides[s];
+    if (!state.Valid)
+      continue;
+    const std::vector<std::size_t>& order = state.Order;
+    SideModel& model = state.Model;
+    const std::vector<SidePoint>& early = state.Early;
+    const std::vector<double>& earlyDb = state.EarlyDb;
+    const SideState& other = sides[1 - s];
+    // The model an onset was gathered against.
+    const auto modelOf = [&](const SidePoint& q) -> const SideModel& {
+      return sideOf(q.W) == s ? model : other.Model;
+    };
+    // The line through two onsets a few traces apart that most traces' onsets agree with (each
+    // trace once: a trace's onsets lie together), refitted on them and held to a run of
+    // traces; false where there is none.
+    const auto findRefractor = [&](const std::vector<SidePoint>& onsets,
+                                   const std::vector<std::pair<double, double>>& traces,
+                                   double& lineA, double& lineS) {
       const double last = model.Slowness[model.Lines - 1];
       std::size_t bestAgree = 0;
       double bestA = 0.0, bestS = 0.0;
-      std::vector<double> seen;
-      // Lines through onsets a few traces apart, so a long spread costs no cube.
-      for (std::size_t i = 0; i < early.size(); ++i)
-        for (std::size_t j = i + 1; j < early.size() && early[j].W <= early[i].W + 8.0; ++j) {
-          if (!(early[j].R > early[i].R))
+      for (std::size_t i = 0; i < onsets.size(); ++i)
+        for (std::size_t j = i + 1; j < onsets.size() && onsets[j].W <= onsets[i].W + 16.0; ++j) {
+          if (!(onsets[j].R > onsets[i].R))
             continue;
-          const double sl = (early[j].T - early[i].T) / (early[j].R - early[i].R);
+          const double sl = (onsets[j].T - onsets[i].T) / (onsets[j].R - onsets[i].R);
           if (sl < 1.0 / vMax || sl >= 0.8 * last)
             continue;
-          const double a = early[i].T - sl * early[i].R;
-          // Traces that agree, each once (the onsets come in the traces' order).
+          const double a = onsets[i].T - sl * onsets[i].R;
           std::size_t agree = 0;
           double lastTrace = -1.0;
-          for (const SidePoint& q : early)
+          for (const SidePoint& q : onsets)
             if (q.W != lastTrace && std::fabs(q.T - (a + sl * q.R)) <= tolerance &&
-                q.T < model.Time(q.R) - tolerance) {
+                q.T < modelOf(q).Time(q.R) - tolerance) {
               ++agree;
               lastTrace = q.W;
             }
@@ -972,36 +1005,68 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
             bestS = sl;
           }
         }
-      if (bestAgree >= 4) {
-        // Refitted on its own onsets.
-        std::vector<SidePoint> on;
-        for (const SidePoint& q : early)
-          if (std::fabs(q.T - (bestA + bestS * q.R)) <= tolerance)
-            on.push_back(q);
-        double a = bestA, sl = bestS;
-        if (!fitter.Line(on, 0, on.size(), a, sl) || sl >= 0.8 * last) {
-          a = bestA;
-          sl = bestS;
+      if (bestAgree < 4)
+        return false;
+      std::vector<SidePoint> on;
+      for (const SidePoint& q : onsets)
+        if (std::fabs(q.T - (bestA + bestS * q.R)) <= tolerance)
+          on.push_back(q);
+      double a = bestA, sl = bestS;
+      if (!fitter.Line(on, 0, on.size(), a, sl) || sl >= 0.8 * last) {
+        a = bestA;
+        sl = bestS;
+      }
+      // A head wave shows from its crossover outwards on trace after trace until it fades:
+      // onsets on one line that lie scattered (a burst over a few traces, the noise) do not
+      // make a refractor.
+      std::size_t run = 0, longest = 0, misses = 0;
+      for (const auto& [r, key] : traces) {
+        if (std::any_of(on.begin(), on.end(), [&](const SidePoint& q) { return q.W == key; })) {
+          longest = std::max(longest, ++run);
+          misses = 0;
+        } else if (run > 0 && ++misses == 2) {
+          run = 0;
+          misses = 0;
         }
-        // A head wave shows from its crossover outwards on trace after trace until it fades:
-        // onsets on one line that lie scattered (a burst over a few traces, the noise) do not
-        // make a refractor.
-        std::size_t run = 0, longest = 0, misses = 0;
-        for (std::size_t o = 0; o < order.size(); ++o) {
-          if (std::any_of(on.begin(), on.end(),
-                          [&](const SidePoint& q) { return q.W == static_cast<double>(o); })) {
-            longest = std::max(longest, ++run);
-            misses = 0;
-          } else if (run > 0 && ++misses == 2) {
-            run = 0;
-            misses = 0;
-          }
-        }
-        if (longest >= 4) {
-          model.Intercept[model.Lines] = a;
-          model.Slowness[model.Lines] = sl;
-          ++model.Lines;
-        }
+      }
+      if (longest < 4)
+        return false;
+      // Where both sides' onsets made the line, this side's own set its time.
+      std::vector<double> own;
+      for (const SidePoint& q : on)
+        if (sideOf(q.W) == s)
+          own.push_back(q.T - sl * q.R);
+      if (own.size() >= 2 && own.size() < on.size())
+        a = MedianOf(own);
+      lineA = a;
+      lineS = sl;
+      return true;
+    };
+    if (early.size() >= 4 && model.Lines < model.Slowness.size()) {
+      std::vector<std::pair<double, double>> traces;
+      for (std::size_t o = 0; o < order.size(); ++o)
+        traces.push_back({std::fabs(gather.Offset[order[o]]), keyOf(s, o)});
+      double a = 0.0, sl = 0.0;
+      bool found = findRefractor(early, traces, a, sl);
+      // A refractor under a shot inside the spread shows on both sides; where one side alone
+      // holds too few of its onsets, the two together may show it.
+      if (!found && other.Valid && !other.Early.empty()) {
+        std::vector<SidePoint> both = early;
+        both.insert(both.end(), other.Early.begin(), other.Early.end());
+        const auto byDistance = [](const SidePoint& x, const SidePoint& y) {
+          return x.R < y.R || (x.R == y.R && x.W < y.W);
+        };
+        std::sort(both.begin(), both.end(), byDistance);
+        // Keys by distance over both sides, so a few traces apart stays a few traces apart.
+        for (std::size_t o = 0; o < other.Order.size(); ++o)
+          traces.push_back({std::fabs(gather.Offset[other.Order[o]]), keyOf(1 - s, o)});
+        std::sort(traces.begin(), traces.end());
+        found = findRefractor(both, traces, a, sl);
+      }
+      if (found) {
+        model.Intercept[model.Lines] = a;
+        model.Slowness[model.Lines] = sl;
+        ++model.Lines;
       }
     }
     // Next to the source the onset is least sure (clipped, ringing, in the shot's noise).
@@ -1023,7 +1088,7 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
                     (r <= near ? 0.5 : 1.0);
         // An onset that rises from quiet well before the pick, and plainly (halfway from the
         // floor to the weak mark), says the pick may lie on a later phase.
-        const auto o = static_cast<double>(&t - order.data());
+        const double o = keyOf(s, static_cast<std::size_t>(&t - order.data()));
         const double time = timeOf(t, c.Onset);
         for (std::size_t e = 0; e < early.size(); ++e)
           if (early[e].W == o && early[e].T < time - tolerance &&
@@ -1087,6 +1152,29 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     }
     FollowFadingArrival(gather, prepared, search, lengths, order, model, farthest, tolerance,
                         picks);
+  }
+  // A refractor under a shot inside the spread shows on both sides (a dip changes its
+  // apparent velocity and time, not that it is there): on a side whose picks all lie on the
+  // direct line, a pick that the other side's refractor runs before by more than the
+  // tolerance may lie on the slower, later phase.
+  for (std::size_t s = 0; s < 2; ++s) {
+    const SideState& own = sides[s];
+    const SideState& other = sides[1 - s];
+    if (!own.Valid || !other.Valid || own.Model.Lines != 1)
+      continue;
+    for (const std::size_t t : own.Order) {
+      Candidate& c = picks[t];
+      if (!c.Found || c.FromLine)
+        continue;
+      const double r = std::fabs(gather.Offset[t]);
+      const double time = timeOf(t, c.Onset);
+      for (std::size_t k = 1; k < other.Model.Lines; ++k)
+        if (other.Model.Slowness[k] < own.Model.Slowness[own.Model.Lines - 1] &&
+            other.Model.Intercept[k] + other.Model.Slowness[k] * r < time - tolerance) {
+          c.Weight *= 0.5;
+          break;
+        }
+    }
   }
 }
 
