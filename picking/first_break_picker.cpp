@@ -896,7 +896,7 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
   struct SideState {
     bool Valid = false;
     std::vector<std::size_t> Order;
-    SideModel Model;
+    SideModel Model, Gathered; // the model as it grows, and as the onsets were gathered
     std::vector<SidePoint> Early;
     std::vector<double> EarlyDb;
   };
@@ -959,6 +959,7 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
         lo = std::max(lo + 1.0, e.Onset + static_cast<double>(lengths.Period));
       }
     }
+    state.Gathered = model;
     state.Valid = true;
   }
   for (std::size_t s = 0; s < 2; ++s) {
@@ -972,7 +973,7 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     const SideState& other = sides[1 - s];
     // The model an onset was gathered against.
     const auto modelOf = [&](const SidePoint& q) -> const SideModel& {
-      return sideOf(q.W) == s ? model : other.Model;
+      return sides[sideOf(q.W)].Gathered;
     };
     // The line through two onsets a few traces apart that most traces' onsets agree with (each
     // trace once: a trace's onsets lie together), refitted on them and held to a run of
@@ -1057,7 +1058,7 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
           return x.R < y.R || (x.R == y.R && x.W < y.W);
         };
         std::sort(both.begin(), both.end(), byDistance);
-        // Keys by distance over both sides, so a few traces apart stays a few traces apart.
+        // The run is counted over both sides' traces by distance.
         for (std::size_t o = 0; o < other.Order.size(); ++o)
           traces.push_back({std::fabs(gather.Offset[other.Order[o]]), keyOf(1 - s, o)});
         std::sort(traces.begin(), traces.end());
