@@ -376,6 +376,7 @@ void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& pick
   std::vector<double> pilot(width), match(static_cast<std::size_t>(2 * reach + 1));
   std::vector<double> shift(traces, 0.0);
   const double clear = std::pow(10.0, ClearDb / 10.0);
+  std::vector<double> weights(traces, -1.0); // a neighbour's in the pilots, once made
   // Where the window of a pick starts, or -1 when it does not fit in the trace.
   const auto windowStart = [&](std::size_t t, std::ptrdiff_t by) -> std::ptrdiff_t {
     const std::ptrdiff_t start =
@@ -396,18 +397,20 @@ void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& pick
       const std::ptrdiff_t start = windowStart(j, 0);
       if (start < 0)
         continue;
-      // Each neighbour counts by its signal over its noise up to the clear mark, and beyond it
-      // by its shape alone: weighed by its noise, a clipped near trace whose direct wave rings
-      // would make the pilot its own.
       const auto window =
           std::span<const double>(prepared[j].Y).subspan(static_cast<std::size_t>(start), width);
-      double energy = 0.0;
-      for (const double v : window)
-        energy += v * v;
-      const double weight =
-          1.0 / std::sqrt(std::max(prepared[j].Noise, energy / static_cast<double>(width) / clear));
+      // Each neighbour counts by its signal over its noise up to the clear mark, and beyond it
+      // by its shape alone: weighed by its noise, a clipped near trace whose direct wave rings
+      // would make the pilot its own. Its window is every pilot's it joins.
+      if (weights[j] < 0.0) {
+        double energy = 0.0;
+        for (const double v : window)
+          energy += v * v;
+        weights[j] = 1.0 / std::sqrt(std::max(prepared[j].Noise,
+                                              energy / static_cast<double>(width) / clear));
+      }
       for (std::size_t i = 0; i < width; ++i)
-        pilot[i] += weight * window[i];
+        pilot[i] += weights[j] * window[i];
       ++used;
     }
     if (used < 3)
@@ -457,6 +460,7 @@ void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& pic
   const auto width = static_cast<std::size_t>(before + after);
   std::vector<double> stack(width);
   std::vector<double> shift(traces, 0.0);
+  std::vector<double> weights(traces, -1.0); // a trace's in the stacks, once made
   for (std::size_t t = 0; t < traces; ++t) {
     if (!picks[t].Found || steady[t])
       continue;
@@ -474,14 +478,16 @@ void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& pic
       const auto i0 = static_cast<std::size_t>(std::lround(start));
       // By its shape alone: the strongest neighbours (near the source) are not the others'
       // wavelet, and the onset of the stack is where most of them rise.
-      double energy = 0.0;
-      for (std::size_t i = 0; i < width; ++i)
-        energy += p.Y[i0 + i] * p.Y[i0 + i];
-      if (energy <= 0.0)
+      if (weights[j] < 0.0) {
+        double energy = 0.0;
+        for (std::size_t i = 0; i < width; ++i)
+          energy += p.Y[i0 + i] * p.Y[i0 + i];
+        weights[j] = energy > 0.0 ? 1.0 / std::sqrt(energy) : 0.0;
+      }
+      if (weights[j] <= 0.0)
         continue;
-      const double weight = 1.0 / std::sqrt(energy);
       for (std::size_t i = 0; i < width; ++i)
-        stack[i] += weight * p.Y[i0 + i];
+        stack[i] += weights[j] * p.Y[i0 + i];
       ++used;
     }
     if (used < 3)
@@ -1020,9 +1026,13 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
       // A head wave shows from its crossover outwards on trace after trace until it fades:
       // onsets on one line that lie scattered (a burst over a few traces, the noise) do not
       // make a refractor.
+      std::vector<double> onKeys;
+      for (const SidePoint& q : on)
+        onKeys.push_back(q.W);
+      std::sort(onKeys.begin(), onKeys.end());
       std::size_t run = 0, longest = 0, misses = 0;
       for (const auto& [r, key] : traces) {
-        if (std::any_of(on.begin(), on.end(), [&](const SidePoint& q) { return q.W == key; })) {
+        if (std::binary_search(onKeys.begin(), onKeys.end(), key)) {
           longest = std::max(longest, ++run);
           misses = 0;
         } else if (run > 0 && ++misses == 2) {
@@ -1078,6 +1088,13 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     double nearest = std::numeric_limits<double>::infinity(), farthest = 0.0;
     double directReach = -1.0; // the farthest kept pick that the direct line vouches for
     std::vector<bool> kept(gather.TraceCount, false);
+    // The earliest plain onset gathered before the model on each trace.
+    std::vector<double> plainBefore(order.size(), std::numeric_limits<double>::infinity());
+    for (std::size_t e = 0; e < early.size(); ++e)
+      if (sideOf(early[e].W) == s && earlyDb[e] >= 0.5 * (FloorDb + WeakMarkDb)) {
+        double& first = plainBefore[static_cast<std::size_t>(early[e].W) / 2];
+        first = std::min(first, early[e].T);
+      }
     for (const std::size_t& t : order) {
       const double r = std::fabs(gather.Offset[t]);
       const double expected = model.Time(r);
@@ -1089,14 +1106,9 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
                     (r <= near ? 0.5 : 1.0);
         // An onset that rises from quiet well before the pick, and plainly (halfway from the
         // floor to the weak mark), says the pick may lie on a later phase.
-        const double o = keyOf(s, static_cast<std::size_t>(&t - order.data()));
-        const double time = timeOf(t, c.Onset);
-        for (std::size_t e = 0; e < early.size(); ++e)
-          if (early[e].W == o && early[e].T < time - tolerance &&
-              earlyDb[e] >= 0.5 * (FloorDb + WeakMarkDb)) {
-            c.Weight *= 0.5;
-            break;
-          }
+        if (plainBefore[static_cast<std::size_t>(&t - order.data())] <
+            timeOf(t, c.Onset) - tolerance)
+          c.Weight *= 0.5;
         kept[t] = true;
         nearest = std::min(nearest, r);
         farthest = std::max(farthest, r);
