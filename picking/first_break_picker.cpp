@@ -286,29 +286,36 @@ Candidate Detect(Prepared& p, std::size_t from, std::size_t to, const Lengths& l
 
 // The period of the first arrival: twice the time from the onset to the first zero crossing
 // after the first lobe's peak, the median over the clear picks.
+// Twice the time from an onset to the first zero crossing after its first lobe's peak, in
+// samples; 0 where the trace ends first.
+double LobePeriod(Prepared& p, double onset) {
+  const auto k = static_cast<std::size_t>(std::ceil(onset));
+  // A lobe longer than this is not the first arrival's.
+  p.Extend(k + 200);
+  const auto& y = p.Y;
+  if (k >= y.size())
+    return 0.0;
+  // The lobe's sign is that of its largest sample within a few samples.
+  std::size_t peak = k;
+  for (std::size_t i = k; i < std::min(y.size(), k + 8); ++i)
+    if (std::fabs(y[i]) > std::fabs(y[peak]))
+      peak = i;
+  const bool positive = y[peak] > 0.0;
+  std::size_t z = peak;
+  while (z < y.size() && (y[z] > 0.0) == positive)
+    ++z;
+  return z < y.size() ? 2.0 * (static_cast<double>(z) - onset) : 0.0;
+}
+
 double MeasurePeriod(std::vector<Prepared>& prepared, const std::vector<Candidate>& c,
                      double fallback) {
   std::vector<double> periods;
   for (std::size_t t = 0; t < c.size(); ++t) {
     if (!c[t].Found || c[t].Db < 12.0)
       continue;
-    auto k = static_cast<std::size_t>(std::ceil(c[t].Onset));
-    // A lobe longer than this is not the first arrival's.
-    prepared[t].Extend(k + 200);
-    const auto& y = prepared[t].Y;
-    if (k >= y.size())
-      continue;
-    // The lobe's sign is that of its largest sample within a few samples.
-    std::size_t peak = k;
-    for (std::size_t i = k; i < std::min(y.size(), k + 8); ++i)
-      if (std::fabs(y[i]) > std::fabs(y[peak]))
-        peak = i;
-    const bool positive = y[peak] > 0.0;
-    std::size_t z = peak;
-    while (z < y.size() && (y[z] > 0.0) == positive)
-      ++z;
-    if (z < y.size())
-      periods.push_back(2.0 * (static_cast<double>(z) - c[t].Onset));
+    const double period = LobePeriod(prepared[t], c[t].Onset);
+    if (period > 0.0)
+      periods.push_back(period);
   }
   if (periods.size() < 3)
     return fallback;
@@ -1080,6 +1087,59 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
         ++model.Lines;
       }
     }
+    // The air wave, a sharp arrival on a line through the origin at the speed of sound
+    // (320-360 m/s), shows on the far traces behind their first arrivals, its first lobe
+    // shorter than theirs (the ground's own direct wave at that speed is not). Where it does,
+    // and the ground is as slow or slower, a pick near the source on its line may be the air
+    // wave and not the ground's first arrival.
+    double air = 0.0;
+    if (model.Lines >= 2) {
+      std::vector<double> speeds, periods;
+      std::vector<std::size_t> behind; // traces where it comes well after the first arrival
+      for (const std::size_t t : order) {
+        const double r = std::fabs(gather.Offset[t]);
+        if (r / 360.0 - tolerance > model.Time(r) + 3.0 * tolerance)
+          behind.push_back(t);
+      }
+      // Two dozen of them tell it, however long the spread.
+      const std::size_t stride = std::max<std::size_t>(1, (behind.size() + 23) / 24);
+      std::size_t tried = 0;
+      for (std::size_t i = 0; i < behind.size(); i += stride) {
+        const std::size_t t = behind[i];
+        const double r = std::fabs(gather.Offset[t]);
+        const double lo = r / 360.0 - tolerance, hi = r / 320.0 + tolerance;
+        const double a = std::max(static_cast<double>(search[t].First), onsetOf(t, lo));
+        const double b = std::min(static_cast<double>(search[t].Last), onsetOf(t, hi));
+        if (b - a < static_cast<double>(lengths.Detect))
+          continue;
+        ++tried;
+        const Candidate e = Detect(prepared[t], static_cast<std::size_t>(a),
+                                   static_cast<std::size_t>(b), lengths, 4.0);
+        if (e.Found && RiseRatio(prepared[t], e.Onset, lengths.Period) >= 2.0) {
+          speeds.push_back(r / timeOf(t, e.Onset));
+          periods.push_back(LobePeriod(prepared[t], e.Onset));
+        }
+      }
+      if (speeds.size() >= 6) {
+        const double v = MedianOf(speeds);
+        // Sharper than the first arrivals: the ground's own direct wave, as slow, is not.
+        const double period = MedianOf(periods);
+        const auto on = static_cast<std::size_t>(std::count_if(
+            speeds.begin(), speeds.end(), [&](double x) { return std::fabs(x - v) <= 0.02 * v; }));
+        // On half the traces tried or more, within 2% of one speed.
+        // The first arrivals' own, off that line.
+        std::vector<double> first;
+        for (const std::size_t t : order) {
+          const double r = std::fabs(gather.Offset[t]);
+          if (picks[t].Found && picks[t].Db >= ClearDb &&
+              std::fabs(timeOf(t, picks[t].Onset) - r / v) > 0.05 * r / v + dt)
+            first.push_back(LobePeriod(prepared[t], picks[t].Onset));
+        }
+        const double firstPeriod = first.size() >= 3 ? MedianOf(first) : 0.0;
+        if (v >= 320.0 && v <= 360.0 && 2 * on >= tried && on >= 6 && period <= 0.75 * firstPeriod)
+          air = v;
+      }
+    }
     // Next to the source the onset is least sure (clipped, ringing, in the shot's noise).
     std::vector<double> gaps;
     for (std::size_t i = 1; i < order.size(); ++i)
@@ -1108,6 +1168,10 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
         // floor to the weak mark), says the pick may lie on a later phase.
         if (plainBefore[static_cast<std::size_t>(&t - order.data())] <
             timeOf(t, c.Onset) - tolerance)
+          c.Weight *= 0.5;
+        // On the air wave's line where the direct wave is first: it may be the air wave.
+        if (air > 0.0 && model.Direct(r) &&
+            std::fabs(timeOf(t, c.Onset) - r / air) <= 0.05 * r / air + dt)
           c.Weight *= 0.5;
         kept[t] = true;
         nearest = std::min(nearest, r);
