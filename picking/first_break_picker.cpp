@@ -1140,6 +1140,14 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
           air = v;
       }
     }
+    // On the air wave's line where the direct wave is first and the direct line is the air
+    // wave's own (the picks there followed it): the pick may be the air wave.
+    const bool airDirect = air > 0.0 && std::fabs(model.Slowness[0] * air - 1.0) <= 0.05;
+    const auto onAirLine = [&](std::size_t t, double onset) {
+      const double r = std::fabs(gather.Offset[t]);
+      return airDirect && model.Direct(r) &&
+             std::fabs(timeOf(t, onset) - r / air) <= 0.05 * r / air + dt;
+    };
     // Next to the source the onset is least sure (clipped, ringing, in the shot's noise).
     std::vector<double> gaps;
     for (std::size_t i = 1; i < order.size(); ++i)
@@ -1169,9 +1177,7 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
         if (plainBefore[static_cast<std::size_t>(&t - order.data())] <
             timeOf(t, c.Onset) - tolerance)
           c.Weight *= 0.5;
-        // On the air wave's line where the direct wave is first: it may be the air wave.
-        if (air > 0.0 && model.Direct(r) &&
-            std::fabs(timeOf(t, c.Onset) - r / air) <= 0.05 * r / air + dt)
+        if (onAirLine(t, c.Onset))
           c.Weight *= 0.5;
         kept[t] = true;
         nearest = std::min(nearest, r);
@@ -1208,7 +1214,7 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
         }
       }
       if (visible(again)) {
-        again.Weight = 0.6;
+        again.Weight = onAirLine(t, again.Onset) ? 0.3 : 0.6;
         c = again;
         kept[t] = true;
       }
