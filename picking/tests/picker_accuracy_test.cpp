@@ -439,6 +439,29 @@ TEST(PickerAccuracy, FieldLikeGathersThatOnceMisledThePicker) {
   }
 }
 
+TEST(PickerAccuracy, NearPicksOnTheAirWaveAreDrawnWeak) {
+  // On soft soil (300 m/s) the air wave (340 m/s) arrives before the ground's direct wave at
+  // 5 and 7 m; where a pick there lies on it, its quality says so.
+  std::size_t onAir = 0, weak = 0;
+  for (std::uint64_t seed = 1000; seed < 1010; ++seed) {
+    FieldSpec spec = FieldSurveys()[2];
+    spec.Snr = 3.0;
+    spec.Seed = seed;
+    const auto g = testing::MakeFieldGather(spec);
+    const auto picks = PickGather(g.Data, PickerSettings{});
+    for (std::size_t t = 0; t < picks.size(); ++t) {
+      const double r = std::fabs(g.Data.Offset[t]);
+      if (!picks[t].Picked || r > 8.0 || std::fabs(picks[t].Time - r / 340.0) > 0.001 ||
+          picks[t].Time > g.Break[t] - 0.0015)
+        continue;
+      ++onAir;
+      weak += picks[t].Quality <= WeakPickQuality;
+    }
+  }
+  EXPECT_GE(onAir, 10u);
+  EXPECT_EQ(weak, onAir);
+}
+
 // The goals over many seeds: slow, so run by hand
 // (--gtest_also_run_disabled_tests --gtest_filter='*AcrossSeeds').
 TEST(PickerAccuracy, DISABLED_FieldLikeGathersAcrossSeeds) {
