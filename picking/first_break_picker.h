@@ -34,20 +34,25 @@
 //     near them; weak onsets ahead of the lines that four traces or more put on one faster
 //     line, in a run (one trace missing at most between two), make a refractor of their own
 //     (a weak head wave before a strong slower phase; scattered onsets on a line are a burst
-//     or the noise); where no onset shows, a trace between the source and a pick on the
-//     direct line (clipped or in the shot's noise) or between picked traces takes the lines'
-//     time, at LineQuality. Beyond a side's farthest pick, where the arrival fades below what
-//     a trace shows alone, each trace outwards is matched, both smoothed over a quarter period
-//     (the noise above the arrival's band counts for little), against a stack of the last four
-//     picks near the time the last line gives, and a clear match (normalised correlation 0.6)
-//     is a weak pick; two misses in a row end it. The lines are repeated-median fits, so a
-//     run of far traces picked on a later phase does not bend them.
+//     or the noise), the onsets of both sides of a shot inside the spread together where one
+//     side's alone are too few; where no onset shows, a trace between the source and a pick
+//     on the direct line (clipped or in the shot's noise) or between picked traces takes the
+//     lines' time, at LineQuality. Beyond a side's farthest pick, where the arrival fades
+//     below what a trace shows alone, each trace outwards is matched, both smoothed over a
+//     quarter period (the noise above the arrival's band counts for little), against a stack
+//     of the last four picks near the time the last line gives, and a clear match (normalised
+//     correlation 0.6) is a weak pick; two misses in a row end it. The lines are
+//     repeated-median fits, so a run of far traces picked on a later phase does not bend them.
 //  6. Quality from the energy just after the onset over the noise (0 at 4 dB, WeakPickQuality
 //     at 8 dB where an onset is plain to see, 1 from 24 dB), lowered where the
 //     neighbours or the lines barely agree and for the two traces nearest the source, and
 //     halved where an onset rises plainly (6 dB) from quiet more than the lines' tolerance
-//     before the pick (it may lie on a later phase); a trace without a clear onset that its
-//     neighbours support stays unpicked. Dead traces are never picked and never vote.
+//     before the pick, or, on a side left with only its direct line, where the other side's
+//     refractor runs before it (it may lie on a later phase), and halved near the source on
+//     the air wave's line where the far traces show an air wave (320-360 m/s through the
+//     origin, sharper than the first arrivals) and the direct line is its own; a trace
+//     without a clear onset that its neighbours support stays unpicked. Dead traces are never
+//     picked and never vote.
 //
 //  7. The time a person picks, the first visible break: the first time the arrival, in its
 //     polarity, leaves the band of BreakBand times the trace's noise RMS (the noise as step 1
