@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "picking/reciprocity.h"
+#include "picking/survey_picking.h"
 
 LoadStatus GatherPickEditor::Show(const TraceFile* file, std::string path) {
   file_ = nullptr;
@@ -230,9 +230,9 @@ PickEditResult GatherPickEditor::Auto(const picking::PickerSettings& settings) {
 }
 
 // Every shot picked first, then the survey of them together as first-breaks picks several
-// files: reciprocal pairs that disagree are reconciled (picking/reciprocity.h) where every
-// shot's traces are placed by their headers. Only then do the shots take their picks, one
-// step each, so nothing is half done when a read fails.
+// files (picking/survey_picking.h: the refractor lines of neighbouring shots, the reciprocal
+// pairs) where every shot's traces are placed by their headers. Only then do the shots take their
+// picks, one step each, so nothing is half done when a read fails.
 PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& settings) {
   if (file_ == nullptr)
     return {};
@@ -256,16 +256,15 @@ PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& se
   }
   if (allPlaced && survey.size() > 1) {
     picking::GatherData again;
-    (void)picking::ReconcileReciprocalPairs(
-        survey, [&](std::size_t i) -> const picking::GatherData* {
-          std::vector<picking::TraceGeometry> geometry;
-          bool placed = false;
-          again = {};
-          return ReadForPicker(headers_.Shots[i], again, geometry, placed).Outcome ==
-                         PickEditOutcome::Changed
-                     ? &again
-                     : nullptr;
-        });
+    (void)picking::ReconcileSurvey(survey, [&](std::size_t i) -> const picking::GatherData* {
+      std::vector<picking::TraceGeometry> geometry;
+      bool placed = false;
+      again = {};
+      return ReadForPicker(headers_.Shots[i], again, geometry, placed).Outcome ==
+                     PickEditOutcome::Changed
+                 ? &again
+                 : nullptr;
+    });
   }
   const std::size_t shown = shot_;
   bool changed = false;
