@@ -19,6 +19,7 @@
 
 #include "picking/first_breaks_run.h"
 #include "picking/pick_files.h"
+#include "picking/testing/survey_gather.h"
 #include "picking/trace_conditioning.h"
 #include "platform/chart/chart_renderer.h"
 #include "viewer/gather_window.h"
@@ -746,6 +747,43 @@ TEST_F(PicksWindowTest, SnapChoicesLandOnTheTraceAsShown) {
   }
 }
 
+// first-breaks over the files, quiet, and its picks read back.
+std::vector<picking::ShotPicks> FirstBreaksPicks(const std::vector<std::string>& files,
+                                                 const std::string& output) {
+  picking::FirstBreaksCommandLine line;
+  line.Do = picking::FirstBreaksCommandLine::Action::Pick;
+  line.Files = files;
+  line.Output = output;
+  line.Quiet = true;
+  EXPECT_EQ(picking::RunFirstBreaks(line), 0);
+  std::ifstream in(line.Output);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<picking::ShotPicks> console;
+  EXPECT_EQ(picking::ReadPicksCsv(text.str(), console).Status, picking::PickFileStatus::Read);
+  return console;
+}
+
+// Every shot of the file shown, Auto on every shot, against first-breaks over the same shots
+// as files, bit for bit; shots of traces traces each.
+void ExpectTheSurveyAsFirstBreaksPicksIt(TGatherForm& form, const std::string& path,
+                                         const std::vector<picking::ShotPicks>& console,
+                                         std::int64_t traces) {
+  for (std::size_t shot = 0; shot < console.size(); ++shot) {
+    const PickedShot* ours = form.Session().Find(path, std::int64_t(shot) * traces);
+    ASSERT_NE(ours, nullptr) << shot;
+    ASSERT_EQ(ours->Edits.Picks().size(), console[shot].Picks.size());
+    for (std::size_t t = 0; t < ours->Edits.Picks().size(); ++t) {
+      const picking::Pick& a = ours->Edits.Picks()[t];
+      const picking::Pick& b = console[shot].Picks[t];
+      EXPECT_EQ(a.Picked, b.Picked) << shot << " " << t;
+      if (a.Picked && b.Picked) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Time), std::bit_cast<std::uint64_t>(b.Time));
+      }
+    }
+  }
+}
+
 // Two shots from either end of one spread (field records 1 and 2): Auto on every shot equals
 // first-breaks on the two shots as files, the survey reconciled together, byte for byte.
 TEST_F(PicksWindowTest, AutoEveryShotPicksTheSurveyAsFirstBreaksDoes) {
@@ -772,32 +810,65 @@ TEST_F(PicksWindowTest, AutoEveryShotPicksTheSurveyAsFirstBreaksDoes) {
   Wavoview->GatherItem->Click();
   Settle();
   GatherForm->AutoEveryShotItem->Click();
-
-  picking::FirstBreaksCommandLine line;
-  line.Do = picking::FirstBreaksCommandLine::Action::Pick;
-  line.Files = alone;
-  line.Output = Folder() + "/console.csv";
-  line.Quiet = true;
-  ASSERT_EQ(picking::RunFirstBreaks(line), 0);
-  std::ifstream in(line.Output);
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::vector<picking::ShotPicks> console;
-  ASSERT_EQ(picking::ReadPicksCsv(text.str(), console).Status, picking::PickFileStatus::Read);
+  const std::vector<picking::ShotPicks> console =
+      FirstBreaksPicks(alone, Folder() + "/console.csv");
   ASSERT_EQ(console.size(), 2u);
-  for (std::int64_t shot = 0; shot < 2; ++shot) {
-    const PickedShot* ours = GatherForm->Session().Find(path_, shot * kTraces);
-    ASSERT_NE(ours, nullptr) << shot;
-    ASSERT_EQ(ours->Edits.Picks().size(), console[std::size_t(shot)].Picks.size());
-    for (std::size_t t = 0; t < ours->Edits.Picks().size(); ++t) {
-      const picking::Pick& a = ours->Edits.Picks()[t];
-      const picking::Pick& b = console[std::size_t(shot)].Picks[t];
-      EXPECT_EQ(a.Picked, b.Picked) << shot << " " << t;
-      if (a.Picked && b.Picked) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Time), std::bit_cast<std::uint64_t>(b.Time));
-      }
+  ExpectTheSurveyAsFirstBreaksPicksIt(*GatherForm, path_, console, kTraces);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+// Five field-like shots over one spread, two of them with far head waves fading: the
+// refractor lines of the neighbouring shots move far picks, and the window's Auto moves the
+// same ones as first-breaks.
+TEST_F(PicksWindowTest, AutoEveryShotHoldsFarPicksToTheNeighbouringShotsAsFirstBreaksDoes) {
+  picking::testing::FieldSpec base;
+  base.Layers = {{500, 8}, {4500, 0}};
+  base.Seed = 223;
+  const std::vector<double> sources = {-30.0, -2.5, 57.5, 117.5, 145.0};
+  std::vector<picking::testing::FieldSpec> specs = picking::testing::SurveySpecs(base, sources);
+  specs[1].HeadWaveFade = specs[3].HeadWaveFade = 2.0;
+  const picking::testing::FieldSurvey survey = picking::testing::MakeFieldSurvey(specs);
+  segy_testing::File all;
+  std::vector<std::string> alone;
+  for (std::size_t s = 0; s < specs.size(); ++s) {
+    const picking::GatherData& g = survey.Gathers[s].Data;
+    segy_testing::File one;
+    one.SampleCount = int(g.SampleCount);
+    one.IntervalUs = 250;
+    for (std::size_t t = 0; t < g.TraceCount; ++t) {
+      segy_testing::Trace tr;
+      tr.IdCode = g.Dead[t] ? 2 : 1;
+      tr.CoordinateScalar = -10;
+      tr.SourceX = std::int32_t(std::lround(10 * sources[s]));
+      tr.GroupX = std::int32_t(50 * t);
+      tr.Header = {{9, std::int64_t(1 + s)}};
+      tr.Samples.assign(g.Samples.begin() + std::ptrdiff_t(t * g.SampleCount),
+                        g.Samples.begin() + std::ptrdiff_t((t + 1) * g.SampleCount));
+      one.Traces.push_back(tr);
     }
+    alone.push_back(Write("field" + std::to_string(s) + ".sgy", one));
+    all.SampleCount = one.SampleCount;
+    all.IntervalUs = one.IntervalUs;
+    all.Traces.insert(all.Traces.end(), one.Traces.begin(), one.Traces.end());
   }
+  path_ = Write("survey.sgy", all);
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  GatherForm->AutoEveryShotItem->Click();
+  const std::vector<picking::ShotPicks> console =
+      FirstBreaksPicks(alone, Folder() + "/console.csv");
+  ASSERT_EQ(console.size(), specs.size());
+  ExpectTheSurveyAsFirstBreaksPicksIt(*GatherForm, path_, console, 24);
+  // The survey step did something here: a shot's picks are not its own picker's alone.
+  std::size_t moved = 0;
+  for (std::size_t s = 0; s < specs.size(); ++s) {
+    const std::vector<picking::Pick> own =
+        picking::PickGather(survey.Gathers[s].Data, picking::PickerSettings{});
+    for (std::size_t t = 0; t < own.size(); ++t)
+      moved += !(own[t] == console[s].Picks[t]);
+  }
+  EXPECT_GT(moved, 0u);
   EXPECT_TRUE(TakeMessages().empty());
 }
 
