@@ -231,8 +231,10 @@ PickEditResult GatherPickEditor::Auto(const picking::PickerSettings& settings) {
 
 // Every shot picked first, then the survey of them together as first-breaks picks several
 // files (picking/survey_picking.h: the refractor lines of neighbouring shots, the reciprocal
-// pairs) where every shot's traces are placed by their headers. Only then do the shots take their
-// picks, one step each, so nothing is half done when a read fails.
+// pairs) where every shot's traces are placed by their headers. The session's shots of other
+// files take part as they stand, placed as the travel-time window places them, as neighbours
+// and partners; they are never changed. Only then do the file's shots take their picks, one
+// step each, so nothing is half done when a read fails.
 PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& settings) {
   if (file_ == nullptr)
     return {};
@@ -241,9 +243,10 @@ PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& se
   for (const ShotRange& range : headers_.Shots)
     if (TooLarge(range))
       return {PickEditOutcome::GatherTooLarge};
-  std::vector<picking::ShotPicks> survey(headers_.Shots.size());
+  const std::size_t own = headers_.Shots.size();
+  std::vector<picking::ShotPicks> survey(own);
   bool allPlaced = true;
-  for (std::size_t i = 0; i < survey.size(); ++i) {
+  for (std::size_t i = 0; i < own; ++i) {
     picking::GatherData gather;
     bool placed = false;
     if (const PickEditResult r =
@@ -254,9 +257,19 @@ PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& se
     survey[i].File = path_;
     survey[i].Picks = picking::PickGather(gather, settings);
   }
+  for (const auto& shot : session_.Shots()) {
+    if (shot->File == path_)
+      continue;
+    picking::GeometrySource used{};
+    picking::ShotPicks other{shot->File, session_.Geometry(*shot, &used), shot->Edits.Picks(), {}};
+    if (used != picking::GeometrySource::Spacing && picking::FiniteGeometry(other.Geometry))
+      survey.push_back(std::move(other));
+  }
   if (allPlaced && survey.size() > 1) {
     picking::GatherData again;
     (void)picking::ReconcileSurvey(survey, [&](std::size_t i) -> const picking::GatherData* {
+      if (i >= own)
+        return nullptr;
       std::vector<picking::TraceGeometry> geometry;
       bool placed = false;
       again = {};
@@ -268,7 +281,7 @@ PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& se
   }
   const std::size_t shown = shot_;
   bool changed = false;
-  for (std::size_t i = 0; i < survey.size(); ++i) {
+  for (std::size_t i = 0; i < own; ++i) {
     shot_ = i;
     PickedShot* shot = MakeShot();
     survey[i].Picks.resize(shot->Edits.TraceCount());

@@ -19,6 +19,7 @@
 
 #include "picking/first_breaks_run.h"
 #include "picking/pick_files.h"
+#include "picking/survey_picking.h"
 #include "picking/testing/survey_gather.h"
 #include "picking/trace_conditioning.h"
 #include "platform/chart/chart_renderer.h"
@@ -817,35 +818,45 @@ TEST_F(PicksWindowTest, AutoEveryShotPicksTheSurveyAsFirstBreaksDoes) {
   EXPECT_TRUE(TakeMessages().empty());
 }
 
-// Five field-like shots over one spread, two of them with far head waves fading: the
-// refractor lines of the neighbouring shots move far picks, and the window's Auto moves the
-// same ones as first-breaks.
-TEST_F(PicksWindowTest, AutoEveryShotHoldsFarPicksToTheNeighbouringShotsAsFirstBreaksDoes) {
+// The shots of a field-like survey over one spread (two of them with far head waves fading)
+// as PC-format SEG-Y: each shot alone, its traces numbered as a field record.
+segy_testing::File FieldShot(const picking::testing::FieldSurvey& survey, std::size_t s) {
+  const picking::GatherData& g = survey.Gathers[s].Data;
+  segy_testing::File one;
+  one.SampleCount = int(g.SampleCount);
+  one.IntervalUs = int(std::lround(g.SampleInterval * 1e6));
+  for (std::size_t t = 0; t < g.TraceCount; ++t) {
+    segy_testing::Trace tr;
+    tr.IdCode = g.Dead[t] ? 2 : 1;
+    tr.CoordinateScalar = -10;
+    tr.SourceX = std::int32_t(std::lround(10 * survey.Shots[s].Geometry[t].SourceX));
+    tr.GroupX = std::int32_t(std::lround(10 * survey.Shots[s].Geometry[t].ReceiverX));
+    tr.Header = {{9, std::int64_t(1 + s)}};
+    tr.Samples.assign(g.Samples.begin() + std::ptrdiff_t(t * g.SampleCount),
+                      g.Samples.begin() + std::ptrdiff_t((t + 1) * g.SampleCount));
+    one.Traces.push_back(tr);
+  }
+  return one;
+}
+
+picking::testing::FieldSurvey FadingSurvey() {
   picking::testing::FieldSpec base;
   base.Layers = {{500, 8}, {4500, 0}};
   base.Seed = 223;
   const std::vector<double> sources = {-30.0, -2.5, 57.5, 117.5, 145.0};
   std::vector<picking::testing::FieldSpec> specs = picking::testing::SurveySpecs(base, sources);
   specs[1].HeadWaveFade = specs[3].HeadWaveFade = 2.0;
-  const picking::testing::FieldSurvey survey = picking::testing::MakeFieldSurvey(specs);
+  return picking::testing::MakeFieldSurvey(specs);
+}
+
+// The shots of one file: the refractor lines of the neighbouring shots move far picks, and
+// the window's Auto moves the same ones as first-breaks over the shots as files.
+TEST_F(PicksWindowTest, AutoEveryShotHoldsFarPicksToTheNeighbouringShotsAsFirstBreaksDoes) {
+  const picking::testing::FieldSurvey survey = FadingSurvey();
   segy_testing::File all;
   std::vector<std::string> alone;
-  for (std::size_t s = 0; s < specs.size(); ++s) {
-    const picking::GatherData& g = survey.Gathers[s].Data;
-    segy_testing::File one;
-    one.SampleCount = int(g.SampleCount);
-    one.IntervalUs = 250;
-    for (std::size_t t = 0; t < g.TraceCount; ++t) {
-      segy_testing::Trace tr;
-      tr.IdCode = g.Dead[t] ? 2 : 1;
-      tr.CoordinateScalar = -10;
-      tr.SourceX = std::int32_t(std::lround(10 * sources[s]));
-      tr.GroupX = std::int32_t(50 * t);
-      tr.Header = {{9, std::int64_t(1 + s)}};
-      tr.Samples.assign(g.Samples.begin() + std::ptrdiff_t(t * g.SampleCount),
-                        g.Samples.begin() + std::ptrdiff_t((t + 1) * g.SampleCount));
-      one.Traces.push_back(tr);
-    }
+  for (std::size_t s = 0; s < survey.Gathers.size(); ++s) {
+    const segy_testing::File one = FieldShot(survey, s);
     alone.push_back(Write("field" + std::to_string(s) + ".sgy", one));
     all.SampleCount = one.SampleCount;
     all.IntervalUs = one.IntervalUs;
@@ -858,17 +869,73 @@ TEST_F(PicksWindowTest, AutoEveryShotHoldsFarPicksToTheNeighbouringShotsAsFirstB
   GatherForm->AutoEveryShotItem->Click();
   const std::vector<picking::ShotPicks> console =
       FirstBreaksPicks(alone, Folder() + "/console.csv");
-  ASSERT_EQ(console.size(), specs.size());
+  ASSERT_EQ(console.size(), survey.Gathers.size());
   ExpectTheSurveyAsFirstBreaksPicksIt(*GatherForm, path_, console, 24);
   // The survey step did something here: a shot's picks are not its own picker's alone.
   std::size_t moved = 0;
-  for (std::size_t s = 0; s < specs.size(); ++s) {
+  for (std::size_t s = 0; s < survey.Gathers.size(); ++s) {
     const std::vector<picking::Pick> own =
         picking::PickGather(survey.Gathers[s].Data, picking::PickerSettings{});
     for (std::size_t t = 0; t < own.size(); ++t)
       moved += !(own[t] == console[s].Picks[t]);
   }
   EXPECT_GT(moved, 0u);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+// Shots of other files already picked take part as they stand: the shot of a file of its own
+// is held to them as the library holds it, and they do not change.
+TEST_F(PicksWindowTest, AutoEveryShotHoldsAFileToTheShotsOfOtherFilesAndLeavesThem) {
+  const picking::testing::FieldSurvey survey = FadingSurvey();
+  segy_testing::File others;
+  for (const std::size_t s : {0u, 1u, 2u, 4u}) {
+    const segy_testing::File one = FieldShot(survey, s);
+    others.SampleCount = one.SampleCount;
+    others.IntervalUs = one.IntervalUs;
+    others.Traces.insert(others.Traces.end(), one.Traces.begin(), one.Traces.end());
+  }
+  const std::string othersPath = Write("others.sgy", others);
+  Open(othersPath);
+  Wavoview->GatherItem->Click();
+  Settle();
+  GatherForm->AutoEveryShotItem->Click();
+  std::vector<picking::ShotPicks> before;
+  for (const auto& shot : GatherForm->Session().Shots())
+    before.push_back({shot->File, GatherForm->Session().Geometry(*shot), shot->Edits.Picks(), {}});
+  ASSERT_EQ(before.size(), 4u);
+
+  path_ = Write("fading.sgy", FieldShot(survey, 3));
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  GatherForm->AutoEveryShotItem->Click();
+
+  // The library: the file's shot first, then the session's others, only the first read.
+  std::vector<picking::ShotPicks> library = {survey.Shots[3]};
+  library[0].Picks = picking::PickGather(survey.Gathers[3].Data, picking::PickerSettings{});
+  const std::vector<picking::Pick> alone = library[0].Picks;
+  library.insert(library.end(), before.begin(), before.end());
+  const picking::SurveyReconciliation done =
+      picking::ReconcileSurvey(library, [&](std::size_t s) -> const picking::GatherData* {
+        return s == 0 ? &survey.Gathers[3].Data : nullptr;
+      });
+  EXPECT_GT(done.Refractors.Onsets + done.Refractors.Lines, 0u);
+  ASSERT_NE(library[0].Picks, alone);
+  const PickedShot* fading = GatherForm->Session().Find(path_);
+  ASSERT_NE(fading, nullptr);
+  ASSERT_EQ(fading->Edits.Picks().size(), 24u);
+  for (std::size_t t = 0; t < 24; ++t) {
+    EXPECT_EQ(fading->Edits.Picks()[t].Picked, library[0].Picks[t].Picked) << t;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(fading->Edits.Picks()[t].Time),
+              std::bit_cast<std::uint64_t>(library[0].Picks[t].Time))
+        << t;
+  }
+  std::size_t k = 0;
+  for (const auto& shot : GatherForm->Session().Shots())
+    if (shot->File == othersPath) {
+      EXPECT_EQ(shot->Edits.Picks(), before[k++].Picks);
+    }
+  EXPECT_EQ(k, 4u);
   EXPECT_TRUE(TakeMessages().empty());
 }
 
