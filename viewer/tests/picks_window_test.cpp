@@ -748,6 +748,41 @@ TEST_F(PicksWindowTest, SnapChoicesLandOnTheTraceAsShown) {
   }
 }
 
+// A picks file read for a SEG-Y file with a dead trace leaves out the pick on it, whether the
+// file was shown before or not, and says so.
+TEST_F(PicksWindowTest, PicksReadForDeadTracesAreLeftOutOfAFileShownOrNot) {
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    segy_testing::File f = Shot();
+    f.Traces[4].IdCode = 2;
+    const std::string name = shown ? "shown.sgy" : "unseen.sgy";
+    const std::string segy = Write(name, f);
+    path_ = shown ? segy : Write("other.sgy", Shot());
+    Open(path_);
+    Wavoview->GatherItem->Click();
+    Settle();
+    picking::ShotPicks picks;
+    picks.File = segy;
+    for (int t = 0; t < kTraces; ++t) {
+      picks.Geometry.push_back({0.0, 5.0 * t, 5.0 * t});
+      picks.Picks.push_back({true, Onset(t), 1.0f});
+    }
+    const std::string csv = Folder() + "/" + name + ".csv";
+    std::ofstream(csv) << picking::WritePicksCsv(std::vector<picking::ShotPicks>{picks});
+    dialogs.OpenAnswers = {csv};
+    GatherForm->OpenPicksItem->Click();
+    const PickedShot* read = GatherForm->Session().Find(segy);
+    ASSERT_NE(read, nullptr);
+    for (int t = 0; t < kTraces; ++t)
+      EXPECT_EQ(read->Edits.Picks()[std::size_t(t)].Picked, t != 4) << t;
+    char message[160];
+    std::snprintf(message, sizeof message, pick_text::PicksOnDeadTraces, std::size_t(1));
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], message);
+  }
+}
+
 // first-breaks over the files, quiet, and its picks read back.
 std::vector<picking::ShotPicks> FirstBreaksPicks(const std::vector<std::string>& files,
                                                  const std::string& output) {
