@@ -184,16 +184,26 @@ void SeekOnSide(const Side& side, const std::vector<Side>& sides,
     anchors += std::fabs(ownT[i] - intercept - slowness * ownU[i]) <= settings.TimeTolerance;
   if (anchors < settings.AnchorPicks)
     return;
+  // How far the side's own onsets stray from the line (a robust standard deviation): a
+  // refractor that undulates, or picks that scatter, make a line that says less. A pick is
+  // late only beyond three of them, and the line places a time only where that is within
+  // the tolerance.
+  std::vector<double> residuals;
+  for (std::size_t i = 0; i < ownU.size(); ++i)
+    residuals.push_back(std::fabs(ownT[i] - intercept - slowness * ownU[i]));
+  const double spread = 3.0 * 1.4826 * Median(residuals);
+  const double late = std::max(settings.TimeTolerance, spread);
+  const bool places = spread <= settings.TimeTolerance;
   for (std::size_t k = side.Onsets.front(); k < side.Traces.size(); ++k) {
     const SideTrace& st = side.Traces[k];
     const Pick& p = shot.Picks[st.Trace];
     const double near = intercept + slowness * st.U;
-    if (!(near >= st.Distance * fastest) || (p.Picked && p.Time - near <= settings.TimeTolerance))
+    if (!(near >= st.Distance * fastest) || (p.Picked && p.Time - near <= late))
       continue;
     bool spanned = false;
     for (const Neighbour& n : neighbours)
       spanned = spanned || (agrees(n.Slowness) && st.U >= n.Lo && st.U <= n.Hi);
-    out.push_back({side.Shot, st.Trace, near, spanned});
+    out.push_back({side.Shot, st.Trace, near, places && spanned});
   }
 }
 

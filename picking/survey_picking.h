@@ -9,7 +9,9 @@
 //     that side (the same direction of travel) over the same receivers has nearly the same
 //     apparent slowness. A side's own well-determined picks beyond the crossover (its
 //     intercept) and the slowness its neighbours agree on give the line; a far pick later
-//     than it, or a far trace left unpicked, is sought again near its time.
+//     than it, or a far trace left unpicked, is sought again near its time. A line is only as
+//     good as the side's own onsets lie on it: where they stray (a refractor that undulates),
+//     a pick is late only beyond three times their robust spread, and no time is read off.
 //  2. Reciprocal pairs (reciprocity.h): of a pair that disagrees, the weaker pick is sought
 //     again near its partner's time.
 //
@@ -70,8 +72,9 @@ using ShotGatherSource = std::function<const GatherData*(std::size_t)>;
 // beyond the crossover, and every side whose own slowness its neighbours contradict, stay as
 // they are. A sought pick takes an onset found within TimeTolerance of the line (at no more
 // than its old quality); where none shows, a late pick or an unpicked live trace over
-// receivers a neighbour's line spans takes the line's time at LineQuality at most, and one
-// beyond them stays as it is.
+// receivers a neighbour's line spans takes the line's time at LineQuality at most, where the
+// side's onsets lie within TimeTolerance of the line (three robust standard deviations), and
+// otherwise stays as it is.
 [[nodiscard]] RefractorMoves ReconcileRefractors(std::vector<ShotPicks>& shots,
                                                  const ShotGatherSource& gather,
                                                  const SurveySettings& settings = {});

@@ -109,24 +109,26 @@ TEST(SurveyPicking, ALateRunFarFromItsSourceIsPlacedOnTheLineItsNeighboursAgreeO
 }
 
 // Where a side's own picks follow another refractor than its neighbours see over the same
-// receivers (slower: it sees only the upper one), nothing is moved onto their line.
-TEST(SurveyPicking, ASideWhoseOwnSlownessDiffersFromItsNeighboursStays) {
-  std::vector<ShotPicks> shots = ExactSurvey(TwoLayers, Sources);
-  const std::vector<Layer> slower = {{500, 8}, {2500, 0}};
+// receivers (slower: it sees only the upper one), nothing is moved onto their line; nor where
+// the refractor undulates so that no straight line holds a side's picks within the tolerance
+// (each receiver's delay, the same for every shot, up to 2.5 ms).
+TEST(SurveyPicking, ASideThatNoLineOfItsNeighboursHoldsStays) {
+  std::vector<ShotPicks> slower = ExactSurvey(TwoLayers, Sources);
+  const std::vector<Layer> upper = {{500, 8}, {2500, 0}};
   for (std::size_t t = 0; t < 24; ++t)
-    shots[3].Picks[t].Time =
-        testing::FirstArrivalTime(slower, shots[3].Geometry[t].Offset) + (t < 5 ? 0.004 : 0.0);
-  const std::vector<ShotPicks> before = shots;
-  GatherData silent = Silent(shots[3]);
-  EXPECT_EQ(ReconcileRefractors(shots, [&](std::size_t) { return &silent; }), RefractorMoves{});
-  EXPECT_EQ(shots, before);
-  // Only that check holds them.
-  SurveySettings lax;
-  lax.OwnSlownessAgreement = 10.0;
-  EXPECT_GT(ReconcileRefractors(
-                shots, [&](std::size_t) { return &silent; }, lax)
-                .Lines,
-            0u);
+    slower[3].Picks[t].Time =
+        testing::FirstArrivalTime(upper, slower[3].Geometry[t].Offset) + (t < 5 ? 0.004 : 0.0);
+  std::vector<ShotPicks> undulating = ExactSurvey(TwoLayers, Sources);
+  for (ShotPicks& shot : undulating)
+    for (std::size_t t = 0; t < 24; ++t)
+      if (std::fabs(shot.Geometry[t].Offset) > 20.0)
+        shot.Picks[t].Time += 0.0025 * std::sin(shot.Geometry[t].ReceiverX / 9.0);
+  for (std::vector<ShotPicks>* shots : {&slower, &undulating}) {
+    const std::vector<ShotPicks> before = *shots;
+    GatherData silent = Silent((*shots)[3]);
+    EXPECT_EQ(ReconcileRefractors(*shots, [&](std::size_t) { return &silent; }), RefractorMoves{});
+    EXPECT_EQ(*shots, before);
+  }
 }
 
 // Against the first visible break, over the traces of Visible arrivals.
