@@ -103,10 +103,16 @@ struct Sought {
   bool MayPlace = false; // a neighbour's line spans the receiver
 };
 
-// The traces of one side to seek again, from the picks as they are.
-void SeekOnSide(const Side& side, const std::vector<Side>& sides,
-                const std::vector<ShotPicks>& shots, const SurveySettings& settings,
-                std::vector<Sought>& out) {
+// The traces of a side from its trace start outwards to seek again, from the picks as they
+// are; false when no line holds there.
+bool SeekOnStretch(const Side& whole, std::size_t start, const std::vector<Side>& sides,
+                   const std::vector<ShotPicks>& shots, const SurveySettings& settings,
+                   std::vector<Sought>& out) {
+  Side side = whole;
+  std::erase_if(side.Onsets, [&](std::size_t k) { return k < start; });
+  std::erase_if(side.Head, [&](std::size_t k) { return k < start; });
+  if (side.Onsets.size() < settings.AnchorPicks)
+    return false;
   const ShotPicks& shot = shots[side.Shot];
   const SideTrace& first = side.Traces[side.Onsets.front()];
   double lo = first.U, hi = first.U;
@@ -141,7 +147,7 @@ void SeekOnSide(const Side& side, const std::vector<Side>& sides,
           {*s, *std::min_element(u.begin(), u.end()), *std::max_element(u.begin(), u.end())});
   }
   if (neighbours.empty())
-    return;
+    return false;
   std::vector<double> all;
   for (const Neighbour& n : neighbours)
     all.push_back(n.Slowness);
@@ -154,7 +160,7 @@ void SeekOnSide(const Side& side, const std::vector<Side>& sides,
     if (agrees(n.Slowness))
       agreeing.push_back(n.Slowness);
   if (2 * agreeing.size() < neighbours.size() + 1 && neighbours.size() > 1)
-    return;
+    return false;
   const double slowness = Median(agreeing);
   // The side's own well-determined picks beyond the crossover must not tell of another
   // refractor.
@@ -166,7 +172,7 @@ void SeekOnSide(const Side& side, const std::vector<Side>& sides,
   if (ownU.size() >= settings.NeighbourPicks) {
     const std::optional<double> own = RepeatedMedianSlope(ownU, ownT);
     if (!own || std::fabs(*own - slowness) > settings.OwnSlownessAgreement * slowness)
-      return;
+      return false;
   }
   ownU.clear();
   ownT.clear();
@@ -183,7 +189,7 @@ void SeekOnSide(const Side& side, const std::vector<Side>& sides,
   for (std::size_t i = 0; i < ownU.size(); ++i)
     anchors += std::fabs(ownT[i] - intercept - slowness * ownU[i]) <= settings.TimeTolerance;
   if (anchors < settings.AnchorPicks)
-    return;
+    return false;
   // How far the side's own onsets stray from the line (a robust standard deviation): a
   // refractor that undulates, or picks that scatter, make a line that says less. A pick is
   // late only beyond three of them, and the line places a time only where that is within
@@ -205,6 +211,18 @@ void SeekOnSide(const Side& side, const std::vector<Side>& sides,
       spanned = spanned || (agrees(n.Slowness) && st.U >= n.Lo && st.U <= n.Hi);
     out.push_back({side.Shot, st.Trace, near, places && spanned});
   }
+  return true;
+}
+
+// A side's refractor lines: over its whole stretch beyond the crossover, else (where a
+// deeper refractor takes over) over its outer two thirds or third.
+void SeekOnSide(const Side& side, const std::vector<Side>& sides,
+                const std::vector<ShotPicks>& shots, const SurveySettings& settings,
+                std::vector<Sought>& out) {
+  const std::size_t n = side.Onsets.size();
+  for (const std::size_t from : {std::size_t{0}, n / 3, 2 * n / 3})
+    if (SeekOnStretch(side, side.Onsets[from], sides, shots, settings, out))
+      return;
 }
 
 } // namespace

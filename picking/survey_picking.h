@@ -12,6 +12,8 @@
 //     than it, or a far trace left unpicked, is sought again near its time. A line is only as
 //     good as the side's own onsets lie on it: where they stray (a refractor that undulates),
 //     a pick is late only beyond three times their robust spread, and no time is read off.
+//     Where no line holds over the whole stretch beyond the crossover (a deeper refractor
+//     takes over further out), the outer two thirds of it are tried, then the outer third.
 //  2. Reciprocal pairs (reciprocity.h): of a pair that disagrees, the weaker pick is sought
 //     again near its partner's time.
 //

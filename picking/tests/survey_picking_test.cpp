@@ -173,11 +173,12 @@ struct SurveyRun {
 
 // Five shots over 24 receivers, 5 m apart: two off the start, one inside, two off the end;
 // the head waves of the ones nearest either end fade fast.
-SurveyRun RunSurvey(const std::vector<Layer>& layers, std::uint64_t seed) {
+SurveyRun RunSurvey(const std::vector<Layer>& layers, std::uint64_t seed, double snr = 10.0) {
   SurveyRun run;
   FieldSpec base;
   base.Layers = layers;
   base.Seed = seed;
+  base.Snr = snr;
   run.Specs = testing::SurveySpecs(base, Sources);
   for (std::size_t s = 0; s < run.Specs.size(); ++s)
     run.Specs[s].Name = "shot " + std::to_string(s);
@@ -227,29 +228,30 @@ TEST(SurveyPicking, MendsTheFarPicksOfShotsWhoseHeadWavesFade) {
 // Over many seeds and both layerings: slow, so run by hand
 // (--gtest_also_run_disabled_tests --gtest_filter='*SurveyAcrossSeeds').
 TEST(SurveyPicking, DISABLED_SurveyAcrossSeeds) {
-  for (const auto& layers : {TwoLayers, std::vector<Layer>{{350, 4}, {1800, 10}, {4200, 0}}}) {
-    std::vector<ShotFigures> before(Sources.size()), after(Sources.size());
-    for (std::uint64_t seed = 1000; seed < 1040; ++seed) {
-      const SurveyRun run = RunSurvey(layers, seed);
-      (void)CheckNothingGoodMoved(run);
+  for (const double snr : {10.0, 3.0})
+    for (const auto& layers : {TwoLayers, std::vector<Layer>{{350, 4}, {1800, 10}, {4200, 0}}}) {
+      std::vector<ShotFigures> before(Sources.size()), after(Sources.size());
+      for (std::uint64_t seed = 1000; seed < 1040; ++seed) {
+        const SurveyRun run = RunSurvey(layers, seed, snr);
+        (void)CheckNothingGoodMoved(run);
+        for (std::size_t s = 0; s < Sources.size(); ++s)
+          for (auto [to, from] :
+               {std::pair{&before[s], &run.Before[s]}, {&after[s], &run.After[s]}}) {
+            const ShotFigures f = Measure(run.Survey.Gathers[s], from->Picks);
+            to->Visible += f.Visible;
+            to->Within2ms += f.Within2ms;
+            to->Unpicked += f.Unpicked;
+          }
+      }
+      std::printf("%zu layers, SNR %.0f, 40 seeds\n%8s | %-16s | %-16s\n", layers.size(), snr,
+                  "source", "before", "after the survey");
       for (std::size_t s = 0; s < Sources.size(); ++s)
-        for (auto [to, from] :
-             {std::pair{&before[s], &run.Before[s]}, {&after[s], &run.After[s]}}) {
-          const ShotFigures f = Measure(run.Survey.Gathers[s], from->Picks);
-          to->Visible += f.Visible;
-          to->Within2ms += f.Within2ms;
-          to->Unpicked += f.Unpicked;
-        }
+        std::printf("%8.1f | %5.1f%% %5.1f%% | %5.1f%% %5.1f%%\n", Sources[s],
+                    100.0 * double(before[s].Within2ms) / double(before[s].Visible),
+                    100.0 * double(before[s].Unpicked) / double(before[s].Visible),
+                    100.0 * double(after[s].Within2ms) / double(after[s].Visible),
+                    100.0 * double(after[s].Unpicked) / double(after[s].Visible));
     }
-    std::printf("%zu layers, 40 seeds\n%8s | %-16s | %-16s\n", layers.size(), "source", "before",
-                "after the survey");
-    for (std::size_t s = 0; s < Sources.size(); ++s)
-      std::printf("%8.1f | %5.1f%% %5.1f%% | %5.1f%% %5.1f%%\n", Sources[s],
-                  100.0 * double(before[s].Within2ms) / double(before[s].Visible),
-                  100.0 * double(before[s].Unpicked) / double(before[s].Visible),
-                  100.0 * double(after[s].Within2ms) / double(after[s].Visible),
-                  100.0 * double(after[s].Unpicked) / double(after[s].Visible));
-  }
 }
 
 } // namespace
