@@ -418,4 +418,41 @@ TEST(Seg2Conversion, TheProgramConvertsAFolderOfShotsPastARefusedOne) {
   EXPECT_FALSE(std::filesystem::exists(scratch.File("x.sgy")));
 }
 
+// A folder the run made and converted nothing into is gone again; one that was there before
+// stays, as empty as it was.
+TEST(Seg2Conversion, AFolderMadeForInputsAllRefusedIsRemovedAgain) {
+  Scratch scratch;
+  ShotLook look;
+  FileSpec spec = seg2::testing::Shot(look);
+  spec.Traces[1].Strings[8] = "SAMPLE_INTERVAL 0.0005";
+  WriteShot(scratch.File("refused.dat"), spec);
+  scratch.Write("junk.sgy", std::string(4000, 'x'));
+  std::filesystem::create_directory(scratch.File("there"));
+  const struct {
+    std::string Folder;
+    std::vector<std::string> Inputs;
+    bool Stays;
+  } cases[] = {
+      {"new", {"refused.dat", "junk.sgy", "missing.sgy"}, false},
+      {"new/", {"refused.dat"}, false}, // a SEG-2 shot refused only when it lands
+      {"new", {"junk.sgy"}, false},
+      {"there", {"refused.dat", "junk.sgy"}, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"-d", scratch.File(c.Folder)};
+    for (const std::string& input : c.Inputs) {
+      arguments.push_back(scratch.File(input));
+    }
+    const ProgramRun run = RunProgram(scratch, arguments);
+    EXPECT_EQ(run.Status, 1) << c.Folder;
+    for (const std::string& input : c.Inputs) {
+      EXPECT_NE(run.Err.find(scratch.File(input)), std::string::npos) << run.Err;
+    }
+    EXPECT_EQ(std::filesystem::exists(scratch.File(c.Folder)), c.Stays) << c.Folder;
+    EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"junk.sgy", "refused.dat", "there"}))
+        << c.Folder;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.File("there")));
+}
+
 } // namespace
