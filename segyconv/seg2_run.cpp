@@ -107,7 +107,10 @@ int RunFolderConversion(const CommandLine& line, RunConsole& console) {
       InFlight& next = inFlight.front();
       const int converted = Report(line, next.Input, FinishSeg2File(next.Started), console);
       unsynced = unsynced || converted == 0;
-      wrote = wrote || converted == 0;
+      if (converted == 0) {
+        wrote = true;
+        console.NoteWritten();
+      }
       status |= converted;
       inFlight.pop_front();
     }
@@ -155,6 +158,7 @@ int RunFolderConversion(const CommandLine& line, RunConsole& console) {
       continue;
     }
     wrote = true;
+    console.NoteWritten();
     for (const std::string& warning : ConversionWarnings(input, outcome.Summary)) {
       console.Complain("warning: " + warning);
     }

@@ -458,6 +458,29 @@ TEST(Seg2Conversion, AFolderMadeForInputsAllRefusedIsRemovedAgain) {
   EXPECT_TRUE(std::filesystem::is_empty(scratch.File("there")));
 }
 
+// Summaries that cannot be shown fail the run, which says what it wrote all the same.
+TEST(Seg2Conversion, AFolderRunToAFullStandardOutputCountsTheFilesItWrote) {
+  Scratch scratch;
+  ShotLook look;
+  look.Samples = 100;
+  for (int shot : {1001, 1002}) {
+    look.ShotNumber = shot;
+    WriteShot(scratch.File(std::to_string(shot) + ".dat"), seg2::testing::Shot(look));
+  }
+  scratch.Write("junk.sgy", std::string(4000, 'x'));
+  const ProgramRun run = RunProgram(scratch,
+                                    {"-d", scratch.File("pc"), scratch.File("1001.dat"),
+                                     scratch.File("junk.sgy"), scratch.File("1002.dat")},
+                                    "exec >/dev/full; ");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Err.ends_with("segy-to-pc: cannot write to standard output: No space left on "
+                                "device; 2 files were written completely into " +
+                                scratch.File("pc") + "\n"))
+      << run.Err;
+  EXPECT_TRUE(std::filesystem::exists(scratch.File("pc/1001.sgy")));
+  EXPECT_TRUE(std::filesystem::exists(scratch.File("pc/1002.sgy")));
+}
+
 // The members of one flat JSON object, each value as written.
 std::map<std::string, std::string> Members(const std::string& json) {
   std::map<std::string, std::string> members;
