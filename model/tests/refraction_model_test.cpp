@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "converter/testing/model_text.h"
+#include "model/testing/flat_model_text.h"
 #include "model/tests/binary_model_text.h"
 #include "model/tests/program_run.h"
 #include "picking/pick_files.h"
@@ -26,17 +27,11 @@ ProgramRun Times(const Scratch& scratch, const std::vector<std::string>& argumen
   return RunSubcommand(scratch, "times", arguments);
 }
 
-// Two flat layers over 0..100 m: 500 m/s down to 10 m, 2000 m/s to 30 m (m and m/s).
+// Two flat layers over 0..100 m: 500 m/s down to 10 m, 2000 m/s to 30 m (m and m/s), or the
+// same in km and km/s.
 std::string TwoLayerText(double scale = 1.0) {
-  const auto s = [scale](std::vector<double> v) {
-    for (double& x : v)
-      x *= scale;
-    return v;
-  };
-  return BlockText(1, s({0, 100}), s({0, 0})) + BlockText(1, s({0, 100}), s({500, 500})) +
-         BlockText(1, s({0, 100}), s({500, 500})) + BlockText(2, s({0, 100}), s({10, 10})) +
-         BlockText(2, s({0, 100}), s({2000, 2000})) + BlockText(2, s({0, 100}), s({2000, 2000})) +
-         BlockText(3, s({0, 100}), s({30, 30}), false);
+  return testing::FlatModelText({0, 10 * scale, 30 * scale}, {500 * scale, 2000 * scale},
+                                100 * scale);
 }
 
 double TwoLayerTime(double offset) {
