@@ -76,28 +76,21 @@ std::string Layers(std::size_t n) {
 
 InvertCommandLine ParseInvertCommandLine(const std::vector<std::string>& arguments) {
   InvertCommandLine line;
-  bool haveLayers = false, haveSmoothing = false;
+  const auto take = [&line](const std::string& name, const std::string& value) -> std::string {
+    if (name == "--layers") {
+      if (value != "2" && value != "3")
+        return "--layers takes 2 or 3, not " + value;
+      line.Layers = value == "2" ? 2 : 3;
+      return {};
+    }
+    const std::optional<double> w = OptionNumber(value);
+    if (!w || *w < 0.0)
+      return "--smoothing needs a weight of 0 or more, not " + value;
+    line.Smoothing = *w;
+    return {};
+  };
   const SubcommandOptions read =
-      ReadSubcommandOptions(arguments, {"--layers", "--smoothing"},
-                            [&](const std::string& name, const std::string& value) -> std::string {
-                              if (name == "--layers") {
-                                if (haveLayers)
-                                  return "--layers given twice";
-                                haveLayers = true;
-                                if (value != "2" && value != "3")
-                                  return "--layers takes 2 or 3, not " + value;
-                                line.Layers = value == "2" ? 2 : 3;
-                                return {};
-                              }
-                              if (haveSmoothing)
-                                return "--smoothing given twice";
-                              haveSmoothing = true;
-                              const std::optional<double> w = OptionNumber(value);
-                              if (!w || *w < 0.0)
-                                return "--smoothing needs a weight of 0 or more, not " + value;
-                              line.Smoothing = *w;
-                              return {};
-                            });
+      ReadSubcommandOptions(arguments, {"--layers", "--smoothing"}, take);
   line.Do = read.Do;
   line.Error = read.Error;
   if (read.Do != SubcommandOptions::Action::Run)

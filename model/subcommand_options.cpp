@@ -15,7 +15,8 @@ SubcommandOptions ReadSubcommandOptions(const std::vector<std::string>& argument
     line.Error = std::move(message);
     return line;
   };
-  bool options = true, haveUnits = false;
+  bool options = true;
+  std::vector<std::string> seen; // -o as --output
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     if (!options || a.empty() || a[0] != '-' || a == "-") {
@@ -49,16 +50,15 @@ SubcommandOptions ReadSubcommandOptions(const std::vector<std::string>& argument
         return fail(name + " needs a value");
       value = arguments[++i];
     }
+    const std::string once = output ? "--output" : name;
+    if (std::find(seen.begin(), seen.end(), once) != seen.end())
+      return fail(output ? "more than one output file given" : name + " given twice");
+    seen.push_back(once);
     if (output) {
-      if (!line.Output.empty())
-        return fail("more than one output file given");
       if (value.empty())
         return fail("the output file name is empty");
       line.Output = value;
     } else if (name == "--units") {
-      if (haveUnits)
-        return fail("--units given twice");
-      haveUnits = true;
       if (value == "m")
         line.Units = ModelUnits::Metres;
       else if (value == "km")

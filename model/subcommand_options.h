@@ -1,9 +1,9 @@
 #pragma once
 // The options of a refraction-model subcommand, read the same way for every one: operands (the
 // files) in order; "--" ends the options, and "-" is an operand; -h/--help and -V/--version
-// end the reading at once; -o/--output FILE and --units m|km at most once each; then the
-// subcommand's own options. Every option takes a value, as NAME VALUE or --NAME=VALUE. The
-// usage errors of the shared options are worded here, those of its own by the subcommand.
+// end the reading at once; -o/--output FILE and --units m|km, then the subcommand's own
+// options, each at most once. Every option takes a value, as NAME VALUE or --NAME=VALUE. The
+// usage errors are worded here, but for the values of its own options, by the subcommand.
 
 #include <functional>
 #include <initializer_list>
@@ -24,7 +24,8 @@ struct SubcommandOptions {
   std::string Error; // for UsageError
 };
 
-// Takes the value of one of the subcommand's own options: its usage error, or "" when taken.
+// Takes the value of one of the subcommand's own options (each comes once): its usage error,
+// or "" when taken.
 using OwnOption = std::function<std::string(const std::string& name, const std::string& value)>;
 
 // `own` names the subcommand's own options; any other is unknown.

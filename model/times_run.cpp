@@ -35,13 +35,11 @@ struct PickRow {
 
 TimesCommandLine ParseTimesCommandLine(const std::vector<std::string>& arguments) {
   TimesCommandLine line;
-  const SubcommandOptions read = ReadSubcommandOptions(
-      arguments, {"--shift"}, [&line](const std::string&, const std::string& value) {
-        if (line.Shift)
-          return std::string("--shift given twice");
-        line.Shift = OptionNumber(value);
-        return line.Shift ? std::string() : "--shift needs a number of metres, not " + value;
-      });
+  const auto take = [&line](const std::string&, const std::string& value) {
+    line.Shift = OptionNumber(value);
+    return line.Shift ? std::string() : "--shift needs a number of metres, not " + value;
+  };
+  const SubcommandOptions read = ReadSubcommandOptions(arguments, {"--shift"}, take);
   line.Do = read.Do;
   line.Error = read.Error;
   if (read.Do != SubcommandOptions::Action::Run)

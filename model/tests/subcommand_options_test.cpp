@@ -79,6 +79,14 @@ TEST(SubcommandOptions, ValuesTakenAsGivenAndFilesAfterTheEndOfOptions) {
   }
   EXPECT_EQ(ParseTimesCommandLine({"m", "p", "-o", "t", "--layers", "2"}).Error,
             "unknown option --layers");
+
+  // Its own options once each, as the shared ones.
+  EXPECT_EQ(ParseTimesCommandLine({"m", "p", "-o", "t", "--shift", "1", "--shift=1"}).Error,
+            "--shift given twice");
+  EXPECT_EQ(
+      ParseInvertCommandLine({"p", "-o", "t", "--layers=2", "--smoothing", "1", "--layers", "x"})
+          .Error,
+      "--layers given twice");
 }
 
 } // namespace
