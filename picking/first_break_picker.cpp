@@ -1049,26 +1049,30 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
       }
       if (longest < 4)
         return false;
-      // Where both sides' onsets made the line, this side's own set its time.
+      // Where both sides' onsets made the line, this side's own set its time: two of them at
+      // least, as a dip moves it.
       std::vector<double> own;
       for (const SidePoint& q : on)
         if (sideOf(q.W) == s)
           own.push_back(q.T - sl * q.R);
-      if (own.size() >= 2 && own.size() < on.size())
+      if (own.size() < on.size()) {
+        if (own.size() < 2)
+          return false;
         a = MedianOf(own);
+      }
       lineA = a;
       lineS = sl;
       return true;
     };
-    if (early.size() >= 4 && model.Lines < model.Slowness.size()) {
+    if (model.Lines < model.Slowness.size()) {
       std::vector<std::pair<double, double>> traces;
       for (std::size_t o = 0; o < order.size(); ++o)
         traces.push_back({std::fabs(gather.Offset[order[o]]), keyOf(s, o)});
       double a = 0.0, sl = 0.0;
-      bool found = findRefractor(early, traces, a, sl);
+      bool found = early.size() >= 4 && findRefractor(early, traces, a, sl);
       // A refractor under a shot inside the spread shows on both sides; where one side alone
       // holds too few of its onsets, the two together may show it.
-      if (!found && other.Valid && !other.Early.empty()) {
+      if (!found && other.Valid && early.size() >= 2 && early.size() + other.Early.size() >= 4) {
         std::vector<SidePoint> both = early;
         both.insert(both.end(), other.Early.begin(), other.Early.end());
         const auto byDistance = [](const SidePoint& x, const SidePoint& y) {
