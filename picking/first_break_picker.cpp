@@ -756,11 +756,6 @@ void TimeAtVisibleBreaks(std::vector<Prepared>& prepared, std::vector<Candidate>
       picks[t].Onset += by[t];
 }
 
-// Beyond the farthest pick of a side the arrival may fade below what a trace's own onset
-// shows, while a stack of the last picked traces, aligned on their picks, still finds it: each
-// trace outwards is matched against that stack near the time the side's last line gives from
-// the last pick, and a clear match is a weak pick that joins the stack. Two misses in a row
-// end the walk.
 // The samples [start, start + width) of y, each the mean of those within half a smoothing
 // width of it: the noise above the arrival's band counts for little in a match.
 void SmoothedWindow(std::span<const double> y, std::size_t start, std::size_t width,
@@ -779,6 +774,11 @@ void SmoothedWindow(std::span<const double> y, std::size_t start, std::size_t wi
   }
 }
 
+// Beyond the farthest pick of a side the arrival may fade below what a trace's own onset
+// shows, while a stack of the last picked traces, aligned on their picks, still finds it: each
+// trace outwards is matched against that stack near the time the side's last line gives from
+// the last pick, and a clear match is a weak pick that joins the stack. Two misses in a row
+// end the walk.
 void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepared,
                          const std::vector<Range>& search, const Lengths& l,
                          const std::vector<std::size_t>& order, const SideModel& model,
