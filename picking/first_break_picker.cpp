@@ -1097,7 +1097,9 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     // and the ground is as slow or slower, a pick near the source on its line may be the air
     // wave and not the ground's first arrival.
     double air = 0.0;
-    if (model.Lines >= 2) {
+    // Only a direct line within 5% of the speed of sound can be the air wave's own.
+    if (model.Lines >= 2 && model.Slowness[0] * 360.0 >= 0.95 &&
+        model.Slowness[0] * 320.0 <= 1.05) {
       std::vector<double> speeds, periods;
       std::vector<std::size_t> behind; // traces where it comes well after the first arrival
       for (const std::size_t t : order) {
