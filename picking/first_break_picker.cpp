@@ -47,11 +47,24 @@ Range WindowRange(const GatherData& g, std::size_t t, double start, double end) 
 class Prepared {
 public:
   void Reset(std::span<const float> x, double smoothing) {
-    x_ = x;
-    Y.clear();
-    Energy.assign(1, 0.0);
-    filter_ = {smoothing, x.empty() ? 0.0 : x[0], 0.0};
+    Begin(x, smoothing);
     MeasureNoise();
+  }
+  // Several traces of one length at once, as Reset each: every trace's filter is a chain of
+  // dependent steps, and four traces side by side take little longer than one.
+  static void ResetTogether(std::span<Prepared* const> traces,
+                            std::span<const std::span<const float>> x, double smoothing) {
+    for (std::size_t i = 0; i < traces.size(); ++i)
+      traces[i]->Begin(x[i], smoothing);
+    std::size_t i = 0;
+    for (; i + 4 <= traces.size(); i += 4)
+      if (SameLength(traces.subspan(i, 4)))
+        MeasureNoiseOfFour(traces.data() + i);
+      else
+        for (std::size_t k = i; k < i + 4; ++k)
+          traces[k]->MeasureNoise();
+    for (; i < traces.size(); ++i)
+      traces[i]->MeasureNoise();
   }
   [[nodiscard]] std::size_t Size() const { return x_.size(); }
   // Makes Y and Energy reach sample upTo (or the end).
@@ -79,11 +92,21 @@ public:
   double Noise = 0.0;         // mean square of the noise
 
 private:
+  void Begin(std::span<const float> x, double smoothing) {
+    x_ = x;
+    Y.clear();
+    Energy.assign(1, 0.0);
+    filter_ = {smoothing, x.empty() ? 0.0 : x[0], 0.0};
+  }
+  static bool SameLength(std::span<Prepared* const> traces) {
+    return std::all_of(traces.begin(), traces.end(),
+                       [&](const Prepared* p) { return p->Size() == traces[0]->Size(); });
+  }
+
   // The noise is the quiet end of the block energies: the first quarter of them holds only
   // noise on any trace whose arrival comes after a quarter of its window, and on the others
   // the arrivals' coda is quiet too by the end.
   void MeasureNoise() {
-    constexpr std::size_t Block = 16;
     const std::size_t n = x_.size(), blocks = n / Block;
     thread_local std::vector<double> e;
     e.assign(std::max<std::size_t>(blocks, 1), 0.0);
@@ -95,6 +118,60 @@ private:
       if (i / Block < blocks)
         e[i / Block] += y * y;
     }
+    SetNoise(total, std::span<double>(e).first(blocks));
+  }
+
+  // The same for four traces of one length side by side, two to a register: each lane's
+  // arithmetic is that of the trace alone, in the same order.
+  static void MeasureNoiseOfFour(Prepared* const* traces) {
+    using Pair = double __attribute__((vector_size(16)));
+    const std::size_t n = traces[0]->x_.size(), blocks = n / Block;
+    thread_local std::vector<double> e;
+    const std::size_t stride = std::max<std::size_t>(blocks, 1);
+    e.assign(4 * stride, 0.0);
+    const float *x0 = traces[0]->x_.data(), *x1 = traces[1]->x_.data(), *x2 = traces[2]->x_.data(),
+                *x3 = traces[3]->x_.data();
+    const auto pair = [&](double Prepared::HighPass::*field, std::size_t first) {
+      return Pair{traces[first]->filter_.*field, traces[first + 1]->filter_.*field};
+    };
+    const double s = traces[0]->filter_.Smoothing; // ResetTogether gives all the same
+    const Pair smoothing{s, s};
+    Pair mean1a = pair(&HighPass::Mean1, 0), mean1b = pair(&HighPass::Mean1, 2);
+    Pair mean2a = pair(&HighPass::Mean2, 0), mean2b = pair(&HighPass::Mean2, 2);
+    Pair totalA{}, totalB{};
+    const auto step = [&](std::size_t i, Pair& blockA, Pair& blockB) {
+      const Pair xa{x0[i], x1[i]}, xb{x2[i], x3[i]};
+      const Pair y1a = xa - mean1a, y1b = xb - mean1b;
+      mean1a += smoothing * y1a;
+      mean1b += smoothing * y1b;
+      const Pair y2a = y1a - mean2a, y2b = y1b - mean2b;
+      mean2a += smoothing * y2a;
+      mean2b += smoothing * y2b;
+      const Pair ea = y2a * y2a, eb = y2b * y2b;
+      totalA += ea;
+      totalB += eb;
+      blockA += ea;
+      blockB += eb;
+    };
+    for (std::size_t b = 0; b < blocks; ++b) {
+      Pair blockA{}, blockB{};
+      for (std::size_t i = b * Block; i < (b + 1) * Block; ++i)
+        step(i, blockA, blockB);
+      e[b] = blockA[0];
+      e[stride + b] = blockA[1];
+      e[2 * stride + b] = blockB[0];
+      e[3 * stride + b] = blockB[1];
+    }
+    Pair unused{}, unusedToo{};
+    for (std::size_t i = blocks * Block; i < n; ++i)
+      step(i, unused, unusedToo);
+    const double total[4] = {totalA[0], totalA[1], totalB[0], totalB[1]};
+    for (std::size_t l = 0; l < 4; ++l)
+      traces[l]->SetNoise(total[l], std::span<double>(e).subspan(l * stride, blocks));
+  }
+
+  void SetNoise(double total, std::span<double> e) {
+    const std::size_t n = x_.size(), blocks = e.size();
     // A trace with an infinity or a NaN in it has no measure: it is never picked.
     if (!std::isfinite(total)) {
       Noise = 0.0;
@@ -105,8 +182,7 @@ private:
       return;
     }
     const std::size_t q = blocks / 4;
-    std::nth_element(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(q),
-                     e.begin() + static_cast<std::ptrdiff_t>(blocks));
+    std::nth_element(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(q), e.end());
     // The lower quartile of a chi-square of 16 degrees of freedom is about 0.75 of its mean.
     Noise = e[q] / static_cast<double>(Block) / 0.75;
     // Recorders that mute or pad with zeros leave no noise at all: then the arrival is the
@@ -114,6 +190,7 @@ private:
     if (Noise <= 0.0)
       Noise = 1e-10 * total / static_cast<double>(n);
   }
+  static constexpr std::size_t Block = 16;
 
   struct HighPass {
     double Smoothing, Mean1, Mean2;
@@ -1038,17 +1115,23 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
   Lengths lengths = LengthsFor(24.0);
   constexpr double Threshold = 4.0;
   for (int pass = 0; pass < 2; ++pass) {
+    std::vector<Prepared*> reset;
+    std::vector<std::span<const float>> resetSamples;
     for (std::size_t t = 0; t < traces; ++t) {
       cand[t] = {};
       if (pass == 0) {
         ranges[t] = {0, gather.SampleCount};
         search[t] = WindowRange(gather, t, settings.WindowStart, settings.WindowEnd);
       }
-      if (!live(t))
-        continue;
-      prepared[t].Reset(samples(t), lengths.Smoothing);
-      cand[t] = Detect(prepared[t], search[t].First, search[t].Last, lengths, Threshold);
+      if (live(t)) {
+        reset.push_back(&prepared[t]);
+        resetSamples.push_back(samples(t));
+      }
     }
+    Prepared::ResetTogether(reset, resetSamples, lengths.Smoothing);
+    for (std::size_t t = 0; t < traces; ++t)
+      if (live(t))
+        cand[t] = Detect(prepared[t], search[t].First, search[t].Last, lengths, Threshold);
     if (pass == 0) {
       const Lengths measured = LengthsFor(MeasurePeriod(prepared, cand, 24.0));
       // Near enough to the guess, and the first pass stands.
