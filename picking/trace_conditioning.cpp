@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace picking {
@@ -132,16 +133,35 @@ void RemoveHumAt(std::span<float> samples, double interval, double frequency,
   work.resize(2 * blocks);
   double* sums = work.data();
   const auto blockPhase = [&](std::size_t b) { return step * static_cast<double>(b * block); };
-  for (std::size_t b = 0; b < blocks; ++b) {
-    const float* x = samples.data() + b * block;
+  const auto amplitudes = [&](std::size_t b, double xc, double xs) {
+    const double cb = std::cos(blockPhase(b)), sb = std::sin(blockPhase(b));
+    sums[b] = (cb * xc - sb * xs) * 2.0 / static_cast<double>(block);
+    sums[blocks + b] = (sb * xc + cb * xs) * 2.0 / static_cast<double>(block);
+  };
+  // Each block's sums are a chain of additions of their own: four blocks side by side.
+  std::size_t next = 0;
+  for (; next + 4 <= blocks; next += 4) {
+    const float* x = samples.data() + next * block;
+    const float *x1 = x + block, *x2 = x1 + block, *x3 = x2 + block;
+    double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0, s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    for (std::size_t j = 0; j < block; ++j) {
+      const double c = cj[j], s = sj[j];
+      c0 += x[j] * c, c1 += x1[j] * c, c2 += x2[j] * c, c3 += x3[j] * c;
+      s0 += x[j] * s, s1 += x1[j] * s, s2 += x2[j] * s, s3 += x3[j] * s;
+    }
+    amplitudes(next, c0, s0);
+    amplitudes(next + 1, c1, s1);
+    amplitudes(next + 2, c2, s2);
+    amplitudes(next + 3, c3, s3);
+  }
+  for (; next < blocks; ++next) {
+    const float* x = samples.data() + next * block;
     double xc = 0.0, xs = 0.0;
     for (std::size_t j = 0; j < block; ++j) {
       xc += x[j] * cj[j];
       xs += x[j] * sj[j];
     }
-    const double cb = std::cos(blockPhase(b)), sb = std::sin(blockPhase(b));
-    sums[b] = (cb * xc - sb * xs) * 2.0 / static_cast<double>(block);
-    sums[blocks + b] = (sb * xc + cb * xs) * 2.0 / static_cast<double>(block);
+    amplitudes(next, xc, xs);
   }
   const auto median = [&](double* first) {
     std::nth_element(first, first + blocks / 2, first + blocks);
@@ -178,40 +198,119 @@ float MedianOfFive(float a, float b, float c, float d, float e) {
   return std::min(b, d);
 }
 
-void Despike(std::span<float> samples, std::vector<double>& work) {
-  const std::size_t n = samples.size();
+// Up to four traces of one length, conditioned step by step together: a sum over a trace is
+// a chain of dependent additions, and the traces' chains run side by side. Each trace's
+// arithmetic is that of the trace alone, in the same order.
+using Traces = std::span<const std::span<float>>;
+constexpr std::size_t Together = 4;
+
+// The mean of each trace, its samples added first to last.
+void Means(Traces traces, double* means) {
+  const std::size_t n = traces[0].size();
+  std::size_t t = 0;
+  for (; t + 4 <= traces.size(); t += 4) {
+    const float *a = traces[t].data(), *b = traces[t + 1].data(), *c = traces[t + 2].data(),
+                *d = traces[t + 3].data();
+    double sa = 0.0, sb = 0.0, sc = 0.0, sd = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+      sa += a[i], sb += b[i], sc += c[i], sd += d[i];
+    means[t] = sa, means[t + 1] = sb, means[t + 2] = sc, means[t + 3] = sd;
+  }
+  for (; t < traces.size(); ++t) {
+    double sum = 0.0;
+    for (const float v : traces[t])
+      sum += v;
+    means[t] = sum;
+  }
+  for (t = 0; t < traces.size(); ++t)
+    means[t] /= static_cast<double>(n);
+}
+
+// Prefix sums of the magnitudes about each trace's mean, trace t's at level[t * (n + 1)].
+void Levels(Traces traces, const double* means, double* level) {
+  const std::size_t n = traces[0].size(), stride = n + 1;
+  std::size_t t = 0;
+  for (; t + 4 <= traces.size(); t += 4) {
+    const float *a = traces[t].data(), *b = traces[t + 1].data(), *c = traces[t + 2].data(),
+                *d = traces[t + 3].data();
+    double *la = level + t * stride, *lb = la + stride, *lc = lb + stride, *ld = lc + stride;
+    const double ma = means[t], mb = means[t + 1], mc = means[t + 2], md = means[t + 3];
+    double sa = 0.0, sb = 0.0, sc = 0.0, sd = 0.0;
+    la[0] = lb[0] = lc[0] = ld[0] = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      la[i + 1] = sa = sa + std::fabs(a[i] - ma);
+      lb[i + 1] = sb = sb + std::fabs(b[i] - mb);
+      lc[i + 1] = sc = sc + std::fabs(c[i] - mc);
+      ld[i + 1] = sd = sd + std::fabs(d[i] - md);
+    }
+  }
+  for (; t < traces.size(); ++t) {
+    double* l = level + t * stride;
+    l[0] = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+      l[i + 1] = l[i] + std::fabs(traces[t][i] - means[t]);
+  }
+}
+
+void Despike(Traces traces, std::vector<double>& work,
+             std::vector<std::pair<std::size_t, float>>& mended) {
+  const std::size_t n = traces[0].size();
   constexpr std::size_t Half = 16; // the window on either side
   if (n < 2 * Half + 1)
     return;
-  double mean = 0.0;
-  for (const float v : samples)
-    mean += v;
-  mean /= static_cast<double>(n);
+  double means[Together];
+  Means(traces, means);
   // Prefix sums of the magnitudes about the mean: the level around a sample.
-  work.assign(n + 1, 0.0);
-  for (std::size_t i = 0; i < n; ++i)
-    work[i + 1] = work[i] + std::fabs(samples[i] - mean);
-  std::vector<std::pair<std::size_t, float>> mended;
-  for (std::size_t i = 2; i + 2 < n; ++i) {
-    const std::size_t from = i >= Half ? i - Half : 0;
-    const std::size_t to = std::min(n, i + Half + 1);
-    const double around = (work[to] - work[from]) - (work[i + 3] - work[i - 2]);
-    const double threshold = DespikeRatio * around / static_cast<double>((to - from) - 5);
-    // The median is one of the five, so a sample near all four others cannot stand above it.
-    const float x = samples[i];
-    const auto larger = [](float a, float b) { return a > b ? a : b; }; // maxss, no branch
-    const float bound =
-        larger(larger(std::fabs(x - samples[i - 2]), std::fabs(x - samples[i - 1])),
-               larger(std::fabs(x - samples[i + 1]), std::fabs(x - samples[i + 2])));
-    if (bound <= threshold)
-      continue;
-    const float median =
-        MedianOfFive(samples[i - 2], samples[i - 1], x, samples[i + 1], samples[i + 2]);
-    if (std::fabs(static_cast<double>(x) - median) > threshold)
-      mended.emplace_back(i, median);
+  work.resize(traces.size() * (n + 1));
+  Levels(traces, means, work.data());
+  for (std::size_t t = 0; t < traces.size(); ++t) {
+    const std::span<float> samples = traces[t];
+    const double* level = work.data() + t * (n + 1);
+    mended.clear();
+    for (std::size_t i = 2; i + 2 < n; ++i) {
+      // Four samples inside the trace are first looked at together: none stands further from
+      // a neighbour than the range of the eight about them, and no threshold of the four
+      // falls below what the part of their windows common to all gives (22 samples, the
+      // prefix sums' roundings allowed for by a margin far wider). Most samples end there.
+      if (i >= Half && i + 4 + Half <= n && i % 4 == 0) {
+        const float* x = samples.data() + i - 2;
+        float low = x[0], high = x[0];
+        for (std::size_t k = 1; k < 8; ++k)
+          low = std::min(low, x[k]), high = std::max(high, x[k]);
+        const double common = (level[i + 17] - level[i + 6]) + (level[i - 2] - level[i - 13]);
+        const double widest = level[i + 20] - level[i - 16];
+        const double least = DespikeRatio / 28.0 * (common - 1e-12 * widest) * (1.0 - 1e-12);
+        if (least > 0.0 && static_cast<double>(high - low) < least) {
+          i += 3;
+          continue;
+        }
+      }
+      const std::size_t from = i >= Half ? i - Half : 0;
+      const std::size_t to = std::min(n, i + Half + 1);
+      const double around = (level[to] - level[from]) - (level[i + 3] - level[i - 2]);
+      const double scaled = DespikeRatio * around;
+      const auto count = static_cast<double>((to - from) - 5);
+      // The median is one of the five, so a sample near all four others cannot stand above it.
+      const float x = samples[i];
+      const auto larger = [](float a, float b) { return a > b ? a : b; }; // maxss, no branch
+      const float bound =
+          larger(larger(std::fabs(x - samples[i - 2]), std::fabs(x - samples[i - 1])),
+                 larger(std::fabs(x - samples[i + 1]), std::fabs(x - samples[i + 2])));
+      // Far below the threshold, as most samples are, a product tells it without a division:
+      // the margin is far wider than the two roundings of the products.
+      if (bound * count < scaled * (1.0 - 1e-12))
+        continue;
+      const double threshold = scaled / count;
+      if (bound <= threshold)
+        continue;
+      const float median =
+          MedianOfFive(samples[i - 2], samples[i - 1], x, samples[i + 1], samples[i + 2]);
+      if (std::fabs(static_cast<double>(x) - median) > threshold)
+        mended.emplace_back(i, median);
+    }
+    for (const auto& [i, v] : mended)
+      samples[i] = v;
   }
-  for (const auto& [i, v] : mended)
-    samples[i] = v;
 }
 
 // Each sample over the RMS of the window centred on it. The running sum is begun afresh every
@@ -243,42 +342,55 @@ void Gain(std::span<float> samples, double interval, double window, std::vector<
     samples[i] = static_cast<float>(work[i]);
 }
 
-ConditioningOutcome Condition(std::span<float> samples, double interval,
-                              const ConditioningSettings& s, std::vector<double>& work) {
-  if (!std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); }))
-    return ConditioningOutcome::NonFiniteSample;
-  if (s.RemoveDc && !samples.empty()) {
-    double mean = 0.0;
-    for (const float v : samples)
-      mean += v;
-    mean /= static_cast<double>(samples.size());
-    for (float& v : samples)
-      v = static_cast<float>(v - mean);
+bool Finite(std::span<const float> samples) {
+  bool finite = true;
+  for (const float v : samples)
+    finite &= std::fabs(v) <= std::numeric_limits<float>::max(); // no NaN, no infinity
+  return finite;
+}
+
+struct Work {
+  std::vector<double> Samples;
+  std::vector<std::pair<std::size_t, float>> Mended;
+};
+
+// Finite traces of one length, Together of them at most.
+void Condition(Traces traces, double interval, const ConditioningSettings& s, Work& work) {
+  if (traces.empty() || traces[0].empty())
+    return;
+  if (s.RemoveDc) {
+    double means[Together];
+    Means(traces, means);
+    for (std::size_t t = 0; t < traces.size(); ++t)
+      for (float& v : traces[t])
+        v = static_cast<float>(v - means[t]);
   }
   if (s.RemoveHum)
     for (const double hum : {50.0, 60.0})
       if (hum < 0.5 / interval)
-        RemoveHumAt(samples, interval, hum, work);
+        for (const std::span<float> samples : traces)
+          RemoveHumAt(samples, interval, hum, work.Samples);
   if (s.Despike)
-    Despike(samples, work);
-  if (s.BandLow > 0.0 || s.BandHigh > 0.0)
-    BandPass(samples, interval, s.BandLow, s.BandHigh, work);
-  if (s.AgcWindow > 0.0)
-    Gain(samples, interval, s.AgcWindow, work);
-  if (s.Normalise) {
-    float peak = 0.0f;
-    for (const float v : samples)
-      peak = std::max(peak, std::fabs(v));
-    if (peak > 0.0f)
+    Despike(traces, work.Samples, work.Mended);
+  for (const std::span<float> samples : traces) {
+    if (s.BandLow > 0.0 || s.BandHigh > 0.0)
+      BandPass(samples, interval, s.BandLow, s.BandHigh, work.Samples);
+    if (s.AgcWindow > 0.0)
+      Gain(samples, interval, s.AgcWindow, work.Samples);
+    if (s.Normalise) {
+      float peak = 0.0f;
+      for (const float v : samples)
+        peak = std::max(peak, std::fabs(v));
+      if (peak > 0.0f)
+        for (float& v : samples)
+          v /= peak;
+    }
+    if (s.Clip > 0.0) {
+      const auto clip = static_cast<float>(s.Clip);
       for (float& v : samples)
-        v /= peak;
+        v = std::clamp(v, -clip, clip);
+    }
   }
-  if (s.Clip > 0.0) {
-    const auto clip = static_cast<float>(s.Clip);
-    for (float& v : samples)
-      v = std::clamp(v, -clip, clip);
-  }
-  return ConditioningOutcome::Conditioned;
 }
 
 } // namespace
@@ -302,8 +414,11 @@ ConditioningOutcome ConditionTrace(std::span<float> samples, double interval,
   if (const auto checked = CheckConditioning(settings, interval);
       checked != ConditioningOutcome::Conditioned)
     return checked;
-  std::vector<double> work;
-  return Condition(samples, interval, settings, work);
+  if (!Finite(samples))
+    return ConditioningOutcome::NonFiniteSample;
+  Work work;
+  Condition({&samples, 1}, interval, settings, work);
+  return ConditioningOutcome::Conditioned;
 }
 
 ConditioningOutcome ConditionTraces(std::span<float> samples, std::size_t sampleCount,
@@ -314,12 +429,22 @@ ConditioningOutcome ConditionTraces(std::span<float> samples, std::size_t sample
     return checked;
   if (sampleCount == 0 || !settings.AnyStep())
     return ConditioningOutcome::Conditioned;
-  std::vector<double> work;
+  Work work;
+  std::span<float> group[Together];
+  std::size_t size = 0;
   for (std::size_t t = 0; (t + 1) * sampleCount <= samples.size(); ++t) {
     if (t < dead.size() && dead[t])
       continue;
-    (void)Condition(samples.subspan(t * sampleCount, sampleCount), interval, settings, work);
+    const std::span<float> trace = samples.subspan(t * sampleCount, sampleCount);
+    if (!Finite(trace))
+      continue;
+    group[size++] = trace;
+    if (size == Together) {
+      Condition({group, size}, interval, settings, work);
+      size = 0;
+    }
   }
+  Condition({group, size}, interval, settings, work);
   return ConditioningOutcome::Conditioned;
 }
 
