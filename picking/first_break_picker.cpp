@@ -56,15 +56,14 @@ public:
                             std::span<const std::span<const float>> x, double smoothing) {
     for (std::size_t i = 0; i < traces.size(); ++i)
       traces[i]->Begin(x[i], smoothing);
-    std::size_t i = 0;
-    for (; i + 4 <= traces.size(); i += 4)
-      if (SameLength(traces.subspan(i, 4)))
-        MeasureNoiseOfFour(traces.data() + i);
+    for (std::size_t i = 0; i < traces.size(); i += 4) {
+      const auto group = traces.subspan(i, std::min<std::size_t>(4, traces.size() - i));
+      if (SameLength(group))
+        MeasureNoiseOfFour(group);
       else
-        for (std::size_t k = i; k < i + 4; ++k)
-          traces[k]->MeasureNoise();
-    for (; i < traces.size(); ++i)
-      traces[i]->MeasureNoise();
+        for (Prepared* p : group)
+          p->MeasureNoise();
+    }
   }
   [[nodiscard]] std::size_t Size() const { return x_.size(); }
   // Makes Y and Energy reach sample upTo (or the end).
@@ -123,8 +122,12 @@ private:
 
   // The same for four traces of one length side by side, two to a register: each lane's
   // arithmetic is that of the trace alone, in the same order.
-  static void MeasureNoiseOfFour(Prepared* const* traces) {
+  static void MeasureNoiseOfFour(std::span<Prepared* const> group) {
     using Pair = double __attribute__((vector_size(16)));
+    // Fewer than four fill the lanes left with the last one again, whose noise is set once.
+    const std::array<Prepared*, 4> traces = {
+        group[0], group[std::min<std::size_t>(1, group.size() - 1)],
+        group[std::min<std::size_t>(2, group.size() - 1)], group[group.size() - 1]};
     const std::size_t n = traces[0]->x_.size(), blocks = n / Block;
     thread_local std::vector<double> e;
     const std::size_t stride = std::max<std::size_t>(blocks, 1);
@@ -166,7 +169,7 @@ private:
     for (std::size_t i = blocks * Block; i < n; ++i)
       step(i, unused, unusedToo);
     const double total[4] = {totalA[0], totalA[1], totalB[0], totalB[1]};
-    for (std::size_t l = 0; l < 4; ++l)
+    for (std::size_t l = 0; l < group.size(); ++l)
       traces[l]->SetNoise(total[l], std::span<double>(e).subspan(l * stride, blocks));
   }
 

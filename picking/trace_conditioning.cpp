@@ -1,6 +1,7 @@
 #include "picking/trace_conditioning.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -204,51 +205,42 @@ float MedianOfFive(float a, float b, float c, float d, float e) {
 using Traces = std::span<const std::span<float>>;
 constexpr std::size_t Together = 4;
 
+// The traces of a group in four lanes: fewer than four fill the lanes left with the last one
+// again, whose results are not used.
+std::array<const float*, Together> Lanes(Traces traces) {
+  std::array<const float*, Together> x{};
+  for (std::size_t l = 0; l < Together; ++l)
+    x[l] = traces[std::min(l, traces.size() - 1)].data();
+  return x;
+}
+
 // The mean of each trace, its samples added first to last.
 void Means(Traces traces, double* means) {
   const std::size_t n = traces[0].size();
-  std::size_t t = 0;
-  for (; t + 4 <= traces.size(); t += 4) {
-    const float *a = traces[t].data(), *b = traces[t + 1].data(), *c = traces[t + 2].data(),
-                *d = traces[t + 3].data();
-    double sa = 0.0, sb = 0.0, sc = 0.0, sd = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-      sa += a[i], sb += b[i], sc += c[i], sd += d[i];
-    means[t] = sa, means[t + 1] = sb, means[t + 2] = sc, means[t + 3] = sd;
-  }
-  for (; t < traces.size(); ++t) {
-    double sum = 0.0;
-    for (const float v : traces[t])
-      sum += v;
-    means[t] = sum;
-  }
-  for (t = 0; t < traces.size(); ++t)
-    means[t] /= static_cast<double>(n);
+  const auto [a, b, c, d] = Lanes(traces);
+  double sa = 0.0, sb = 0.0, sc = 0.0, sd = 0.0;
+  for (std::size_t i = 0; i < n; ++i)
+    sa += a[i], sb += b[i], sc += c[i], sd += d[i];
+  const double sums[Together] = {sa, sb, sc, sd};
+  for (std::size_t t = 0; t < traces.size(); ++t)
+    means[t] = sums[t] / static_cast<double>(n);
 }
 
-// Prefix sums of the magnitudes about each trace's mean, trace t's at level[t * (n + 1)].
+// Prefix sums of the magnitudes about each trace's mean, lane l's at level[l * (n + 1)]
+// (room for four lanes).
 void Levels(Traces traces, const double* means, double* level) {
   const std::size_t n = traces[0].size(), stride = n + 1;
-  std::size_t t = 0;
-  for (; t + 4 <= traces.size(); t += 4) {
-    const float *a = traces[t].data(), *b = traces[t + 1].data(), *c = traces[t + 2].data(),
-                *d = traces[t + 3].data();
-    double *la = level + t * stride, *lb = la + stride, *lc = lb + stride, *ld = lc + stride;
-    const double ma = means[t], mb = means[t + 1], mc = means[t + 2], md = means[t + 3];
-    double sa = 0.0, sb = 0.0, sc = 0.0, sd = 0.0;
-    la[0] = lb[0] = lc[0] = ld[0] = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      la[i + 1] = sa = sa + std::fabs(a[i] - ma);
-      lb[i + 1] = sb = sb + std::fabs(b[i] - mb);
-      lc[i + 1] = sc = sc + std::fabs(c[i] - mc);
-      ld[i + 1] = sd = sd + std::fabs(d[i] - md);
-    }
-  }
-  for (; t < traces.size(); ++t) {
-    double* l = level + t * stride;
-    l[0] = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-      l[i + 1] = l[i] + std::fabs(traces[t][i] - means[t]);
+  const auto [a, b, c, d] = Lanes(traces);
+  double *la = level, *lb = la + stride, *lc = lb + stride, *ld = lc + stride;
+  const auto mean = [&](std::size_t l) { return means[std::min(l, traces.size() - 1)]; };
+  const double ma = mean(0), mb = mean(1), mc = mean(2), md = mean(3);
+  double sa = 0.0, sb = 0.0, sc = 0.0, sd = 0.0;
+  la[0] = lb[0] = lc[0] = ld[0] = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    la[i + 1] = sa = sa + std::fabs(a[i] - ma);
+    lb[i + 1] = sb = sb + std::fabs(b[i] - mb);
+    lc[i + 1] = sc = sc + std::fabs(c[i] - mc);
+    ld[i + 1] = sd = sd + std::fabs(d[i] - md);
   }
 }
 
@@ -261,7 +253,7 @@ void Despike(Traces traces, std::vector<double>& work,
   double means[Together];
   Means(traces, means);
   // Prefix sums of the magnitudes about the mean: the level around a sample.
-  work.resize(traces.size() * (n + 1));
+  work.resize(Together * (n + 1));
   Levels(traces, means, work.data());
   for (std::size_t t = 0; t < traces.size(); ++t) {
     const std::span<float> samples = traces[t];
@@ -350,7 +342,7 @@ bool Finite(std::span<const float> samples) {
 }
 
 struct Work {
-  std::vector<double> Samples;
+  std::vector<double> Samples, Levels; // apart, so that neither is cleared again for the other
   std::vector<std::pair<std::size_t, float>> Mended;
 };
 
@@ -371,7 +363,7 @@ void Condition(Traces traces, double interval, const ConditioningSettings& s, Wo
         for (const std::span<float> samples : traces)
           RemoveHumAt(samples, interval, hum, work.Samples);
   if (s.Despike)
-    Despike(traces, work.Samples, work.Mended);
+    Despike(traces, work.Levels, work.Mended);
   for (const std::span<float> samples : traces) {
     if (s.BandLow > 0.0 || s.BandHigh > 0.0)
       BandPass(samples, interval, s.BandLow, s.BandHigh, work.Samples);
