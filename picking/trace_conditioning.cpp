@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -14,6 +15,36 @@ bool PositiveFinite(double v) {
 }
 bool Setting(double v) {
   return std::isfinite(v) && v >= 0.0;
+}
+
+// Up to four traces of one length are conditioned step by step together: a sum or a filter
+// over a trace is a chain of dependent steps, and the traces' chains run side by side. Each
+// trace's arithmetic is that of the trace alone, in the same order.
+using Traces = std::span<const std::span<float>>;
+constexpr std::size_t Together = 4;
+
+// The traces of a group in four lanes: fewer than four fill the lanes left with the last one
+// again, whose results are not used.
+std::array<const float*, Together> Lanes(Traces traces) {
+  std::array<const float*, Together> x{};
+  for (std::size_t l = 0; l < Together; ++l)
+    x[l] = traces[std::min(l, traces.size() - 1)].data();
+  return x;
+}
+
+// Two lanes in one register; its arithmetic is that of each lane alone.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair Splat(double v) {
+  return Pair{v, v};
+}
+Pair Load(const double* p) {
+  Pair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void Store(double* p, Pair v) {
+  std::memcpy(p, &v, sizeof v);
 }
 
 // One second-order section, a0 normalised to 1, run in transposed direct form II.
@@ -32,72 +63,78 @@ Section ButterworthSection(double corner, double interval, bool highPass) {
   return {b / a0, b1 / a0, b / a0, -2.0 * c / a0, (1.0 - alpha) / a0};
 }
 
-// Runs the sections over x in place, from first towards last (step +1 or -1), each section
-// started in its steady state for a constant input of the first value, so nothing rings in.
-void RunSections(double* x, std::ptrdiff_t count, std::ptrdiff_t step, const Section* s,
-                 std::size_t sections) {
-  double z1[2], z2[2];
-  double u = step > 0 ? x[0] : x[count - 1];
-  for (std::size_t k = 0; k < sections; ++k) {
-    const double gain = (s[k].B0 + s[k].B1 + s[k].B2) / (1.0 + s[k].A1 + s[k].A2);
-    const double y = gain * u;
-    z1[k] = y - s[k].B0 * u;
-    z2[k] = s[k].B2 * u - s[k].A2 * y;
-    u = y;
-  }
-  double* p = step > 0 ? x : x + count - 1;
-  if (sections == 1) {
-    const Section a = s[0];
-    for (std::ptrdiff_t i = 0; i < count; ++i, p += step) {
-      const double in = *p;
-      const double y = a.B0 * in + z1[0];
-      z1[0] = a.B1 * in - a.A1 * y + z2[0];
-      z2[0] = a.B2 * in - a.A2 * y;
-      *p = y;
+// Runs the sections over four traces in place, interleaved (lane l's sample i at x[4 i + l]),
+// from first towards last (step +1 or -1), each section started in its steady state for a
+// constant input of the lane's first value, so nothing rings in.
+template <std::size_t Sections>
+void RunSections(double* x, std::ptrdiff_t count, std::ptrdiff_t step, const Section* s) {
+  struct Coefficients {
+    Pair B0, B1, B2, A1, A2;
+  } c[Sections];
+  Pair z1[Sections][2], z2[Sections][2];
+  double* p = step > 0 ? x : x + 4 * (count - 1);
+  Pair u[2] = {Load(p), Load(p + 2)};
+  for (std::size_t k = 0; k < Sections; ++k) {
+    c[k] = {Splat(s[k].B0), Splat(s[k].B1), Splat(s[k].B2), Splat(s[k].A1), Splat(s[k].A2)};
+    const Pair gain = Splat((s[k].B0 + s[k].B1 + s[k].B2) / (1.0 + s[k].A1 + s[k].A2));
+    for (std::size_t h = 0; h < 2; ++h) {
+      const Pair y = gain * u[h];
+      z1[k][h] = y - c[k].B0 * u[h];
+      z2[k][h] = c[k].B2 * u[h] - c[k].A2 * y;
+      u[h] = y;
     }
-    return;
   }
-  const Section a = s[0], b = s[1];
-  for (std::ptrdiff_t i = 0; i < count; ++i, p += step) {
-    const double in = *p;
-    const double y = a.B0 * in + z1[0];
-    z1[0] = a.B1 * in - a.A1 * y + z2[0];
-    z2[0] = a.B2 * in - a.A2 * y;
-    const double out = b.B0 * y + z1[1];
-    z1[1] = b.B1 * y - b.A1 * out + z2[1];
-    z2[1] = b.B2 * y - b.A2 * out;
-    *p = out;
+  for (std::ptrdiff_t i = 0; i < count; ++i, p += 4 * step) {
+    Pair in[2] = {Load(p), Load(p + 2)};
+    for (std::size_t k = 0; k < Sections; ++k)
+      for (std::size_t h = 0; h < 2; ++h) {
+        const Pair y = c[k].B0 * in[h] + z1[k][h];
+        z1[k][h] = c[k].B1 * in[h] - c[k].A1 * y + z2[k][h];
+        z2[k][h] = c[k].B2 * in[h] - c[k].A2 * y;
+        in[h] = y;
+      }
+    Store(p, in[0]);
+    Store(p + 2, in[1]);
   }
 }
 
-void BandPass(std::span<float> samples, double interval, double low, double high,
-              std::vector<double>& work) {
+void BandPass(Traces traces, double interval, double low, double high, std::vector<double>& work) {
   Section sections[2];
   std::size_t count = 0;
   if (low > 0.0)
     sections[count++] = ButterworthSection(low, interval, true);
   if (high > 0.0)
     sections[count++] = ButterworthSection(high, interval, false);
-  const std::size_t n = samples.size();
+  const std::size_t n = traces[0].size();
   if (n < 2)
     return;
   // One period of the lowest corner on each side, so the filter has settled at the ends.
   const double lowest = low > 0.0 ? low : high;
   const std::size_t pad = std::min(
       n - 1, std::max<std::size_t>(12, static_cast<std::size_t>(1.0 / (lowest * interval))));
-  work.resize(n + 2 * pad);
-  const double first = samples[0], last = samples[n - 1];
-  for (std::size_t k = 1; k <= pad; ++k) {
-    work[pad - k] = 2.0 * first - samples[k];
-    work[pad + n - 1 + k] = 2.0 * last - samples[n - 1 - k];
+  const std::size_t length = n + 2 * pad;
+  work.resize(Together * length);
+  const auto lanes = Lanes(traces);
+  for (std::size_t l = 0; l < Together; ++l) {
+    const float* samples = lanes[l];
+    const auto at = [&](std::size_t i) -> double& { return work[Together * i + l]; };
+    const double first = samples[0], last = samples[n - 1];
+    for (std::size_t k = 1; k <= pad; ++k) {
+      at(pad - k) = 2.0 * first - samples[k];
+      at(pad + n - 1 + k) = 2.0 * last - samples[n - 1 - k];
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      at(pad + i) = samples[i];
   }
-  for (std::size_t i = 0; i < n; ++i)
-    work[pad + i] = samples[i];
-  const auto total = static_cast<std::ptrdiff_t>(work.size());
-  RunSections(work.data(), total, 1, sections, count);
-  RunSections(work.data(), total, -1, sections, count);
-  for (std::size_t i = 0; i < n; ++i)
-    samples[i] = static_cast<float>(work[pad + i]);
+  const auto total = static_cast<std::ptrdiff_t>(length);
+  for (const std::ptrdiff_t step : {1, -1})
+    if (count == 1)
+      RunSections<1>(work.data(), total, step, sections);
+    else
+      RunSections<2>(work.data(), total, step, sections);
+  for (std::size_t l = 0; l < traces.size(); ++l)
+    for (std::size_t i = 0; i < n; ++i)
+      traces[l][i] = static_cast<float>(work[Together * (pad + i) + l]);
 }
 
 // Hum of one frequency: each block of about ten cycles gives the amplitudes of a cosine and a
@@ -199,21 +236,6 @@ float MedianOfFive(float a, float b, float c, float d, float e) {
   return std::min(b, d);
 }
 
-// Up to four traces of one length, conditioned step by step together: a sum over a trace is
-// a chain of dependent additions, and the traces' chains run side by side. Each trace's
-// arithmetic is that of the trace alone, in the same order.
-using Traces = std::span<const std::span<float>>;
-constexpr std::size_t Together = 4;
-
-// The traces of a group in four lanes: fewer than four fill the lanes left with the last one
-// again, whose results are not used.
-std::array<const float*, Together> Lanes(Traces traces) {
-  std::array<const float*, Together> x{};
-  for (std::size_t l = 0; l < Together; ++l)
-    x[l] = traces[std::min(l, traces.size() - 1)].data();
-  return x;
-}
-
 // The mean of each trace, its samples added first to last.
 void Means(Traces traces, double* means) {
   const std::size_t n = traces[0].size();
@@ -307,31 +329,41 @@ void Despike(Traces traces, std::vector<double>& work,
 
 // Each sample over the RMS of the window centred on it. The running sum is begun afresh every
 // half window, so a loud stretch cannot swamp the quiet one after it by rounding.
-void Gain(std::span<float> samples, double interval, double window, std::vector<double>& work) {
-  const std::size_t n = samples.size();
+void Gain(Traces traces, double interval, double window, std::vector<double>& work) {
+  const std::size_t n = traces[0].size();
   const auto length = static_cast<std::size_t>(std::llround(window / interval));
   const std::size_t half = std::max<std::size_t>(1, length / 2);
-  work.resize(n);
-  double sum = 0.0;
+  work.resize(Together * n);
+  const auto x = Lanes(traces);
+  const auto square = [&](std::size_t l, std::size_t j) {
+    return static_cast<double>(x[l][j]) * x[l][j];
+  };
+  std::array<double, Together> sum{};
   for (std::size_t i = 0, afresh = 0; i < n; ++i) {
     const std::size_t from = i >= half ? i - half : 0;
     const std::size_t to = std::min(n, i + half + 1);
     if (i == afresh) {
       afresh += half;
-      sum = 0.0;
+      sum = {};
       for (std::size_t j = from; j < to; ++j)
-        sum += static_cast<double>(samples[j]) * samples[j];
+        for (std::size_t l = 0; l < Together; ++l)
+          sum[l] += square(l, j);
     } else {
       if (to > i + half)
-        sum += static_cast<double>(samples[to - 1]) * samples[to - 1];
+        for (std::size_t l = 0; l < Together; ++l)
+          sum[l] += square(l, to - 1);
       if (i > half)
-        sum -= static_cast<double>(samples[from - 1]) * samples[from - 1];
+        for (std::size_t l = 0; l < Together; ++l)
+          sum[l] -= square(l, from - 1);
     }
-    const double meanSquare = std::max(0.0, sum) / static_cast<double>(to - from);
-    work[i] = meanSquare > 0.0 ? samples[i] / std::sqrt(meanSquare) : 0.0;
+    for (std::size_t l = 0; l < Together; ++l) {
+      const double meanSquare = std::max(0.0, sum[l]) / static_cast<double>(to - from);
+      work[Together * i + l] = meanSquare > 0.0 ? x[l][i] / std::sqrt(meanSquare) : 0.0;
+    }
   }
-  for (std::size_t i = 0; i < n; ++i)
-    samples[i] = static_cast<float>(work[i]);
+  for (std::size_t l = 0; l < traces.size(); ++l)
+    for (std::size_t i = 0; i < n; ++i)
+      traces[l][i] = static_cast<float>(work[Together * i + l]);
 }
 
 bool Finite(std::span<const float> samples) {
@@ -364,11 +396,11 @@ void Condition(Traces traces, double interval, const ConditioningSettings& s, Wo
           RemoveHumAt(samples, interval, hum, work.Samples);
   if (s.Despike)
     Despike(traces, work.Levels, work.Mended);
+  if (s.BandLow > 0.0 || s.BandHigh > 0.0)
+    BandPass(traces, interval, s.BandLow, s.BandHigh, work.Samples);
+  if (s.AgcWindow > 0.0)
+    Gain(traces, interval, s.AgcWindow, work.Samples);
   for (const std::span<float> samples : traces) {
-    if (s.BandLow > 0.0 || s.BandHigh > 0.0)
-      BandPass(samples, interval, s.BandLow, s.BandHigh, work.Samples);
-    if (s.AgcWindow > 0.0)
-      Gain(samples, interval, s.AgcWindow, work.Samples);
     if (s.Normalise) {
       float peak = 0.0f;
       for (const float v : samples)
