@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <limits>
 #include <numbers>
 
 namespace picking {
@@ -266,6 +266,13 @@ void Levels(Traces traces, const double* means, double* level) {
   }
 }
 
+// The least and the largest of four samples.
+std::pair<float, float> Extremes(const float* x) {
+  const auto less = [](float a, float b) { return a < b ? a : b; }; // minss, no branch
+  const auto more = [](float a, float b) { return a > b ? a : b; };
+  return {less(less(x[0], x[1]), less(x[2], x[3])), more(more(x[0], x[1]), more(x[2], x[3]))};
+}
+
 void Despike(Traces traces, std::vector<double>& work,
              std::vector<std::pair<std::size_t, float>>& mended) {
   const std::size_t n = traces[0].size();
@@ -281,16 +288,21 @@ void Despike(Traces traces, std::vector<double>& work,
     const std::span<float> samples = traces[t];
     const double* level = work.data() + t * (n + 1);
     mended.clear();
+    std::size_t nextAt = 0;
+    float nextLow = 0.0f, nextHigh = 0.0f;
     for (std::size_t i = 2; i + 2 < n; ++i) {
       // Four samples inside the trace are first looked at together: none stands further from
       // a neighbour than the range of the eight about them, and no threshold of the four
       // falls below what the part of their windows common to all gives (22 samples, the
       // prefix sums' roundings allowed for by a margin far wider). Most samples end there.
       if (i >= Half && i + 4 + Half <= n && i % 4 == 0) {
+        // The range of the eight from that of their two halves; the second half is the next
+        // four's first.
         const float* x = samples.data() + i - 2;
-        float low = x[0], high = x[0];
-        for (std::size_t k = 1; k < 8; ++k)
-          low = std::min(low, x[k]), high = std::max(high, x[k]);
+        const auto [lowA, highA] = nextAt == i ? std::pair{nextLow, nextHigh} : Extremes(x);
+        const auto [lowB, highB] = Extremes(x + 4);
+        nextAt = i + 4, nextLow = lowB, nextHigh = highB;
+        const float low = lowA < lowB ? lowA : lowB, high = highA > highB ? highA : highB;
         const double common = (level[i + 17] - level[i + 6]) + (level[i - 2] - level[i - 13]);
         const double widest = level[i + 20] - level[i - 16];
         const double least = DespikeRatio / 28.0 * (common - 1e-12 * widest) * (1.0 - 1e-12);
@@ -366,11 +378,16 @@ void Gain(Traces traces, double interval, double window, std::vector<double>& wo
       traces[l][i] = static_cast<float>(work[Together * i + l]);
 }
 
+// No NaN and no infinity: an exponent of all ones carries into the sign bit when one is added
+// below it, and the or of all samples tells it at once (a loop without a branch).
 bool Finite(std::span<const float> samples) {
-  bool finite = true;
-  for (const float v : samples)
-    finite &= std::fabs(v) <= std::numeric_limits<float>::max(); // no NaN, no infinity
-  return finite;
+  std::uint32_t any = 0;
+  for (const float v : samples) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    any |= (bits & 0x7fffffffu) + 0x00800000u;
+  }
+  return (any & 0x80000000u) == 0;
 }
 
 struct Work {
