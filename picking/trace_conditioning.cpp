@@ -151,9 +151,10 @@ void RemoveHumAt(std::span<float> samples, double interval, double frequency,
   const std::size_t blocks = n / block;
   const double step = 2.0 * std::numbers::pi * frequency * interval;
   // The table stays for the next trace of the same interval: a gather's traces share it.
+  // So do the blocks' own phases, as far as the longest trace reaches.
   struct Table {
     double Step = 0.0;
-    std::vector<double> Cos, Sin;
+    std::vector<double> Cos, Sin, BlockCos, BlockSin;
   };
   thread_local Table tables[2];
   Table& table = tables[frequency < 55.0 ? 0 : 1];
@@ -165,14 +166,22 @@ void RemoveHumAt(std::span<float> samples, double interval, double frequency,
       table.Cos[j] = std::cos(step * static_cast<double>(j));
       table.Sin[j] = std::sin(step * static_cast<double>(j));
     }
+    table.BlockCos.clear();
+    table.BlockSin.clear();
+  }
+  for (std::size_t b = table.BlockCos.size(); b <= blocks; ++b) {
+    const double phase = step * static_cast<double>(b * block);
+    table.BlockCos.push_back(std::cos(phase));
+    table.BlockSin.push_back(std::sin(phase));
   }
   const double* cj = table.Cos.data();
   const double* sj = table.Sin.data();
+  const double* blockCos = table.BlockCos.data();
+  const double* blockSin = table.BlockSin.data();
   work.resize(2 * blocks);
   double* sums = work.data();
-  const auto blockPhase = [&](std::size_t b) { return step * static_cast<double>(b * block); };
   const auto amplitudes = [&](std::size_t b, double xc, double xs) {
-    const double cb = std::cos(blockPhase(b)), sb = std::sin(blockPhase(b));
+    const double cb = blockCos[b], sb = blockSin[b];
     sums[b] = (cb * xc - sb * xs) * 2.0 / static_cast<double>(block);
     sums[blocks + b] = (sb * xc + cb * xs) * 2.0 / static_cast<double>(block);
   };
@@ -208,7 +217,7 @@ void RemoveHumAt(std::span<float> samples, double interval, double frequency,
   const double a = median(sums), b = median(sums + blocks);
   for (std::size_t start = 0; start < n; start += block) {
     const std::size_t count = std::min(block, n - start);
-    const double cb = std::cos(blockPhase(start / block)), sb = std::sin(blockPhase(start / block));
+    const double cb = blockCos[start / block], sb = blockSin[start / block];
     const double onCos = a * cb + b * sb, onSin = b * cb - a * sb;
     float* x = samples.data() + start;
     for (std::size_t j = 0; j < count; ++j)
