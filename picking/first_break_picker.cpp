@@ -51,15 +51,15 @@ public:
     MeasureNoise();
   }
   // Several traces of one length at once, as Reset each: every trace's filter is a chain of
-  // dependent steps, and four traces side by side take little longer than one.
+  // dependent steps, and eight traces side by side take little longer than one.
   static void ResetTogether(std::span<Prepared* const> traces,
                             std::span<const std::span<const float>> x, double smoothing) {
     for (std::size_t i = 0; i < traces.size(); ++i)
       traces[i]->Begin(x[i], smoothing);
-    for (std::size_t i = 0; i < traces.size(); i += 4) {
-      const auto group = traces.subspan(i, std::min<std::size_t>(4, traces.size() - i));
+    for (std::size_t i = 0; i < traces.size(); i += Lanes) {
+      const auto group = traces.subspan(i, std::min(Lanes, traces.size() - i));
       if (SameLength(group))
-        MeasureNoiseOfFour(group);
+        MeasureNoiseSideBySide(group);
       else
         for (Prepared* p : group)
           p->MeasureNoise();
@@ -120,57 +120,53 @@ private:
     SetNoise(total, std::span<double>(e).first(blocks));
   }
 
-  // The same for four traces of one length side by side, two to a register: each lane's
-  // arithmetic is that of the trace alone, in the same order.
-  static void MeasureNoiseOfFour(std::span<Prepared* const> group) {
+  // The same for up to Lanes traces of one length side by side, two to a register: each lane's
+  // arithmetic is that of the trace alone, in the same order. Fewer fill the lanes left with
+  // the last one again, whose noise is set once.
+  static constexpr std::size_t Lanes = 8;
+  static void MeasureNoiseSideBySide(std::span<Prepared* const> group) {
     using Pair = double __attribute__((vector_size(16)));
-    // Fewer than four fill the lanes left with the last one again, whose noise is set once.
-    const std::array<Prepared*, 4> traces = {
-        group[0], group[std::min<std::size_t>(1, group.size() - 1)],
-        group[std::min<std::size_t>(2, group.size() - 1)], group[group.size() - 1]};
+    constexpr std::size_t Pairs = Lanes / 2;
+    std::array<Prepared*, Lanes> traces{};
+    std::array<const float*, Lanes> x{};
+    for (std::size_t l = 0; l < Lanes; ++l) {
+      traces[l] = group[std::min(l, group.size() - 1)];
+      x[l] = traces[l]->x_.data();
+    }
     const std::size_t n = traces[0]->x_.size(), blocks = n / Block;
     thread_local std::vector<double> e;
     const std::size_t stride = std::max<std::size_t>(blocks, 1);
-    e.assign(4 * stride, 0.0);
-    const float *x0 = traces[0]->x_.data(), *x1 = traces[1]->x_.data(), *x2 = traces[2]->x_.data(),
-                *x3 = traces[3]->x_.data();
-    const auto pair = [&](double Prepared::HighPass::*field, std::size_t first) {
-      return Pair{traces[first]->filter_.*field, traces[first + 1]->filter_.*field};
-    };
+    e.assign(Lanes * stride, 0.0);
     const double s = traces[0]->filter_.Smoothing; // ResetTogether gives all the same
     const Pair smoothing{s, s};
-    Pair mean1a = pair(&HighPass::Mean1, 0), mean1b = pair(&HighPass::Mean1, 2);
-    Pair mean2a = pair(&HighPass::Mean2, 0), mean2b = pair(&HighPass::Mean2, 2);
-    Pair totalA{}, totalB{};
-    const auto step = [&](std::size_t i, Pair& blockA, Pair& blockB) {
-      const Pair xa{x0[i], x1[i]}, xb{x2[i], x3[i]};
-      const Pair y1a = xa - mean1a, y1b = xb - mean1b;
-      mean1a += smoothing * y1a;
-      mean1b += smoothing * y1b;
-      const Pair y2a = y1a - mean2a, y2b = y1b - mean2b;
-      mean2a += smoothing * y2a;
-      mean2b += smoothing * y2b;
-      const Pair ea = y2a * y2a, eb = y2b * y2b;
-      totalA += ea;
-      totalB += eb;
-      blockA += ea;
-      blockB += eb;
+    std::array<Pair, Pairs> mean1{}, mean2{}, total{};
+    for (std::size_t p = 0; p < Pairs; ++p) {
+      mean1[p] = Pair{traces[2 * p]->filter_.Mean1, traces[2 * p + 1]->filter_.Mean1};
+      mean2[p] = Pair{traces[2 * p]->filter_.Mean2, traces[2 * p + 1]->filter_.Mean2};
+    }
+    const auto step = [&](std::size_t i, std::array<Pair, Pairs>& block) {
+      for (std::size_t p = 0; p < Pairs; ++p) {
+        const Pair y1 = Pair{x[2 * p][i], x[2 * p + 1][i]} - mean1[p];
+        mean1[p] += smoothing * y1;
+        const Pair y2 = y1 - mean2[p];
+        mean2[p] += smoothing * y2;
+        const Pair energy = y2 * y2;
+        total[p] += energy;
+        block[p] += energy;
+      }
     };
     for (std::size_t b = 0; b < blocks; ++b) {
-      Pair blockA{}, blockB{};
+      std::array<Pair, Pairs> block{};
       for (std::size_t i = b * Block; i < (b + 1) * Block; ++i)
-        step(i, blockA, blockB);
-      e[b] = blockA[0];
-      e[stride + b] = blockA[1];
-      e[2 * stride + b] = blockB[0];
-      e[3 * stride + b] = blockB[1];
+        step(i, block);
+      for (std::size_t l = 0; l < Lanes; ++l)
+        e[l * stride + b] = block[l / 2][l % 2];
     }
-    Pair unused{}, unusedToo{};
+    std::array<Pair, Pairs> unused{};
     for (std::size_t i = blocks * Block; i < n; ++i)
-      step(i, unused, unusedToo);
-    const double total[4] = {totalA[0], totalA[1], totalB[0], totalB[1]};
-    for (std::size_t l = 0; l < group.size(); ++l)
-      traces[l]->SetNoise(total[l], std::span<double>(e).subspan(l * stride, blocks));
+      step(i, unused);
+    for (std::size_t l = 0; l < std::min(Lanes, group.size()); ++l)
+      traces[l]->SetNoise(total[l / 2][l % 2], std::span<double>(e).subspan(l * stride, blocks));
   }
 
   void SetNoise(double total, std::span<double> e) {
