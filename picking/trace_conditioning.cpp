@@ -377,9 +377,16 @@ void Gain(Traces traces, double interval, double window, std::vector<double>& wo
         for (std::size_t l = 0; l < Together; ++l)
           sum[l] -= square(l, from - 1);
     }
-    for (std::size_t l = 0; l < Together; ++l) {
-      const double meanSquare = std::max(0.0, sum[l]) / static_cast<double>(to - from);
-      work[Together * i + l] = meanSquare > 0.0 ? x[l][i] / std::sqrt(meanSquare) : 0.0;
+    // Two lanes to a division: the dividers' throughput is what bounds the gain.
+    const Pair count = Splat(static_cast<double>(to - from));
+    for (std::size_t h = 0; h < Together; h += 2) {
+      const Pair meanSquare = Pair{std::max(0.0, sum[h]), std::max(0.0, sum[h + 1])} / count;
+      const auto root = [&](std::size_t k) {
+        return meanSquare[k] > 0.0 ? std::sqrt(meanSquare[k]) : 1.0;
+      };
+      const Pair gained = Pair{x[h][i], x[h + 1][i]} / Pair{root(0), root(1)};
+      for (std::size_t k = 0; k < 2; ++k)
+        work[Together * i + h + k] = meanSquare[k] > 0.0 ? gained[k] : 0.0;
     }
   }
   for (std::size_t l = 0; l < traces.size(); ++l)
