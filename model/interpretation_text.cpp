@@ -1,25 +1,10 @@
 #include "model/interpretation_text.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "model/number_text.h"
 
 namespace model {
-namespace {
-
-std::string Fixed(double v, int decimals) {
-  char buffer[64];
-  const auto r =
-      std::to_chars(buffer, buffer + sizeof buffer, v + 0.0, std::chars_format::fixed, decimals);
-  return std::string(buffer, r.ptr);
-}
-
-std::string Shortest(double v) {
-  char buffer[32];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v + 0.0);
-  return std::string(buffer, r.ptr);
-}
-
-} // namespace
 
 std::string InterpretRefusalText(const InterpretOutcome& outcome) {
   const std::string layer = "layer " + std::to_string(outcome.Layer);
@@ -45,8 +30,8 @@ std::string InterpretRefusalText(const InterpretOutcome& outcome) {
     return "no shot shows the branch of " + layer +
            " (fewer branches than layers asked for, or none that lines up across shots)";
   case InterpretStatus::SlowerLayer:
-    return layer + " would come out at " + Fixed(outcome.Velocity, 1) + " m/s, slower than the " +
-           Fixed(outcome.VelocityAbove, 1) +
+    return layer + " would come out at " + FixedText(outcome.Velocity, 1) +
+           " m/s, slower than the " + FixedText(outcome.VelocityAbove, 1) +
            " m/s of the layer above; a velocity decrease is not interpreted (ask for fewer "
            "layers)";
   case InterpretStatus::Unreversed:
@@ -79,14 +64,14 @@ std::string InterceptOfferText(const std::vector<picking::ShotPicks>& shots, int
   const double scale = UnitScale(units);
   const char* length = km ? " km" : " m";
   std::string text = "warning: the intercept-time model under the shot at " +
-                     Shortest(intercept.SourceX / scale) + length +
+                     ShortestText(intercept.SourceX / scale + 0.0) + length +
                      ", as if the layers were flat (apparent velocities; nothing written):\n";
   for (std::size_t l = 0; l < intercept.Velocity.size(); ++l) {
     text += "  layer " + std::to_string(l + 1) + ": " +
-            Fixed(intercept.Velocity[l] / scale, km ? 4 : 1) + (km ? " km/s" : " m/s");
+            FixedText(intercept.Velocity[l] / scale, km ? 4 : 1) + (km ? " km/s" : " m/s");
     if (l > 0)
-      text += ", top " + Fixed(intercept.Depth[l - 1] / scale, km ? 5 : 2) + length +
-              " under the shot (intercept " + Fixed(intercept.Intercept[l - 1] * 1000.0, 2) +
+      text += ", top " + FixedText(intercept.Depth[l - 1] / scale, km ? 5 : 2) + length +
+              " under the shot (intercept " + FixedText(intercept.Intercept[l - 1] * 1000.0, 2) +
               " ms)";
     text += "\n";
   }

@@ -1,17 +1,18 @@
 #include "model/invert_run.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 
 #include "files/whole_file.h"
 #include "model/interpretation_text.h"
 #include "model/interpreted_section.h"
 #include "model/model_file.h"
+#include "model/number_text.h"
+#include "model/pair_times.h"
 #include "model/picks_input.h"
+#include "model/subcommand_console.h"
+#include "model/subcommand_options.h"
 #include "model/survey_shift.h"
 #include "model/travel_times.h"
 #include "model/v_in_writer.h"
@@ -21,23 +22,6 @@ namespace model {
 namespace {
 
 const std::string Program = std::string(RefractionModelName);
-
-std::optional<double> Number(std::string_view s) {
-  if (s.empty() || s.front() == '+')
-    return std::nullopt;
-  double v = 0.0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
-    return std::nullopt;
-  return v;
-}
-
-std::string Fixed(double v, int decimals) {
-  char buffer[64];
-  const auto r =
-      std::to_chars(buffer, buffer + sizeof buffer, v + 0.0, std::chars_format::fixed, decimals);
-  return std::string(buffer, r.ptr);
-}
 
 std::string SectionFailureText(VInStatus status) {
   switch (status) {
@@ -92,131 +76,65 @@ std::string Layers(std::size_t n) {
 
 InvertCommandLine ParseInvertCommandLine(const std::vector<std::string>& arguments) {
   InvertCommandLine line;
+  const auto take = [&line](const std::string& name, const std::string& value) -> std::string {
+    if (name == "--layers") {
+      if (value != "2" && value != "3")
+        return "--layers takes 2 or 3, not " + value;
+      line.Layers = value == "2" ? 2 : 3;
+      return {};
+    }
+    const std::optional<double> w = OptionNumber(value);
+    if (!w || *w < 0.0)
+      return "--smoothing needs a weight of 0 or more, not " + value;
+    line.Smoothing = *w;
+    return {};
+  };
+  const SubcommandOptions read =
+      ReadSubcommandOptions(arguments, {"--layers", "--smoothing"}, take);
+  line.Do = read.Do;
+  line.Error = read.Error;
+  if (read.Do != SubcommandOptions::Action::Run)
+    return line;
   const auto fail = [&line](std::string message) {
-    line.Do = InvertCommandLine::Action::UsageError;
+    line.Do = SubcommandOptions::Action::UsageError;
     line.Error = std::move(message);
     return line;
   };
-  std::vector<std::string> files;
-  bool options = true, haveOutput = false, haveUnits = false, haveLayers = false,
-       haveSmoothing = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (!options || a.empty() || a[0] != '-' || a == "-") {
-      files.push_back(a);
-      continue;
-    }
-    if (a == "--") {
-      options = false;
-      continue;
-    }
-    if (a == "-h" || a == "--help") {
-      line.Do = InvertCommandLine::Action::Help;
-      return line;
-    }
-    if (a == "-V" || a == "--version") {
-      line.Do = InvertCommandLine::Action::Version;
-      return line;
-    }
-    std::string name = a, value;
-    bool inlineValue = false;
-    if (const auto eq = a.find('='); a.starts_with("--") && eq != std::string::npos) {
-      name = a.substr(0, eq);
-      value = a.substr(eq + 1);
-      inlineValue = true;
-    }
-    if (name != "-o" && name != "--output" && name != "--units" && name != "--layers" &&
-        name != "--smoothing")
-      return fail("unknown option " + a);
-    if (!inlineValue) {
-      if (i + 1 >= arguments.size())
-        return fail(name + " needs a value");
-      value = arguments[++i];
-    }
-    if (name == "-o" || name == "--output") {
-      if (haveOutput)
-        return fail("more than one output file given");
-      if (value.empty())
-        return fail("the output file name is empty");
-      haveOutput = true;
-      line.Output = value;
-    } else if (name == "--units") {
-      if (haveUnits)
-        return fail("--units given twice");
-      haveUnits = true;
-      if (value == "m")
-        line.Units = ModelUnits::Metres;
-      else if (value == "km")
-        line.Units = ModelUnits::Kilometres;
-      else
-        return fail("--units takes m or km, not " + value);
-    } else if (name == "--layers") {
-      if (haveLayers)
-        return fail("--layers given twice");
-      haveLayers = true;
-      if (value != "2" && value != "3")
-        return fail("--layers takes 2 or 3, not " + value);
-      line.Layers = value == "2" ? 2 : 3;
-    } else {
-      if (haveSmoothing)
-        return fail("--smoothing given twice");
-      haveSmoothing = true;
-      const std::optional<double> w = Number(value);
-      if (!w || *w < 0.0)
-        return fail("--smoothing needs a weight of 0 or more, not " + value);
-      line.Smoothing = *w;
-    }
-  }
+  const std::vector<std::string>& files = read.Files;
+  line.Output = read.Output;
+  line.Units = read.Units;
   if (files.empty())
     return fail("no PICKS given");
   if (files.size() > 1)
     return fail("one PICKS file, not " + std::to_string(files.size()) + " files");
   if (files[0].empty())
     return fail("the PICKS file name is empty");
-  if (!haveOutput)
+  if (line.Output.empty())
     return fail("no output file given (-o MODEL.v.in)");
   line.Picks = files[0];
   if (SameFile(line.Output, line.Picks))
     return fail("the output " + line.Output + " would replace the picks; name another file");
-  line.Do = InvertCommandLine::Action::Invert;
   return line;
 }
 
 int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams) {
   const InvertCommandLine line = ParseInvertCommandLine(arguments);
-  const auto err = [&streams](const std::string& text) {
-    (void)WriteConsole(streams.Err, Program + ": " + text + "\n");
-  };
-  const auto out = [&](const std::string& text) {
-    if (WriteConsole(streams.Out, text))
-      return 0;
-    err(std::string("standard output cannot be written: ") + std::strerror(errno));
-    return 1;
-  };
-  switch (line.Do) {
-  case InvertCommandLine::Action::Help:
-    return out(std::string(InvertUsage));
-  case InvertCommandLine::Action::Version:
-    return out(Program + " " + std::string(RefractionModelVersion) + "\n");
-  case InvertCommandLine::Action::UsageError:
-    (void)WriteConsole(streams.Err,
-                       Program + " invert: " + line.Error + "\n" + std::string(InvertUsage));
-    return 2;
-  case InvertCommandLine::Action::Invert:
-    break;
-  }
+  const SubcommandConsole console(streams);
+  if (const std::optional<int> answered =
+          console.Answer(line.Do, line.Error, "invert", InvertUsage))
+    return *answered;
   const Units u = UnitsOf(line.Units);
 
   const PicksInput picks = ReadPicksInput(line.Picks);
   if (!picks.Read) {
-    err(line.Picks + " " + picks.Why);
+    console.Refuse(line.Picks + " " + picks.Why);
     return 1;
   }
   Interpretation model;
   const InterpretOutcome outcome =
       InterpretPicks(picks.Shots, {line.Layers, line.Smoothing}, model);
   if (outcome.Status != InterpretStatus::Interpreted) {
-    err(line.Picks + ": " + InterpretRefusalText(outcome) + "; nothing written");
+    console.Refuse(line.Picks + ": " + InterpretRefusalText(outcome) + "; nothing written");
     if (outcome.Status == InterpretStatus::SingleShot)
       (void)WriteConsole(streams.Err,
                          Program + ": " + InterceptOfferText(picks.Shots, line.Layers, line.Units));
@@ -227,7 +145,7 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
   const SectionModel section = InterpretedSection(model, shift, u.Scale);
   std::string text;
   if (const VInStatus written = WriteVIn(section, text); written != VInStatus::Written) {
-    err(line.Picks + ": " + SectionFailureText(written) + "; nothing written");
+    console.Refuse(line.Picks + ": " + SectionFailureText(written) + "; nothing written");
     return 1;
   }
 
@@ -236,8 +154,8 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
   LayeredModel layered;
   if (const ModelFileOutcome read = ReadModelBytes(text, line.Units, layered);
       read.Status != ModelFileStatus::Read) {
-    err("the model made from " + line.Picks +
-        " is refused by veltab's reader: " + ModelRefusalText(read) + "; nothing written");
+    console.Refuse("the model made from " + line.Picks + " is refused by veltab's reader: " +
+                   ModelRefusalText(read) + "; nothing written");
     return 1;
   }
   std::vector<double> sources, receivers, picked;
@@ -252,25 +170,15 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
         usedPick.push_back(s < model.Used.size() && t < model.Used[s].size() && model.Used[s][t]);
       }
   }
-  const auto axis = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end()), v.end());
-    return v;
-  };
-  const std::vector<double> sourceAxis = axis(sources), receiverAxis = axis(receivers);
-  TravelTimeTable table;
-  if (FirstArrivalTimes(layered, sourceAxis, receiverAxis, table) != TravelTimeStatus::Computed) {
-    err("the first-arrival times of the model made from " + line.Picks +
-        " cannot be computed; nothing written");
+  std::vector<double> modelled;
+  if (PairTimes(layered, sources, receivers, modelled) != TravelTimeStatus::Computed) {
+    console.Refuse("the first-arrival times of the model made from " + line.Picks +
+                   " cannot be computed; nothing written");
     return 1;
   }
-  const auto at = [](const std::vector<double>& v, double x) {
-    return static_cast<std::size_t>(std::lower_bound(v.begin(), v.end(), x) - v.begin());
-  };
   std::vector<double> residuals;
   for (std::size_t i = 0; i < picked.size(); ++i)
-    residuals.push_back(picked[i] -
-                        table.At(at(sourceAxis, sources[i]), at(receiverAxis, receivers[i])));
+    residuals.push_back(picked[i] - modelled[i]);
   const double rms = RootMeanSquare(residuals);
   std::vector<double> used;
   for (std::size_t i = 0; i < residuals.size(); ++i)
@@ -281,7 +189,7 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
   const files::WriteOutcome saved =
       files::WriteFileWhole(line.Output, text, files::ExistingName::Replace);
   if (saved.Status != files::WriteStatus::Written) {
-    err(picking::SaveFailureText(line.Output, saved));
+    console.Refuse(picking::SaveFailureText(line.Output, saved));
     return 1;
   }
 
@@ -291,31 +199,32 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
   for (std::size_t l = 0; l < model.Layers.size(); ++l) {
     const LayerEstimate& layer = model.Layers[l];
     report += Program + ": layer " + std::to_string(l + 1) + ": " +
-              Fixed(layer.Velocity / u.Scale, u.Decimals) + " +- " +
-              Fixed(layer.Uncertainty / u.Scale, u.Decimals) + " " + u.Speed + " (" +
+              FixedText(layer.Velocity / u.Scale, u.Decimals) + " +- " +
+              FixedText(layer.Uncertainty / u.Scale, u.Decimals) + " " + u.Speed + " (" +
               std::to_string(layer.Picks) + (l == 0 ? " direct-wave" : " head-wave") + " picks)";
     if (l > 0) {
       const RefractorEstimate& top = model.Refractors[l - 1];
       const auto reversed =
           static_cast<std::size_t>(std::count(top.Reversed.begin(), top.Reversed.end(), true));
-      report += ", top " + Fixed(top.MinDepth / u.Scale, u.Decimals) + " to " +
-                Fixed(top.MaxDepth / u.Scale, u.Decimals) + " " + u.Length + " deep under the " +
-                std::to_string(reversed) + " stations its reversed head waves cover";
+      report += ", top " + FixedText(top.MinDepth / u.Scale, u.Decimals) + " to " +
+                FixedText(top.MaxDepth / u.Scale, u.Decimals) + " " + u.Length +
+                " deep under the " + std::to_string(reversed) +
+                " stations its reversed head waves cover";
     }
     report += "\n";
   }
   report += Program + ": surface: " +
             (model.FromElevations
                  ? "the sensors' elevations; depths below the highest point, elevation " +
-                       Fixed(model.Datum, 2) + " m"
+                       FixedText(model.Datum, 2) + " m"
                  : std::string("flat (the picks carry no elevations); depths below it")) +
             "\n";
   report += Program + ": shift " + ShiftWords(shift, false) + "\n";
   report += Program + ": " + std::to_string(picked.size()) + " picks, RMS misfit " +
-            Fixed(rms * 1000.0, 3) + " ms of the model's own first arrivals; " +
-            std::to_string(model.PicksUsed) + " used, " + Fixed(usedRms * 1000.0, 3) +
-            " ms over them (delay times " + Fixed(model.DelayTimeMisfit * 1000.0, 3) +
-            " ms, picks' noise about " + Fixed(model.Noise * 1000.0, 3) + " ms)\n";
+            FixedText(rms * 1000.0, 3) + " ms of the model's own first arrivals; " +
+            std::to_string(model.PicksUsed) + " used, " + FixedText(usedRms * 1000.0, 3) +
+            " ms over them (delay times " + FixedText(model.DelayTimeMisfit * 1000.0, 3) +
+            " ms, picks' noise about " + FixedText(model.Noise * 1000.0, 3) + " ms)\n";
   if (model.PicksLeftOut > 0)
     report += Program + ": warning: " + std::to_string(model.PicksLeftOut) +
               (model.PicksLeftOut == 1 ? " pick lies" : " picks lie") +
@@ -325,13 +234,13 @@ int RunInvert(const std::vector<std::string>& arguments, ConsoleStreams streams)
   if (model.Dropped)
     report += Program + ": warning: a branch of " + std::to_string(model.Dropped->Picks) +
               " picks was left out: as layer " + std::to_string(model.Dropped->Layer) +
-              " it would be " + Fixed(model.Dropped->Velocity, 1) + " m/s, slower than the " +
-              Fixed(model.Dropped->VelocityAbove, 1) + " m/s above it\n";
+              " it would be " + FixedText(model.Dropped->Velocity, 1) + " m/s, slower than the " +
+              FixedText(model.Dropped->VelocityAbove, 1) + " m/s above it\n";
   if (model.DepthsClamped)
     report += Program +
               ": warning: a refractor came out above the one over it somewhere; it was set "
               "just under it there\n";
-  return out(report);
+  return console.Say(report, line.Output);
 }
 
 } // namespace model

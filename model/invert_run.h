@@ -16,11 +16,12 @@
 #include "model/interpretation.h"
 #include "model/layered_model.h"
 #include "model/refraction_model_commands.h"
+#include "model/subcommand_options.h"
 
 namespace model {
 
 struct InvertCommandLine {
-  enum class Action { Invert, Help, Version, UsageError } Do = Action::UsageError;
+  SubcommandOptions::Action Do = SubcommandOptions::Action::UsageError;
   std::string Picks;
   std::string Output;
   int Layers = 0; // 0: the picks decide
@@ -61,7 +62,8 @@ inline constexpr std::string_view InvertUsage =
     "Exit status: 0 the model was written; 1 PICKS was refused (named with the reason: no\n"
     "geometry, a single shot, picks that form no branches, a layer slower than the one\n"
     "above, a refractor seen from one side only) or MODEL.v.in could not be written\n"
-    "(nothing is written); 2 bad usage.\n";
+    "(nothing is written), or standard output failed after MODEL.v.in was written (the\n"
+    "message says so); 2 bad usage.\n";
 
 [[nodiscard]] InvertCommandLine ParseInvertCommandLine(const std::vector<std::string>& arguments);
 

@@ -1,12 +1,9 @@
 #include "model/refraction_model_commands.h"
 
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 
 #include "model/invert_run.h"
+#include "model/subcommand_console.h"
 #include "model/times_run.h"
 
 namespace model {
@@ -20,16 +17,6 @@ constexpr std::array SubcommandTable{
 
 std::string Program() {
   return std::string(RefractionModelName);
-}
-
-// Help and version go to standard output; a failure there is reported and is status 1.
-int Say(ConsoleStreams streams, const std::string& text) {
-  if (WriteConsole(streams.Out, text))
-    return 0;
-  const int error = errno;
-  (void)WriteConsole(streams.Err, Program() + ": standard output cannot be written: " +
-                                      std::strerror(error) + "\n");
-  return 1;
 }
 
 } // namespace
@@ -73,9 +60,10 @@ int RunRefractionModel(const std::vector<std::string>& arguments, ConsoleStreams
   }
   const std::string& first = arguments.front();
   if (first == "-h" || first == "--help")
-    return Say(streams, RefractionModelUsage());
+    return SubcommandConsole(streams).Say(RefractionModelUsage());
   if (first == "-V" || first == "--version")
-    return Say(streams, Program() + " " + std::string(RefractionModelVersion) + "\n");
+    return SubcommandConsole(streams).Say(Program() + " " + std::string(RefractionModelVersion) +
+                                          "\n");
   for (const Subcommand& s : Subcommands())
     if (first == s.Name)
       return s.Run(std::vector<std::string>(arguments.begin() + 1, arguments.end()), streams);

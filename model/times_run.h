@@ -14,11 +14,12 @@
 
 #include "model/layered_model.h"
 #include "model/refraction_model_commands.h"
+#include "model/subcommand_options.h"
 
 namespace model {
 
 struct TimesCommandLine {
-  enum class Action { Compute, Help, Version, UsageError } Do = Action::UsageError;
+  SubcommandOptions::Action Do = SubcommandOptions::Action::UsageError;
   std::string Model;
   std::string Picks;
   std::string Output;
@@ -49,7 +50,8 @@ inline constexpr std::string_view TimesUsage =
     "  --                  end of options\n"
     "\n"
     "Exit status: 0 the times were written; 1 MODEL or PICKS was refused or TIMES.csv could\n"
-    "not be written (named with the reason; nothing is written); 2 bad usage.\n";
+    "not be written (named with the reason; nothing is written), or standard output failed\n"
+    "after TIMES.csv was written (the message says so); 2 bad usage.\n";
 
 [[nodiscard]] TimesCommandLine ParseTimesCommandLine(const std::vector<std::string>& arguments);
 

@@ -51,6 +51,7 @@ inline constexpr const char* UsageText =
     "  -d, --folder OUTFOLDER\n"
     "                       convert every INPUT into OUTFOLDER, each named after it with\n"
     "                       the extension .sgy; a refused INPUT is named, the others convert\n"
+    "                       (a folder it made is removed again when none converts)\n"
     "  --descale            SEG-2: multiply each trace's samples by its DESCALING_FACTOR\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"

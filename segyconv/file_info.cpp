@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "segy/sample_formats.h"
+#include "segyconv/info_items.h"
 #include "segyconv/input_file.h"
 #include "segyconv/record_conversion.h"
 
@@ -54,24 +55,16 @@ const char* VerdictName(IbmVerdict verdict) {
   return "";
 }
 
-enum class Shape { Text, Number, NumberList };
-
-// The facts in order, as (key, value, shape) for both renderings; a list is ", "-separated.
-struct Item {
-  std::string Key;
-  std::string Value;
-  Shape Is;
-};
-
-std::vector<Item> Items(const std::string& input, const FileInfo& info) {
+// The facts in order, for both renderings.
+std::vector<InfoItem> Items(const std::string& input, const FileInfo& info) {
   const Determination& f = info.Facts;
   const SourceLayout& l = f.Layout;
-  std::vector<Item> items;
+  std::vector<InfoItem> items;
   const auto text = [&items](std::string key, std::string value) {
-    items.push_back({std::move(key), std::move(value), Shape::Text});
+    items.push_back({std::move(key), std::move(value), InfoShape::Text});
   };
   const auto number = [&items](std::string key, auto value) {
-    items.push_back({std::move(key), std::to_string(value), Shape::Number});
+    items.push_back({std::move(key), std::to_string(value), InfoShape::Number});
   };
   text("file", input);
   if (info.Status == InfoStatus::Unreadable) {
@@ -124,7 +117,7 @@ std::vector<Item> Items(const std::string& input, const FileInfo& info) {
     for (const std::uint64_t t : info.OtherCounts.First) {
       first += (first.empty() ? "" : ", ") + std::to_string(t);
     }
-    items.push_back({"first disagreeing traces", first, Shape::NumberList});
+    items.push_back({"first disagreeing traces", first, InfoShape::NumberList});
     if (l.Padded) {
       number("shortest trace", f.ShortestTrace);
       number("longest trace", f.LongestTrace);
@@ -135,7 +128,7 @@ std::vector<Item> Items(const std::string& input, const FileInfo& info) {
     number("ibm test samples", f.Test.Evidence.Samples);
     number("ibm test distinct values", f.Test.Evidence.Distinct);
     number("ibm test unnormalised", f.Test.Evidence.Unnormalised);
-    items.push_back({"ibm test ieee chance", ChanceText(f.Test.Evidence), Shape::Number});
+    items.push_back({"ibm test ieee chance", ChanceText(f.Test.Evidence), InfoShape::Number});
     text("ibm test verdict", VerdictName(f.Test.Verdict));
   }
   if (info.Status == InfoStatus::WouldConvert) {
@@ -149,75 +142,6 @@ std::vector<Item> Items(const std::string& input, const FileInfo& info) {
     text("conversion", "would refuse: " + info.Reason);
   }
   return items;
-}
-
-// Bytes of the UTF-8 sequence at s[at], or 0 when it is not one (overlong forms, surrogates
-// and code points above U+10FFFF included).
-std::size_t Utf8Length(const std::string& s, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(at);
-  std::size_t length;
-  std::uint32_t point;
-  if (lead < 0x80) {
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, point = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, point = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, point = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (at + length > s.size()) {
-    return 0;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) {
-      return 0;
-    }
-    point = (point << 6) | (byte(at + i) & 0x3Fu);
-  }
-  const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
-  const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
-  return overlong || surrogate || point > 0x10FFFF ? 0 : length;
-}
-
-// A file name is bytes, JSON text is Unicode: bytes that are no UTF-8 become U+FFFD.
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (std::size_t at = 0; at < s.size();) {
-    const auto u = static_cast<unsigned char>(s[at]);
-    const std::size_t length = Utf8Length(s, at);
-    if (length == 0) {
-      out += "\\ufffd";
-      ++at;
-    } else if (u == '"' || u == '\\') {
-      out += '\\';
-      out += s[at++];
-    } else if (u < 0x20 || u == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-      out += escaped;
-      ++at;
-    } else {
-      out.append(s, at, length);
-      at += length;
-    }
-  }
-  return out + "\"";
-}
-
-std::string JsonValue(const Item& item) {
-  switch (item.Is) {
-  case Shape::Text:
-    return JsonString(item.Value);
-  case Shape::Number:
-    return item.Value;
-  case Shape::NumberList:
-    return "[" + item.Value + "]";
-  }
-  return "";
 }
 
 } // namespace
@@ -287,23 +211,11 @@ FileInfo InspectFile(const std::string& input, const Overrides& overrides) {
 }
 
 std::string InfoText(const std::string& input, const FileInfo& info) {
-  std::string text;
-  for (const Item& item : Items(input, info)) {
-    text += item.Key + ": " + item.Value + "\n";
-  }
-  return text;
+  return InfoItemsText(Items(input, info));
 }
 
 std::string InfoJson(const std::string& input, const FileInfo& info) {
-  std::string json = "{";
-  for (const Item& item : Items(input, info)) {
-    std::string key = item.Key;
-    for (char& c : key) {
-      c = c == ' ' ? '_' : c;
-    }
-    json += (json.size() == 1 ? "" : ", ") + JsonString(key) + ": " + JsonValue(item);
-  }
-  return json + "}\n";
+  return InfoItemsJson(Items(input, info));
 }
 
 } // namespace segyconv

@@ -113,9 +113,16 @@ int main(int argc, char** argv) {
     if (!console.OutputFailed()) {
       return status;
     }
-    Complain(
-        "cannot write to standard output: " + std::string(std::strerror(console.OutputError())) +
-        (folder || status != 0 ? "" : "; " + line.Output + " was written completely"));
+    const std::size_t n = console.Written();
+    std::string written;
+    if (folder && n > 0) {
+      written = "; " + std::to_string(n) + (n == 1 ? " file was" : " files were") +
+                " written completely into " + line.OutputFolder;
+    } else if (!folder && status == 0) {
+      written = "; " + line.Output + " was written completely";
+    }
+    Complain("cannot write to standard output: " +
+             std::string(std::strerror(console.OutputError())) + written);
     return 1;
   }
   if (const std::string why = OptionsRefusal(line, false); !why.empty()) {

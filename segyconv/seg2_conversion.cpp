@@ -17,8 +17,10 @@
 #include "files/stop_signals.h"
 #include "files/streamed_file.h"
 #include "files/whole_file.h"
+#include "seg2/keyword_strings.h"
 #include "segy/header_table.h"
 #include "segy/segy_standard.h"
+#include "segyconv/info_items.h"
 #include "segyconv/input_file.h"
 #include "segyconv/output_file.h"
 
@@ -113,24 +115,6 @@ std::string OutputRefusal(const std::string& input, const struct stat& inputStat
 const char* Seg2FormatName(int code) {
   const seg2::DataFormat* format = seg2::FindDataFormat(code);
   return format != nullptr ? format->Name : "";
-}
-
-std::string JsonString(std::string_view s) {
-  std::string out = "\"";
-  for (const char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
 }
 
 } // namespace
@@ -311,16 +295,19 @@ std::vector<std::string> Seg2Warnings(const std::string& input, const Seg2Summar
 }
 
 int Seg2Info(const std::string& input, bool json, bool descale, std::string& text) {
-  std::vector<std::pair<std::string, std::string>> items;
-  std::vector<bool> quoted;
-  const auto add = [&](std::string key, std::string value, bool isText = true) {
-    items.emplace_back(std::move(key), std::move(value));
-    quoted.push_back(isText);
+  std::vector<InfoItem> items;
+  const auto add = [&items](std::string key, std::string value) {
+    items.push_back({std::move(key), std::move(value), InfoShape::Text});
   };
+  const auto number = [&items](std::string key, auto value) {
+    items.push_back({std::move(key), std::to_string(value), InfoShape::Number});
+  };
+  // Where the first trace's facts come from, as SEG-Y's say "binary header".
+  const std::string firstTrace = "first trace descriptor block";
   add("file", input);
   std::vector<unsigned char> buffer;
   LoadedShot shot = LoadShot(input, buffer);
-  add("size", std::to_string(shot.Stat.st_size), false);
+  number("size", shot.Stat.st_size);
   int status = 1;
   if (shot.Whole) {
     add("kind", "SEG-2");
@@ -331,24 +318,34 @@ int Seg2Info(const std::string& input, bool json, bool descale, std::string& tex
   } else {
     const seg2::Seg2File& f = shot.File;
     add("byte order", seg2::ByteOrderName(f.Order));
-    add("revision", std::to_string(f.Revision), false);
-    add("traces", std::to_string(f.Traces.size()), false);
+    add("byte order from", "block id");
+    number("revision", f.Revision);
     if (!f.Traces.empty()) {
       const seg2::Seg2Trace& t = f.Traces.front();
-      add("format", std::to_string(t.FormatCode), false);
+      number("format", t.FormatCode);
       add("format name", Seg2FormatName(t.FormatCode));
-      add("samples", std::to_string(t.SampleCount), false);
+      add("format from", firstTrace);
+      number("samples", t.SampleCount);
+      add("samples from", firstTrace);
+      if (t.Keys.SampleInterval) {
+        if (const std::optional<std::int64_t> us = seg2::ScaledInteger(*t.Keys.SampleInterval, 6);
+            us && *us > 0) {
+          number("interval us", *us);
+          add("interval from", firstTrace);
+        }
+      }
       for (const seg2::KeywordString& k : t.Strings) {
         if (k.Keyword == "SAMPLE_INTERVAL") {
           add("sample interval s", k.Value);
         }
       }
     }
+    number("traces", f.Traces.size());
     add("instrument", f.Keys.Instrument.value_or(""));
     add("acquired", f.Keys.AcquisitionDate.value_or("") +
                         (f.Keys.AcquisitionTime ? " " + *f.Keys.AcquisitionTime : ""));
     add("units", f.Keys.Units.value_or(""));
-    add("strings", std::to_string(f.Strings.size()), false);
+    number("strings", f.Strings.size());
     Seg2PcFile pc;
     const Seg2BuildOutcome built = BuildPcFile(f, shot.Bytes, SourceName(input), descale, pc);
     if (built.Status == Seg2BuildStatus::Built) {
@@ -363,23 +360,7 @@ int Seg2Info(const std::string& input, bool json, bool descale, std::string& tex
       add("conversion", "would refuse: " + Seg2ConvertRefusalText(input, built.Refusal));
     }
   }
-  text.clear();
-  if (json) {
-    text = "{";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      std::string key = items[i].first;
-      for (char& c : key) {
-        c = c == ' ' ? '_' : c;
-      }
-      text += (i == 0 ? "" : ", ") + JsonString(key) + ": " +
-              (quoted[i] ? JsonString(items[i].second) : items[i].second);
-    }
-    text += "}\n";
-  } else {
-    for (const auto& [key, value] : items) {
-      text += key + ": " + value + "\n";
-    }
-  }
+  text = json ? InfoItemsJson(items) : InfoItemsText(items);
   return status;
 }
 

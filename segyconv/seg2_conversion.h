@@ -72,7 +72,8 @@ struct Seg2Started {
 // Where -d OUTFOLDER puts a shot: its name with the extension .sgy.
 [[nodiscard]] std::string OutputInFolder(const std::string& folder, const std::string& input);
 
-// --info for a SEG-2 file, as "key: value" lines or one JSON object; 0 when it would convert.
+// --info for a SEG-2 file, as "key: value" lines or one JSON object (info_items.h: the facts
+// it shares with a SEG-Y file under their keys); 0 when it would convert.
 [[nodiscard]] int Seg2Info(const std::string& input, bool json, bool descale, std::string& text);
 
 // --headers: the trace headers the conversion would write, as the headers window exports them.

@@ -1,6 +1,7 @@
 #include "segyconv/seg2_run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -85,18 +86,20 @@ int RunSeg2Conversion(const CommandLine& line, const std::string& input, const s
 int RunFolderConversion(const CommandLine& line, RunConsole& console) {
   const std::string& folder = line.OutputFolder;
   struct stat st {};
+  bool made = false;
   if (::stat(folder.c_str(), &st) != 0) {
     if (errno != ENOENT || ::mkdir(folder.c_str(), 0777) != 0) {
       console.Complain("cannot make the folder " + folder + ": " + std::strerror(errno) +
                        "; nothing converted");
       return 1;
     }
+    made = true;
   } else if (!S_ISDIR(st.st_mode)) {
     console.Complain(folder + " is not a folder; nothing converted");
     return 1;
   }
   int status = 0;
-  bool unsynced = false;
+  bool unsynced = false, wrote = false;
   std::vector<std::string> outputs;
   std::deque<InFlight> inFlight;
   const auto land = [&](std::size_t keep) {
@@ -104,6 +107,10 @@ int RunFolderConversion(const CommandLine& line, RunConsole& console) {
       InFlight& next = inFlight.front();
       const int converted = Report(line, next.Input, FinishSeg2File(next.Started), console);
       unsynced = unsynced || converted == 0;
+      if (converted == 0) {
+        wrote = true;
+        console.NoteWritten();
+      }
       status |= converted;
       inFlight.pop_front();
     }
@@ -150,6 +157,8 @@ int RunFolderConversion(const CommandLine& line, RunConsole& console) {
       status = 1;
       continue;
     }
+    wrote = true;
+    console.NoteWritten();
     for (const std::string& warning : ConversionWarnings(input, outcome.Summary)) {
       console.Complain("warning: " + warning);
     }
@@ -158,6 +167,12 @@ int RunFolderConversion(const CommandLine& line, RunConsole& console) {
     }
   }
   land(0);
+  if (made && !wrote) {
+    // Every input refused: the run leaves no trace. rmdir takes only an empty folder, so
+    // whatever another program put there meanwhile stays, and the folder with it.
+    (void)::rmdir(folder.c_str());
+    return status;
+  }
   if (unsynced) {
     if (const files::WriteOutcome synced = files::SyncFolder(folder);
         synced.Status != files::WriteStatus::Written) {

@@ -4,6 +4,7 @@
 // prints what segy-to-pc prints through a RunConsole: summaries on its standard output,
 // warnings and refusals on its standard error, each line as it happens.
 
+#include <cstddef>
 #include <string>
 
 #include "segyconv/command_line.h"
@@ -11,7 +12,8 @@
 namespace segyconv {
 
 // Where a run's lines go: descriptors written with files::WriteConsole. A failed summary is
-// remembered (with its errno) for the program to report once, as it does for one conversion.
+// remembered (with its errno) for the program to report once, as it does for one conversion,
+// with the count of files the run wrote completely.
 class RunConsole {
 public:
   RunConsole(int out, int err) : out_(out), err_(err) {}
@@ -20,10 +22,13 @@ public:
   void Complain(const std::string& text) const;
   bool OutputFailed() const { return outputError_ != 0; }
   int OutputError() const { return outputError_; }
+  void NoteWritten() { ++written_; }
+  std::size_t Written() const { return written_; }
 
 private:
   int out_, err_;
   int outputError_ = 0;
+  std::size_t written_ = 0;
 };
 
 // Why the options given cannot go with a file of this kind, or "".

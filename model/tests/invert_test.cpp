@@ -2,68 +2,27 @@
 // taken on by veltab and by refraction-model times.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <numbers>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "files/testing/scratch_folder.h"
 #include "model/invert_run.h"
 #include "model/testing/refraction_line.h"
+#include "model/tests/program_run.h"
 #include "picking/pick_files.h"
 
 namespace model {
 namespace {
 
-using Scratch = files::testing::ScratchFolder;
+using model_test::ProgramRun;
+using model_test::RunIn;
+using model_test::RunSubcommand;
+using model_test::Scratch;
 
-struct ProgramRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (const char c : s)
-    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-ProgramRun RunIn(const Scratch& scratch, const std::string& program,
-                 const std::vector<std::string>& arguments, const std::string& typed = "") {
-  const std::filesystem::path streams = scratch.Path().string() + ".streams";
-  std::filesystem::create_directory(streams);
-  std::ofstream(streams / "in") << typed;
-  // Appended, not summed from literals: g++ 12 warns of overlap (-Wrestrict) in release.
-  std::string command = "cd ";
-  command.append(Quote(scratch.Path().string())).append(" && exec ").append(Quote(program));
-  for (const std::string& a : arguments)
-    command.append(" ").append(Quote(a));
-  std::string shell = "sh -c ";
-  shell.append(Quote(command)).append(" <").append(Quote((streams / "in").string()));
-  shell.append(" >").append(Quote((streams / "out").string()));
-  shell.append(" 2>").append(Quote((streams / "err").string()));
-  const int status = std::system(shell.c_str());
-  const auto read = [&](const char* name) {
-    std::ifstream in(streams / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
-  ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read("out"),
-                 read("err")};
-  std::filesystem::remove_all(streams);
-  return run;
-}
-
-ProgramRun Invert(const Scratch& scratch, std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "invert");
-  return RunIn(scratch, REFRACTION_MODEL, arguments);
+ProgramRun Invert(const Scratch& scratch, const std::vector<std::string>& arguments) {
+  return RunSubcommand(scratch, "invert", arguments);
 }
 
 // A dipping refractor under a hilly surface, from x = -60 m (so the model is shifted).

@@ -2,25 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "converter/binary_model.h"
-#include "converter/line_reader.h"
-#include "converter/node_counts.h"
 #include "converter/testing/model_text.h"
-#include "converter/velocity_model.h"
 #include "files/testing/scratch_folder.h"
+#include "model/tests/binary_model_text.h"
 
 namespace model {
 namespace {
 
-std::string BinaryOf(const std::string& text) {
-  converter::LineReader input(converter::MemorySource(text));
-  converter::VelocityModel<converter::CurrentProfile.Limits> read;
-  EXPECT_EQ(converter::ReadVelocityModel(input, read), converter::ReadOutcome::Complete);
-  const auto counts =
-      converter::CountNodes(read, converter::FindRightEnd(read, converter::CurrentProfile));
-  const auto bytes = converter::EncodeBinaryModel(read, counts, 0.0f);
-  return std::string(bytes.begin(), bytes.end());
-}
+using model_test::BinaryOf;
 
 TEST(ModelFile, TextAndTheBinaryVeltabWritesOfItGiveTheSameModel) {
   const std::string text = converter::testing::WorkedExampleText();

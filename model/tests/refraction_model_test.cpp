@@ -1,94 +1,37 @@
 // refraction-model as a program, on models and picks written here; veltab beside it for its words.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "converter/binary_model.h"
-#include "converter/line_reader.h"
-#include "converter/node_counts.h"
 #include "converter/testing/model_text.h"
-#include "converter/velocity_model.h"
-#include "files/testing/scratch_folder.h"
+#include "model/testing/flat_model_text.h"
+#include "model/tests/binary_model_text.h"
+#include "model/tests/program_run.h"
 #include "picking/pick_files.h"
 
 namespace model {
 namespace {
 
 using converter::testing::BlockText;
-using Scratch = files::testing::ScratchFolder;
-
-struct ProgramRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (const char c : s)
-    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs a program in the scratch folder; its streams go to files beside the folder.
-ProgramRun RunIn(const Scratch& scratch, const std::string& program,
-                 const std::vector<std::string>& arguments, const std::string& typed = "") {
-  const std::filesystem::path streams = scratch.Path().string() + ".streams";
-  std::filesystem::create_directory(streams);
-  std::ofstream(streams / "in") << typed;
-  std::string command = "cd " + Quote(scratch.Path().string()) + " && exec " + Quote(program);
-  for (const std::string& a : arguments) {
-    command += ' '; // not a literal + string: g++ 12's -Wrestrict in release
-    command += Quote(a);
-  }
-  command = "sh -c " + Quote(command) + " <" + Quote((streams / "in").string()) + " >" +
-            Quote((streams / "out").string()) + " 2>" + Quote((streams / "err").string());
-  const int status = std::system(command.c_str());
-  const auto read = [&](const char* name) {
-    std::ifstream in(streams / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
-  ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read("out"),
-                 read("err")};
-  std::filesystem::remove_all(streams);
-  return run;
-}
+using model_test::BinaryOf;
+using model_test::ProgramRun;
+using model_test::RunIn;
+using model_test::RunSubcommand;
+using model_test::Scratch;
 
 ProgramRun Times(const Scratch& scratch, const std::vector<std::string>& arguments) {
-  std::vector<std::string> all{"times"};
-  all.insert(all.end(), arguments.begin(), arguments.end());
-  return RunIn(scratch, REFRACTION_MODEL, all);
+  return RunSubcommand(scratch, "times", arguments);
 }
 
-// Two flat layers over 0..100 m: 500 m/s down to 10 m, 2000 m/s to 30 m (m and m/s).
+// Two flat layers over 0..100 m: 500 m/s down to 10 m, 2000 m/s to 30 m (m and m/s), or the
+// same in km and km/s.
 std::string TwoLayerText(double scale = 1.0) {
-  const auto s = [scale](std::vector<double> v) {
-    for (double& x : v)
-      x *= scale;
-    return v;
-  };
-  return BlockText(1, s({0, 100}), s({0, 0})) + BlockText(1, s({0, 100}), s({500, 500})) +
-         BlockText(1, s({0, 100}), s({500, 500})) + BlockText(2, s({0, 100}), s({10, 10})) +
-         BlockText(2, s({0, 100}), s({2000, 2000})) + BlockText(2, s({0, 100}), s({2000, 2000})) +
-         BlockText(3, s({0, 100}), s({30, 30}), false);
-}
-
-std::string BinaryOf(const std::string& text) {
-  converter::LineReader input(converter::MemorySource(text));
-  converter::VelocityModel<converter::CurrentProfile.Limits> read;
-  EXPECT_EQ(converter::ReadVelocityModel(input, read), converter::ReadOutcome::Complete);
-  const auto counts =
-      converter::CountNodes(read, converter::FindRightEnd(read, converter::CurrentProfile));
-  const auto bytes = converter::EncodeBinaryModel(read, counts, 0.0f);
-  return std::string(bytes.begin(), bytes.end());
+  return testing::FlatModelText({0, 10 * scale, 30 * scale}, {500 * scale, 2000 * scale},
+                                100 * scale);
 }
 
 double TwoLayerTime(double offset) {
@@ -285,16 +228,37 @@ TEST(RefractionModelTimes, RefusalsAndUsageNameTheFaultAndWriteNothing) {
     scratch.Write("bad.csv", std::string(picking::PicksCsvHeader) + "\na.sgy,0,0,x,0,0.1,1\n");
     scratch.Write("empty.csv", std::string(picking::PicksCsvHeader) + "\na.sgy,0,0,8,8,,\n");
     const auto before = scratch.Names();
-    const ProgramRun run = RunIn(scratch, REFRACTION_MODEL, [&] {
-      std::vector<std::string> a{"times"};
-      a.insert(a.end(), c.Arguments.begin(), c.Arguments.end());
-      return a;
-    }());
+    const ProgramRun run = Times(scratch, c.Arguments);
     EXPECT_EQ(run.Status, c.Status) << c.Name << ": " << run.Err;
     EXPECT_NE(run.Err.find(c.Said), std::string::npos) << c.Name << ": " << run.Err;
     EXPECT_EQ(run.Out, "") << c.Name;
     EXPECT_EQ(scratch.Names(), before) << c.Name;
   }
+}
+
+// A report that cannot be shown fails the run, and says what the run wrote before it.
+TEST(RefractionModel, AFullStandardOutputIsToldWithTheFileWrittenBeforeIt) {
+  const Scratch scratch;
+  scratch.Write("v.in", TwoLayerText());
+  scratch.Write("picks.sgt", picking::WritePicksSgt(Shots(0)));
+  const std::string full = "refraction-model: standard output cannot be written: No space left "
+                           "on device";
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string Err;
+  } cases[] = {
+      {{"--version"}, full + "\n"},
+      {{"times", "--help"}, full + "\n"},
+      {{"times", "v.in", "picks.sgt", "-o", "t.csv"}, full + "; t.csv was written completely\n"},
+      {{"invert", "picks.sgt", "-o", "m.v.in"}, full + "; m.v.in was written completely\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = RunIn(scratch, REFRACTION_MODEL, c.Arguments, "", "/dev/full");
+    EXPECT_EQ(run.Status, 1) << c.Err;
+    EXPECT_EQ(run.Err, c.Err);
+  }
+  EXPECT_EQ(CsvRows(scratch.Read("t.csv")).size(), 26u);
+  EXPECT_NE(scratch.Read("m.v.in").find("    0.00"), std::string::npos);
 }
 
 TEST(RefractionModel, HelpVersionAndSubcommands) {

@@ -6,10 +6,12 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "seg2/testing/seg2_writer.h"
 #include "segyconv/seg2_conversion.h"
 #include "segyconv/tests/segy_to_pc_run.h"
+#include "segyconv/tests/strict_json.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ using segyconv_test::ProgramRun;
 using segyconv_test::ReadText;
 using segyconv_test::RunProgram;
 using segyconv_test::Scratch;
+using segyconv_test::StrictJson;
 
 void WriteShot(const std::string& path, const FileSpec& spec) {
   const std::vector<unsigned char> bytes = seg2::testing::WriteSeg2(spec).Bytes;
@@ -416,6 +419,142 @@ TEST(Seg2Conversion, TheProgramConvertsAFolderOfShotsPastARefusedOne) {
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("do not apply to a SEG-2 file"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(scratch.File("x.sgy")));
+}
+
+// A folder the run made and converted nothing into is gone again; one that was there before
+// stays, as empty as it was.
+TEST(Seg2Conversion, AFolderMadeForInputsAllRefusedIsRemovedAgain) {
+  Scratch scratch;
+  ShotLook look;
+  FileSpec spec = seg2::testing::Shot(look);
+  spec.Traces[1].Strings[8] = "SAMPLE_INTERVAL 0.0005";
+  WriteShot(scratch.File("refused.dat"), spec);
+  scratch.Write("junk.sgy", std::string(4000, 'x'));
+  std::filesystem::create_directory(scratch.File("there"));
+  const struct {
+    std::string Folder;
+    std::vector<std::string> Inputs;
+    bool Stays;
+  } cases[] = {
+      {"new", {"refused.dat", "junk.sgy", "missing.sgy"}, false},
+      {"new/", {"refused.dat"}, false}, // a SEG-2 shot refused only when it lands
+      {"new", {"junk.sgy"}, false},
+      {"there", {"refused.dat", "junk.sgy"}, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"-d", scratch.File(c.Folder)};
+    for (const std::string& input : c.Inputs) {
+      arguments.push_back(scratch.File(input));
+    }
+    const ProgramRun run = RunProgram(scratch, arguments);
+    EXPECT_EQ(run.Status, 1) << c.Folder;
+    for (const std::string& input : c.Inputs) {
+      EXPECT_NE(run.Err.find(scratch.File(input)), std::string::npos) << run.Err;
+    }
+    EXPECT_EQ(std::filesystem::exists(scratch.File(c.Folder)), c.Stays) << c.Folder;
+    EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"junk.sgy", "refused.dat", "there"}))
+        << c.Folder;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.File("there")));
+}
+
+// Summaries that cannot be shown fail the run, which says what it wrote all the same.
+TEST(Seg2Conversion, AFolderRunToAFullStandardOutputCountsTheFilesItWrote) {
+  Scratch scratch;
+  ShotLook look;
+  look.Samples = 100;
+  for (int shot : {1001, 1002}) {
+    look.ShotNumber = shot;
+    WriteShot(scratch.File(std::to_string(shot) + ".dat"), seg2::testing::Shot(look));
+  }
+  scratch.Write("junk.sgy", std::string(4000, 'x'));
+  const ProgramRun run = RunProgram(scratch,
+                                    {"-d", scratch.File("pc"), scratch.File("1001.dat"),
+                                     scratch.File("junk.sgy"), scratch.File("1002.dat")},
+                                    "exec >/dev/full; ");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(run.Err.ends_with("segy-to-pc: cannot write to standard output: No space left on "
+                                "device; 2 files were written completely into " +
+                                scratch.File("pc") + "\n"))
+      << run.Err;
+  EXPECT_TRUE(std::filesystem::exists(scratch.File("pc/1001.sgy")));
+  EXPECT_TRUE(std::filesystem::exists(scratch.File("pc/1002.sgy")));
+}
+
+// The members of one flat JSON object, each value as written.
+std::map<std::string, std::string> Members(const std::string& json) {
+  std::map<std::string, std::string> members;
+  std::size_t at = json.find('{') + 1;
+  const auto text = [&](std::size_t from) { // a string's end, past its closing quote
+    std::size_t end = from + 1;
+    while (json[end] != '"') {
+      end += json[end] == '\\' ? 2U : 1U;
+    }
+    return end + 1;
+  };
+  while (at < json.size() && json[at] != '}') {
+    at = json.find('"', at);
+    const std::size_t keyEnd = text(at);
+    const std::string key = json.substr(at + 1, keyEnd - at - 2);
+    std::size_t value = keyEnd + 2, end = value;
+    if (json[value] == '"') {
+      end = text(value);
+    } else {
+      end = json.find_first_of(",}", value);
+    }
+    members[key] = json.substr(value, end - value);
+    at = end + (json[end] == ',' ? 2 : 0);
+  }
+  return members;
+}
+
+// A SEG-2 shot and a SEG-Y file of the same shape: what --info knows of both stands under one
+// key with one value, and the shot's own facts under keys of their own; both strict JSON,
+// whatever bytes the shot's strings and the file's name hold.
+TEST(Seg2Conversion, InfoGivesTheFactsASegYFileSharesUnderItsKeys) {
+  Scratch scratch;
+  ShotLook look;
+  look.Look.Order = ByteOrder::BigEndian;
+  look.Samples = 100;
+  FileSpec spec = seg2::testing::Shot(look);
+  spec.Strings[4] = "INSTRUMENT R\xE9"
+                    "CEPTEUR\x7F SN 7";
+  const std::string shot = scratch.File("tir\xE9.dat");
+  WriteShot(shot, spec);
+  segy_testing::SegyWriter segy(
+      segy_testing::Standard(segy_standard::ByteOrder::BigEndian, 5, 100, 250));
+  for (int t = 0; t < 24; ++t) {
+    segy.Add({});
+  }
+  segy.Write(scratch.File("line.sgy"));
+
+  std::map<std::string, std::string> seen[2];
+  for (int i = 0; i < 2; ++i) {
+    const ProgramRun run =
+        RunProgram(scratch, {"--info", "--json", i == 0 ? shot : scratch.File("line.sgy")});
+    EXPECT_EQ(run.Status, 0) << run.Out;
+    EXPECT_EQ(StrictJson::Check(run.Out), "") << run.Out;
+    seen[i] = Members(run.Out);
+  }
+  const std::map<std::string, std::string>& ofShot = seen[0];
+  const std::map<std::string, std::string>& ofSegy = seen[1];
+  for (const char* same : {"byte_order", "samples", "interval_us", "traces"}) {
+    ASSERT_TRUE(ofShot.contains(same) && ofSegy.contains(same)) << same;
+    EXPECT_EQ(ofShot.at(same), ofSegy.at(same)) << same;
+  }
+  for (const char* both :
+       {"file", "size", "kind", "byte_order_from", "revision", "format", "format_name",
+        "format_from", "samples_from", "interval_from", "conversion"}) {
+    EXPECT_TRUE(ofShot.contains(both) && ofSegy.contains(both)) << both;
+  }
+  EXPECT_EQ(ofShot.at("kind"), "\"SEG-2\"");
+  EXPECT_EQ(ofShot.at("format"), "4");
+  EXPECT_EQ(ofShot.at("file"), "\"" + scratch.File("tir\\ufffd.dat") + "\"");
+  EXPECT_EQ(ofShot.at("instrument"), "\"R\\ufffdCEPTEUR\\u007f SN 7\"");
+  EXPECT_EQ(ofShot.at("sample_interval_s"), "\"0.000250\"");
+  for (const char* own : {"acquired", "units", "strings"}) {
+    EXPECT_TRUE(ofShot.contains(own) && !ofSegy.contains(own)) << own;
+  }
 }
 
 } // namespace
