@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace model {
 
@@ -10,6 +11,14 @@ double ChosenShift(std::span<const double> positions) {
   for (const double x : positions)
     leftmost = std::min(leftmost, x);
   return leftmost < 0.0 ? -leftmost : 0.0;
+}
+
+bool ShiftKeepsPositions(std::span<const double> positions, double shift) {
+  return std::all_of(positions.begin(), positions.end(), [shift](double x) {
+    const double moved = x + shift;
+    // Where |x| is small against the shift, moved - shift is exact: the rounding of the sum.
+    return std::isfinite(moved) && std::fabs(moved - shift - x) <= ShiftTolerance;
+  });
 }
 
 std::string ShiftWords(double shift, bool given) {

@@ -101,6 +101,12 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
   for (const PickRow& r : rows)
     positions.insert(positions.end(), {r.SourceX, r.ReceiverX});
   const double shift = line.Shift.value_or(ChosenShift(positions));
+  if (!ShiftKeepsPositions(positions, shift)) {
+    console.Refuse(line.Picks + ": its positions shifted by " + ShortestText(shift) +
+                   " m are no longer kept to the millimetre by the precision of numbers" +
+                   (line.Shift ? " (is --shift too large?)" : "") + "; nothing written");
+    return 1;
+  }
 
   std::vector<double> sources, receivers, modelledTimes;
   for (const PickRow& r : rows) {

@@ -208,6 +208,11 @@ TEST(RefractionModelTimes, RefusalsAndUsageNameTheFaultAndWriteNothing) {
        {"v.in", "picks.csv", "-o", "t.csv", "--shift", "1e999"},
        2,
        "--shift needs a number"},
+      {"a shift that rounds the positions",
+       {"v.in", "picks.csv", "-o", "t.csv", "--shift", "1e30"},
+       1,
+       "refraction-model: picks.csv: its positions shifted by 1e+30 m are no longer kept to the "
+       "millimetre by the precision of numbers (is --shift too large?); nothing written\n"},
       {"output over an input",
        {"v.in", "picks.csv", "-o", "picks.csv"},
        2,
