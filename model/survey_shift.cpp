@@ -1,8 +1,9 @@
 #include "model/survey_shift.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "model/number_text.h"
 
 namespace model {
 
@@ -22,9 +23,7 @@ bool ShiftKeepsPositions(std::span<const double> positions, double shift) {
 }
 
 std::string ShiftWords(double shift, bool given) {
-  char buffer[32];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, shift);
-  const std::string metres = std::string(buffer, r.ptr) + " m ";
+  const std::string metres = PlainText(shift) + " m ";
   if (given)
     return metres + "(given)";
   return metres +
