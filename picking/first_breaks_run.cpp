@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "picking/reciprocity.h"
-
 #include "picking/save_file.h"
+#include "picking/survey_picking.h"
 
 namespace picking {
 namespace {
@@ -229,25 +229,19 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
     if (const std::string notice = GeometryNotice(path, outcome); !notice.empty())
       if (!warn("warning: " + notice))
         return 1;
-    std::size_t picked = 0;
-    for (const Pick& p : outcome.Picks.Picks)
-      picked += p.Picked ? 1u : 0u;
-    picks += picked;
-    const std::size_t traces = outcome.Picks.Picks.size();
-    summary += "first-breaks: " + path + ": " + std::to_string(picked) + " of " +
-               std::to_string(traces) + " traces picked\n";
     shots.push_back(std::move(outcome.Picks));
   }
   if (refused) {
     (void)warn("nothing written");
     return 1;
   }
-  // The survey together: a weak pick that its reciprocal partner contradicts is sought again
-  // near the partner's time, its shot read once more.
-  std::size_t reconciled = 0;
+  // The survey together (survey_picking.h): far picks off the refractor line of the
+  // neighbouring shots, then weak picks that their reciprocal partners contradict, are sought
+  // again, each shot read once more where it needs to be.
+  SurveyReconciliation reconciled;
   if (shots.size() > 1) {
     ShotFile again;
-    reconciled = ReconcileReciprocalPairs(shots, [&](std::size_t s) -> const GatherData* {
+    reconciled = ReconcileSurvey(shots, [&](std::size_t s) -> const GatherData* {
       if (ReadShotFile(shots[s].File, again).Status != ShotFileStatus::Read ||
           again.Gather.TraceCount != shots[s].Picks.size())
         return nullptr;
@@ -256,6 +250,15 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
         again.Gather.Offset.push_back(g.Offset);
       return &again.Gather;
     });
+  }
+  // The counts are of the picks as written.
+  for (const ShotPicks& shot : shots) {
+    std::size_t picked = 0;
+    for (const Pick& p : shot.Picks)
+      picked += p.Picked ? 1u : 0u;
+    picks += picked;
+    summary += "first-breaks: " + shot.File + ": " + std::to_string(picked) + " of " +
+               std::to_string(shot.Picks.size()) + " traces picked\n";
   }
   const std::string text =
       line.Format == PicksFormat::Csv ? WritePicksCsv(shots) : WritePicksSgt(shots);
@@ -266,9 +269,10 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
   }
   if (!line.Quiet) {
     if (shots.size() > 1) {
-      if (reconciled > 0)
-        summary += "first-breaks: reciprocity: " + std::to_string(reconciled) +
-                   (reconciled == 1 ? " weak pick" : " weak picks") +
+      summary += RefractorText(reconciled.Refractors);
+      if (reconciled.Reciprocal > 0)
+        summary += "first-breaks: reciprocity: " + std::to_string(reconciled.Reciprocal) +
+                   (reconciled.Reciprocal == 1 ? " weak pick" : " weak picks") +
                    " moved to an onset near the partner's time\n";
       summary += ReciprocityText(shots, ReciprocitySettings{});
     }
@@ -283,6 +287,22 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
     }
   }
   return 0;
+}
+
+std::string RefractorText(const RefractorMoves& moves) {
+  if (moves.Onsets + moves.Lines == 0)
+    return {};
+  const auto picks = [](std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " far pick" : " far picks");
+  };
+  std::string text = "first-breaks: refractors: ";
+  if (moves.Onsets > 0)
+    text += picks(moves.Onsets) + " moved to an onset near the line of the neighbouring shots";
+  if (moves.Onsets > 0 && moves.Lines > 0)
+    text += ", ";
+  if (moves.Lines > 0)
+    text += picks(moves.Lines) + " read off that line where no onset shows";
+  return text + "\n";
 }
 
 std::string ReciprocityText(const std::vector<ShotPicks>& shots,

@@ -11,6 +11,7 @@
 #include "picking/reciprocity.h"
 #include "picking/save_file.h"
 #include "picking/shot_file.h"
+#include "picking/survey_picking.h"
 
 namespace picking {
 
@@ -43,6 +44,10 @@ struct ShotPickOutcome {
 // "FILE: what was done", for a picked file whose headers needed a second look; empty when
 // none did.
 [[nodiscard]] std::string GeometryNotice(const std::string& path, const ShotPickOutcome& outcome);
+
+// What the refractor lines of neighbouring shots moved: one "first-breaks: refractors: ..."
+// line, or nothing when they moved nothing.
+[[nodiscard]] std::string RefractorText(const RefractorMoves& moves);
 
 // The summary of the reciprocal pairs among the shots' picks, and a line for each pair
 // beyond the tolerance: "first-breaks: reciprocity: ..." lines.

@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "files/whole_file.h"
+#include "segy/trace_file.h"
 #include "viewer/pick_message.h"
+#include "viewer/state/gather_picking.h"
 
 namespace {
 
@@ -74,8 +76,20 @@ void OpenPicks(PickSession& session, TOpenDialog& dialog) {
     ShowPickFileFailure(path, outcome);
     return;
   }
-  if (const std::size_t dropped = session.Take(sgt ? MatchSgtShots(session, read, path) : read);
-      dropped > 0) {
+  const std::vector<picking::ShotPicks> shots = sgt ? MatchSgtShots(session, read, path) : read;
+  // A file not shown yet has its headers read now, so that its dead traces refuse the picks
+  // read for them as those of a file shown do; a file that cannot be read is left to its
+  // first showing.
+  for (const picking::ShotPicks& shot : shots) {
+    if (shot.File.empty() || session.KnowsHeaders(shot.File))
+      continue;
+    TraceFile file;
+    GatherHeaders headers;
+    if (file.Open(shot.File) == LoadStatus::Loaded &&
+        ReadGatherHeaders(file, headers) == LoadStatus::Loaded)
+      session.KnowFile(shot.File, headers);
+  }
+  if (const std::size_t dropped = session.Take(shots); dropped > 0) {
     char message[160];
     std::snprintf(message, sizeof message, pick_text::PicksOnDeadTraces, dropped);
     ShowPicksMessage(message);

@@ -25,7 +25,9 @@ inline constexpr const char* kPicksOpenFilter =
 // Asks for a name and writes; true when written (the session is then saved). Nothing is
 // written on Cancel or when there are no picks.
 bool SavePicks(PickSession& session, TSaveDialog& dialog);
-// Asks for a file and reads it into the session; a refused file changes nothing.
+// Asks for a file and reads it into the session; a refused file changes nothing. Picks on dead
+// traces are left out and counted in a message, a SEG-Y file's headers read for it when it
+// was not shown yet.
 void OpenPicks(PickSession& session, TOpenDialog& dialog);
 // True when closing may go on: nothing unsaved, or the user saved or chose not to; the
 // question is one of pick_text's.

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "picking/first_breaks_run.h"
 #include "picking/pick_files.h"
 #include "picking/shot_file.h"
+#include "picking/survey_picking.h"
+#include "picking/testing/survey_gather.h"
 #include "picking/testing/synthetic_gather.h"
 #include "picking/tests/shot_file_writer.h"
 
@@ -412,6 +415,62 @@ TEST(FirstBreaks, ConditioningAndTheReciprocityOfASurvey) {
                              ": cannot be filtered by --band: its Nyquist frequency is 2000 Hz"),
             std::string::npos)
       << nyquist.Err;
+}
+
+// Five field-like shots over one spread, the head waves of two fading: first-breaks writes
+// the survey's picks as the library makes them (every shot picked, then the survey together)
+// and tells what the refractor lines moved; the counts are of the picks written.
+TEST(FirstBreaks, TheSurveyTogetherAsTheLibraryPicksIt) {
+  const Scratch scratch;
+  testing::FieldSpec base;
+  base.Layers = {{500, 8}, {4500, 0}};
+  base.Seed = 223;
+  const std::vector<double> sources = {-30.0, -2.5, 57.5, 117.5, 145.0};
+  std::vector<testing::FieldSpec> specs = testing::SurveySpecs(base, sources);
+  specs[1].HeadWaveFade = specs[3].HeadWaveFade = 2.0;
+  const testing::FieldSurvey survey = testing::MakeFieldSurvey(specs);
+  std::vector<std::string> arguments;
+  for (std::size_t s = 0; s < specs.size(); ++s) {
+    testing::ShotHeaders h; // decimetres
+    for (std::size_t t = 0; t < 24; ++t) {
+      h.SourceX.push_back(static_cast<std::int32_t>(std::lround(10 * sources[s])));
+      h.GroupX.push_back(static_cast<std::int32_t>(50 * t));
+    }
+    arguments.push_back(scratch.File("shot" + std::to_string(s) + ".sgy"));
+    testing::WriteBytes(arguments.back(), testing::ShotFileBytes(survey.Gathers[s].Data, h));
+  }
+  arguments.insert(arguments.end(), {"-o", scratch.File("p.csv")});
+  const ProgramRun run = RunProgram(scratch, arguments);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  std::vector<ShotPicks> written;
+  ASSERT_EQ(ReadPicksCsv(testing::ReadText(scratch.File("p.csv")), written), PickFileOutcome{});
+  ASSERT_EQ(written.size(), specs.size());
+
+  std::vector<ShotPicks> library = written;
+  std::vector<ShotFile> files(specs.size());
+  for (std::size_t s = 0; s < specs.size(); ++s) {
+    ASSERT_EQ(ReadShotFile(arguments[s], files[s]).Status, ShotFileStatus::Read);
+    for (const TraceGeometry& g : written[s].Geometry)
+      files[s].Gather.Offset.push_back(g.Offset);
+    library[s].Picks = PickGather(files[s].Gather, PickerSettings{});
+  }
+  const SurveyReconciliation done =
+      ReconcileSurvey(library, [&](std::size_t s) { return &files[s].Gather; });
+  ASSERT_GT(done.Refractors.Lines + done.Refractors.Onsets, 0u);
+  for (std::size_t s = 0; s < specs.size(); ++s)
+    EXPECT_EQ(written[s].Picks, library[s].Picks) << s;
+  EXPECT_NE(run.Out.find(RefractorText(done.Refractors)), std::string::npos) << run.Out;
+  std::size_t picks = 0;
+  for (std::size_t s = 0; s < specs.size(); ++s) {
+    const auto n = static_cast<std::size_t>(std::count_if(
+        written[s].Picks.begin(), written[s].Picks.end(), [](const Pick& p) { return p.Picked; }));
+    picks += n;
+    EXPECT_NE(run.Out.find(arguments[s] + ": " + std::to_string(n) + " of 24 traces picked\n"),
+              std::string::npos)
+        << run.Out;
+  }
+  EXPECT_NE(run.Out.find("(5 shots, " + std::to_string(picks) + " picks)"), std::string::npos)
+      << run.Out;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "picking/reciprocity.h"
+#include "picking/survey_picking.h"
 
 LoadStatus GatherPickEditor::Show(const TraceFile* file, std::string path) {
   file_ = nullptr;
@@ -230,8 +230,10 @@ PickEditResult GatherPickEditor::Auto(const picking::PickerSettings& settings) {
 }
 
 // Every shot picked first, then the survey of them together as first-breaks picks several
-// files: reciprocal pairs that disagree are reconciled (picking/reciprocity.h) where every
-// shot's traces are placed by their headers. Only then do the shots take their picks, one
+// files (picking/survey_picking.h: the refractor lines of neighbouring shots, the reciprocal
+// pairs) where every shot's traces are placed by their headers. The session's shots of other
+// files take part as they stand, placed as the travel-time window places them, as neighbours
+// and partners; they are never changed. Only then do the file's shots take their picks, one
 // step each, so nothing is half done when a read fails.
 PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& settings) {
   if (file_ == nullptr)
@@ -241,9 +243,10 @@ PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& se
   for (const ShotRange& range : headers_.Shots)
     if (TooLarge(range))
       return {PickEditOutcome::GatherTooLarge};
-  std::vector<picking::ShotPicks> survey(headers_.Shots.size());
+  const std::size_t own = headers_.Shots.size();
+  std::vector<picking::ShotPicks> survey(own);
   bool allPlaced = true;
-  for (std::size_t i = 0; i < survey.size(); ++i) {
+  for (std::size_t i = 0; i < own; ++i) {
     picking::GatherData gather;
     bool placed = false;
     if (const PickEditResult r =
@@ -254,22 +257,31 @@ PickEditResult GatherPickEditor::AutoEveryShot(const picking::PickerSettings& se
     survey[i].File = path_;
     survey[i].Picks = picking::PickGather(gather, settings);
   }
+  for (const auto& shot : session_.Shots()) {
+    if (shot->File == path_)
+      continue;
+    picking::GeometrySource used{};
+    picking::ShotPicks other{shot->File, session_.Geometry(*shot, &used), shot->Edits.Picks(), {}};
+    if (used != picking::GeometrySource::Spacing && picking::FiniteGeometry(other.Geometry))
+      survey.push_back(std::move(other));
+  }
   if (allPlaced && survey.size() > 1) {
     picking::GatherData again;
-    (void)picking::ReconcileReciprocalPairs(
-        survey, [&](std::size_t i) -> const picking::GatherData* {
-          std::vector<picking::TraceGeometry> geometry;
-          bool placed = false;
-          again = {};
-          return ReadForPicker(headers_.Shots[i], again, geometry, placed).Outcome ==
-                         PickEditOutcome::Changed
-                     ? &again
-                     : nullptr;
-        });
+    (void)picking::ReconcileSurvey(survey, [&](std::size_t i) -> const picking::GatherData* {
+      if (i >= own)
+        return nullptr;
+      std::vector<picking::TraceGeometry> geometry;
+      bool placed = false;
+      again = {};
+      return ReadForPicker(headers_.Shots[i], again, geometry, placed).Outcome ==
+                     PickEditOutcome::Changed
+                 ? &again
+                 : nullptr;
+    });
   }
   const std::size_t shown = shot_;
   bool changed = false;
-  for (std::size_t i = 0; i < survey.size(); ++i) {
+  for (std::size_t i = 0; i < own; ++i) {
     shot_ = i;
     PickedShot* shot = MakeShot();
     survey[i].Picks.resize(shot->Edits.TraceCount());

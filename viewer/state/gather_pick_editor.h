@@ -98,9 +98,10 @@ public:
   PickEditResult Remove(std::int64_t trace);
   PickEditResult Auto(const picking::PickerSettings& settings);
   // Auto over every shot of the file, then the shots together as first-breaks picks a survey
-  // of several files (reciprocal pairs reconciled, where the headers place every trace); one
-  // step of each shot's history. Refused whole (nothing picked) when any shot is too large
-  // or a read fails.
+  // of several files (far picks held to the refractor lines of neighbouring shots, reciprocal
+  // pairs reconciled, where the headers place every trace), the session's shots of other
+  // files taking part as they stand and left unchanged; one step of each shot's history.
+  // Refused whole (nothing picked) when any shot is too large or a read fails.
   PickEditResult AutoEveryShot(const picking::PickerSettings& settings);
   PickEditResult Undo();
   PickEditResult Redo();

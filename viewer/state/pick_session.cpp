@@ -55,6 +55,10 @@ const PickSession::KnownFile* PickSession::Known(const std::string& file) const 
   return nullptr;
 }
 
+bool PickSession::KnowsHeaders(const std::string& file) const {
+  return std::any_of(dead_.begin(), dead_.end(), [&](const auto& d) { return d.first == file; });
+}
+
 void PickSession::KnowFile(const std::string& file, const GatherHeaders& headers) {
   auto dead =
       std::find_if(dead_.begin(), dead_.end(), [&](const auto& d) { return d.first == file; });

@@ -48,6 +48,8 @@ public:
   // The headers of a file shown (its geometry and its shots). A file of several shots whose
   // picks were read whole before is split into its shots here, the picks kept as they were.
   void KnowFile(const std::string& file, const GatherHeaders& headers);
+  // The headers of the file were known (its dead traces, its shots).
+  bool KnowsHeaders(const std::string& file) const;
   const std::vector<std::unique_ptr<PickedShot>>& Shots() const { return shots_; }
   // How the charts name a shot: its file's name, and for a file of several shots its place
   // among them and its field record, "line.sgy shot 2 (record 1002)".
@@ -67,8 +69,8 @@ public:
   std::vector<picking::ShotPicks> ForSaving() const;
   // Shots read from a picks file: each replaces the picks of its file (one step of that
   // shot's history, so undoable), or becomes a new shot; they count as saved. Picks on traces
-  // known dead (a file shown before) are left out, as no gesture may place them: the count
-  // left out is returned, for the reader to tell.
+  // known dead (a file shown before, or whose headers were read for it) are left out, as no gesture
+  // may place them: the count left out is returned, for the reader to tell.
   std::size_t Take(const std::vector<picking::ShotPicks>& read);
 
   // Call after editing a shot's picks directly.

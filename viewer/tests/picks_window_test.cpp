@@ -19,6 +19,8 @@
 
 #include "picking/first_breaks_run.h"
 #include "picking/pick_files.h"
+#include "picking/survey_picking.h"
+#include "picking/testing/survey_gather.h"
 #include "picking/trace_conditioning.h"
 #include "platform/chart/chart_renderer.h"
 #include "viewer/gather_window.h"
@@ -746,6 +748,78 @@ TEST_F(PicksWindowTest, SnapChoicesLandOnTheTraceAsShown) {
   }
 }
 
+// A picks file read for a SEG-Y file with a dead trace leaves out the pick on it, whether the
+// file was shown before or not, and says so.
+TEST_F(PicksWindowTest, PicksReadForDeadTracesAreLeftOutOfAFileShownOrNot) {
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    segy_testing::File f = Shot();
+    f.Traces[4].IdCode = 2;
+    const std::string name = shown ? "shown.sgy" : "unseen.sgy";
+    const std::string segy = Write(name, f);
+    path_ = shown ? segy : Write("other.sgy", Shot());
+    Open(path_);
+    Wavoview->GatherItem->Click();
+    Settle();
+    picking::ShotPicks picks;
+    picks.File = segy;
+    for (int t = 0; t < kTraces; ++t) {
+      picks.Geometry.push_back({0.0, 5.0 * t, 5.0 * t});
+      picks.Picks.push_back({true, Onset(t), 1.0f});
+    }
+    const std::string csv = Folder() + "/" + name + ".csv";
+    std::ofstream(csv) << picking::WritePicksCsv(std::vector<picking::ShotPicks>{picks});
+    dialogs.OpenAnswers = {csv};
+    GatherForm->OpenPicksItem->Click();
+    const PickedShot* read = GatherForm->Session().Find(segy);
+    ASSERT_NE(read, nullptr);
+    for (int t = 0; t < kTraces; ++t)
+      EXPECT_EQ(read->Edits.Picks()[std::size_t(t)].Picked, t != 4) << t;
+    char message[160];
+    std::snprintf(message, sizeof message, pick_text::PicksOnDeadTraces, std::size_t(1));
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], message);
+  }
+}
+
+// first-breaks over the files, quiet, and its picks read back.
+std::vector<picking::ShotPicks> FirstBreaksPicks(const std::vector<std::string>& files,
+                                                 const std::string& output) {
+  picking::FirstBreaksCommandLine line;
+  line.Do = picking::FirstBreaksCommandLine::Action::Pick;
+  line.Files = files;
+  line.Output = output;
+  line.Quiet = true;
+  EXPECT_EQ(picking::RunFirstBreaks(line), 0);
+  std::ifstream in(line.Output);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<picking::ShotPicks> console;
+  EXPECT_EQ(picking::ReadPicksCsv(text.str(), console).Status, picking::PickFileStatus::Read);
+  return console;
+}
+
+// Every shot of the file shown, Auto on every shot, against first-breaks over the same shots
+// as files, bit for bit; shots of traces traces each.
+void ExpectTheSurveyAsFirstBreaksPicksIt(TGatherForm& form, const std::string& path,
+                                         const std::vector<picking::ShotPicks>& console,
+                                         std::int64_t traces) {
+  for (std::size_t shot = 0; shot < console.size(); ++shot) {
+    const PickedShot* ours = form.Session().Find(path, std::int64_t(shot) * traces);
+    ASSERT_NE(ours, nullptr) << shot;
+    ASSERT_EQ(ours->Edits.Picks().size(), console[shot].Picks.size());
+    for (std::size_t t = 0; t < ours->Edits.Picks().size(); ++t) {
+      const picking::Pick& a = ours->Edits.Picks()[t];
+      const picking::Pick& b = console[shot].Picks[t];
+      EXPECT_EQ(a.Picked, b.Picked) << shot << " " << t;
+      if (a.Picked && b.Picked) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Time), std::bit_cast<std::uint64_t>(b.Time));
+      }
+    }
+  }
+}
+
 // Two shots from either end of one spread (field records 1 and 2): Auto on every shot equals
 // first-breaks on the two shots as files, the survey reconciled together, byte for byte.
 TEST_F(PicksWindowTest, AutoEveryShotPicksTheSurveyAsFirstBreaksDoes) {
@@ -772,32 +846,131 @@ TEST_F(PicksWindowTest, AutoEveryShotPicksTheSurveyAsFirstBreaksDoes) {
   Wavoview->GatherItem->Click();
   Settle();
   GatherForm->AutoEveryShotItem->Click();
-
-  picking::FirstBreaksCommandLine line;
-  line.Do = picking::FirstBreaksCommandLine::Action::Pick;
-  line.Files = alone;
-  line.Output = Folder() + "/console.csv";
-  line.Quiet = true;
-  ASSERT_EQ(picking::RunFirstBreaks(line), 0);
-  std::ifstream in(line.Output);
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::vector<picking::ShotPicks> console;
-  ASSERT_EQ(picking::ReadPicksCsv(text.str(), console).Status, picking::PickFileStatus::Read);
+  const std::vector<picking::ShotPicks> console =
+      FirstBreaksPicks(alone, Folder() + "/console.csv");
   ASSERT_EQ(console.size(), 2u);
-  for (std::int64_t shot = 0; shot < 2; ++shot) {
-    const PickedShot* ours = GatherForm->Session().Find(path_, shot * kTraces);
-    ASSERT_NE(ours, nullptr) << shot;
-    ASSERT_EQ(ours->Edits.Picks().size(), console[std::size_t(shot)].Picks.size());
-    for (std::size_t t = 0; t < ours->Edits.Picks().size(); ++t) {
-      const picking::Pick& a = ours->Edits.Picks()[t];
-      const picking::Pick& b = console[std::size_t(shot)].Picks[t];
-      EXPECT_EQ(a.Picked, b.Picked) << shot << " " << t;
-      if (a.Picked && b.Picked) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Time), std::bit_cast<std::uint64_t>(b.Time));
-      }
-    }
+  ExpectTheSurveyAsFirstBreaksPicksIt(*GatherForm, path_, console, kTraces);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+// The shots of a field-like survey over one spread (two of them with far head waves fading)
+// as PC-format SEG-Y: each shot alone, its traces numbered as a field record.
+segy_testing::File FieldShot(const picking::testing::FieldSurvey& survey, std::size_t s) {
+  const picking::GatherData& g = survey.Gathers[s].Data;
+  segy_testing::File one;
+  one.SampleCount = int(g.SampleCount);
+  one.IntervalUs = int(std::lround(g.SampleInterval * 1e6));
+  for (std::size_t t = 0; t < g.TraceCount; ++t) {
+    segy_testing::Trace tr;
+    tr.IdCode = g.Dead[t] ? 2 : 1;
+    tr.CoordinateScalar = -10;
+    tr.SourceX = std::int32_t(std::lround(10 * survey.Shots[s].Geometry[t].SourceX));
+    tr.GroupX = std::int32_t(std::lround(10 * survey.Shots[s].Geometry[t].ReceiverX));
+    tr.Header = {{9, std::int64_t(1 + s)}};
+    tr.Samples.assign(g.Samples.begin() + std::ptrdiff_t(t * g.SampleCount),
+                      g.Samples.begin() + std::ptrdiff_t((t + 1) * g.SampleCount));
+    one.Traces.push_back(tr);
   }
+  return one;
+}
+
+picking::testing::FieldSurvey FadingSurvey() {
+  picking::testing::FieldSpec base;
+  base.Layers = {{500, 8}, {4500, 0}};
+  base.Seed = 223;
+  const std::vector<double> sources = {-30.0, -2.5, 57.5, 117.5, 145.0};
+  std::vector<picking::testing::FieldSpec> specs = picking::testing::SurveySpecs(base, sources);
+  specs[1].HeadWaveFade = specs[3].HeadWaveFade = 2.0;
+  return picking::testing::MakeFieldSurvey(specs);
+}
+
+// The shots of one file: the refractor lines of the neighbouring shots move far picks, and
+// the window's Auto moves the same ones as first-breaks over the shots as files.
+TEST_F(PicksWindowTest, AutoEveryShotHoldsFarPicksToTheNeighbouringShotsAsFirstBreaksDoes) {
+  const picking::testing::FieldSurvey survey = FadingSurvey();
+  segy_testing::File all;
+  std::vector<std::string> alone;
+  for (std::size_t s = 0; s < survey.Gathers.size(); ++s) {
+    const segy_testing::File one = FieldShot(survey, s);
+    alone.push_back(Write("field" + std::to_string(s) + ".sgy", one));
+    all.SampleCount = one.SampleCount;
+    all.IntervalUs = one.IntervalUs;
+    all.Traces.insert(all.Traces.end(), one.Traces.begin(), one.Traces.end());
+  }
+  path_ = Write("survey.sgy", all);
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  GatherForm->AutoEveryShotItem->Click();
+  const std::vector<picking::ShotPicks> console =
+      FirstBreaksPicks(alone, Folder() + "/console.csv");
+  ASSERT_EQ(console.size(), survey.Gathers.size());
+  ExpectTheSurveyAsFirstBreaksPicksIt(*GatherForm, path_, console, 24);
+  // The survey step did something here: a shot's picks are not its own picker's alone.
+  std::size_t moved = 0;
+  for (std::size_t s = 0; s < survey.Gathers.size(); ++s) {
+    const std::vector<picking::Pick> own =
+        picking::PickGather(survey.Gathers[s].Data, picking::PickerSettings{});
+    for (std::size_t t = 0; t < own.size(); ++t)
+      moved += !(own[t] == console[s].Picks[t]);
+  }
+  EXPECT_GT(moved, 0u);
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+// Shots of other files already picked take part as they stand: the shot of a file of its own
+// is held to them as the library holds it, and they do not change.
+TEST_F(PicksWindowTest, AutoEveryShotHoldsAFileToTheShotsOfOtherFilesAndLeavesThem) {
+  const picking::testing::FieldSurvey survey = FadingSurvey();
+  segy_testing::File others;
+  for (const std::size_t s : {0u, 1u, 2u, 4u}) {
+    const segy_testing::File one = FieldShot(survey, s);
+    others.SampleCount = one.SampleCount;
+    others.IntervalUs = one.IntervalUs;
+    others.Traces.insert(others.Traces.end(), one.Traces.begin(), one.Traces.end());
+  }
+  const std::string othersPath = Write("others.sgy", others);
+  Open(othersPath);
+  Wavoview->GatherItem->Click();
+  Settle();
+  GatherForm->AutoEveryShotItem->Click();
+  std::vector<picking::ShotPicks> before;
+  for (const auto& shot : GatherForm->Session().Shots())
+    before.push_back({shot->File, GatherForm->Session().Geometry(*shot), shot->Edits.Picks(), {}});
+  ASSERT_EQ(before.size(), 4u);
+
+  path_ = Write("fading.sgy", FieldShot(survey, 3));
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  GatherForm->AutoEveryShotItem->Click();
+
+  // The library: the file's shot first, then the session's others, only the first read.
+  std::vector<picking::ShotPicks> library = {survey.Shots[3]};
+  library[0].Picks = picking::PickGather(survey.Gathers[3].Data, picking::PickerSettings{});
+  const std::vector<picking::Pick> alone = library[0].Picks;
+  library.insert(library.end(), before.begin(), before.end());
+  const picking::SurveyReconciliation done =
+      picking::ReconcileSurvey(library, [&](std::size_t s) -> const picking::GatherData* {
+        return s == 0 ? &survey.Gathers[3].Data : nullptr;
+      });
+  EXPECT_GT(done.Refractors.Onsets + done.Refractors.Lines, 0u);
+  ASSERT_NE(library[0].Picks, alone);
+  const PickedShot* fading = GatherForm->Session().Find(path_);
+  ASSERT_NE(fading, nullptr);
+  ASSERT_EQ(fading->Edits.Picks().size(), 24u);
+  for (std::size_t t = 0; t < 24; ++t) {
+    EXPECT_EQ(fading->Edits.Picks()[t].Picked, library[0].Picks[t].Picked) << t;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(fading->Edits.Picks()[t].Time),
+              std::bit_cast<std::uint64_t>(library[0].Picks[t].Time))
+        << t;
+  }
+  std::size_t k = 0;
+  for (const auto& shot : GatherForm->Session().Shots())
+    if (shot->File == othersPath) {
+      EXPECT_EQ(shot->Edits.Picks(), before[k++].Picks);
+    }
+  EXPECT_EQ(k, 4u);
   EXPECT_TRUE(TakeMessages().empty());
 }
 
