@@ -47,11 +47,23 @@ Range WindowRange(const GatherData& g, std::size_t t, double start, double end) 
 class Prepared {
 public:
   void Reset(std::span<const float> x, double smoothing) {
-    x_ = x;
-    Y.clear();
-    Energy.assign(1, 0.0);
-    filter_ = {smoothing, x.empty() ? 0.0 : x[0], 0.0};
+    Begin(x, smoothing);
     MeasureNoise();
+  }
+  // Several traces of one length at once, as Reset each: every trace's filter is a chain of
+  // dependent steps, and eight traces side by side take little longer than one.
+  static void ResetTogether(std::span<Prepared* const> traces,
+                            std::span<const std::span<const float>> x, double smoothing) {
+    for (std::size_t i = 0; i < traces.size(); ++i)
+      traces[i]->Begin(x[i], smoothing);
+    for (std::size_t i = 0; i < traces.size(); i += Lanes) {
+      const auto group = traces.subspan(i, std::min(Lanes, traces.size() - i));
+      if (SameLength(group))
+        MeasureNoiseSideBySide(group);
+      else
+        for (Prepared* p : group)
+          p->MeasureNoise();
+    }
   }
   [[nodiscard]] std::size_t Size() const { return x_.size(); }
   // Makes Y and Energy reach sample upTo (or the end).
@@ -79,11 +91,21 @@ public:
   double Noise = 0.0;         // mean square of the noise
 
 private:
+  void Begin(std::span<const float> x, double smoothing) {
+    x_ = x;
+    Y.clear();
+    Energy.assign(1, 0.0);
+    filter_ = {smoothing, x.empty() ? 0.0 : x[0], 0.0};
+  }
+  static bool SameLength(std::span<Prepared* const> traces) {
+    return std::all_of(traces.begin(), traces.end(),
+                       [&](const Prepared* p) { return p->Size() == traces[0]->Size(); });
+  }
+
   // The noise is the quiet end of the block energies: the first quarter of them holds only
   // noise on any trace whose arrival comes after a quarter of its window, and on the others
   // the arrivals' coda is quiet too by the end.
   void MeasureNoise() {
-    constexpr std::size_t Block = 16;
     const std::size_t n = x_.size(), blocks = n / Block;
     thread_local std::vector<double> e;
     e.assign(std::max<std::size_t>(blocks, 1), 0.0);
@@ -95,6 +117,60 @@ private:
       if (i / Block < blocks)
         e[i / Block] += y * y;
     }
+    SetNoise(total, std::span<double>(e).first(blocks));
+  }
+
+  // The same for up to Lanes traces of one length side by side, two to a register: each lane's
+  // arithmetic is that of the trace alone, in the same order. Fewer fill the lanes left with
+  // the last one again, whose noise is set once.
+  static constexpr std::size_t Lanes = 8;
+  static void MeasureNoiseSideBySide(std::span<Prepared* const> group) {
+    using Pair = double __attribute__((vector_size(16)));
+    constexpr std::size_t Pairs = Lanes / 2;
+    std::array<Prepared*, Lanes> traces{};
+    std::array<const float*, Lanes> x{};
+    for (std::size_t l = 0; l < Lanes; ++l) {
+      traces[l] = group[std::min(l, group.size() - 1)];
+      x[l] = traces[l]->x_.data();
+    }
+    const std::size_t n = traces[0]->x_.size(), blocks = n / Block;
+    thread_local std::vector<double> e;
+    const std::size_t stride = std::max<std::size_t>(blocks, 1);
+    e.assign(Lanes * stride, 0.0);
+    const double s = traces[0]->filter_.Smoothing; // ResetTogether gives all the same
+    const Pair smoothing{s, s};
+    std::array<Pair, Pairs> mean1{}, mean2{}, total{};
+    for (std::size_t p = 0; p < Pairs; ++p) {
+      mean1[p] = Pair{traces[2 * p]->filter_.Mean1, traces[2 * p + 1]->filter_.Mean1};
+      mean2[p] = Pair{traces[2 * p]->filter_.Mean2, traces[2 * p + 1]->filter_.Mean2};
+    }
+    const auto step = [&](std::size_t i, std::array<Pair, Pairs>& block) {
+      for (std::size_t p = 0; p < Pairs; ++p) {
+        const Pair y1 = Pair{x[2 * p][i], x[2 * p + 1][i]} - mean1[p];
+        mean1[p] += smoothing * y1;
+        const Pair y2 = y1 - mean2[p];
+        mean2[p] += smoothing * y2;
+        const Pair energy = y2 * y2;
+        total[p] += energy;
+        block[p] += energy;
+      }
+    };
+    for (std::size_t b = 0; b < blocks; ++b) {
+      std::array<Pair, Pairs> block{};
+      for (std::size_t i = b * Block; i < (b + 1) * Block; ++i)
+        step(i, block);
+      for (std::size_t l = 0; l < Lanes; ++l)
+        e[l * stride + b] = block[l / 2][l % 2];
+    }
+    std::array<Pair, Pairs> unused{};
+    for (std::size_t i = blocks * Block; i < n; ++i)
+      step(i, unused);
+    for (std::size_t l = 0; l < std::min(Lanes, group.size()); ++l)
+      traces[l]->SetNoise(total[l / 2][l % 2], std::span<double>(e).subspan(l * stride, blocks));
+  }
+
+  void SetNoise(double total, std::span<double> e) {
+    const std::size_t n = x_.size(), blocks = e.size();
     // A trace with an infinity or a NaN in it has no measure: it is never picked.
     if (!std::isfinite(total)) {
       Noise = 0.0;
@@ -105,8 +181,7 @@ private:
       return;
     }
     const std::size_t q = blocks / 4;
-    std::nth_element(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(q),
-                     e.begin() + static_cast<std::ptrdiff_t>(blocks));
+    std::nth_element(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(q), e.end());
     // The lower quartile of a chi-square of 16 degrees of freedom is about 0.75 of its mean.
     Noise = e[q] / static_cast<double>(Block) / 0.75;
     // Recorders that mute or pad with zeros leave no noise at all: then the arrival is the
@@ -114,6 +189,7 @@ private:
     if (Noise <= 0.0)
       Noise = 1e-10 * total / static_cast<double>(n);
   }
+  static constexpr std::size_t Block = 16;
 
   struct HighPass {
     double Smoothing, Mean1, Mean2;
@@ -1038,17 +1114,23 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
   Lengths lengths = LengthsFor(24.0);
   constexpr double Threshold = 4.0;
   for (int pass = 0; pass < 2; ++pass) {
+    std::vector<Prepared*> reset;
+    std::vector<std::span<const float>> resetSamples;
     for (std::size_t t = 0; t < traces; ++t) {
       cand[t] = {};
       if (pass == 0) {
         ranges[t] = {0, gather.SampleCount};
         search[t] = WindowRange(gather, t, settings.WindowStart, settings.WindowEnd);
       }
-      if (!live(t))
-        continue;
-      prepared[t].Reset(samples(t), lengths.Smoothing);
-      cand[t] = Detect(prepared[t], search[t].First, search[t].Last, lengths, Threshold);
+      if (live(t)) {
+        reset.push_back(&prepared[t]);
+        resetSamples.push_back(samples(t));
+      }
     }
+    Prepared::ResetTogether(reset, resetSamples, lengths.Smoothing);
+    for (std::size_t t = 0; t < traces; ++t)
+      if (live(t))
+        cand[t] = Detect(prepared[t], search[t].First, search[t].Last, lengths, Threshold);
     if (pass == 0) {
       const Lengths measured = LengthsFor(MeasurePeriod(prepared, cand, 24.0));
       // Near enough to the guess, and the first pass stands.
