@@ -853,14 +853,18 @@ void SmoothedWindow(std::span<const double> y, std::size_t start, std::size_t wi
 // Beyond the farthest pick of a side the arrival may fade below what a trace's own onset
 // shows, while a stack of the last picked traces, aligned on their picks, still finds it: each
 // trace outwards is matched against that stack near the time the side's last line gives from
-// the last pick, and a clear match is a weak pick that joins the stack. Two misses in a row
-// end the walk.
+// the last pick, and a clear match is a weak pick that joins the stack; a trace that matches
+// only faintly takes the line's time, at LineQuality, and does not join it. Two misses in a
+// row end the walk.
 void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepared,
                          const std::vector<Range>& search, const Lengths& l,
                          const std::vector<std::size_t>& order, const SideModel& model,
                          double farthest, double tolerance, std::vector<Candidate>& picks) {
   constexpr std::size_t Stacked = 4;
   constexpr double ClearMatch = 0.6;
+  // A trace that leans the stack's way near the line's time (its arrival faded into the
+  // noise, not gone) takes the line's time, weak; one that leans against it stays unpicked.
+  constexpr double FaintMatch = 0.0;
   const double dt = gather.SampleInterval;
   const auto lead = static_cast<std::ptrdiff_t>(l.Period / 2);
   const std::size_t width = 2 * l.Period;
@@ -940,6 +944,9 @@ void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepar
       }
     }
     if (best < ClearMatch) {
+      if (best > FaintMatch && expected >= static_cast<double>(search[t].First) &&
+          expected <= static_cast<double>(search[t].Last))
+        picks[t] = {true, expected, 0.0, 1.0, true};
       if (++misses == 2)
         return;
       continue;
