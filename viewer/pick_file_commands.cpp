@@ -124,7 +124,7 @@ std::vector<picking::ShotPicks> MatchSgtShots(const PickSession& session,
             return Near(t.SourceX, source);
           }))
         continue;
-      picking::ShotPicks m{shot->File, g, std::vector<picking::Pick>(g.size()), {}};
+      std::vector<picking::Pick> picks(g.size());
       bool all = true;
       for (std::size_t i = 0; i < r.Geometry.size() && all; ++i) {
         auto at = std::find_if(g.begin(), g.end(), [&](const picking::TraceGeometry& t) {
@@ -132,10 +132,22 @@ std::vector<picking::ShotPicks> MatchSgtShots(const PickSession& session,
         });
         all = at != g.end();
         if (all)
-          m.Picks[std::size_t(at - g.begin())] = r.Picks[i];
+          picks[std::size_t(at - g.begin())] = r.Picks[i];
       }
       if (all) {
-        out.push_back(std::move(m));
+        // Under the file's trace numbers, as a picks file names them: the shots of one file
+        // of several become that file's picks, each shot's traces in its place.
+        auto file = std::find_if(out.begin(), out.end(),
+                                 [&](const picking::ShotPicks& o) { return o.File == shot->File; });
+        if (file == out.end())
+          file = out.insert(out.end(), picking::ShotPicks{shot->File, {}, {}, {}});
+        const std::size_t first = std::size_t(shot->FirstTrace);
+        if (file->Picks.size() < first + g.size()) {
+          file->Picks.resize(first + g.size());
+          file->Geometry.resize(first + g.size());
+        }
+        std::copy(picks.begin(), picks.end(), file->Picks.begin() + std::ptrdiff_t(first));
+        std::copy(g.begin(), g.end(), file->Geometry.begin() + std::ptrdiff_t(first));
         matched = true;
         break;
       }

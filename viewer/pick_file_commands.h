@@ -5,6 +5,8 @@
 // CSV. Every shot of the session with a pick goes into one file. A .sgt carries no file
 // names: a shot read from one belongs to the session's shot with the same source and
 // receivers where there is one, else it is a shot of its own, named after the picks file.
+// The shots that found the session's shots of one file come back as that file's picks, under
+// its trace numbers (a shot of a file of several in its place), as a CSV holds them.
 #include <string>
 #include <vector>
 

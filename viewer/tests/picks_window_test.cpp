@@ -915,6 +915,51 @@ TEST_F(PicksWindowTest, AutoEveryShotHoldsFarPicksToTheNeighbouringShotsAsFirstB
       moved += !(own[t] == console[s].Picks[t]);
   }
   EXPECT_GT(moved, 0u);
+
+  // first-breaks over the one file picks its shots as the window does, and writes them as
+  // the window saves them.
+  const std::string line = Folder() + "/line.csv";
+  const std::vector<picking::ShotPicks> whole = FirstBreaksPicks({path_}, line);
+  ASSERT_EQ(whole.size(), 1u);
+  ASSERT_EQ(whole[0].Picks.size(), 24 * survey.Gathers.size());
+  std::vector<picking::ShotPicks> split(survey.Gathers.size());
+  for (std::size_t s = 0; s < split.size(); ++s) {
+    const auto from = std::ptrdiff_t(24 * s);
+    split[s].Picks.assign(whole[0].Picks.begin() + from, whole[0].Picks.begin() + from + 24);
+  }
+  ExpectTheSurveyAsFirstBreaksPicksIt(*GatherForm, path_, split, 24);
+  const auto text = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream t;
+    t << in.rdbuf();
+    return t.str();
+  };
+  const std::string saved = Folder() + "/saved.csv";
+  dialogs.SaveAnswers = {saved};
+  Wavoview->SavePicksItem->Click();
+  EXPECT_EQ(text(saved), text(line));
+
+  // Its picks read back into the file's shots, as CSV and as unified data (which names no
+  // file: each shot finds the file's by its source and receivers).
+  picking::FirstBreaksCommandLine sgt;
+  sgt.Do = picking::FirstBreaksCommandLine::Action::Pick;
+  sgt.Files = {path_};
+  sgt.Output = Folder() + "/line.sgt";
+  sgt.Format = picking::PicksFormat::Sgt;
+  sgt.Quiet = true;
+  ASSERT_EQ(picking::RunFirstBreaks(sgt), 0);
+  for (const std::string& picks : {line, sgt.Output}) {
+    SCOPED_TRACE(picks);
+    for (const std::int64_t first : {0, 48}) {
+      PickedShot* shot = GatherForm->Session().Find(path_, first);
+      ASSERT_NE(shot, nullptr);
+      (void)shot->Edits.ReplaceAll(std::vector<picking::Pick>(24));
+    }
+    dialogs.OpenAnswers = {picks};
+    Wavoview->OpenPicksItem->Click();
+    EXPECT_EQ(GatherForm->Session().Shots().size(), survey.Gathers.size());
+    ExpectTheSurveyAsFirstBreaksPicksIt(*GatherForm, path_, split, 24);
+  }
   EXPECT_TRUE(TakeMessages().empty());
 }
 
