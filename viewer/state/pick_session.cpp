@@ -156,6 +156,7 @@ picking::ShotPicks PickSession::WholeFile(const KnownFile& known) const {
         out.Picks[std::size_t(s->FirstTrace) + k] = picks[k];
   }
   out.ReceiverZ = picking::GatherElevations(known.Fields);
+  out.SourceZ = picking::GatherSourceElevations(known.Fields);
   return out;
 }
 
@@ -177,10 +178,14 @@ std::vector<picking::ShotPicks> PickSession::ForSaving() const {
     shot.Geometry = Geometry(*s);
     shot.Geometry.resize(s->Edits.TraceCount(), picking::TraceGeometry{0, 0, 0});
     shot.Picks = s->Edits.Picks();
-    if (!s->Fields.empty())
+    if (!s->Fields.empty()) {
       shot.ReceiverZ = picking::GatherElevations(s->Fields);
+      shot.SourceZ = picking::GatherSourceElevations(s->Fields);
+    }
     if (!shot.ReceiverZ.empty())
       shot.ReceiverZ.resize(shot.Picks.size(), 0.0);
+    if (!shot.SourceZ.empty())
+      shot.SourceZ.resize(shot.Picks.size(), 0.0);
     out.push_back(std::move(shot));
   }
   return out;

@@ -309,6 +309,39 @@ TEST_F(PicksWindowTest, LineDraggedOverThePicksReadsVelocityAndIntercept) {
   EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
 }
 
+// A source off the spread, every sensor's elevation in the headers: the saved .sgt holds z for
+// every sensor, the source's included, as first-breaks writes it; a file of one shot or of two.
+TEST_F(PicksWindowTest, ASavedSgtHoldsTheElevationOfASourceOffTheSpread) {
+  for (const int shots : {1, 2}) {
+    segy_testing::File file;
+    for (int shot = 0; shot < shots; ++shot) {
+      segy_testing::File one = Shot();
+      for (int t = 0; t < kTraces; ++t) {
+        segy_testing::Trace& tr = one.Traces[std::size_t(t)];
+        tr.SourceX = -50; // decimetres
+        tr.Offset = 0;
+        tr.Header = {{9, 1 + shot}, {41, 300 + t}, {45, 299}, {69, 1}};
+      }
+      file.SampleCount = one.SampleCount;
+      file.Traces.insert(file.Traces.end(), one.Traces.begin(), one.Traces.end());
+    }
+    path_ = Write("end" + std::to_string(shots) + ".sgy", file);
+    Open(path_);
+    Wavoview->GatherItem->Click();
+    Settle();
+    GatherForm->PickAt(3, 0.07, true);
+    const std::string sgt = Folder() + "/end" + std::to_string(shots) + ".sgt";
+    dialogs.SaveAnswers = {sgt};
+    Wavoview->SavePicksItem->Click();
+    std::ifstream in(sgt, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(text.str().starts_with("13 # sensors\n#x y z\n-5 0 299\n0 0 300\n5 0 301\n"))
+        << text.str();
+  }
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
 TEST_F(PicksWindowTest, PicksSaveAsCsvOrSgtAndOpenBackUndoably) {
   ShowShot();
   // Nothing to save yet: told, and no dialog.
