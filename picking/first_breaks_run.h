@@ -54,7 +54,7 @@ struct ShotPickOutcome {
                                            std::optional<double> spacing, std::size_t threads = 1);
 
 // How the messages name shot k of a file of several: "FILE shot 2 (record 1002)", as the
-// viewer names it.
+// viewer names it, with the path as given.
 [[nodiscard]] std::string ShotName(const std::string& path, const ShotPickOutcome& outcome,
                                    std::size_t k);
 
