@@ -114,12 +114,18 @@ std::vector<picking::ShotPicks> MatchSgtShots(const PickSession& session,
                                               const std::string& path) {
   std::vector<picking::ShotPicks> out;
   const std::string name = std::filesystem::path(path).filename().string();
+  // The session's shots, then the shots of files of several it knows but holds no picks for.
+  std::vector<PickSession::KnownShot> places;
+  for (const auto& shot : session.Shots())
+    places.push_back({shot->File, shot->FirstTrace, session.Geometry(*shot)});
+  for (PickSession::KnownShot& known : session.ShotsNotPicked())
+    places.push_back(std::move(known));
   for (std::size_t k = 0; k < read.size(); ++k) {
     const picking::ShotPicks& r = read[k];
     const double source = r.Geometry.empty() ? 0.0 : r.Geometry.front().SourceX;
     bool matched = false;
-    for (const auto& shot : session.Shots()) {
-      const std::vector<picking::TraceGeometry> g = session.Geometry(*shot);
+    for (const PickSession::KnownShot& place : places) {
+      const std::vector<picking::TraceGeometry>& g = place.Geometry;
       if (g.empty() || !std::all_of(g.begin(), g.end(), [&](const picking::TraceGeometry& t) {
             return Near(t.SourceX, source);
           }))
@@ -138,10 +144,10 @@ std::vector<picking::ShotPicks> MatchSgtShots(const PickSession& session,
         // Under the file's trace numbers, as a picks file names them: the shots of one file
         // of several become that file's picks, each shot's traces in its place.
         auto file = std::find_if(out.begin(), out.end(),
-                                 [&](const picking::ShotPicks& o) { return o.File == shot->File; });
+                                 [&](const picking::ShotPicks& o) { return o.File == place.File; });
         if (file == out.end())
-          file = out.insert(out.end(), picking::ShotPicks{shot->File, {}, {}, {}});
-        const std::size_t first = std::size_t(shot->FirstTrace);
+          file = out.insert(out.end(), picking::ShotPicks{place.File, {}, {}, {}});
+        const std::size_t first = std::size_t(place.FirstTrace);
         if (file->Picks.size() < first + g.size()) {
           file->Picks.resize(first + g.size());
           file->Geometry.resize(first + g.size());

@@ -125,6 +125,22 @@ std::vector<picking::TraceGeometry> PickSession::Geometry(const PickedShot& shot
   return g;
 }
 
+std::vector<PickSession::KnownShot> PickSession::ShotsNotPicked() const {
+  std::vector<KnownShot> out;
+  for (const KnownFile& k : files_)
+    for (const ShotRange& r : k.Shots) {
+      const bool held = std::any_of(shots_.begin(), shots_.end(), [&](const auto& s) {
+        return s->File == k.File && s->FirstTrace == r.First;
+      });
+      if (held)
+        continue;
+      const std::span<const picking::TraceHeaderGeometryFields> fields(k.Fields.data() + r.First,
+                                                                       std::size_t(r.Count));
+      out.push_back({k.File, r.First, picking::GatherGeometry(fields, spacing_)});
+    }
+  return out;
+}
+
 bool PickSession::Modified() const {
   return std::any_of(shots_.begin(), shots_.end(),
                      [](const auto& s) { return s->Edits.Modified(); });

@@ -996,6 +996,45 @@ TEST_F(PicksWindowTest, AutoEveryShotHoldsFarPicksToTheNeighbouringShotsAsFirstB
   EXPECT_TRUE(TakeMessages().empty());
 }
 
+// A file of several shots shown and not picked yet: first-breaks' .sgt of it (which names no
+// file) reads back into the file's shots, each found by its source and receivers.
+TEST_F(PicksWindowTest, FirstBreaksSgtOfAFileOfSeveralShotsReadsBackIntoItsShots) {
+  const picking::testing::FieldSurvey survey = FadingSurvey();
+  segy_testing::File all;
+  for (std::size_t s = 0; s < survey.Gathers.size(); ++s) {
+    const segy_testing::File one = FieldShot(survey, s);
+    all.SampleCount = one.SampleCount;
+    all.IntervalUs = one.IntervalUs;
+    all.Traces.insert(all.Traces.end(), one.Traces.begin(), one.Traces.end());
+  }
+  path_ = Write("survey.sgy", all);
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  ASSERT_TRUE(GatherForm->Session().Shots().empty());
+  const std::vector<picking::ShotPicks> whole = FirstBreaksPicks({path_}, Folder() + "/line.csv");
+  ASSERT_EQ(whole.size(), 1u);
+  picking::FirstBreaksCommandLine sgt;
+  sgt.Do = picking::FirstBreaksCommandLine::Action::Pick;
+  sgt.Files = {path_};
+  sgt.Output = Folder() + "/line.sgt";
+  sgt.Format = picking::PicksFormat::Sgt;
+  sgt.Quiet = true;
+  ASSERT_EQ(picking::RunFirstBreaks(sgt), 0);
+  dialogs.OpenAnswers = {sgt.Output};
+  Wavoview->OpenPicksItem->Click();
+  std::vector<picking::ShotPicks> split(survey.Gathers.size());
+  for (std::size_t s = 0; s < split.size(); ++s) {
+    const auto from = std::ptrdiff_t(24 * s);
+    split[s].Picks.assign(whole[0].Picks.begin() + from, whole[0].Picks.begin() + from + 24);
+  }
+  EXPECT_EQ(GatherForm->Session().Shots().size(), survey.Gathers.size());
+  ExpectTheSurveyAsFirstBreaksPicksIt(*GatherForm, path_, split, 24);
+  EXPECT_EQ(GatherForm->Session().ShotName(*GatherForm->Session().Find(path_, 48)),
+            "survey.sgy shot 3 (record 3)");
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
 // Shots of other files already picked take part as they stand: the shot of a file of its own
 // is held to them as the library holds it, and they do not change.
 TEST_F(PicksWindowTest, AutoEveryShotHoldsAFileToTheShotsOfOtherFilesAndLeavesThem) {
