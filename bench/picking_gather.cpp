@@ -9,7 +9,10 @@
 //   goal: at most 2.
 // BM_PickSurvey/N: 1000 such shots picked on N cores (0: every core), against the one-thread
 //   time of a record times 1000 over the cores. Goal: scaling (survey / that) at most 1.2 (on a
-//   machine that others share, measure with the cores that are free).
+//   machine that others share, measure with the cores that are free). cpu_ratio is the
+//   threads' own processor time a shot over the one-thread time: near 1, the picks share
+//   nothing that slows them (no lock, no allocator, no cache line), and a scaling above it
+//   is cores taken by others.
 // BM_ConditionRecord: the gather display's filter and gain (band-pass and AGC) over the record.
 //
 // Counters are medians of alternating runs; ratio is pick / floor.
@@ -20,7 +23,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <new>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -130,6 +135,13 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
+// Processor time of the calling thread.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void PickAgainstFloor(benchmark::State& state, const picking::GatherData& gather) {
   std::vector<double> pick, floor;
   for (auto _ : state) {
@@ -171,23 +183,27 @@ void BM_PickSurvey(benchmark::State& state) {
   // The cores asked for, or all of them (0).
   const unsigned cores = state.range(0) > 0 ? static_cast<unsigned>(state.range(0))
                                             : std::max(1u, std::thread::hardware_concurrency());
-  std::vector<double> one, all;
+  std::vector<double> one, all, cpu;
   for (auto _ : state) {
     auto t0 = Clock::now();
     for (const auto& shot : shots)
       benchmark::DoNotOptimize(picking::PickGather(shot, {}).data());
     one.push_back(Seconds(t0, Clock::now()) / static_cast<double>(shots.size()));
     std::atomic<std::size_t> next{0};
+    std::vector<double> busy(cores, 0.0);
     t0 = Clock::now();
     std::vector<std::thread> threads;
     for (unsigned c = 0; c < cores; ++c)
-      threads.emplace_back([&] {
+      threads.emplace_back([&, c] {
+        const double from = ThreadSeconds();
         for (std::size_t i; (i = next++) < Survey;)
           benchmark::DoNotOptimize(picking::PickGather(shots[i % shots.size()], {}).data());
+        busy[c] = ThreadSeconds() - from;
       });
     for (auto& t : threads)
       t.join();
     all.push_back(Seconds(t0, Clock::now()));
+    cpu.push_back(std::accumulate(busy.begin(), busy.end(), 0.0) / Survey);
     state.SetIterationTime(all.back());
   }
   const double expected = Median(one) * Survey / cores;
@@ -195,6 +211,7 @@ void BM_PickSurvey(benchmark::State& state) {
   state.counters["survey_s"] = Median(all);
   state.counters["one_ms"] = Median(one) * 1e3;
   state.counters["scaling"] = Median(all) / expected;
+  state.counters["cpu_ratio"] = Median(cpu) / Median(one);
 }
 BENCHMARK(BM_PickSurvey)->Arg(4)->Arg(0)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 

@@ -67,6 +67,11 @@ struct InterpretSettings {
   double Smoothing = 1.0; // weight of a delay's second difference against one pick
 };
 
+// Weights beyond this tie the delays no closer (they are as straight as they go by 1e5),
+// but their squares swamp the picks' rows in the normal equations, which then lose the
+// digits that fix the delays.
+inline constexpr double MaxSmoothing = 1e6;
+
 struct LayerEstimate {
   double Velocity = 0.0;    // m/s
   double Uncertainty = 0.0; // m/s, one standard error

@@ -64,7 +64,7 @@ std::string InterceptOfferText(const std::vector<picking::ShotPicks>& shots, int
   const double scale = UnitScale(units);
   const char* length = km ? " km" : " m";
   std::string text = "warning: the intercept-time model under the shot at " +
-                     ShortestText(intercept.SourceX / scale + 0.0) + length +
+                     PlainText(intercept.SourceX / scale) + length +
                      ", as if the layers were flat (apparent velocities; nothing written):\n";
   for (std::size_t l = 0; l < intercept.Velocity.size(); ++l) {
     text += "  layer " + std::to_string(l + 1) + ": " +

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "files/whole_file.h"
+#include "model/interpretation.h"
 #include "model/interpretation_text.h"
 #include "model/interpreted_section.h"
 #include "model/model_file.h"
@@ -84,8 +85,9 @@ InvertCommandLine ParseInvertCommandLine(const std::vector<std::string>& argumen
       return {};
     }
     const std::optional<double> w = OptionNumber(value);
-    if (!w || *w < 0.0)
-      return "--smoothing needs a weight of 0 or more, not " + value;
+    if (!w || *w < 0.0 || *w > MaxSmoothing)
+      return "--smoothing needs a weight from 0 to " + FixedText(MaxSmoothing, 0) + ", not " +
+             value;
     line.Smoothing = *w;
     return {};
   };

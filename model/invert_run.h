@@ -50,7 +50,7 @@ inline constexpr std::string_view InvertUsage =
     "                      picks to their noise\n"
     "  --units m|km        write the model in metres and m/s (default) or km and km/s\n"
     "  --smoothing W       weight of the delay times' smoothness against one pick (default\n"
-    "                      1; 0 for none)\n"
+    "                      1; 0 for none; at most 1000000)\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "  --                  end of options\n"

@@ -44,7 +44,8 @@ std::string RefractionModelUsage() {
           "  -V, --version  show the version and exit\n"
           "\n"
           "Exit status: 0 done; 1 an input was refused or an output could not be written (each\n"
-          "is named with the reason, and nothing is written); 2 bad usage.\n";
+          "is named with the reason, and nothing is written), or standard output failed after\n"
+          "the output was written (the message says so); 2 bad usage.\n";
   // Appended piece by piece: a literal + string here trips g++ 12's -Wrestrict in release.
   for (const Subcommand& s : Subcommands()) {
     text += '\n';

@@ -82,7 +82,7 @@ std::optional<double> OptionNumber(std::string_view text) {
   const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
   if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v))
     return std::nullopt;
-  return v;
+  return v + 0.0; // -0 is 0, and reported as 0
 }
 
 } // namespace model

@@ -33,7 +33,7 @@ using OwnOption = std::function<std::string(const std::string& name, const std::
                                                       std::initializer_list<std::string_view> own,
                                                       const OwnOption& take);
 
-// A number an option gives: the whole text, at most one leading '+', finite.
+// A number an option gives: the whole text, at most one leading '+', finite; -0 as 0.
 [[nodiscard]] std::optional<double> OptionNumber(std::string_view text);
 
 } // namespace model

@@ -1,7 +1,9 @@
 #include "model/survey_shift.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
+
+#include "model/number_text.h"
 
 namespace model {
 
@@ -12,10 +14,16 @@ double ChosenShift(std::span<const double> positions) {
   return leftmost < 0.0 ? -leftmost : 0.0;
 }
 
+bool ShiftKeepsPositions(std::span<const double> positions, double shift) {
+  return std::all_of(positions.begin(), positions.end(), [shift](double x) {
+    const double moved = x + shift;
+    // Where |x| is small against the shift, moved - shift is exact: the rounding of the sum.
+    return std::isfinite(moved) && std::fabs(moved - shift - x) <= ShiftTolerance;
+  });
+}
+
 std::string ShiftWords(double shift, bool given) {
-  char buffer[32];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, shift);
-  const std::string metres = std::string(buffer, r.ptr) + " m ";
+  const std::string metres = PlainText(shift) + " m ";
   if (given)
     return metres + "(given)";
   return metres +

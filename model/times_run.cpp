@@ -1,7 +1,9 @@
 #include "model/times_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "files/whole_file.h"
 #include "model/model_file.h"
@@ -22,6 +24,23 @@ const std::string Program = std::string(RefractionModelName);
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+// The x range of the model's nodes: [first, last] over every polyline.
+std::pair<double, double> NodeRange(const LayeredModel& model) {
+  std::pair<double, double> range{model.Boundaries.front().X.front(),
+                                  model.Boundaries.front().X.back()};
+  const auto take = [&range](const ModelPolyline& line) {
+    range.first = std::min(range.first, line.X.front());
+    range.second = std::max(range.second, line.X.back());
+  };
+  for (const ModelPolyline& b : model.Boundaries)
+    take(b);
+  for (const ModelLayer& l : model.Layers) {
+    take(l.Top);
+    take(l.Bottom);
+  }
+  return range;
 }
 
 struct PickRow {
@@ -101,12 +120,23 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
   for (const PickRow& r : rows)
     positions.insert(positions.end(), {r.SourceX, r.ReceiverX});
   const double shift = line.Shift.value_or(ChosenShift(positions));
+  if (!ShiftKeepsPositions(positions, shift)) {
+    console.Refuse(line.Picks + ": its positions shifted by " + ShortestText(shift) +
+                   " m are no longer kept to the millimetre by the precision of numbers" +
+                   (line.Shift ? " (is --shift too large?)" : "") + "; nothing written");
+    return 1;
+  }
 
   std::vector<double> sources, receivers, modelledTimes;
   for (const PickRow& r : rows) {
     sources.push_back(r.SourceX + shift);
     receivers.push_back(r.ReceiverX + shift);
   }
+  // A survey wholly beside a model of some length is timed in the model's end continued:
+  // most often survey coordinates against a model's own axis, with no --shift.
+  const auto [first, last] = NodeRange(layered);
+  const auto [left, right] = std::minmax_element(positions.begin(), positions.end());
+  const bool beside = first < last && (*right + shift < first || *left + shift > last);
   if (const TravelTimeStatus s = PairTimes(layered, sources, receivers, modelledTimes);
       s != TravelTimeStatus::Computed) {
     console.Refuse(line.Picks + ": no times: " + TravelTimeStatusText(s));
@@ -142,8 +172,15 @@ int RunTimes(const std::vector<std::string>& arguments, ConsoleStreams streams) 
       Program + ": wrote " + line.Output + "\n" + Program + ": " + std::to_string(rows.size()) +
           (rows.size() == 1 ? " pick" : " picks") + ", RMS misfit " + FixedText(rms * 1000.0, 3) +
           " ms, largest residual " + FixedText(worstResidual * 1000.0, 3) + " ms (source " +
-          ShortestText(rows[worst].SourceX) + " m, receiver " +
-          ShortestText(rows[worst].ReceiverX) + " m)\n" + Program + ": shift " + shiftWords + "\n",
+          PlainText(rows[worst].SourceX) + " m, receiver " + PlainText(rows[worst].ReceiverX) +
+          " m)\n" + Program + ": shift " + shiftWords + "\n" +
+          (beside ? Program +
+                        ": warning: every source and receiver lies beyond the model's "
+                        "nodes (x = " +
+                        PlainText(first) + " to " + PlainText(last) +
+                        " m), where the model goes on as its end nodes are: is the shift "
+                        "right?\n"
+                  : std::string()),
       line.Output);
 }
 

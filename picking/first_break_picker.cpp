@@ -47,11 +47,23 @@ Range WindowRange(const GatherData& g, std::size_t t, double start, double end) 
 class Prepared {
 public:
   void Reset(std::span<const float> x, double smoothing) {
-    x_ = x;
-    Y.clear();
-    Energy.assign(1, 0.0);
-    filter_ = {smoothing, x.empty() ? 0.0 : x[0], 0.0};
+    Begin(x, smoothing);
     MeasureNoise();
+  }
+  // Several traces of one length at once, as Reset each: every trace's filter is a chain of
+  // dependent steps, and eight traces side by side take little longer than one.
+  static void ResetTogether(std::span<Prepared* const> traces,
+                            std::span<const std::span<const float>> x, double smoothing) {
+    for (std::size_t i = 0; i < traces.size(); ++i)
+      traces[i]->Begin(x[i], smoothing);
+    for (std::size_t i = 0; i < traces.size(); i += Lanes) {
+      const auto group = traces.subspan(i, std::min(Lanes, traces.size() - i));
+      if (SameLength(group))
+        MeasureNoiseSideBySide(group);
+      else
+        for (Prepared* p : group)
+          p->MeasureNoise();
+    }
   }
   [[nodiscard]] std::size_t Size() const { return x_.size(); }
   // Makes Y and Energy reach sample upTo (or the end).
@@ -79,11 +91,21 @@ public:
   double Noise = 0.0;         // mean square of the noise
 
 private:
+  void Begin(std::span<const float> x, double smoothing) {
+    x_ = x;
+    Y.clear();
+    Energy.assign(1, 0.0);
+    filter_ = {smoothing, x.empty() ? 0.0 : x[0], 0.0};
+  }
+  static bool SameLength(std::span<Prepared* const> traces) {
+    return std::all_of(traces.begin(), traces.end(),
+                       [&](const Prepared* p) { return p->Size() == traces[0]->Size(); });
+  }
+
   // The noise is the quiet end of the block energies: the first quarter of them holds only
   // noise on any trace whose arrival comes after a quarter of its window, and on the others
   // the arrivals' coda is quiet too by the end.
   void MeasureNoise() {
-    constexpr std::size_t Block = 16;
     const std::size_t n = x_.size(), blocks = n / Block;
     thread_local std::vector<double> e;
     e.assign(std::max<std::size_t>(blocks, 1), 0.0);
@@ -95,6 +117,60 @@ private:
       if (i / Block < blocks)
         e[i / Block] += y * y;
     }
+    SetNoise(total, std::span<double>(e).first(blocks));
+  }
+
+  // The same for up to Lanes traces of one length side by side, two to a register: each lane's
+  // arithmetic is that of the trace alone, in the same order. Fewer fill the lanes left with
+  // the last one again, whose noise is set once.
+  static constexpr std::size_t Lanes = 8;
+  static void MeasureNoiseSideBySide(std::span<Prepared* const> group) {
+    using Pair = double __attribute__((vector_size(16)));
+    constexpr std::size_t Pairs = Lanes / 2;
+    std::array<Prepared*, Lanes> traces{};
+    std::array<const float*, Lanes> x{};
+    for (std::size_t l = 0; l < Lanes; ++l) {
+      traces[l] = group[std::min(l, group.size() - 1)];
+      x[l] = traces[l]->x_.data();
+    }
+    const std::size_t n = traces[0]->x_.size(), blocks = n / Block;
+    thread_local std::vector<double> e;
+    const std::size_t stride = std::max<std::size_t>(blocks, 1);
+    e.assign(Lanes * stride, 0.0);
+    const double s = traces[0]->filter_.Smoothing; // ResetTogether gives all the same
+    const Pair smoothing{s, s};
+    std::array<Pair, Pairs> mean1{}, mean2{}, total{};
+    for (std::size_t p = 0; p < Pairs; ++p) {
+      mean1[p] = Pair{traces[2 * p]->filter_.Mean1, traces[2 * p + 1]->filter_.Mean1};
+      mean2[p] = Pair{traces[2 * p]->filter_.Mean2, traces[2 * p + 1]->filter_.Mean2};
+    }
+    const auto step = [&](std::size_t i, std::array<Pair, Pairs>& block) {
+      for (std::size_t p = 0; p < Pairs; ++p) {
+        const Pair y1 = Pair{x[2 * p][i], x[2 * p + 1][i]} - mean1[p];
+        mean1[p] += smoothing * y1;
+        const Pair y2 = y1 - mean2[p];
+        mean2[p] += smoothing * y2;
+        const Pair energy = y2 * y2;
+        total[p] += energy;
+        block[p] += energy;
+      }
+    };
+    for (std::size_t b = 0; b < blocks; ++b) {
+      std::array<Pair, Pairs> block{};
+      for (std::size_t i = b * Block; i < (b + 1) * Block; ++i)
+        step(i, block);
+      for (std::size_t l = 0; l < Lanes; ++l)
+        e[l * stride + b] = block[l / 2][l % 2];
+    }
+    std::array<Pair, Pairs> unused{};
+    for (std::size_t i = blocks * Block; i < n; ++i)
+      step(i, unused);
+    for (std::size_t l = 0; l < std::min(Lanes, group.size()); ++l)
+      traces[l]->SetNoise(total[l / 2][l % 2], std::span<double>(e).subspan(l * stride, blocks));
+  }
+
+  void SetNoise(double total, std::span<double> e) {
+    const std::size_t n = x_.size(), blocks = e.size();
     // A trace with an infinity or a NaN in it has no measure: it is never picked.
     if (!std::isfinite(total)) {
       Noise = 0.0;
@@ -105,8 +181,7 @@ private:
       return;
     }
     const std::size_t q = blocks / 4;
-    std::nth_element(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(q),
-                     e.begin() + static_cast<std::ptrdiff_t>(blocks));
+    std::nth_element(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(q), e.end());
     // The lower quartile of a chi-square of 16 degrees of freedom is about 0.75 of its mean.
     Noise = e[q] / static_cast<double>(Block) / 0.75;
     // Recorders that mute or pad with zeros leave no noise at all: then the arrival is the
@@ -114,6 +189,7 @@ private:
     if (Noise <= 0.0)
       Noise = 1e-10 * total / static_cast<double>(n);
   }
+  static constexpr std::size_t Block = 16;
 
   struct HighPass {
     double Smoothing, Mean1, Mean2;
@@ -250,6 +326,7 @@ struct Candidate {
   double Db = 0.0;
   double Weight = 1.0;   // on the quality: less where the neighbours' moveout barely agrees
   bool FromLine = false; // no onset to be seen: the time of the side's travel-time model
+  bool Followed = false; // found by matching its neighbours beyond the side's last onset
 };
 
 // Trigger, then AIC over a window reaching a period back from the trigger and to the end
@@ -285,29 +362,36 @@ Candidate Detect(Prepared& p, std::size_t from, std::size_t to, const Lengths& l
 
 // The period of the first arrival: twice the time from the onset to the first zero crossing
 // after the first lobe's peak, the median over the clear picks.
+// Twice the time from an onset to the first zero crossing after its first lobe's peak, in
+// samples; 0 where the trace ends first.
+double LobePeriod(Prepared& p, double onset) {
+  const auto k = static_cast<std::size_t>(std::ceil(onset));
+  // A lobe longer than this is not the first arrival's.
+  p.Extend(k + 200);
+  const auto& y = p.Y;
+  if (k >= y.size())
+    return 0.0;
+  // The lobe's sign is that of its largest sample within a few samples.
+  std::size_t peak = k;
+  for (std::size_t i = k; i < std::min(y.size(), k + 8); ++i)
+    if (std::fabs(y[i]) > std::fabs(y[peak]))
+      peak = i;
+  const bool positive = y[peak] > 0.0;
+  std::size_t z = peak;
+  while (z < y.size() && (y[z] > 0.0) == positive)
+    ++z;
+  return z < y.size() ? 2.0 * (static_cast<double>(z) - onset) : 0.0;
+}
+
 double MeasurePeriod(std::vector<Prepared>& prepared, const std::vector<Candidate>& c,
                      double fallback) {
   std::vector<double> periods;
   for (std::size_t t = 0; t < c.size(); ++t) {
     if (!c[t].Found || c[t].Db < 12.0)
       continue;
-    auto k = static_cast<std::size_t>(std::ceil(c[t].Onset));
-    // A lobe longer than this is not the first arrival's.
-    prepared[t].Extend(k + 200);
-    const auto& y = prepared[t].Y;
-    if (k >= y.size())
-      continue;
-    // The lobe's sign is that of its largest sample within a few samples.
-    std::size_t peak = k;
-    for (std::size_t i = k; i < std::min(y.size(), k + 8); ++i)
-      if (std::fabs(y[i]) > std::fabs(y[peak]))
-        peak = i;
-    const bool positive = y[peak] > 0.0;
-    std::size_t z = peak;
-    while (z < y.size() && (y[z] > 0.0) == positive)
-      ++z;
-    if (z < y.size())
-      periods.push_back(2.0 * (static_cast<double>(z) - c[t].Onset));
+    const double period = LobePeriod(prepared[t], c[t].Onset);
+    if (period > 0.0)
+      periods.push_back(period);
   }
   if (periods.size() < 3)
     return fallback;
@@ -374,6 +458,8 @@ void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& pick
   const auto reach = static_cast<std::ptrdiff_t>(l.Period * 3 / 5);
   std::vector<double> pilot(width), match(static_cast<std::size_t>(2 * reach + 1));
   std::vector<double> shift(traces, 0.0);
+  const double clear = std::pow(10.0, ClearDb / 10.0);
+  std::vector<double> weights(traces, -1.0); // a neighbour's in the pilots, once made
   // Where the window of a pick starts, or -1 when it does not fit in the trace.
   const auto windowStart = [&](std::size_t t, std::ptrdiff_t by) -> std::ptrdiff_t {
     const std::ptrdiff_t start =
@@ -394,9 +480,20 @@ void AlignOnPilots(std::vector<Prepared>& prepared, std::vector<Candidate>& pick
       const std::ptrdiff_t start = windowStart(j, 0);
       if (start < 0)
         continue;
-      const double weight = 1.0 / std::sqrt(prepared[j].Noise);
+      const auto window =
+          std::span<const double>(prepared[j].Y).subspan(static_cast<std::size_t>(start), width);
+      // Each neighbour counts by its signal over its noise up to the clear mark, and beyond it
+      // by its shape alone: weighed by its noise, a clipped near trace whose direct wave rings
+      // would make the pilot its own. Its window is every pilot's it joins.
+      if (weights[j] < 0.0) {
+        double energy = 0.0;
+        for (const double v : window)
+          energy += v * v;
+        weights[j] = 1.0 / std::sqrt(std::max(prepared[j].Noise,
+                                              energy / static_cast<double>(width) / clear));
+      }
       for (std::size_t i = 0; i < width; ++i)
-        pilot[i] += weight * prepared[j].Y[static_cast<std::size_t>(start) + i];
+        pilot[i] += weights[j] * window[i];
       ++used;
     }
     if (used < 3)
@@ -446,6 +543,7 @@ void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& pic
   const auto width = static_cast<std::size_t>(before + after);
   std::vector<double> stack(width);
   std::vector<double> shift(traces, 0.0);
+  std::vector<double> weights(traces, -1.0); // a trace's in the stacks, once made
   for (std::size_t t = 0; t < traces; ++t) {
     if (!picks[t].Found || steady[t])
       continue;
@@ -461,9 +559,18 @@ void RefineOnStacks(std::vector<Prepared>& prepared, std::vector<Candidate>& pic
       p.Extend(static_cast<std::size_t>(start) + width + 2);
       // To the nearest sample: interpolation would blur the onset ahead of itself.
       const auto i0 = static_cast<std::size_t>(std::lround(start));
-      const double weight = 1.0 / std::sqrt(p.Noise);
+      // By its shape alone: the strongest neighbours (near the source) are not the others'
+      // wavelet, and the onset of the stack is where most of them rise.
+      if (weights[j] < 0.0) {
+        double energy = 0.0;
+        for (std::size_t i = 0; i < width; ++i)
+          energy += p.Y[i0 + i] * p.Y[i0 + i];
+        weights[j] = energy > 0.0 ? 1.0 / std::sqrt(energy) : 0.0;
+      }
+      if (weights[j] <= 0.0)
+        continue;
       for (std::size_t i = 0; i < width; ++i)
-        stack[i] += weight * p.Y[i0 + i];
+        stack[i] += weights[j] * p.Y[i0 + i];
       ++used;
     }
     if (used < 3)
@@ -676,6 +783,12 @@ double VisibleBreak(Prepared& p, double onset, const Lengths& l) {
     }
     return static_cast<double>(j);
   }
+  // Above the band all the way back: where the half period before is far louder than the noise
+  // (the shot's own noise next to the source) there is no quiet baseline to break from, and
+  // the onset stands.
+  const std::size_t from = floor >= l.Period / 2 ? floor - l.Period / 2 : 0;
+  if (floor > from && WindowMean(p, from, floor) > 8.0 * p.Noise)
+    return onset;
   return static_cast<double>(i);
 }
 
@@ -688,24 +801,52 @@ void TimeAtVisibleBreaks(std::vector<Prepared>& prepared, std::vector<Candidate>
   for (std::size_t t = 0; t < traces; ++t)
     if (picks[t].Found && !picks[t].FromLine)
       moved[t] = VisibleBreak(prepared[t], picks[t].Onset, l) - picks[t].Onset;
-  for (std::size_t t = 0; t < traces; ++t) {
-    if (!picks[t].Found)
-      continue;
-    if (!picks[t].FromLine) {
-      picks[t].Onset += moved[t];
-      continue;
-    }
+  // The median move of the nearest onsets found on their own, two on either side.
+  const auto neighbours = [&](std::size_t t) {
     std::array<double, 4> near{};
     std::size_t n = 0;
+    const auto own = [&](std::size_t j) { return !std::isnan(moved[j]) && !picks[j].Followed; };
     for (std::size_t j = t; j-- > 0 && n < 2;)
-      if (!std::isnan(moved[j]))
+      if (own(j))
         near[n++] = moved[j];
     const std::size_t left = n;
     for (std::size_t j = t + 1; j < traces && n < left + 2; ++j)
-      if (!std::isnan(moved[j]))
+      if (own(j))
         near[n++] = moved[j];
-    if (n > 0)
-      picks[t].Onset += MedianOf({near.data(), n});
+    return n > 0 ? MedianOf({near.data(), n}) : std::numeric_limits<double>::quiet_NaN();
+  };
+  std::vector<double> by = moved;
+  for (std::size_t t = 0; t < traces; ++t) {
+    if (!picks[t].Found || !(picks[t].FromLine || picks[t].Followed))
+      continue;
+    const double near = neighbours(t);
+    if (std::isnan(near))
+      by[t] = picks[t].FromLine ? 0.0 : moved[t];
+    else
+      // A followed arrival is weaker than the onsets it was matched on, so it leaves the band
+      // no earlier after its onset than they do.
+      by[t] = picks[t].FromLine ? near : std::max(moved[t], near);
+  }
+  for (std::size_t t = 0; t < traces; ++t)
+    if (picks[t].Found)
+      picks[t].Onset += by[t];
+}
+
+// The samples [start, start + width) of y, each the mean of those within half a smoothing
+// width of it: the noise above the arrival's band counts for little in a match.
+void SmoothedWindow(std::span<const double> y, std::size_t start, std::size_t width,
+                    std::size_t half, std::vector<double>& out) {
+  out.resize(width);
+  // The running sum over [from, to), moved along with the centre.
+  std::size_t from = start >= half ? start - half : 0, to = from;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < width; ++i) {
+    const std::size_t c = start + i;
+    for (; to < std::min(y.size(), c + half + 1); ++to)
+      sum += y[to];
+    for (; from + half < c; ++from)
+      sum -= y[from];
+    out[i] = to > from ? sum / static_cast<double>(to - from) : 0.0;
   }
 }
 
@@ -730,14 +871,16 @@ void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepar
       chain.push_back(t);
   if (chain.size() < Stacked)
     return;
+  // A quarter period wide: its first null lies at four times the arrival's frequency.
+  const std::size_t half = l.Period / 8;
   const auto windowStart = [&](std::size_t t, double onset) -> std::ptrdiff_t {
     const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(std::lround(onset)) - lead;
     if (start < 0 || static_cast<std::size_t>(start) + width > prepared[t].Size())
       return -1;
-    prepared[t].Extend(static_cast<std::size_t>(start) + width);
+    prepared[t].Extend(static_cast<std::size_t>(start) + width + half);
     return start;
   };
-  std::vector<double> pilot(width);
+  std::vector<double> pilot(width), window;
   int misses = 0;
   for (const std::size_t t : order) {
     const double r = std::fabs(gather.Offset[t]);
@@ -751,8 +894,9 @@ void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepar
       if (start < 0 || prepared[j].Noise <= 0.0)
         continue;
       const double weight = 1.0 / std::sqrt(prepared[j].Noise);
+      SmoothedWindow(prepared[j].Y, static_cast<std::size_t>(start), width, half, window);
       for (std::size_t i = 0; i < width; ++i)
-        pilot[i] += weight * prepared[j].Y[static_cast<std::size_t>(start) + i];
+        pilot[i] += weight * window[i];
       ++used;
     }
     double pilotEnergy = 0.0;
@@ -779,8 +923,10 @@ void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepar
         if (at < 0 || static_cast<std::size_t>(at) + width > prepared[t].Size())
           return 0.0;
         double dot = 0.0, energy = 0.0;
+        prepared[t].Extend(static_cast<std::size_t>(at) + width + half);
+        SmoothedWindow(prepared[t].Y, static_cast<std::size_t>(at), width, half, window);
         for (std::size_t i = 0; i < width; ++i) {
-          const double y = prepared[t].Y[static_cast<std::size_t>(at) + i];
+          const double y = window[i];
           dot += pilot[i] * y;
           energy += y * y;
         }
@@ -803,7 +949,7 @@ void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepar
     const double frac =
         curve < 0.0 ? std::clamp(0.5 * (around[0] - around[2]) / curve, -0.5, 0.5) : 0.0;
     const double onset = bestOnset + frac;
-    picks[t] = {true, onset, OnsetSnrDb(prepared[t], onset, l.Detect), 0.3, false};
+    picks[t] = {true, onset, OnsetSnrDb(prepared[t], onset, l.Detect), 0.3, false, true};
     chain.push_back(t);
   }
 }
@@ -834,8 +980,24 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     return (time - gather.FirstSampleTime[t]) / dt;
   };
   Fitter fitter{1.0 / vMax, 1.0 / vMin, tolerance, {}};
-  for (const int side : {-1, 1}) {
-    std::vector<std::size_t> order;
+  // Each side's traces by distance, its model and the onsets before the model; an onset's key
+  // is twice its trace's place in the side's order, plus the side.
+  struct SideState {
+    bool Valid = false;
+    std::vector<std::size_t> Order;
+    SideModel Model, Gathered; // the model as it grows, and as the onsets were gathered
+    std::vector<SidePoint> Early;
+    std::vector<double> EarlyDb;
+  };
+  std::array<SideState, 2> sides;
+  const auto keyOf = [](std::size_t side, std::size_t o) {
+    return static_cast<double>(2 * o + side);
+  };
+  const auto sideOf = [](double key) { return static_cast<std::size_t>(key) % 2; };
+  for (std::size_t s = 0; s < 2; ++s) {
+    const int side = s == 0 ? -1 : 1;
+    SideState& state = sides[s];
+    std::vector<std::size_t>& order = state.Order;
     for (std::size_t t = 0; t < gather.TraceCount; ++t)
       if (live(t) && (side < 0 ? gather.Offset[t] < 0.0 : gather.Offset[t] >= 0.0))
         order.push_back(t);
@@ -859,12 +1021,14 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     }
     if (points.size() < 2)
       continue;
-    SideModel model = fitter.Fit(points);
+    SideModel& model = state.Model;
+    model = fitter.Fit(points);
     if (model.Lines == 0)
       continue;
     // A faster refractor whose arrivals are too weak to have been picked, ahead of a strong
     // slower phase: onsets that rise from quiet before the model's times, on one line.
-    std::vector<SidePoint> early; // W holds the trace's place in order
+    std::vector<SidePoint>& early = state.Early;  // W: the trace's place in order, twice, + side
+    std::vector<double>& earlyDb = state.EarlyDb; // and how plain each is
     for (std::size_t o = 0; o < order.size(); ++o) {
       const std::size_t t = order[o];
       const double r = std::fabs(gather.Offset[t]);
@@ -877,32 +1041,51 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
                                    static_cast<std::size_t>(hi), lengths, 2.5);
         if (!e.Found)
           break;
-        if (e.Db >= FloorDb && RiseRatio(prepared[t], e.Onset, lengths.Period) >= 2.0)
-          early.push_back({r, timeOf(t, e.Onset), static_cast<double>(o)});
+        if (e.Db >= FloorDb && RiseRatio(prepared[t], e.Onset, lengths.Period) >= 2.0) {
+          early.push_back({r, timeOf(t, e.Onset), keyOf(s, o)});
+          earlyDb.push_back(e.Db);
+        }
         lo = std::max(lo + 1.0, e.Onset + static_cast<double>(lengths.Period));
       }
     }
-    if (early.size() >= 4 && model.Lines < model.Slowness.size()) {
-      // The line through two onsets that most traces' onsets agree with (one a trace).
+    state.Gathered = model;
+    state.Valid = true;
+  }
+  for (std::size_t s = 0; s < 2; ++s) {
+    SideState& state = sides[s];
+    if (!state.Valid)
+      continue;
+    const std::vector<std::size_t>& order = state.Order;
+    SideModel& model = state.Model;
+    const std::vector<SidePoint>& early = state.Early;
+    const std::vector<double>& earlyDb = state.EarlyDb;
+    const SideState& other = sides[1 - s];
+    // The model an onset was gathered against.
+    const auto modelOf = [&](const SidePoint& q) -> const SideModel& {
+      return sides[sideOf(q.W)].Gathered;
+    };
+    // The line through two onsets a few traces apart that most traces' onsets agree with (each
+    // trace once: a trace's onsets lie together), refitted on them and held to a run of
+    // traces; false where there is none.
+    const auto findRefractor = [&](const std::vector<SidePoint>& onsets,
+                                   const std::vector<std::pair<double, double>>& traces,
+                                   double& lineA, double& lineS) {
       const double last = model.Slowness[model.Lines - 1];
       std::size_t bestAgree = 0;
       double bestA = 0.0, bestS = 0.0;
-      std::vector<double> seen;
-      // Lines through onsets a few traces apart, so a long spread costs no cube.
-      for (std::size_t i = 0; i < early.size(); ++i)
-        for (std::size_t j = i + 1; j < early.size() && early[j].W <= early[i].W + 8.0; ++j) {
-          if (!(early[j].R > early[i].R))
+      for (std::size_t i = 0; i < onsets.size(); ++i)
+        for (std::size_t j = i + 1; j < onsets.size() && onsets[j].W <= onsets[i].W + 16.0; ++j) {
+          if (!(onsets[j].R > onsets[i].R))
             continue;
-          const double sl = (early[j].T - early[i].T) / (early[j].R - early[i].R);
+          const double sl = (onsets[j].T - onsets[i].T) / (onsets[j].R - onsets[i].R);
           if (sl < 1.0 / vMax || sl >= 0.8 * last)
             continue;
-          const double a = early[i].T - sl * early[i].R;
-          // Traces that agree, each once (the onsets come in the traces' order).
+          const double a = onsets[i].T - sl * onsets[i].R;
           std::size_t agree = 0;
           double lastTrace = -1.0;
-          for (const SidePoint& q : early)
+          for (const SidePoint& q : onsets)
             if (q.W != lastTrace && std::fabs(q.T - (a + sl * q.R)) <= tolerance &&
-                q.T < model.Time(q.R) - tolerance) {
+                q.T < modelOf(q).Time(q.R) - tolerance) {
               ++agree;
               lastTrace = q.W;
             }
@@ -912,22 +1095,141 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
             bestS = sl;
           }
         }
-      if (bestAgree >= 4) {
-        // Refitted on its own onsets.
-        std::vector<SidePoint> on;
-        for (const SidePoint& q : early)
-          if (std::fabs(q.T - (bestA + bestS * q.R)) <= tolerance)
-            on.push_back(q);
-        double a = bestA, sl = bestS;
-        if (!fitter.Line(on, 0, on.size(), a, sl) || sl >= 0.8 * last) {
-          a = bestA;
-          sl = bestS;
+      if (bestAgree < 4)
+        return false;
+      std::vector<SidePoint> on;
+      for (const SidePoint& q : onsets)
+        if (std::fabs(q.T - (bestA + bestS * q.R)) <= tolerance)
+          on.push_back(q);
+      double a = bestA, sl = bestS;
+      if (!fitter.Line(on, 0, on.size(), a, sl) || sl >= 0.8 * last) {
+        a = bestA;
+        sl = bestS;
+      }
+      // A head wave shows from its crossover outwards on trace after trace until it fades:
+      // onsets on one line that lie scattered (a burst over a few traces, the noise) do not
+      // make a refractor.
+      std::vector<double> onKeys;
+      for (const SidePoint& q : on)
+        onKeys.push_back(q.W);
+      std::sort(onKeys.begin(), onKeys.end());
+      std::size_t run = 0, longest = 0, misses = 0;
+      for (const auto& [r, key] : traces) {
+        if (std::binary_search(onKeys.begin(), onKeys.end(), key)) {
+          longest = std::max(longest, ++run);
+          misses = 0;
+        } else if (run > 0 && ++misses == 2) {
+          run = 0;
+          misses = 0;
         }
+      }
+      if (longest < 4)
+        return false;
+      // Where both sides' onsets made the line, this side's own set its time: two of them at
+      // least, as a dip moves it.
+      std::vector<double> own;
+      for (const SidePoint& q : on)
+        if (sideOf(q.W) == s)
+          own.push_back(q.T - sl * q.R);
+      if (own.size() < on.size()) {
+        if (own.size() < 2)
+          return false;
+        a = MedianOf(own);
+      }
+      lineA = a;
+      lineS = sl;
+      return true;
+    };
+    if (model.Lines < model.Slowness.size()) {
+      std::vector<std::pair<double, double>> traces;
+      for (std::size_t o = 0; o < order.size(); ++o)
+        traces.push_back({std::fabs(gather.Offset[order[o]]), keyOf(s, o)});
+      double a = 0.0, sl = 0.0;
+      bool found = early.size() >= 4 && findRefractor(early, traces, a, sl);
+      // A refractor under a shot inside the spread shows on both sides; where one side alone
+      // holds too few of its onsets, the two together may show it.
+      if (!found && other.Valid && early.size() >= 2 && early.size() + other.Early.size() >= 4) {
+        std::vector<SidePoint> both = early;
+        both.insert(both.end(), other.Early.begin(), other.Early.end());
+        const auto byDistance = [](const SidePoint& x, const SidePoint& y) {
+          return x.R < y.R || (x.R == y.R && x.W < y.W);
+        };
+        std::sort(both.begin(), both.end(), byDistance);
+        // The run is counted over both sides' traces by distance.
+        for (std::size_t o = 0; o < other.Order.size(); ++o)
+          traces.push_back({std::fabs(gather.Offset[other.Order[o]]), keyOf(1 - s, o)});
+        std::sort(traces.begin(), traces.end());
+        found = findRefractor(both, traces, a, sl);
+      }
+      if (found) {
         model.Intercept[model.Lines] = a;
         model.Slowness[model.Lines] = sl;
         ++model.Lines;
       }
     }
+    // The air wave, a sharp arrival on a line through the origin at the speed of sound
+    // (320-360 m/s), shows on the far traces behind their first arrivals, its first lobe
+    // shorter than theirs (the ground's own direct wave at that speed is not). Where it does,
+    // and the ground is as slow or slower, a pick near the source on its line may be the air
+    // wave and not the ground's first arrival.
+    double air = 0.0;
+    // Only a direct line within 5% of the speed of sound can be the air wave's own.
+    if (model.Lines >= 2 && model.Slowness[0] * 360.0 >= 0.95 &&
+        model.Slowness[0] * 320.0 <= 1.05) {
+      std::vector<double> speeds, periods;
+      std::vector<std::size_t> behind; // traces where it comes well after the first arrival
+      for (const std::size_t t : order) {
+        const double r = std::fabs(gather.Offset[t]);
+        if (r / 360.0 - tolerance > model.Time(r) + 3.0 * tolerance)
+          behind.push_back(t);
+      }
+      // Two dozen of them tell it, however long the spread.
+      const std::size_t stride = std::max<std::size_t>(1, (behind.size() + 23) / 24);
+      std::size_t tried = 0;
+      for (std::size_t i = 0; i < behind.size(); i += stride) {
+        const std::size_t t = behind[i];
+        const double r = std::fabs(gather.Offset[t]);
+        const double lo = r / 360.0 - tolerance, hi = r / 320.0 + tolerance;
+        const double a = std::max(static_cast<double>(search[t].First), onsetOf(t, lo));
+        const double b = std::min(static_cast<double>(search[t].Last), onsetOf(t, hi));
+        if (b - a < static_cast<double>(lengths.Detect))
+          continue;
+        ++tried;
+        const Candidate e = Detect(prepared[t], static_cast<std::size_t>(a),
+                                   static_cast<std::size_t>(b), lengths, 4.0);
+        if (e.Found && RiseRatio(prepared[t], e.Onset, lengths.Period) >= 2.0) {
+          speeds.push_back(r / timeOf(t, e.Onset));
+          periods.push_back(LobePeriod(prepared[t], e.Onset));
+        }
+      }
+      if (speeds.size() >= 6) {
+        const double v = MedianOf(speeds);
+        // Sharper than the first arrivals: the ground's own direct wave, as slow, is not.
+        const double period = MedianOf(periods);
+        const auto on = static_cast<std::size_t>(std::count_if(
+            speeds.begin(), speeds.end(), [&](double x) { return std::fabs(x - v) <= 0.02 * v; }));
+        // On half the traces tried or more, within 2% of one speed.
+        // The first arrivals' own, off that line.
+        std::vector<double> first;
+        for (const std::size_t t : order) {
+          const double r = std::fabs(gather.Offset[t]);
+          if (picks[t].Found && picks[t].Db >= ClearDb &&
+              std::fabs(timeOf(t, picks[t].Onset) - r / v) > 0.05 * r / v + dt)
+            first.push_back(LobePeriod(prepared[t], picks[t].Onset));
+        }
+        const double firstPeriod = first.size() >= 3 ? MedianOf(first) : 0.0;
+        if (v >= 320.0 && v <= 360.0 && 2 * on >= tried && on >= 6 && period <= 0.75 * firstPeriod)
+          air = v;
+      }
+    }
+    // On the air wave's line where the direct wave is first and the direct line is the air
+    // wave's own (the picks there followed it): the pick may be the air wave.
+    const bool airDirect = air > 0.0 && std::fabs(model.Slowness[0] * air - 1.0) <= 0.05;
+    const auto onAirLine = [&](std::size_t t, double onset) {
+      const double r = std::fabs(gather.Offset[t]);
+      return airDirect && model.Direct(r) &&
+             std::fabs(timeOf(t, onset) - r / air) <= 0.05 * r / air + dt;
+    };
     // Next to the source the onset is least sure (clipped, ringing, in the shot's noise).
     std::vector<double> gaps;
     for (std::size_t i = 1; i < order.size(); ++i)
@@ -936,7 +1238,14 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     double nearest = std::numeric_limits<double>::infinity(), farthest = 0.0;
     double directReach = -1.0; // the farthest kept pick that the direct line vouches for
     std::vector<bool> kept(gather.TraceCount, false);
-    for (const std::size_t t : order) {
+    // The earliest plain onset gathered before the model on each trace.
+    std::vector<double> plainBefore(order.size(), std::numeric_limits<double>::infinity());
+    for (std::size_t e = 0; e < early.size(); ++e)
+      if (sideOf(early[e].W) == s && earlyDb[e] >= 0.5 * (FloorDb + WeakMarkDb)) {
+        double& first = plainBefore[static_cast<std::size_t>(early[e].W) / 2];
+        first = std::min(first, early[e].T);
+      }
+    for (const std::size_t& t : order) {
       const double r = std::fabs(gather.Offset[t]);
       const double expected = model.Time(r);
       // Near the source a quarter of the time itself is the larger doubt.
@@ -945,6 +1254,13 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
       if (c.Found && std::fabs(timeOf(t, c.Onset) - expected) <= allowed) {
         c.Weight *= (1.0 - 0.5 * std::fabs(timeOf(t, c.Onset) - expected) / allowed) *
                     (r <= near ? 0.5 : 1.0);
+        // An onset that rises from quiet well before the pick, and plainly (halfway from the
+        // floor to the weak mark), says the pick may lie on a later phase.
+        if (plainBefore[static_cast<std::size_t>(&t - order.data())] <
+            timeOf(t, c.Onset) - tolerance)
+          c.Weight *= 0.5;
+        if (onAirLine(t, c.Onset))
+          c.Weight *= 0.5;
         kept[t] = true;
         nearest = std::min(nearest, r);
         farthest = std::max(farthest, r);
@@ -980,7 +1296,7 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
         }
       }
       if (visible(again)) {
-        again.Weight = 0.6;
+        again.Weight = onAirLine(t, again.Onset) ? 0.3 : 0.6;
         c = again;
         kept[t] = true;
       }
@@ -1001,6 +1317,29 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
     }
     FollowFadingArrival(gather, prepared, search, lengths, order, model, farthest, tolerance,
                         picks);
+  }
+  // A refractor under a shot inside the spread shows on both sides (a dip changes its
+  // apparent velocity and time, not that it is there): on a side whose picks all lie on the
+  // direct line, a pick that the other side's refractor runs before by more than the
+  // tolerance may lie on the slower, later phase.
+  for (std::size_t s = 0; s < 2; ++s) {
+    const SideState& own = sides[s];
+    const SideState& other = sides[1 - s];
+    if (!own.Valid || !other.Valid || own.Model.Lines != 1)
+      continue;
+    for (const std::size_t t : own.Order) {
+      Candidate& c = picks[t];
+      if (!c.Found || c.FromLine)
+        continue;
+      const double r = std::fabs(gather.Offset[t]);
+      const double time = timeOf(t, c.Onset);
+      for (std::size_t k = 1; k < other.Model.Lines; ++k)
+        if (other.Model.Slowness[k] < own.Model.Slowness[own.Model.Lines - 1] &&
+            other.Model.Intercept[k] + other.Model.Slowness[k] * r < time - tolerance) {
+          c.Weight *= 0.5;
+          break;
+        }
+    }
   }
 }
 
@@ -1038,17 +1377,23 @@ std::vector<Pick> PickGather(const GatherData& gather, const PickerSettings& set
   Lengths lengths = LengthsFor(24.0);
   constexpr double Threshold = 4.0;
   for (int pass = 0; pass < 2; ++pass) {
+    std::vector<Prepared*> reset;
+    std::vector<std::span<const float>> resetSamples;
     for (std::size_t t = 0; t < traces; ++t) {
       cand[t] = {};
       if (pass == 0) {
         ranges[t] = {0, gather.SampleCount};
         search[t] = WindowRange(gather, t, settings.WindowStart, settings.WindowEnd);
       }
-      if (!live(t))
-        continue;
-      prepared[t].Reset(samples(t), lengths.Smoothing);
-      cand[t] = Detect(prepared[t], search[t].First, search[t].Last, lengths, Threshold);
+      if (live(t)) {
+        reset.push_back(&prepared[t]);
+        resetSamples.push_back(samples(t));
+      }
     }
+    Prepared::ResetTogether(reset, resetSamples, lengths.Smoothing);
+    for (std::size_t t = 0; t < traces; ++t)
+      if (live(t))
+        cand[t] = Detect(prepared[t], search[t].First, search[t].Last, lengths, Threshold);
     if (pass == 0) {
       const Lengths measured = LengthsFor(MeasurePeriod(prepared, cand, 24.0));
       // Near enough to the guess, and the first pass stands.

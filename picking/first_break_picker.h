@@ -20,26 +20,37 @@
 //     side and across predict each trace's time; an onset no line vouches for is sought again
 //     near the lines with a lower threshold, and the earliest vouched-for onset wins.
 //  4. Each pick is matched against a pilot stacked from its neighbours on their picks (the
-//     whole first wavelet, not just its first samples), then moved by the onset of a wide
-//     stack when that shows the picks all late, as a slowly rising onset makes them; not the
-//     traces within 1.5 spacings of the source, whose wavelets are not their neighbours'.
+//     whole first wavelet, not just its first samples; a neighbour weighed by its signal over
+//     its noise up to the clear mark, by its shape alone beyond, so the strong near traces do
+//     not make the pilot their own), then moved by the onset of a wide stack (its traces
+//     weighed by shape) when that shows the picks all late, as a slowly rising onset makes
+//     them; not the traces within 1.5 spacings of the source, whose wavelets are not their
+//     neighbours'.
 //  5. The geometry, where the offsets are known: on each side of the source the times grow
 //     with |offset| along the earliest of a direct line through the origin and up to three
 //     refractor lines, slownesses falling outwards within the velocity bounds, fitted to the
 //     picks. A pick before |offset| / MaximumVelocity, or one the lines do not vouch for
 //     (within a tolerance, near the source a quarter of the time itself), is sought again
 //     near them; weak onsets ahead of the lines that four traces or more put on one faster
-//     line make a refractor of their own (a weak head wave before a strong slower phase);
-//     where no onset shows, a trace between the source and a pick on the direct line
-//     (clipped or in the shot's noise) or between picked traces takes the lines' time, at
-//     LineQuality. Beyond a side's farthest pick, where the arrival fades below what a trace
-//     shows alone, each trace outwards is matched against a stack of the last four picks near
-//     the time the last line gives, and a clear match (normalised correlation 0.6) is a weak
-//     pick; two misses in a row end it. The lines are repeated-median fits, so a run of far
-//     traces picked on a later phase does not bend them.
+//     line, in a run (one trace missing at most between two), make a refractor of their own
+//     (a weak head wave before a strong slower phase; scattered onsets on a line are a burst
+//     or the noise), the onsets of both sides of a shot inside the spread together where one
+//     side's alone are too few; where no onset shows, a trace between the source and a pick
+//     on the direct line (clipped or in the shot's noise) or between picked traces takes the
+//     lines' time, at LineQuality. Beyond a side's farthest pick, where the arrival fades
+//     below what a trace shows alone, each trace outwards is matched, both smoothed over a
+//     quarter period (the noise above the arrival's band counts for little), against a stack
+//     of the last four picks near the time the last line gives, and a clear match (normalised
+//     correlation 0.6) is a weak pick; two misses in a row end it. The lines are
+//     repeated-median fits, so a run of far traces picked on a later phase does not bend them.
 //  6. Quality from the energy just after the onset over the noise (0 at 4 dB, WeakPickQuality
 //     at 8 dB where an onset is plain to see, 1 from 24 dB), lowered where the
-//     neighbours or the lines barely agree and for the two traces nearest the source; a trace
+//     neighbours or the lines barely agree and for the two traces nearest the source, and
+//     halved where an onset rises plainly (6 dB) from quiet more than the lines' tolerance
+//     before the pick, or, on a side left with only its direct line, where the other side's
+//     refractor runs before it (it may lie on a later phase), and halved near the source on
+//     the air wave's line where the far traces show an air wave (320-360 m/s through the
+//     origin, sharper than the first arrivals) and the direct line is its own; a trace
 //     without a clear onset that its neighbours support stays unpicked. Dead traces are never
 //     picked and never vote.
 //
@@ -50,9 +61,12 @@
 //     period (its polarity that of the first quarter period), and the pick walks back from
 //     it, on a centred running median of a sixth of a period each way, to where that last
 //     crossed the band's edge, interpolated between samples, no further back than a sixth
-//     of a period before the onset. A lobe that never leaves the band is timed at its peak
-//     (where a weak arrival is seen at all); a time read off the lines moves as its nearest
-//     neighbours' did. On a sharp arrival the break lies within a sample of the onset; on an
+//     of a period before the onset; where it is above the band all the way back and the half
+//     period before is far louder than the noise (the shot's own noise), there is no quiet
+//     baseline to break from and the onset stands. A lobe that never leaves the band is timed
+//     at its peak (where a weak arrival is seen at all); a time read off the lines moves as
+//     its nearest neighbours' did, and a followed fading arrival no less than they did (it is
+//     the weaker). On a sharp arrival the break lies within a sample of the onset; on an
 //     emergent or a weak one up to a quarter period later. PickerSettings::Time =
 //     PickTime::Onset leaves the onset instead.
 

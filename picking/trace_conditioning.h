@@ -69,7 +69,8 @@ enum class ConditioningOutcome {
 // Every trace of a gather stored trace after trace (traceCount x sampleCount samples), dead
 // ones (dead[t], when dead is not empty) skipped, and so is a trace that holds a non-finite
 // sample. The first outcome other than Conditioned or NonFiniteSample stops it before any
-// trace is touched.
+// trace is touched. The traces are conditioned a few at a time, side by side, and each comes
+// out bit for bit as ConditionTrace gives it alone.
 [[nodiscard]] ConditioningOutcome ConditionTraces(std::span<float> samples, std::size_t sampleCount,
                                                   double sampleInterval,
                                                   const ConditioningSettings& settings,

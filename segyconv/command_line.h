@@ -51,7 +51,9 @@ inline constexpr const char* UsageText =
     "  -d, --folder OUTFOLDER\n"
     "                       convert every INPUT into OUTFOLDER, each named after it with\n"
     "                       the extension .sgy; a refused INPUT is named, the others convert\n"
-    "                       (a folder it made is removed again when none converts)\n"
+    "                       (a folder it made is removed again when none converts); a file\n"
+    "                       named twice (by any of its names) is converted once, with a\n"
+    "                       warning, and no copy is written over an INPUT\n"
     "  --descale            SEG-2: multiply each trace's samples by its DESCALING_FACTOR\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
@@ -61,7 +63,8 @@ inline constexpr const char* UsageText =
     "other facts contradict is refused. No option may be given twice.\n"
     "A SEG-2 file is told by its block id; its samples are written as 4-byte floats.\n"
     "Exit status: 0 converted, 1 refused or failed (OUTPUT is left as it was; with -d, any\n"
-    "INPUT), 2 bad usage;\n"
+    "INPUT), or standard output failed after OUTPUT was written (the message says so), 2 bad\n"
+    "usage;\n"
     "with --info: 0 a conversion would convert, 1 it would refuse or INPUT cannot be read.\n";
 
 [[nodiscard]] CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

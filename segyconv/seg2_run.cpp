@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "files/console.h"
@@ -72,6 +73,21 @@ struct InFlight {
   Seg2Started Started;
 };
 
+// A file's identity, so that two names of one file are known as one.
+struct FileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    return std::nullopt;
+  }
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
 } // namespace
 
 int RunSeg2Conversion(const CommandLine& line, const std::string& input, const std::string& output,
@@ -116,13 +132,40 @@ int RunFolderConversion(const CommandLine& line, RunConsole& console) {
     }
   };
   const files::RemoveTemporaryOnStop stopGuard;
+  // Taken before any conversion: an output may be an INPUT named later, under any name.
+  std::vector<std::optional<FileIdentity>> identities;
   for (const std::string& input : line.Inputs) {
+    identities.push_back(IdentityOf(input));
+  }
+  for (std::size_t i = 0; i < line.Inputs.size(); ++i) {
+    const std::string& input = line.Inputs[i];
     const std::string output = OutputInFolder(folder, input);
-    const auto same = static_cast<std::size_t>(std::find(outputs.begin(), outputs.end(), output) -
-                                               outputs.begin());
     outputs.push_back(output);
-    if (same + 1 != outputs.size()) {
+    const auto named = [&](const std::optional<FileIdentity>& id, std::size_t end) {
+      const auto at =
+          std::find(identities.begin(), identities.begin() + static_cast<long>(end), id);
+      return id ? static_cast<std::size_t>(at - identities.begin()) : end;
+    };
+    if (const std::size_t earlier = named(identities[i], i); earlier != i) {
       land(0); // what came before is told first
+      console.Complain("warning: " + input + " is the same file as " + line.Inputs[earlier] +
+                       ", given before it; not converted again");
+      continue;
+    }
+    const std::optional<FileIdentity> existing = IdentityOf(output);
+    if (const std::size_t other = named(existing, identities.size()); other != identities.size()) {
+      land(0);
+      console.Complain(
+          other == i ? output + " is the same file as " + input + "; the input is never changed"
+                     : input + ": its output " + output + " is the same file as the input " +
+                           line.Inputs[other] + "; not converted");
+      status = 1;
+      continue;
+    }
+    if (const std::size_t same = static_cast<std::size_t>(
+            std::find(outputs.begin(), outputs.end(), output) - outputs.begin());
+        same != i) {
+      land(0);
       console.Complain(input + ": its output " + output + " is that of " + line.Inputs[same] +
                        " too; not converted");
       status = 1;

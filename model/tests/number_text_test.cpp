@@ -19,6 +19,12 @@ TEST(NumberText, EveryFiniteDoubleInFullAndNegativeZeroAsItShould) {
   EXPECT_EQ(largest.substr(0, 6), "-17976");
   EXPECT_EQ(largest.substr(largest.size() - 4), ".000");
   EXPECT_EQ(FixedText(1e300, 3).size(), 301u + 4u);
+  // A position in a message: its shortest digits, never an exponent.
+  EXPECT_EQ(PlainText(500000.0), "500000");
+  EXPECT_EQ(PlainText(-2.5e-7), "-0.00000025");
+  EXPECT_EQ(PlainText(-0.0), "0");
+  EXPECT_EQ(PlainText(0.1), "0.1");
+  EXPECT_EQ(PlainText(std::numeric_limits<double>::max()).size(), 309u);
 }
 
 } // namespace

@@ -130,6 +130,25 @@ TEST(RefractionModelTimes, KilometresAndTheShiftPlaceTheSurveyOnTheModel) {
   EXPECT_EQ(scratch.Read("a.csv"), scratch.Read("b.csv"));
 }
 
+// Survey coordinates against a model's own axis: timed, but told, and every number written out.
+TEST(RefractionModelTimes, ASurveyWhollyBesideTheModelIsToldOf) {
+  const Scratch scratch;
+  scratch.Write("v.in", TwoLayerText());
+  scratch.Write("picks.csv", picking::WritePicksCsv(Shots(500000)));
+  const std::string beside = "refraction-model: warning: every source and receiver lies beyond "
+                             "the model's nodes (x = 0 to 100 m), where the model goes on as its "
+                             "end nodes are: is the shift right?\n";
+  const ProgramRun off = Times(scratch, {"v.in", "picks.csv", "-o", "a.csv"});
+  ASSERT_EQ(off.Status, 0) << off.Err;
+  EXPECT_NE(off.Out.find("ms (source 500000 m, receiver 5000"), std::string::npos) << off.Out;
+  EXPECT_TRUE(off.Out.ends_with("shift 0 m (no position is negative)\n" + beside)) << off.Out;
+
+  const ProgramRun on = Times(scratch, {"v.in", "picks.csv", "--shift=-500000", "-o", "b.csv"});
+  ASSERT_EQ(on.Status, 0) << on.Err;
+  EXPECT_TRUE(on.Out.ends_with("shift -500000 m (given)\n")) << on.Out;
+  EXPECT_NEAR(SummaryNumber(on.Out, "RMS misfit "), 1.0, 0.005) << on.Out;
+}
+
 TEST(RefractionModelTimes, RefusesAModelInVeltabsOwnWords) {
   const std::string good = TwoLayerText();
   struct Case {
@@ -208,6 +227,11 @@ TEST(RefractionModelTimes, RefusalsAndUsageNameTheFaultAndWriteNothing) {
        {"v.in", "picks.csv", "-o", "t.csv", "--shift", "1e999"},
        2,
        "--shift needs a number"},
+      {"a shift that rounds the positions",
+       {"v.in", "picks.csv", "-o", "t.csv", "--shift", "1e30"},
+       1,
+       "refraction-model: picks.csv: its positions shifted by 1e+30 m are no longer kept to the "
+       "millimetre by the precision of numbers (is --shift too large?); nothing written\n"},
       {"output over an input",
        {"v.in", "picks.csv", "-o", "picks.csv"},
        2,

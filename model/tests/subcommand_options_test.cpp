@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,12 +73,22 @@ TEST(SubcommandOptions, ValuesTakenAsGivenAndFilesAfterTheEndOfOptions) {
   const InvertCommandLine i = ParseInvertCommandLine({"p", "-o", "t", "--smoothing=+0.5"});
   EXPECT_EQ(i.Do, Action::Run) << i.Error;
   EXPECT_EQ(i.Smoothing, 0.5);
-  for (const char* bad : {"++1", "+", "inf", "nan", "1e999", "0x1", " 1", "1 "}) {
+  for (const char* bad : {"++1", "+", "inf", "nan", "1e999", "0x1", " 1", "1 ", "1m", "1,5"}) {
     EXPECT_EQ(ParseTimesCommandLine({"m", "p", "-o", "t", "--shift", bad}).Error,
               std::string("--shift needs a number of metres, not ") + bad);
     EXPECT_EQ(ParseInvertCommandLine({"p", "-o", "t", "--smoothing", bad}).Error,
-              std::string("--smoothing needs a weight of 0 or more, not ") + bad);
+              std::string("--smoothing needs a weight from 0 to 1000000, not ") + bad);
   }
+  // A weight so large that the delays' rows swamp the picks' is refused with its bound, and
+  // -0 is 0 (never reported as "-0").
+  for (const char* bad : {"1000001", "1e308", "-1e-300"})
+    EXPECT_EQ(ParseInvertCommandLine({"p", "-o", "t", "--smoothing", bad}).Error,
+              std::string("--smoothing needs a weight from 0 to 1000000, not ") + bad);
+  EXPECT_EQ(ParseInvertCommandLine({"p", "-o", "t", "--smoothing=1e6"}).Smoothing, MaxSmoothing);
+  const std::optional<double> zero =
+      ParseTimesCommandLine({"m", "p", "-o", "t", "--shift=-0"}).Shift;
+  ASSERT_TRUE(zero.has_value());
+  EXPECT_FALSE(std::signbit(*zero));
   EXPECT_EQ(ParseTimesCommandLine({"m", "p", "-o", "t", "--layers", "2"}).Error,
             "unknown option --layers");
 

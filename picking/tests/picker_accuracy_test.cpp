@@ -411,6 +411,57 @@ TEST(PickerAccuracy, FieldLikeGathersBesideTheTextbookPicker) {
   }
 }
 
+TEST(PickerAccuracy, FieldLikeGathersThatOnceMisledThePicker) {
+  // Seeds of the table's gathers on which one step once led every pick astray.
+  struct Case {
+    std::size_t Survey;
+    std::uint64_t Seed;
+    const char* What;
+  };
+  const Case cases[] = {
+      {2, 1017,
+       "onsets of four scattered traces (a burst, the noise) on one line made a refractor earlier "
+       "than every pick, and the gather was left unpicked"},
+      {4, 1002,
+       "pilots weighed by strength were the near traces' clipped, ringing direct wave, and six "
+       "head-wave picks moved 5-7 ms early"},
+  };
+  const auto surveys = FieldSurveys();
+  for (const Case& c : cases) {
+    FieldSpec spec = surveys[c.Survey];
+    spec.Snr = 10.0;
+    spec.Seed = c.Seed;
+    const auto [ours, peer] = PickField(spec);
+    SCOPED_TRACE(spec.Name + ", seed " + std::to_string(c.Seed) + ": " + c.What);
+    EXPECT_GE(ours.Within2ms, 0.90);
+    EXPECT_LE(ours.Unpicked, 0.05);
+    EXPECT_GE(ours.Within2ms, peer.Within2ms);
+  }
+}
+
+TEST(PickerAccuracy, NearPicksOnTheAirWaveAreDrawnWeak) {
+  // On soft soil (300 m/s) the air wave (340 m/s) arrives before the ground's direct wave at
+  // 5 and 7 m; where a pick there lies on it, its quality says so.
+  std::size_t onAir = 0, weak = 0;
+  for (std::uint64_t seed = 1000; seed < 1010; ++seed) {
+    FieldSpec spec = FieldSurveys()[2];
+    spec.Snr = 3.0;
+    spec.Seed = seed;
+    const auto g = testing::MakeFieldGather(spec);
+    const auto picks = PickGather(g.Data, PickerSettings{});
+    for (std::size_t t = 0; t < picks.size(); ++t) {
+      const double r = std::fabs(g.Data.Offset[t]);
+      if (!picks[t].Picked || r > 8.0 || std::fabs(picks[t].Time - r / 340.0) > 0.001 ||
+          picks[t].Time > g.Break[t] - 0.0015)
+        continue;
+      ++onAir;
+      weak += picks[t].Quality <= WeakPickQuality;
+    }
+  }
+  EXPECT_GE(onAir, 10u);
+  EXPECT_EQ(weak, onAir);
+}
+
 // The goals over many seeds: slow, so run by hand
 // (--gtest_also_run_disabled_tests --gtest_filter='*AcrossSeeds').
 TEST(PickerAccuracy, DISABLED_FieldLikeGathersAcrossSeeds) {

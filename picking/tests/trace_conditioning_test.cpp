@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -138,6 +140,63 @@ TEST(TraceConditioning, DespikeMendsSpikesAndNothingElse) {
   }
   v[40] = before[40]; // the smallest may go or stay
   EXPECT_EQ(v, before) << "no sample of the noise or the clipped arrival changed";
+}
+
+TEST(TraceConditioning, DespikeMendsASpikeWhereverItStands) {
+  // Samples are looked at four at a time before one by one: a spike at any place among four,
+  // and next to either end, is mended, and nothing else moves.
+  const std::vector<float> noise = Noise(400, 1.0, 8);
+  for (const std::size_t at :
+       {2u,   3u,   15u,  16u,  17u,  18u,  19u,  20u,  21u,  22u,  198u, 199u,
+        200u, 201u, 378u, 379u, 380u, 381u, 382u, 383u, 384u, 396u, 397u}) {
+    std::vector<float> v = noise;
+    v[at] = 40.0f;
+    ASSERT_EQ(ConditionTrace(v, Dt, {.Despike = true}), ConditioningOutcome::Conditioned);
+    EXPECT_LT(std::fabs(v[at]), 4.0f) << at;
+    v[at] = noise[at];
+    EXPECT_EQ(v, noise) << at;
+  }
+}
+
+TEST(TraceConditioning, TracesOfAGatherComeOutAsEachAlone) {
+  // A gather's traces are conditioned four at a time: each comes out bit for bit as it does
+  // alone, in groups that a dead and a damaged trace shift, the last group short.
+  constexpr std::size_t Traces = 11, N = 3000;
+  constexpr double Interval = 0.000125;
+  std::vector<float> gather;
+  for (std::size_t t = 0; t < Traces; ++t) {
+    std::vector<float> v = Noise(N, 1.0 + static_cast<double>(t), 20 + t);
+    for (std::size_t i = 0; i < N; ++i)
+      v[i] += static_cast<float>(
+          0.5 * static_cast<double>(t) +
+          3.0 * std::sin(2.0 * std::numbers::pi * 50.0 * Interval * static_cast<double>(i)));
+    v[100 * t + 50] += 60.0f;
+    gather.insert(gather.end(), v.begin(), v.end());
+  }
+  gather[5 * N + 7] = std::numeric_limits<float>::quiet_NaN();
+  std::vector<bool> dead(Traces, false);
+  dead[2] = true;
+  const ConditioningSettings settings[] = {
+      {.RemoveDc = true, .Despike = true, .RemoveHum = true},
+      {.BandLow = 10.0, .BandHigh = 300.0, .AgcWindow = 0.1},
+      {.RemoveDc = true, .BandLow = 15.0, .Normalise = true, .Clip = 0.5},
+      {.Despike = true, .BandHigh = 200.0, .AgcWindow = 0.02, .RemoveHum = true}};
+  for (const ConditioningSettings& s : settings) {
+    std::vector<float> together = gather;
+    ASSERT_EQ(ConditionTraces(together, N, Interval, s, dead), ConditioningOutcome::Conditioned);
+    for (std::size_t t = 0; t < Traces; ++t) {
+      std::vector<float> alone(gather.begin() + static_cast<std::ptrdiff_t>(t * N),
+                               gather.begin() + static_cast<std::ptrdiff_t>((t + 1) * N));
+      if (!dead[t])
+        (void)ConditionTrace(alone, Interval, s);
+      EXPECT_TRUE(std::equal(
+          alone.begin(), alone.end(), together.begin() + static_cast<std::ptrdiff_t>(t * N),
+          [](float a, float b) {
+            return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+          }))
+          << "trace " << t << " band " << s.BandLow << "-" << s.BandHigh;
+    }
+  }
 }
 
 TEST(TraceConditioning, HumGoesAndAnArrivalInOneBlockStays) {

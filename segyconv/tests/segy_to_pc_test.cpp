@@ -439,6 +439,63 @@ TEST(SegyToPc, TheInputIsNeverTheOutputThroughAnyName) {
   EXPECT_EQ(scratch.Names().size(), 3U);
 }
 
+// With -d an output may be an INPUT named beside it (or later), and one file may be named
+// twice: an input is never written over, and a file is converted once.
+TEST(SegyToPc, AFolderRunNeverWritesOverAnInputAndConvertsAFileNamedTwiceOnce) {
+  const Scratch scratch;
+  const auto file = [&scratch](const std::string& name) { return scratch.File(name); };
+  WriteSmallFile(file("in.sgy"), IbmOne);
+  std::filesystem::create_directory(file("pc"));
+  WriteSmallFile(file("pc/in.sgy"), IbmExample);
+  std::filesystem::create_hard_link(file("in.sgy"), file("hard.sgy"));
+  std::filesystem::create_symlink(file("in.sgy"), file("soft.sgy"));
+  std::filesystem::create_symlink(file("pc/in.sgy"), file("there.sgy"));
+  const std::vector<unsigned char> in = ReadBytes(file("in.sgy"));
+  const std::vector<unsigned char> there = ReadBytes(file("pc/in.sgy"));
+  const std::string dot = scratch.Path().string() + "/./in.sgy";
+  const std::string overInput = "segy-to-pc: " + file("in.sgy") + ": its output " +
+                                file("pc/in.sgy") + " is the same file as the input ";
+  const std::string again = ", given before it; not converted again\n";
+  const struct {
+    std::vector<std::string> Arguments;
+    int Status;
+    std::string Err;
+    std::vector<std::string> Fresh; // what the folder "fresh" holds afterwards
+  } cases[] = {
+      {{"-q", "-f", "-d", file("pc"), file("in.sgy"), file("pc/in.sgy")},
+       1,
+       overInput + file("pc/in.sgy") + "; not converted\nsegy-to-pc: " + file("pc/in.sgy") +
+           " is the same file as " + file("pc/in.sgy") + "; the input is never changed\n",
+       {}},
+      {{"-q", "-f", "-d", file("pc"), file("in.sgy"), file("there.sgy")},
+       1,
+       overInput + file("there.sgy") + "; not converted\n",
+       {}},
+      {{"-q", "-d", file("fresh"), file("in.sgy"), dot, file("hard.sgy"), file("soft.sgy")},
+       0,
+       "segy-to-pc: warning: " + dot + " is the same file as " + file("in.sgy") + again +
+           "segy-to-pc: warning: " + file("hard.sgy") + " is the same file as " + file("in.sgy") +
+           again + "segy-to-pc: warning: " + file("soft.sgy") + " is the same file as " +
+           file("in.sgy") + again,
+       {"in.sgy"}},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = RunProgram(scratch, c.Arguments);
+    EXPECT_EQ(run.Status, c.Status) << c.Arguments[3];
+    EXPECT_EQ(run.Err, c.Err);
+    EXPECT_EQ(ReadBytes(file("in.sgy")), in);
+    EXPECT_EQ(ReadBytes(file("pc/in.sgy")), there);
+    if (!c.Fresh.empty()) {
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(file("fresh"))) {
+        names.push_back(entry.path().filename().string());
+      }
+      EXPECT_EQ(names, c.Fresh);
+      EXPECT_EQ(Load(file("fresh/in.sgy"), 0)->Samples[0], 1.0F);
+    }
+  }
+}
+
 TEST(SegyToPc, AFailedWriteLeavesNoPartialOutput) {
   const Scratch scratch;
   SegyWriter file(Standard(ByteOrder::BigEndian, 1, 1000, 1000));
