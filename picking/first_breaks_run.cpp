@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -32,6 +33,21 @@ std::string Milliseconds(double seconds) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, seconds * 1e3, std::chars_format::fixed, 2);
   return std::string(buf, r.ptr);
+}
+
+// The options that narrow what the picker sees, as given: when a file comes out without a
+// single pick under them, they are the likely cause and the user is told so.
+std::string NarrowingOptions(const PickerSettings& s) {
+  std::string text;
+  const auto add = [&](const std::string& option) { text += (text.empty() ? "" : " ") + option; };
+  if (std::isfinite(s.WindowStart) || std::isfinite(s.WindowEnd))
+    add("--window " + ShortNumber(s.WindowStart) + ":" + ShortNumber(s.WindowEnd));
+  if (s.Conditioning.BandLow > 0.0 || s.Conditioning.BandHigh > 0.0)
+    add("--band " + ShortNumber(s.Conditioning.BandLow) + ":" +
+        ShortNumber(s.Conditioning.BandHigh));
+  if (s.Conditioning.AgcWindow > 0.0)
+    add("--agc " + ShortNumber(s.Conditioning.AgcWindow));
+  return text;
 }
 
 // A file's identity, so that two names of one file are known as one.
@@ -407,6 +423,12 @@ int RunFirstBreaks(const FirstBreaksCommandLine& line, ConsoleStreams streams) {
     }
     const std::size_t picked = count(outcome.Picks.Picks);
     picks += picked;
+    if (const std::string narrowing = NarrowingOptions(line.Settings);
+        picked == 0 && !outcome.Picks.Picks.empty() && !narrowing.empty())
+      if (!warn("warning: " + files[f] + ": no trace picked under " + narrowing +
+                ", which may hide every arrival (a window that misses them, a band away from "
+                "their frequencies, a gain window shorter than their period)"))
+        return 1;
     summary += "first-breaks: " + files[f] + ": ";
     if (outcome.Shots.size() > 1)
       summary += std::to_string(outcome.Shots.size()) + " shots, ";

@@ -415,6 +415,17 @@ TEST(FirstBreaks, ConditioningAndTheReciprocityOfASurvey) {
                              ": cannot be filtered by --band: its Nyquist frequency is 2000 Hz"),
             std::string::npos)
       << nyquist.Err;
+  // Options that leave nothing to pick are still the user's, but the empty result is named.
+  const ProgramRun hidden =
+      RunProgram(scratch, {"--window", "0:1e-300", "--agc", "0.001", scratch.File("a.sgy"), "-o",
+                           scratch.File("q.csv")});
+  EXPECT_EQ(hidden.Status, 0);
+  EXPECT_NE(hidden.Err.find("first-breaks: warning: " + scratch.File("a.sgy") +
+                            ": no trace picked under --window 0:1e-300 --agc 0.001, which may "
+                            "hide every arrival"),
+            std::string::npos)
+      << hidden.Err;
+  EXPECT_EQ(run.Err.find("no trace picked"), std::string::npos) << run.Err;
 }
 
 // Five field-like shots over one spread, the head waves of two fading: first-breaks writes
