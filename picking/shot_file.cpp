@@ -23,8 +23,15 @@ ShotFileOutcome Refused(LoadStatus s, int error) {
 } // namespace
 
 ShotFileOutcome ReadShotFile(const std::string& path, ShotFile& out) {
-  if (IsSeg2ShotFile(path))
-    return ReadSeg2ShotFile(path, out);
+  if (IsSeg2ShotFile(path)) {
+    ShotFile seg2;
+    const ShotFileOutcome read = ReadSeg2ShotFile(path, seg2);
+    if (read.Status != ShotFileStatus::Read)
+      return read;
+    seg2.Shots = {{0, static_cast<std::int64_t>(seg2.Gather.TraceCount), 0}};
+    out = std::move(seg2);
+    return read;
+  }
   TraceFile file;
   errno = 0;
   if (const LoadStatus opened = file.Open(path); opened != LoadStatus::Loaded) {
@@ -61,14 +68,38 @@ ShotFileOutcome ReadShotFile(const std::string& path, ShotFile& out) {
   g.FirstSampleTime.resize(traces);
   g.Dead.resize(traces);
   shot.Headers.resize(traces);
+  std::vector<std::int32_t> records(traces);
   for (std::size_t t = 0; t < traces; ++t) {
     g.FirstSampleTime[t] = headers[t].FirstSampleTime;
     g.Dead[t] = IsDeadTrace(headers[t].TraceIdCode);
-    shot.Headers[t] = DecodeGeometryFields(TraceHeaderBytes(
-        headerBytes.data() + t * segy_layout::TraceHeaderSize, segy_layout::TraceHeaderSize));
+    const TraceHeaderBytes header(headerBytes.data() + t * segy_layout::TraceHeaderSize,
+                                  segy_layout::TraceHeaderSize);
+    shot.Headers[t] = DecodeGeometryFields(header);
+    records[t] = DecodeFieldRecord(header);
   }
+  shot.Shots = SplitIntoShots(records);
   out = std::move(shot);
   return {};
+}
+
+GatherData ShotGather(const GatherData& file, const ShotRange& shot) {
+  GatherData g;
+  if (shot.First < 0 || shot.Count < 0 ||
+      static_cast<std::size_t>(shot.First + shot.Count) > file.TraceCount)
+    return g;
+  const auto first = static_cast<std::size_t>(shot.First);
+  const auto count = static_cast<std::size_t>(shot.Count);
+  g.TraceCount = count;
+  g.SampleCount = file.SampleCount;
+  g.SampleInterval = file.SampleInterval;
+  const auto sample = [&](std::size_t t) {
+    return file.Samples.begin() + static_cast<std::ptrdiff_t>(t * file.SampleCount);
+  };
+  g.Samples.assign(sample(first), sample(first + count));
+  const auto from = static_cast<std::ptrdiff_t>(first), to = from + shot.Count;
+  g.FirstSampleTime.assign(file.FirstSampleTime.begin() + from, file.FirstSampleTime.begin() + to);
+  g.Dead.assign(file.Dead.begin() + from, file.Dead.begin() + to);
+  return g;
 }
 
 } // namespace picking

@@ -1,12 +1,14 @@
 #pragma once
 // One shot file (PC-format SEG-Y, read through segy/, or SEG-2: seg2_shot_file.h) as the picker and
-// the pick files need it: every trace's samples, delay and dead flag, and the geometry fields of
-// its header. Prints nothing; the program turns the outcome into its message.
+// the pick files need it: every trace's samples, delay and dead flag, the geometry fields of
+// its header, and its shots (shot_ranges.h: a SEG-Y file may hold a line of them, a SEG-2 file
+// is one). Prints nothing; the program turns the outcome into its message.
 
 #include <string>
 #include <vector>
 
 #include "picking/first_break_picker.h"
+#include "picking/shot_ranges.h"
 #include "picking/survey_geometry.h"
 #include "segy/load_status.h"
 
@@ -32,9 +34,14 @@ struct ShotFileOutcome {
 struct ShotFile {
   GatherData Gather;
   std::vector<TraceHeaderGeometryFields> Headers; // one per trace
+  std::vector<ShotRange> Shots;                   // in file order, covering every trace
 };
 
 // out is written only when the outcome is Read.
 [[nodiscard]] ShotFileOutcome ReadShotFile(const std::string& path, ShotFile& out);
+
+// The traces of one shot of a file's gather, in order, without offsets (the shot's geometry
+// gives them). A shot outside the gather gives an empty one.
+[[nodiscard]] GatherData ShotGather(const GatherData& file, const ShotRange& shot);
 
 } // namespace picking

@@ -114,17 +114,23 @@ std::vector<picking::ShotPicks> MatchSgtShots(const PickSession& session,
                                               const std::string& path) {
   std::vector<picking::ShotPicks> out;
   const std::string name = std::filesystem::path(path).filename().string();
+  // The session's shots, then the shots of files of several it knows but holds no picks for.
+  std::vector<PickSession::KnownShot> places;
+  for (const auto& shot : session.Shots())
+    places.push_back({shot->File, shot->FirstTrace, session.Geometry(*shot)});
+  for (PickSession::KnownShot& known : session.ShotsNotPicked())
+    places.push_back(std::move(known));
   for (std::size_t k = 0; k < read.size(); ++k) {
     const picking::ShotPicks& r = read[k];
     const double source = r.Geometry.empty() ? 0.0 : r.Geometry.front().SourceX;
     bool matched = false;
-    for (const auto& shot : session.Shots()) {
-      const std::vector<picking::TraceGeometry> g = session.Geometry(*shot);
+    for (const PickSession::KnownShot& place : places) {
+      const std::vector<picking::TraceGeometry>& g = place.Geometry;
       if (g.empty() || !std::all_of(g.begin(), g.end(), [&](const picking::TraceGeometry& t) {
             return Near(t.SourceX, source);
           }))
         continue;
-      picking::ShotPicks m{shot->File, g, std::vector<picking::Pick>(g.size()), {}};
+      std::vector<picking::Pick> picks(g.size());
       bool all = true;
       for (std::size_t i = 0; i < r.Geometry.size() && all; ++i) {
         auto at = std::find_if(g.begin(), g.end(), [&](const picking::TraceGeometry& t) {
@@ -132,10 +138,22 @@ std::vector<picking::ShotPicks> MatchSgtShots(const PickSession& session,
         });
         all = at != g.end();
         if (all)
-          m.Picks[std::size_t(at - g.begin())] = r.Picks[i];
+          picks[std::size_t(at - g.begin())] = r.Picks[i];
       }
       if (all) {
-        out.push_back(std::move(m));
+        // Under the file's trace numbers, as a picks file names them: the shots of one file
+        // of several become that file's picks, each shot's traces in its place.
+        auto file = std::find_if(out.begin(), out.end(),
+                                 [&](const picking::ShotPicks& o) { return o.File == place.File; });
+        if (file == out.end())
+          file = out.insert(out.end(), picking::ShotPicks{place.File, {}, {}, {}});
+        const std::size_t first = std::size_t(place.FirstTrace);
+        if (file->Picks.size() < first + g.size()) {
+          file->Picks.resize(first + g.size());
+          file->Geometry.resize(first + g.size());
+        }
+        std::copy(picks.begin(), picks.end(), file->Picks.begin() + std::ptrdiff_t(first));
+        std::copy(g.begin(), g.end(), file->Geometry.begin() + std::ptrdiff_t(first));
         matched = true;
         break;
       }

@@ -5,6 +5,10 @@
 // CSV. Every shot of the session with a pick goes into one file. A .sgt carries no file
 // names: a shot read from one belongs to the session's shot with the same source and
 // receivers where there is one, else it is a shot of its own, named after the picks file.
+// A shot of a file of several shown finds it whether or not it was picked. The shots that
+// found shots of one file come back as that file's picks, under its trace numbers (each shot
+// in its place), as a CSV holds them: like a CSV, they replace the picks of every shot of
+// that file.
 #include <string>
 #include <vector>
 

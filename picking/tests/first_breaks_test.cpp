@@ -415,6 +415,17 @@ TEST(FirstBreaks, ConditioningAndTheReciprocityOfASurvey) {
                              ": cannot be filtered by --band: its Nyquist frequency is 2000 Hz"),
             std::string::npos)
       << nyquist.Err;
+  // Options that leave nothing to pick are still the user's, but the empty result is named.
+  const ProgramRun hidden =
+      RunProgram(scratch, {"--window", "0:1e-300", "--agc", "0.001", scratch.File("a.sgy"), "-o",
+                           scratch.File("q.csv")});
+  EXPECT_EQ(hidden.Status, 0);
+  EXPECT_NE(hidden.Err.find("first-breaks: warning: " + scratch.File("a.sgy") +
+                            ": no trace picked under --window 0:1e-300 --agc 0.001, which may "
+                            "hide every arrival"),
+            std::string::npos)
+      << hidden.Err;
+  EXPECT_EQ(run.Err.find("no trace picked"), std::string::npos) << run.Err;
 }
 
 // Five field-like shots over one spread, the head waves of two fading: first-breaks writes
@@ -471,6 +482,200 @@ TEST(FirstBreaks, TheSurveyTogetherAsTheLibraryPicksIt) {
   }
   EXPECT_NE(run.Out.find("(5 shots, " + std::to_string(picks) + " picks)"), std::string::npos)
       << run.Out;
+}
+
+// The lines of a summary that begin with a text.
+std::vector<std::string> LinesStarting(const std::string& text, const std::string& start) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t end = std::min(text.find('\n', from), text.size());
+    if (text.compare(from, start.size(), start) == 0)
+      lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return lines;
+}
+
+// A line recorded into one file, five field-like shots (two fading far, three standing on
+// receivers, so that there are reciprocal pairs) each its own field record: first-breaks picks
+// each as a gather of its own and the survey of them together, as it picks the same shots
+// given as five files, and writes them under the file's trace numbers.
+TEST(FirstBreaks, AFileOfSeveralShotsIsPickedAsItsShotsInFilesOfTheirOwn) {
+  const Scratch scratch;
+  testing::FieldSpec base;
+  base.Layers = {{500, 8}, {4500, 0}};
+  base.Seed = 223;
+  const std::vector<double> sources = {-30.0, 0.0, 55.0, 115.0, 145.0};
+  std::vector<testing::FieldSpec> specs = testing::SurveySpecs(base, sources);
+  specs[1].HeadWaveFade = specs[3].HeadWaveFade = 2.0;
+  const testing::FieldSurvey survey = testing::MakeFieldSurvey(specs);
+  std::vector<GatherData> gathers;
+  std::vector<testing::ShotHeaders> headers;
+  std::vector<std::string> alone;
+  for (std::size_t s = 0; s < specs.size(); ++s) {
+    testing::ShotHeaders h; // decimetres
+    h.Record = static_cast<std::int32_t>(1001 + s);
+    for (std::size_t t = 0; t < 24; ++t) {
+      h.SourceX.push_back(static_cast<std::int32_t>(std::lround(10 * sources[s])));
+      h.GroupX.push_back(static_cast<std::int32_t>(50 * t));
+    }
+    gathers.push_back(survey.Gathers[s].Data);
+    headers.push_back(h);
+    alone.push_back(scratch.File("shot" + std::to_string(s) + ".sgy"));
+    testing::WriteBytes(alone.back(), testing::ShotFileBytes(gathers.back(), h));
+  }
+  const std::string line = scratch.File("line.sgy");
+  testing::WriteBytes(line, testing::LineFileBytes(gathers, headers));
+
+  std::vector<std::string> arguments = alone;
+  arguments.insert(arguments.end(), {"-o", scratch.File("alone.csv")});
+  const ProgramRun files = RunProgram(scratch, arguments);
+  ASSERT_EQ(files.Status, 0) << files.Err;
+  const ProgramRun one = RunProgram(scratch, {line, "-o", scratch.File("line.csv")});
+  ASSERT_EQ(one.Status, 0) << one.Err;
+  EXPECT_EQ(one.Err, "");
+
+  std::vector<ShotPicks> byFile, byLine;
+  ASSERT_EQ(ReadPicksCsv(testing::ReadText(scratch.File("alone.csv")), byFile), PickFileOutcome{});
+  ASSERT_EQ(ReadPicksCsv(testing::ReadText(scratch.File("line.csv")), byLine), PickFileOutcome{});
+  ASSERT_EQ(byFile.size(), 5u);
+  ASSERT_EQ(byLine.size(), 1u);
+  EXPECT_EQ(byLine[0].File, line);
+  ASSERT_EQ(byLine[0].Picks.size(), 120u);
+  std::size_t picks = 0;
+  for (std::size_t s = 0; s < 5; ++s) {
+    for (std::size_t t = 0; t < 24; ++t) {
+      EXPECT_EQ(byLine[0].Picks[24 * s + t], byFile[s].Picks[t]) << s << " " << t;
+      EXPECT_EQ(byLine[0].Geometry[24 * s + t], byFile[s].Geometry[t]) << s << " " << t;
+    }
+    const auto n = static_cast<std::size_t>(std::count_if(
+        byFile[s].Picks.begin(), byFile[s].Picks.end(), [](const Pick& p) { return p.Picked; }));
+    picks += n;
+    EXPECT_NE(one.Out.find("first-breaks: " + line + " shot " + std::to_string(s + 1) +
+                           " (record " + std::to_string(1001 + s) + "): " + std::to_string(n) +
+                           " of 24 traces picked\n"),
+              std::string::npos)
+        << one.Out;
+  }
+  EXPECT_NE(one.Out.find("first-breaks: " + line + ": 5 shots, " + std::to_string(picks) +
+                         " of 120 traces picked\n"),
+            std::string::npos)
+      << one.Out;
+  EXPECT_NE(one.Out.find("(5 shots, " + std::to_string(picks) + " picks)"), std::string::npos)
+      << one.Out;
+  // The same survey steps: the refractor lines moved the same picks, the same pairs.
+  const std::vector<std::string> refractors =
+      LinesStarting(files.Out, "first-breaks: refractors: ");
+  ASSERT_EQ(refractors.size(), 1u) << files.Out;
+  EXPECT_EQ(LinesStarting(one.Out, "first-breaks: refractors: "), refractors);
+  const std::vector<std::string> pairs = LinesStarting(files.Out, "first-breaks: reciprocity: ");
+  const std::vector<std::string> linePairs = LinesStarting(one.Out, "first-breaks: reciprocity: ");
+  ASSERT_FALSE(pairs.empty());
+  ASSERT_EQ(linePairs.size(), pairs.size());
+  EXPECT_EQ(linePairs[0], pairs[0]);
+  // A pair that disagrees names its traces as the line file numbers them.
+  for (std::size_t k = 1; k < pairs.size(); ++k) {
+    std::string renamed = pairs[k];
+    for (std::size_t s = 0; s < 5; ++s)
+      for (std::size_t at; (at = renamed.find(alone[s] + " trace ")) != std::string::npos;) {
+        const std::size_t number = at + alone[s].size() + 7;
+        const std::size_t end = renamed.find_first_not_of("0123456789", number);
+        const std::size_t t = std::stoul(renamed.substr(number, end - number));
+        renamed.replace(at, end - at, "@ trace " + std::to_string(24 * s + t));
+      }
+    for (std::size_t at; (at = renamed.find("@ trace ")) != std::string::npos;)
+      renamed.replace(at, 1, line);
+    EXPECT_EQ(linePairs[k], renamed);
+  }
+
+  // As unified data the two are one file, byte for byte.
+  ASSERT_EQ(RunProgram(scratch, {"-q", line, "-o", scratch.File("line.sgt")}).Status, 0);
+  arguments.back() = scratch.File("alone.sgt");
+  arguments.insert(arguments.begin(), "-q");
+  ASSERT_EQ(RunProgram(scratch, arguments).Status, 0);
+  EXPECT_EQ(testing::ReadText(scratch.File("line.sgt")),
+            testing::ReadText(scratch.File("alone.sgt")));
+}
+
+// A file of one shot is written as it always was: the library's picks of the whole file and
+// a summary of one line for it.
+TEST(FirstBreaks, AFileOfOneShotGivesTheBytesOfItsGather) {
+  const Scratch scratch;
+  const std::string shot = scratch.File("one.sgy");
+  testing::ShotHeaders h = Coordinates(24);
+  h.Record = 7;
+  for (std::int32_t t = 0; t < 24; ++t)
+    h.Elevation.push_back(300 + t);
+  testing::WriteBytes(shot, testing::ShotFileBytes(Shot(testing::SourceAt::Start, 14).Data, h));
+  ShotFile file;
+  ASSERT_EQ(ReadShotFile(shot, file).Status, ShotFileStatus::Read);
+  EXPECT_EQ(file.Shots, (std::vector<ShotRange>{{0, 24, 7}}));
+  ShotPicks library;
+  library.File = shot;
+  library.Geometry = GatherGeometry(file.Headers, 0.0);
+  library.ReceiverZ = GatherElevations(file.Headers);
+  for (const TraceGeometry& g : library.Geometry)
+    file.Gather.Offset.push_back(g.Offset);
+  library.Picks = PickGather(file.Gather, PickerSettings{});
+  const std::size_t picked = static_cast<std::size_t>(std::count_if(
+      library.Picks.begin(), library.Picks.end(), [](const Pick& p) { return p.Picked; }));
+  for (const char* name : {"p.csv", "p.sgt"}) {
+    const ProgramRun run = RunProgram(scratch, {shot, "-o", scratch.File(name)});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "first-breaks: " + shot + ": " + std::to_string(picked) +
+                           " of 24 traces picked\nfirst-breaks: wrote " + scratch.File(name) +
+                           " (1 shot, " + std::to_string(picked) + " picks)\n");
+    const std::vector<ShotPicks> shots = {library};
+    EXPECT_EQ(testing::ReadText(scratch.File(name)),
+              std::string(name) == "p.csv" ? WritePicksCsv(shots) : WritePicksSgt(shots));
+  }
+}
+
+// Each shot of a file is placed on its own: one without positions is refused by name (and
+// nothing written), or with --spacing placed by it and told, while the others keep theirs.
+TEST(FirstBreaks, TheShotsOfAFileArePlacedEachOnItsOwn) {
+  const Scratch scratch;
+  const std::vector<GatherData> gathers = {Shot(testing::SourceAt::Start, 15).Data,
+                                           Shot(testing::SourceAt::End, 16).Data};
+  std::vector<testing::ShotHeaders> headers = {Coordinates(24), testing::ShotHeaders{}};
+  headers[0].Record = 1;
+  headers[1].Record = 2;
+  const std::string line = scratch.File("line.sgy");
+  testing::WriteBytes(line, testing::LineFileBytes(gathers, headers));
+
+  const ProgramRun refused = RunProgram(scratch, {line, "-o", scratch.File("p.csv")});
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_EQ(refused.Err, "first-breaks: " + line +
+                             " shot 2 (record 2): has no source or receiver positions in its "
+                             "trace headers that tell the receivers apart (give --spacing)\n"
+                             "first-breaks: nothing written\n");
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("p.csv")));
+
+  const ProgramRun spaced =
+      RunProgram(scratch, {"--spacing", "2", line, "-o", scratch.File("p.csv")});
+  ASSERT_EQ(spaced.Status, 0) << spaced.Err;
+  EXPECT_EQ(spaced.Err, "first-breaks: warning: " + line +
+                            " shot 2 (record 2): its headers put every receiver at one place or "
+                            "hold no positions; the receivers are placed by --spacing\n");
+  std::vector<ShotPicks> shots;
+  ASSERT_EQ(ReadPicksCsv(testing::ReadText(scratch.File("p.csv")), shots), PickFileOutcome{});
+  ASSERT_EQ(shots.size(), 1u);
+  ASSERT_EQ(shots[0].Geometry.size(), 48u);
+  EXPECT_EQ(shots[0].Geometry[3], (TraceGeometry{99, 106, 7}));
+  EXPECT_EQ(shots[0].Geometry[24 + 3], (TraceGeometry{0, 6, 6})) << "counted within its shot";
+  EXPECT_FALSE(shots[0].Picks[7].Picked) << "dead";
+  EXPECT_FALSE(shots[0].Picks[24 + 7].Picked) << "dead";
+
+  // Both shots without positions: the file is told once, as a file of one shot is.
+  headers[0] = testing::ShotHeaders{};
+  headers[0].Record = 1;
+  testing::WriteBytes(line, testing::LineFileBytes(gathers, headers));
+  const ProgramRun bare = RunProgram(scratch, {line, "-o", scratch.File("q.csv")});
+  EXPECT_EQ(bare.Status, 1);
+  EXPECT_EQ(bare.Err.rfind("first-breaks: " + line + ": has no source or receiver positions", 0),
+            0u)
+      << bare.Err;
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "viewer/state/gather_picking.h"
 
-#include <cstring>
 #include <span>
 #include <stdexcept>
 
@@ -8,15 +7,6 @@
 
 namespace {
 constexpr auto kHeaderBytes = static_cast<std::size_t>(segy_layout::TraceHeaderSize);
-constexpr std::size_t kFieldRecordAt = 8; // bytes 9-12
-
-std::int32_t FieldRecord(const unsigned char* header) {
-  unsigned char b[4];
-  std::memcpy(b, header + kFieldRecordAt, 4);
-  const std::uint32_t u = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 |
-                          std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
-  return static_cast<std::int32_t>(u);
-}
 } // namespace
 
 LoadStatus ReadPickerGather(const TraceFile& file, std::int64_t first, std::int64_t count,
@@ -69,17 +59,14 @@ LoadStatus ReadGatherHeaders(const TraceFile& file, GatherHeaders& out) {
   GatherHeaders h;
   h.Fields.resize(n);
   h.Dead.resize(n);
+  std::vector<std::int32_t> records(n);
   for (std::size_t t = 0; t < n; ++t) {
     const TraceHeaderBytes header(bytes.data() + t * kHeaderBytes, kHeaderBytes);
     h.Fields[t] = picking::DecodeGeometryFields(header);
     h.Dead[t] = IsDeadTrace(DecodeTraceHeader(header).TraceIdCode);
-    const std::int32_t record = FieldRecord(header.data());
-    if (h.Shots.empty() || h.Shots.back().Record != record)
-      h.Shots.push_back({std::int64_t(t), 0, record});
-    ++h.Shots.back().Count;
+    records[t] = picking::DecodeFieldRecord(header);
   }
-  if (h.Shots.empty())
-    h.Shots.push_back({0, 0, 0});
+  h.Shots = picking::SplitIntoShots(records);
   out = std::move(h);
   return LoadStatus::Loaded;
 }

@@ -4,14 +4,13 @@
 //
 // Conventions: trace numbers from 0 as in the file; a part of the gather (the traces around
 // a click, one shot) keeps its traces in order, so trace first + k is trace k of the part.
-// A shot is a run of consecutive traces with the same field record number (bytes 9-12,
-// little-endian as the PC format holds it); a file whose traces all carry one number, or
-// none, is one shot.
+// The shots are those of picking/shot_ranges.h, as first-breaks splits a file.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "picking/first_break_picker.h"
+#include "picking/shot_ranges.h"
 #include "picking/survey_geometry.h"
 #include "segy/load_status.h"
 #include "segy/trace_file.h"
@@ -28,11 +27,7 @@ inline constexpr std::size_t kMaxPickedGatherBytes = std::size_t{512} << 20;
 [[nodiscard]] LoadStatus ReadGeometryFields(const TraceFile& file,
                                             std::vector<picking::TraceHeaderGeometryFields>& out);
 
-struct ShotRange {
-  std::int64_t First = 0, Count = 0; // traces of the file
-  std::int32_t Record = 0;           // the field record number they share
-  bool operator==(const ShotRange&) const = default;
-};
+using ShotRange = picking::ShotRange;
 
 // What the gather's picking reads of every trace header once a file is shown.
 struct GatherHeaders {

@@ -125,6 +125,22 @@ std::vector<picking::TraceGeometry> PickSession::Geometry(const PickedShot& shot
   return g;
 }
 
+std::vector<PickSession::KnownShot> PickSession::ShotsNotPicked() const {
+  std::vector<KnownShot> out;
+  for (const KnownFile& k : files_)
+    for (const ShotRange& r : k.Shots) {
+      const bool held = std::any_of(shots_.begin(), shots_.end(), [&](const auto& s) {
+        return s->File == k.File && s->FirstTrace == r.First;
+      });
+      if (held)
+        continue;
+      const std::span<const picking::TraceHeaderGeometryFields> fields(k.Fields.data() + r.First,
+                                                                       std::size_t(r.Count));
+      out.push_back({k.File, r.First, picking::GatherGeometry(fields, spacing_)});
+    }
+  return out;
+}
+
 bool PickSession::Modified() const {
   return std::any_of(shots_.begin(), shots_.end(),
                      [](const auto& s) { return s->Edits.Modified(); });
@@ -156,6 +172,7 @@ picking::ShotPicks PickSession::WholeFile(const KnownFile& known) const {
         out.Picks[std::size_t(s->FirstTrace) + k] = picks[k];
   }
   out.ReceiverZ = picking::GatherElevations(known.Fields);
+  out.SourceZ = picking::GatherSourceElevations(known.Fields);
   return out;
 }
 
@@ -177,10 +194,14 @@ std::vector<picking::ShotPicks> PickSession::ForSaving() const {
     shot.Geometry = Geometry(*s);
     shot.Geometry.resize(s->Edits.TraceCount(), picking::TraceGeometry{0, 0, 0});
     shot.Picks = s->Edits.Picks();
-    if (!s->Fields.empty())
+    if (!s->Fields.empty()) {
       shot.ReceiverZ = picking::GatherElevations(s->Fields);
+      shot.SourceZ = picking::GatherSourceElevations(s->Fields);
+    }
     if (!shot.ReceiverZ.empty())
       shot.ReceiverZ.resize(shot.Picks.size(), 0.0);
+    if (!shot.SourceZ.empty())
+      shot.SourceZ.resize(shot.Picks.size(), 0.0);
     out.push_back(std::move(shot));
   }
   return out;

@@ -61,6 +61,14 @@ public:
   void SetSpacing(double metres);
   std::vector<picking::TraceGeometry> Geometry(const PickedShot& shot,
                                                picking::GeometrySource* used = nullptr) const;
+  // The shots of files of several shots known by their headers that the session holds no
+  // PickedShot for yet, with their geometry: where picks read without file names may go.
+  struct KnownShot {
+    std::string File;
+    std::int64_t FirstTrace = 0;
+    std::vector<picking::TraceGeometry> Geometry;
+  };
+  std::vector<KnownShot> ShotsNotPicked() const;
 
   // Some shot's picks differ from what was last saved (or opened).
   bool Modified() const;

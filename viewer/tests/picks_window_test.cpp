@@ -309,6 +309,39 @@ TEST_F(PicksWindowTest, LineDraggedOverThePicksReadsVelocityAndIntercept) {
   EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
 }
 
+// A source off the spread, every sensor's elevation in the headers: the saved .sgt holds z for
+// every sensor, the source's included, as first-breaks writes it; a file of one shot or of two.
+TEST_F(PicksWindowTest, ASavedSgtHoldsTheElevationOfASourceOffTheSpread) {
+  for (const int shots : {1, 2}) {
+    segy_testing::File file;
+    for (int shot = 0; shot < shots; ++shot) {
+      segy_testing::File one = Shot();
+      for (int t = 0; t < kTraces; ++t) {
+        segy_testing::Trace& tr = one.Traces[std::size_t(t)];
+        tr.SourceX = -50; // decimetres
+        tr.Offset = 0;
+        tr.Header = {{9, 1 + shot}, {41, 300 + t}, {45, 299}, {69, 1}};
+      }
+      file.SampleCount = one.SampleCount;
+      file.Traces.insert(file.Traces.end(), one.Traces.begin(), one.Traces.end());
+    }
+    path_ = Write("end" + std::to_string(shots) + ".sgy", file);
+    Open(path_);
+    Wavoview->GatherItem->Click();
+    Settle();
+    GatherForm->PickAt(3, 0.07, true);
+    const std::string sgt = Folder() + "/end" + std::to_string(shots) + ".sgt";
+    dialogs.SaveAnswers = {sgt};
+    Wavoview->SavePicksItem->Click();
+    std::ifstream in(sgt, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(text.str().starts_with("13 # sensors\n#x y z\n-5 0 299\n0 0 300\n5 0 301\n"))
+        << text.str();
+  }
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
 TEST_F(PicksWindowTest, PicksSaveAsCsvOrSgtAndOpenBackUndoably) {
   ShowShot();
   // Nothing to save yet: told, and no dialog.
@@ -952,6 +985,90 @@ TEST_F(PicksWindowTest, AutoEveryShotHoldsFarPicksToTheNeighbouringShotsAsFirstB
       moved += !(own[t] == console[s].Picks[t]);
   }
   EXPECT_GT(moved, 0u);
+
+  // first-breaks over the one file picks its shots as the window does, and writes them as
+  // the window saves them.
+  const std::string line = Folder() + "/line.csv";
+  const std::vector<picking::ShotPicks> whole = FirstBreaksPicks({path_}, line);
+  ASSERT_EQ(whole.size(), 1u);
+  ASSERT_EQ(whole[0].Picks.size(), 24 * survey.Gathers.size());
+  std::vector<picking::ShotPicks> split(survey.Gathers.size());
+  for (std::size_t s = 0; s < split.size(); ++s) {
+    const auto from = std::ptrdiff_t(24 * s);
+    split[s].Picks.assign(whole[0].Picks.begin() + from, whole[0].Picks.begin() + from + 24);
+  }
+  ExpectTheSurveyAsFirstBreaksPicksIt(*GatherForm, path_, split, 24);
+  const auto text = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream t;
+    t << in.rdbuf();
+    return t.str();
+  };
+  const std::string saved = Folder() + "/saved.csv";
+  dialogs.SaveAnswers = {saved};
+  Wavoview->SavePicksItem->Click();
+  EXPECT_EQ(text(saved), text(line));
+
+  // Its picks read back into the file's shots, as CSV and as unified data (which names no
+  // file: each shot finds the file's by its source and receivers).
+  picking::FirstBreaksCommandLine sgt;
+  sgt.Do = picking::FirstBreaksCommandLine::Action::Pick;
+  sgt.Files = {path_};
+  sgt.Output = Folder() + "/line.sgt";
+  sgt.Format = picking::PicksFormat::Sgt;
+  sgt.Quiet = true;
+  ASSERT_EQ(picking::RunFirstBreaks(sgt), 0);
+  for (const std::string& picks : {line, sgt.Output}) {
+    SCOPED_TRACE(picks);
+    for (const std::int64_t first : {0, 48}) {
+      PickedShot* shot = GatherForm->Session().Find(path_, first);
+      ASSERT_NE(shot, nullptr);
+      (void)shot->Edits.ReplaceAll(std::vector<picking::Pick>(24));
+    }
+    dialogs.OpenAnswers = {picks};
+    Wavoview->OpenPicksItem->Click();
+    EXPECT_EQ(GatherForm->Session().Shots().size(), survey.Gathers.size());
+    ExpectTheSurveyAsFirstBreaksPicksIt(*GatherForm, path_, split, 24);
+  }
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+// A file of several shots shown and not picked yet: first-breaks' .sgt of it (which names no
+// file) reads back into the file's shots, each found by its source and receivers.
+TEST_F(PicksWindowTest, FirstBreaksSgtOfAFileOfSeveralShotsReadsBackIntoItsShots) {
+  const picking::testing::FieldSurvey survey = FadingSurvey();
+  segy_testing::File all;
+  for (std::size_t s = 0; s < survey.Gathers.size(); ++s) {
+    const segy_testing::File one = FieldShot(survey, s);
+    all.SampleCount = one.SampleCount;
+    all.IntervalUs = one.IntervalUs;
+    all.Traces.insert(all.Traces.end(), one.Traces.begin(), one.Traces.end());
+  }
+  path_ = Write("survey.sgy", all);
+  Open(path_);
+  Wavoview->GatherItem->Click();
+  Settle();
+  ASSERT_TRUE(GatherForm->Session().Shots().empty());
+  const std::vector<picking::ShotPicks> whole = FirstBreaksPicks({path_}, Folder() + "/line.csv");
+  ASSERT_EQ(whole.size(), 1u);
+  picking::FirstBreaksCommandLine sgt;
+  sgt.Do = picking::FirstBreaksCommandLine::Action::Pick;
+  sgt.Files = {path_};
+  sgt.Output = Folder() + "/line.sgt";
+  sgt.Format = picking::PicksFormat::Sgt;
+  sgt.Quiet = true;
+  ASSERT_EQ(picking::RunFirstBreaks(sgt), 0);
+  dialogs.OpenAnswers = {sgt.Output};
+  Wavoview->OpenPicksItem->Click();
+  std::vector<picking::ShotPicks> split(survey.Gathers.size());
+  for (std::size_t s = 0; s < split.size(); ++s) {
+    const auto from = std::ptrdiff_t(24 * s);
+    split[s].Picks.assign(whole[0].Picks.begin() + from, whole[0].Picks.begin() + from + 24);
+  }
+  EXPECT_EQ(GatherForm->Session().Shots().size(), survey.Gathers.size());
+  ExpectTheSurveyAsFirstBreaksPicksIt(*GatherForm, path_, split, 24);
+  EXPECT_EQ(GatherForm->Session().ShotName(*GatherForm->Session().Find(path_, 48)),
+            "survey.sgy shot 3 (record 3)");
   EXPECT_TRUE(TakeMessages().empty());
 }
 
