@@ -151,7 +151,15 @@ constexpr MenuRow<W> kMenu[] = {
 constexpr std::int64_t kMaxExportSamples = 20'000'000;
 constexpr const char* kTooManySamples =
     "Too many samples in view for one CSV file; zoom in to fewer traces or a shorter time";
-constexpr const char* kBadVelocity = "The reduction velocity must be a number above 0 (m/s)";
+// Slower than any seismic wave or faster than any: a typo, or km/s typed for m/s. Below it the
+// traces' shifts grow past the precision of their times (picks made in reduced time lose
+// them); 5e-324 gave infinite shifts, which the drawing leaves out.
+constexpr double kMinVelocity = 10.0, kMaxVelocity = 100000.0; // m/s
+constexpr const char* kBadVelocity =
+    "The reduction velocity must be a number from 10 to 100000 (m/s)";
+// Its period is 100 s, far beyond any record; far lower corners made the band-pass give NaN
+// throughout.
+constexpr double kMinCorner = 0.01; // Hz
 constexpr const char* kBadLimit = "The time limit must be 0 (none) or a time above 0 (s)";
 constexpr const char* kDeadTrace = "A dead trace takes no pick";
 constexpr const char* kShotsFound = "This file holds several shots: the shot is shown, pick again";
@@ -169,8 +177,8 @@ const char* ConditioningText(picking::ConditioningOutcome outcome) {
   case picking::ConditioningOutcome::BadSampleInterval:
     return "The file's sample interval allows no filter";
   case picking::ConditioningOutcome::BadBand:
-    return "The band's corners must be 0 (no cut) or above, the low below the high and the "
-           "high below half the sampling rate";
+    return "The band's corners must be 0 (no cut) or from 0.01 Hz, the low below the high and "
+           "the high below half the sampling rate";
   case picking::ConditioningOutcome::BadAgcWindow:
     return "The AGC window must be a time above 0 (s)";
   case picking::ConditioningOutcome::BadClip:
@@ -437,7 +445,7 @@ void TGatherForm::btApplyClick() {
   d.Reduced = cbReduced->Checked();
   if (d.Reduced) {
     d.Velocity = StrToFloat(VelocityEdit->Text());
-    if (!(d.Velocity > 0) || !std::isfinite(d.Velocity))
+    if (!(d.Velocity >= kMinVelocity && d.Velocity <= kMaxVelocity))
       return ShowRefusal(kBadVelocity);
   }
   d.TimeLimit = StrToFloat(LimitEdit->Text());
@@ -458,7 +466,9 @@ void TGatherForm::btApplyClick() {
     return ShowRefusal(ConditioningText(picking::ConditioningOutcome::BadAgcWindow));
   if (cbClip->Checked() && !(c.Clip > 0))
     return ShowRefusal(ConditioningText(picking::ConditioningOutcome::BadClip));
-  if (cbBand->Checked() && !(c.BandLow > 0 || c.BandHigh > 0))
+  const auto tooLow = [](double corner) { return corner > 0 && corner < kMinCorner; };
+  if (cbBand->Checked() &&
+      (!(c.BandLow > 0 || c.BandHigh > 0) || tooLow(c.BandLow) || tooLow(c.BandHigh)))
     return ShowRefusal(ConditioningText(picking::ConditioningOutcome::BadBand));
   const double dt = cache_.IsOpen() ? cache_.SampleInterval() : 0.001;
   if (const char* refusal = ConditioningText(picking::CheckConditioning(c, dt)))

@@ -1,10 +1,13 @@
 #include "viewer/import_segy.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/progress_dialog.h"
@@ -60,12 +63,66 @@ std::string ReplaceCopiesText(int count, const std::string& folder) {
          " already. Replace them?";
 }
 
+std::string CopyOnInputText(const std::string& input, const std::string& output,
+                            const std::string& other) {
+  if (other == input)
+    return output + " is the same file as " + input + "; the input is never changed";
+  return input + ": its output " + output + " is the same file as the input " + other +
+         "; not converted";
+}
+
+std::string CopyOfBothText(const std::string& input, const std::string& output,
+                           const std::string& earlier) {
+  return input + ": its output " + output + " is that of " + earlier + " too; not converted";
+}
+
 std::string FolderImportText(int converted, int chosen, const std::string& folder) {
   return std::to_string(converted) + " of " + std::to_string(chosen) + " files converted into " +
          folder + ":";
 }
 
 namespace {
+
+// A file's identity, so that two names of one file are known as one.
+struct FileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
+// Why each input may not be converted to its output (empty: it may), decided before anything
+// is written: an output that is a file chosen, under any name, or that of an earlier input.
+std::vector<std::string> ClashingCopies(const std::vector<std::string>& inputs,
+                                        const std::vector<std::string>& outputs) {
+  std::vector<std::optional<FileIdentity>> chosen;
+  for (const std::string& input : inputs)
+    chosen.push_back(IdentityOf(input));
+  std::vector<std::string> refusals(inputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const std::optional<FileIdentity> existing = IdentityOf(outputs[i]);
+    const auto on = std::find(chosen.begin(), chosen.end(), existing);
+    const std::filesystem::path output = std::filesystem::path(outputs[i]).lexically_normal();
+    const auto earlier =
+        std::find_if(outputs.begin(), outputs.begin() + static_cast<long>(i),
+                     [&output](const std::string& other) {
+                       return std::filesystem::path(other).lexically_normal() == output;
+                     });
+    if (existing && on != chosen.end())
+      refusals[i] = CopyOnInputText(inputs[i], outputs[i],
+                                    inputs[static_cast<std::size_t>(on - chosen.begin())]);
+    else if (earlier != outputs.begin() + static_cast<long>(i))
+      refusals[i] = CopyOfBothText(inputs[i], outputs[i],
+                                   inputs[static_cast<std::size_t>(earlier - outputs.begin())]);
+  }
+  return refusals;
+}
 
 struct Converted {
   bool Done = false;
@@ -118,12 +175,13 @@ void ImportFiles(const std::vector<std::string>& inputs) {
   // The first copy takes the name given; the others go beside it.
   std::vector<std::string> outputs = {save.FileName()};
   const std::filesystem::path folder = std::filesystem::path(save.FileName()).parent_path();
-  int existing = 0;
-  for (std::size_t i = 1; i < inputs.size(); ++i) {
+  for (std::size_t i = 1; i < inputs.size(); ++i)
     outputs.push_back(
         (folder / (std::filesystem::path(inputs[i]).stem().string() + "_pc.sgy")).string());
-    existing += std::filesystem::exists(outputs.back()) ? 1 : 0;
-  }
+  const std::vector<std::string> refusals = ClashingCopies(inputs, outputs);
+  int existing = 0;
+  for (std::size_t i = 1; i < inputs.size(); ++i)
+    existing += refusals[i].empty() && std::filesystem::exists(outputs[i]) ? 1 : 0;
   if (existing != 0 && Application->MessageBox(ReplaceCopiesText(existing, folder.string()),
                                                ImportCaption, MB_OKCANCEL) != IDOK)
     return;
@@ -138,6 +196,10 @@ void ImportFiles(const std::vector<std::string>& inputs) {
   const auto count = static_cast<int>(inputs.size());
   for (int i = 0; i < count; ++i) {
     const auto k = static_cast<std::size_t>(i);
+    if (!refusals[k].empty()) {
+      messages.push_back(refusals[k]);
+      continue;
+    }
     const Converted one =
         ConvertOne(inputs[k], outputs[k], *progress, 1000 * i / count, 1000 * (i + 1) / count);
     if (one.Cancelled && !one.Done)

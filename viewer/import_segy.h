@@ -3,8 +3,10 @@
 // to the PC format by the library of segy-to-pc, in this process, then opened as File ▸ Open
 // opens a file. The user chooses the file and where the copy goes; a long conversion shows
 // its progress and can be cancelled, which leaves no file. Several files chosen at once go
-// into one folder, the first under the name the user gives. Refusals and warnings are
-// segy-to-pc's own.
+// into one folder, the first under the name the user gives, each other as NAME_pc.sgy.
+// Refusals and warnings are segy-to-pc's own, and as segy-to-pc -d does, a copy that would
+// land on a file chosen (under any of its names) or on the copy of a file chosen before it is
+// refused by name before anything is written; the others still convert.
 
 #include <string>
 #include <vector>
@@ -41,3 +43,9 @@ inline constexpr const char* Seg2ImportOffer =
     "open that?";
 [[nodiscard]] std::string ReplaceCopiesText(int count, const std::string& folder);
 [[nodiscard]] std::string FolderImportText(int converted, int chosen, const std::string& folder);
+// Why a chosen file is not converted: its copy would be written over `other`, a file chosen
+// (the input itself too), or over the copy of `earlier`, chosen before it.
+[[nodiscard]] std::string CopyOnInputText(const std::string& input, const std::string& output,
+                                          const std::string& other);
+[[nodiscard]] std::string CopyOfBothText(const std::string& input, const std::string& output,
+                                         const std::string& earlier);

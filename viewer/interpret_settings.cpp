@@ -1,8 +1,8 @@
 #include "viewer/interpret_settings.h"
 
 #include <charconv>
-#include <cmath>
 #include <string>
+#include <string_view>
 
 #include "viewer/interpret_picks.h"
 
@@ -14,14 +14,18 @@ std::string Shortest(double v) {
   return std::string(buffer, r.ptr);
 }
 
-// As refraction-model's --smoothing takes it: the whole text, no sign, finite, 0 or more.
-std::optional<double> Weight(const std::string& text) {
+// As refraction-model's --smoothing takes it: the whole text, at most one leading '+', from
+// 0 to model::MaxSmoothing (beyond it the picks lose their say in the delays); -0 as 0.
+std::optional<double> Weight(std::string_view text) {
+  if (!text.empty() && text.front() == '+')
+    text.remove_prefix(1);
   double v = 0.0;
   const char* end = text.data() + text.size();
   const auto r = std::from_chars(text.data(), end, v);
-  if (text.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(v) || v < 0.0)
+  if (text.empty() || text.front() == '+' || r.ec != std::errc() || r.ptr != end ||
+      !(v >= 0.0 && v <= model::MaxSmoothing))
     return std::nullopt;
-  return v;
+  return v + 0.0;
 }
 
 } // namespace

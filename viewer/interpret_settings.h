@@ -1,7 +1,7 @@
 #pragma once
 // The choices of Model > Interpret picks... asked before anything is made: the number of
 // layers (or the picks' own choice) and the smoothing weight of the delay times. A small
-// modal form; OK takes a weight only when it is a finite number of 0 or more.
+// modal form; OK takes a weight only when it is a number from 0 to model::MaxSmoothing.
 #include <optional>
 
 #include "model/interpretation.h"
@@ -13,7 +13,7 @@ inline constexpr const char* LayersCaption = "&Layers:";
 inline constexpr const char* SmoothingCaption = "&Smoothing weight:";
 inline constexpr const char* PicksDecide = "As the picks decide";
 inline constexpr const char* BadSmoothing =
-    "The smoothing weight must be a number of 0 or more, not ";
+    "The smoothing weight must be a number from 0 to 1000000, not ";
 
 } // namespace interpret_settings_text
 

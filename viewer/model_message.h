@@ -16,6 +16,13 @@ inline constexpr const char* NotReloaded = "Model not reloaded: ";
 inline constexpr const char* BadShift =
     "The shift must be a number of metres (such as 20 or -12.5), or empty for the shift "
     "Wavoscan chooses.";
+inline constexpr const char* ShiftTooLarge =
+    "The shift is too large for the picks: their positions moved by it would no longer be kept "
+    "to the millimetre. Give a smaller shift, or leave the field empty for the shift Wavoscan "
+    "chooses.";
+// For the status bar, after "the shift of 20 m (given) ".
+inline constexpr const char* ShiftRounds =
+    "would not keep the picks' positions to the millimetre (Model > Shift...)";
 
 } // namespace model_text
 

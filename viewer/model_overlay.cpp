@@ -157,7 +157,7 @@ void TModelOverlay::UnitsItemClick() {
 void TModelOverlay::ShiftItemClick() {
   if (shiftForm_ == nullptr)
     Application->CreateForm(shiftForm_);
-  shiftForm_->Present(state_.GivenShift());
+  shiftForm_->Present(state_.GivenShift(), state_.Positions());
   if (shiftForm_->ShowModal() != mrOk || shiftForm_->Given() == state_.GivenShift())
     return;
   state_.SetGivenShift(shiftForm_->Given());
@@ -226,7 +226,11 @@ std::string TModelOverlay::StatusText() const {
     return {};
   std::string text = "Model " + state_.Path().filename().string() + ": ";
   char part[160];
-  if (const std::string why = TravelTimeFailureText(state_.TimesStatus()); !why.empty()) {
+  if (!state_.ShiftKept()) {
+    std::snprintf(part, sizeof part, "no times: the shift of %g m (%s) %s", state_.Shift(),
+                  state_.GivenShift() ? "given" : "chosen", model_text::ShiftRounds);
+    text += part;
+  } else if (const std::string why = TravelTimeFailureText(state_.TimesStatus()); !why.empty()) {
     text += why;
   } else if (const auto rms = state_.RmsMisfit()) {
     std::snprintf(part, sizeof part, "RMS misfit %.2f ms over %zu picks (shift %g m%s)",

@@ -265,8 +265,8 @@ void TModelSectionForm::Refresh() {
 void TModelSectionForm::ShowPaths() {
   pathsShown_ = 0;
   const int shot = ShotBox->ItemIndex();
-  if (cbPaths->Checked() && overlay_ != nullptr && overlay_->HasModel() && shot >= 0 &&
-      static_cast<std::size_t>(shot) < overlay_->Picks().size()) {
+  if (cbPaths->Checked() && overlay_ != nullptr && overlay_->HasModel() && overlay_->ShiftKept() &&
+      shot >= 0 && static_cast<std::size_t>(shot) < overlay_->Picks().size()) {
     const TravelTimeShot& s = overlay_->Picks()[static_cast<std::size_t>(shot)];
     const double shift = overlay_->Shift();
     std::vector<double> receivers;

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <string>
+#include <utility>
+
+#include "model/survey_shift.h"
 
 #include "viewer/model_message.h"
 #include "viewer/window_tables.h"
@@ -52,8 +55,9 @@ TModelShiftForm::TModelShiftForm() {
   SetActiveControl(ShiftEdit);
 }
 
-void TModelShiftForm::Present(std::optional<double> given) {
+void TModelShiftForm::Present(std::optional<double> given, std::vector<double> positions) {
   given_ = given;
+  positions_ = std::move(positions);
   // The shortest text that reads back as the same number, in any locale.
   char text[32];
   const std::to_chars_result end =
@@ -68,11 +72,18 @@ void TModelShiftForm::OKButtonClick() {
     SetModalResult(mrOk);
     return;
   }
+  // The dialog stays open on what was typed, to be mended.
+  double shift = 0.0;
   try {
-    given_ = StrToFloat(text);
-    SetModalResult(mrOk);
+    shift = StrToFloat(text);
   } catch (const EConvertError&) {
-    // The dialog stays open on what was typed, to be mended.
     ShowModelMessage(model_text::BadShift);
+    return;
   }
+  if (!model::ShiftKeepsPositions(positions_, shift)) {
+    ShowModelMessage(model_text::ShiftTooLarge);
+    return;
+  }
+  given_ = shift;
+  SetModalResult(mrOk);
 }

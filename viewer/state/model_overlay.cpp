@@ -63,20 +63,31 @@ void ModelOverlay::SetGivenShift(std::optional<double> metres) {
   Compute();
 }
 
-void ModelOverlay::Compute() {
-  modelled_.clear();
-  rms_.reset();
-  picks_ = 0;
-  status_ = model::TravelTimeStatus::Computed;
-  if (!model_)
-    return;
+std::vector<double> ModelOverlay::Positions() const {
   std::vector<double> positions;
   for (const TravelTimeShot& shot : shots_) {
     positions.push_back(shot.SourceX);
     for (const auto& [x, t] : shot.Picks)
       positions.push_back(x);
   }
+  return positions;
+}
+
+void ModelOverlay::Compute() {
+  modelled_.clear();
+  rms_.reset();
+  picks_ = 0;
+  status_ = model::TravelTimeStatus::Computed;
+  shiftKept_ = true;
+  if (!model_)
+    return;
+  const std::vector<double> positions = Positions();
   shift_ = given_ ? *given_ : model::ChosenShift(positions);
+  // As refraction-model times refuses it: receivers merged or parted by rounding give times
+  // of positions nobody picked.
+  shiftKept_ = model::ShiftKeepsPositions(positions, shift_);
+  if (!shiftKept_)
+    return;
   const auto sorted = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());

@@ -51,6 +51,11 @@ public:
   void SetGivenShift(std::optional<double> metres);
   std::optional<double> GivenShift() const { return given_; }
   double Shift() const { return shift_; }
+  // Every source and picked receiver, the positions a shift is chosen over and held to.
+  [[nodiscard]] std::vector<double> Positions() const;
+  // False when the shift rounds a position by more than model::ShiftTolerance (a shift given
+  // too large for the picks taken since, or positions too far apart): then there are no times.
+  bool ShiftKept() const { return shiftKept_; }
   std::size_t PickCount() const { return picks_; }
   // None without a model or without picks.
   std::optional<double> RmsMisfit() const { return rms_; }
@@ -75,6 +80,7 @@ private:
   std::vector<TravelTimeShot> shots_;
   std::vector<ModelledShot> modelled_;
   double shift_ = 0.0;
+  bool shiftKept_ = true;
   std::optional<double> given_;
   std::size_t picks_ = 0;
   std::optional<double> rms_;

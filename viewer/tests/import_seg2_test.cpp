@@ -89,6 +89,40 @@ TEST_F(ImportSeg2Test, SeveralShotsGoIntoOneFolderPastARefusedOne) {
   EXPECT_EQ(Form1->Caption(), (folder / "first.sgy").string());
 }
 
+// Two shots of one stem would share a copy, and the copy of x.dat would replace the x_pc.sgy
+// chosen beside it: both are refused by name before anything is written, the rest convert.
+TEST_F(ImportSeg2Test, NoCopyIsWrittenOverAFileChosenOrAnotherCopy) {
+  const std::string anchor = Write("anchor.sgy", NumberedTraces(1, 4));
+  seg2::testing::ShotLook look;
+  look.Samples = 300;
+  const seg2::testing::FileSpec shorter = seg2::testing::Shot(look);
+  const std::vector<std::string> inputs = {
+      WriteShot(anchor, "1001.dat", SmallShot(1001)), WriteShot(anchor, "1001.sg2", shorter),
+      WriteShot(anchor, "x.dat", SmallShot(1002)), WriteShot(anchor, "x_pc.sgy", SmallShot(1003))};
+  const std::filesystem::path folder = std::filesystem::path(anchor).parent_path();
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string chosen = bytes(inputs[3]);
+  const std::string first = ProposedImportName(inputs[0]);
+  dialogs.OpenFilesAnswers.push_back(inputs);
+  dialogs.SaveAnswers.push_back(first);
+
+  Wavoview->ImportItem->Click();
+  Settle();
+
+  EXPECT_EQ(TakeMessages(),
+            std::vector<std::string>{FolderImportText(2, 4, folder.string()) + "\n" +
+                                     CopyOfBothText(inputs[1], first, inputs[0]) + "\n" +
+                                     CopyOnInputText(inputs[2], inputs[3], inputs[3])})
+      << "no question of copies to replace: none is";
+  EXPECT_TRUE(bytes(inputs[3]) == chosen) << "the file chosen is as it was";
+  EXPECT_GT(std::filesystem::file_size(folder / "x_pc_pc.sgy"), 3600U);
+  EXPECT_EQ(Form1->Caption(), first);
+  EXPECT_EQ(Form1->Series1->Count(), 500) << "the copy of 1001.dat, not of 1001.sg2";
+}
+
 // Open, a name on the command line and a drop all come through File > Open's own path.
 TEST_F(ImportSeg2Test, AShotOpenedNamedOrDroppedIsOfferedForImport) {
   const std::string anchor = Write("anchor.sgy", NumberedTraces(3, 4));

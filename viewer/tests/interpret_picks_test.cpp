@@ -161,6 +161,30 @@ TEST_F(InterpretPicksTest, TheFormsChoicesMakeTheModel) {
   EXPECT_EQ(Overlay().State().Model().Layers.size(), 3u) << "as the picks decide";
 }
 
+// OK takes a weight as refraction-model invert's --smoothing does, up to model::MaxSmoothing:
+// a larger one swamps the picks, and its interpretation failed with advice to smooth more.
+TEST_F(InterpretPicksTest, TheFormTakesTheWeightsRefractionModelTakes) {
+  const struct {
+    const char* Text;
+    bool Taken;
+  } cases[] = {{"0", true},       {"-0", true},     {"+2.5", true},     {"1e6", true},
+               {"1000000", true}, {"1e308", false}, {"1000001", false}, {"1000000.001", false},
+               {"-1", false},     {"inf", false},   {"nan", false},     {"++1", false},
+               {" 1", false},     {"", false}};
+  for (const auto& c : cases) {
+    TInterpretSettingsForm form(model::InterpretSettings{});
+    form.SmoothingEdit->SetText(c.Text);
+    form.OKButton->Click();
+    EXPECT_EQ(form.ModalResult() == mrOk, c.Taken) << c.Text;
+    EXPECT_EQ(TakeMessages(), c.Taken
+                                  ? std::vector<std::string>{}
+                                  : std::vector<std::string>{interpret_settings_text::BadSmoothing +
+                                                             std::string(c.Text) + "."})
+        << c.Text;
+  }
+  EXPECT_EQ(model::MaxSmoothing, 1e6) << "as BadSmoothing says";
+}
+
 // With the Model menu in km and km/s, a model is offered, written and read back in them.
 TEST_F(InterpretPicksTest, KilometresOfferWriteAndReadInKilometres) {
   Overlay().UnitsItem->Click();

@@ -232,8 +232,8 @@ TEST_F(ModelWindowTest, ViewModelShowsTheSectionAndThePathsOfAShot) {
 }
 
 // Model > Shift...: a shift typed moves the model under the picks and stays through reloads;
-// text that is no number keeps the dialog open and changes nothing; empty gives the choice
-// back to the kit.
+// text that is no number, or a shift that would round the picks' positions, keeps the dialog
+// open and changes nothing; empty gives the choice back to the kit.
 TEST_F(ModelWindowTest, AShiftTypedPlacesTheModelUnderThePicks) {
   std::string dipping = model::testing::FlatModelText({0, 10, 30}, {500, 2000});
   const std::string level = " 0   10.00  10.00\n";
@@ -273,6 +273,15 @@ TEST_F(ModelWindowTest, AShiftTypedPlacesTheModelUnderThePicks) {
   typeShift({"4 m", "nan"});
   EXPECT_EQ(TakeMessages(), (std::vector<std::string>(2, model_text::BadShift)));
   EXPECT_EQ(Overlay().State().GivenShift(), std::optional<double>(4.0)) << "cancelled";
+  // Sums that round the positions by more than a millimetre are refused as refraction-model
+  // times refuses them; 1e12 still keeps these to the millimetre.
+  typeShift({"1e30", "-1e17"});
+  EXPECT_EQ(TakeMessages(), (std::vector<std::string>(2, model_text::ShiftTooLarge)));
+  EXPECT_EQ(Overlay().State().GivenShift(), std::optional<double>(4.0)) << "nothing changed";
+  EXPECT_EQ(Overlay().ModelSeries(0)->YValues(), shifted);
+  typeShift({"1e12"});
+  EXPECT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(Overlay().State().GivenShift(), std::optional<double>(1e12));
   typeShift({"-2.5"});
   EXPECT_EQ(Overlay().State().Shift(), -2.5);
   EXPECT_EQ(Overlay().ShiftForm()->ShiftEdit->Text(), "-2.5") << "shown as given";

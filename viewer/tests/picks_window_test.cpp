@@ -646,6 +646,43 @@ TEST_F(PicksWindowTest, ReducedTimeAndConditioningChangeTheDisplayOnly) {
   EXPECT_EQ(Picked(), 8u) << "no pick moved";
 }
 
+// A reduction velocity no wave has (its shifts swamp the times, or are infinite) and band
+// corners so low that the filter gave NaN throughout are told and change nothing.
+TEST_F(PicksWindowTest, AbsurdReductionAndBandCornersAreRefused) {
+  ShowShot();
+  const GatherDisplay before = GatherForm->Display();
+  GatherForm->cbReduced->SetChecked(true);
+  for (const char* v : {"5e-324", "1e-300", "9.99", "100001", "1e300"}) {
+    GatherForm->VelocityEdit->SetText(v);
+    GatherForm->btApply->Click();
+    EXPECT_EQ(TakeMessages().size(), 1u) << v;
+    EXPECT_EQ(GatherForm->Display(), before) << v;
+  }
+  GatherForm->cbReduced->SetChecked(false);
+  GatherForm->cbBand->SetChecked(true);
+  for (const auto& [low, high] : {std::pair{"1e-10", "150"}, {"0", "0.001"}, {"0.009", "150"}}) {
+    GatherForm->BandLowEdit->SetText(low);
+    GatherForm->BandHighEdit->SetText(high);
+    GatherForm->btApply->Click();
+    EXPECT_EQ(TakeMessages().size(), 1u) << low << "-" << high;
+    EXPECT_EQ(GatherForm->Display(), before) << low << "-" << high;
+  }
+  GatherForm->cbReduced->SetChecked(true);
+  GatherForm->VelocityEdit->SetText("10");
+  GatherForm->BandLowEdit->SetText("0.01");
+  GatherForm->btApply->Click();
+  EXPECT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(GatherForm->Display().Velocity, 10.0);
+  EXPECT_EQ(GatherForm->Display().Conditioning.BandLow, 0.01);
+  GatherPlan plan;
+  plan.First = 0;
+  plan.Last = kTraces - 1;
+  plan.TraceCount = kTraces;
+  for (const GatherTrace& t : GatherForm->Cache().Traces(plan))
+    EXPECT_TRUE(
+        std::all_of(t.Samples.begin(), t.Samples.end(), [](float v) { return std::isfinite(v); }));
+}
+
 // Ctrl+wheel zooms around the mouse in picks mode without picking.
 TEST_F(PicksWindowTest, CtrlWheelZoomsInPicksMode) {
   ShowShot();

@@ -76,4 +76,34 @@ TEST(ModelOverlay, FollowsTheFileThroughReloadsAndKeepsTheLastGoodModel) {
   EXPECT_NEAR(overlay.Shots()[0].Residual[0], 2e-3, 0.05e-3);
 }
 
+// A shift given before the picks that it cannot keep to the millimetre, or positions so far
+// apart that the chosen shift cannot, give no times at all rather than times of positions
+// merged by rounding; a shift that keeps them gives the times again.
+TEST(ModelOverlay, AShiftThatRoundsThePositionsGivesNoTimes) {
+  const files::testing::ScratchFolder folder;
+  Save(folder, TwoLayers(500, 2000));
+  ModelOverlay overlay;
+  ASSERT_EQ(overlay.Open(folder / "v.in", model::ModelUnits::Metres).Status,
+            model::ModelFileStatus::Read);
+  overlay.SetGivenShift(1e30);
+  EXPECT_TRUE(overlay.ShiftKept()) << "no position to round yet";
+  TravelTimeShot shot{0, {{5, 0.01}, {10, 0.02}}};
+  overlay.SetShots({shot});
+  EXPECT_FALSE(overlay.ShiftKept());
+  EXPECT_TRUE(overlay.Shots().empty());
+  EXPECT_FALSE(overlay.RmsMisfit());
+  EXPECT_EQ(overlay.PickCount(), 0u);
+
+  overlay.SetGivenShift(std::nullopt);
+  EXPECT_TRUE(overlay.ShiftKept());
+  ASSERT_EQ(overlay.Shots().size(), 1u);
+  EXPECT_EQ(overlay.PickCount(), 2u);
+
+  overlay.SetShots({TravelTimeShot{-1e17, {{5, 0.01}}}});
+  EXPECT_EQ(overlay.Shift(), 1e17);
+  EXPECT_FALSE(overlay.ShiftKept());
+  EXPECT_TRUE(overlay.Shots().empty());
+  EXPECT_EQ(overlay.Positions(), (std::vector<double>{-1e17, 5}));
+}
+
 } // namespace
