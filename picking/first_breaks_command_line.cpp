@@ -115,8 +115,11 @@ FirstBreaksCommandLine ParseFirstBreaksCommandLine(const std::vector<std::string
                             ? std::nullopt
                             : Number(std::string_view(value).substr(colon + 1));
       if (band) {
-        if (!low || !high || *low < 0.0 || !(*high > *low))
-          return fail("--band needs LOW:HIGH in Hz, 0 <= LOW < HIGH, not " + value);
+        if (!low || !high || *low < 0.0 || !(*high > *low) ||
+            (*low > 0.0 && *low < MinimumBandCorner) || *high < MinimumBandCorner)
+          return fail("--band needs LOW:HIGH in Hz, 0 <= LOW < HIGH, each corner 0 (none) or from "
+                      "0.01, not " +
+                      value);
         line.Settings.Conditioning.BandLow = *low;
         line.Settings.Conditioning.BandHigh = *high;
       } else {

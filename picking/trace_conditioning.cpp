@@ -457,7 +457,9 @@ ConditioningOutcome CheckConditioning(const ConditioningSettings& s, double inte
     return ConditioningOutcome::BadSampleInterval;
   const double nyquist = 0.5 / interval;
   if (!Setting(s.BandLow) || !Setting(s.BandHigh) || s.BandLow >= nyquist ||
-      s.BandHigh >= nyquist || (s.BandHigh > 0.0 && s.BandLow >= s.BandHigh))
+      s.BandHigh >= nyquist || (s.BandHigh > 0.0 && s.BandLow >= s.BandHigh) ||
+      (s.BandLow > 0.0 && s.BandLow < MinimumBandCorner) ||
+      (s.BandHigh > 0.0 && s.BandHigh < MinimumBandCorner))
     return ConditioningOutcome::BadBand;
   if (!Setting(s.AgcWindow))
     return ConditioningOutcome::BadAgcWindow;

@@ -46,16 +46,21 @@ struct ConditioningSettings {
   }
 };
 
+// The lowest band corner taken (Hz): its period is 100 s, beyond any record; far lower corners
+// leave the band-pass's numbers outside what doubles hold.
+inline constexpr double MinimumBandCorner = 0.01;
+
 // How far a spike stands out of the level of the samples about it.
 inline constexpr double DespikeRatio = 8.0;
 
 enum class ConditioningOutcome {
   Conditioned,
   BadSampleInterval, // not positive and finite
-  BadBand,           // a corner negative or not finite, BandHigh at or above Nyquist, Low >= High
-  BadAgcWindow,      // negative or not finite
-  BadClip,           // negative or not finite
-  NonFiniteSample,   // the trace holds a NaN or an infinity
+  BadBand,         // a corner negative, not finite or below MinimumBandCorner, BandHigh at or above
+                   // Nyquist, Low >= High
+  BadAgcWindow,    // negative or not finite
+  BadClip,         // negative or not finite
+  NonFiniteSample, // the trace holds a NaN or an infinity
 };
 
 // The settings' check alone (for a command line, before any trace is read).

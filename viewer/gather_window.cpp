@@ -157,9 +157,6 @@ constexpr const char* kTooManySamples =
 constexpr double kMinVelocity = 10.0, kMaxVelocity = 100000.0; // m/s
 constexpr const char* kBadVelocity =
     "The reduction velocity must be a number from 10 to 100000 (m/s)";
-// Its period is 100 s, far beyond any record; far lower corners made the band-pass give NaN
-// throughout.
-constexpr double kMinCorner = 0.01; // Hz
 constexpr const char* kBadLimit = "The time limit must be 0 (none) or a time above 0 (s)";
 constexpr const char* kDeadTrace = "A dead trace takes no pick";
 constexpr const char* kShotsFound = "This file holds several shots: the shot is shown, pick again";
@@ -466,9 +463,7 @@ void TGatherForm::btApplyClick() {
     return ShowRefusal(ConditioningText(picking::ConditioningOutcome::BadAgcWindow));
   if (cbClip->Checked() && !(c.Clip > 0))
     return ShowRefusal(ConditioningText(picking::ConditioningOutcome::BadClip));
-  const auto tooLow = [](double corner) { return corner > 0 && corner < kMinCorner; };
-  if (cbBand->Checked() &&
-      (!(c.BandLow > 0 || c.BandHigh > 0) || tooLow(c.BandLow) || tooLow(c.BandHigh)))
+  if (cbBand->Checked() && !(c.BandLow > 0 || c.BandHigh > 0))
     return ShowRefusal(ConditioningText(picking::ConditioningOutcome::BadBand));
   const double dt = cache_.IsOpen() ? cache_.SampleInterval() : 0.001;
   if (const char* refusal = ConditioningText(picking::CheckConditioning(c, dt)))

@@ -243,6 +243,8 @@ TEST(FirstBreaks, UsageHelpVersionAndAFailingStandardOutput) {
       {shot, "-o", "p.csv", "--band", "100"},
       {shot, "-o", "p.csv", "--band", "200:100"},
       {shot, "-o", "p.csv", "--band", "-5:100"},
+      {shot, "-o", "p.csv", "--band", "1e-300:100"},
+      {shot, "-o", "p.csv", "--band", "0:0.001"},
       {shot, "-o", "p.csv", "--band=10:100", "--band=10:200"},
       {shot, "-o", "p.csv", "--agc", "0"},
       {shot, "-o", "p.csv", "--agc", "inf"},

@@ -67,6 +67,8 @@ TEST(TraceConditioning, RefusesBadSettingsAndNonFiniteSamplesUntouched) {
       {{.BandHigh = 2000.0}, Dt, ConditioningOutcome::BadBand}, // Nyquist
       {{.BandLow = 2500.0}, Dt, ConditioningOutcome::BadBand},
       {{.BandHigh = inf}, Dt, ConditioningOutcome::BadBand},
+      {{.BandLow = 1e-300, .BandHigh = 100.0}, Dt, ConditioningOutcome::BadBand},
+      {{.BandHigh = 0.001}, Dt, ConditioningOutcome::BadBand},
       {{.AgcWindow = -0.1}, Dt, ConditioningOutcome::BadAgcWindow},
       {{.AgcWindow = inf}, Dt, ConditioningOutcome::BadAgcWindow},
       {{.Clip = -1.0}, Dt, ConditioningOutcome::BadClip},
