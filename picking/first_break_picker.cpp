@@ -862,9 +862,10 @@ void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepar
                          double farthest, double tolerance, std::vector<Candidate>& picks) {
   constexpr std::size_t Stacked = 4;
   constexpr double ClearMatch = 0.6;
-  // A trace that leans the stack's way near the line's time (its arrival faded into the
-  // noise, not gone) takes the line's time, weak; one that leans against it stays unpicked.
-  constexpr double FaintMatch = 0.0;
+  // A trace that leans plainly the stack's way near the line's time (its arrival faded into
+  // the noise, not gone) takes the line's time, weak; any other stays unpicked. On pure noise
+  // the best lag matches above 0 almost always, so a lower mark would guess on every trace.
+  constexpr double FaintMatch = 0.3;
   const double dt = gather.SampleInterval;
   const auto lead = static_cast<std::ptrdiff_t>(l.Period / 2);
   const std::size_t width = 2 * l.Period;

@@ -41,7 +41,7 @@
 //     below what a trace shows alone, each trace outwards is matched, both smoothed over a
 //     quarter period (the noise above the arrival's band counts for little), against a stack
 //     of the last four picks near the time the last line gives, and a clear match (normalised
-//     correlation 0.6) is a weak pick; a faint one (above 0) takes the last line's time, at
+//     correlation 0.6) is a weak pick; a faint one (above 0.3) takes the last line's time, at
 //     LineQuality; two misses in a row end it. The lines are
 //     repeated-median fits, so a run of far traces picked on a later phase does not bend them.
 //  6. Quality from the energy just after the onset over the noise (0 at 4 dB, WeakPickQuality

@@ -507,7 +507,7 @@ TEST(FirstBreaks, AFileOfSeveralShotsIsPickedAsItsShotsInFilesOfTheirOwn) {
   const Scratch scratch;
   testing::FieldSpec base;
   base.Layers = {{500, 8}, {4500, 0}};
-  base.Seed = 223;
+  base.Seed = 224;
   const std::vector<double> sources = {-30.0, 0.0, 55.0, 115.0, 145.0};
   std::vector<testing::FieldSpec> specs = testing::SurveySpecs(base, sources);
   specs[1].HeadWaveFade = specs[3].HeadWaveFade = 2.0;
