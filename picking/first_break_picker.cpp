@@ -854,7 +854,7 @@ void SmoothedWindow(std::span<const double> y, std::size_t start, std::size_t wi
 // shows, while a stack of the last picked traces, aligned on their picks, still finds it: each
 // trace outwards is matched against that stack near the time the side's last line gives from
 // the last pick, and a clear match is a weak pick that joins the stack; a trace that matches
-// only faintly takes the line's time, at LineQuality, and does not join it. Two misses in a
+// only faintly takes the line's time, at LineQuality, and does not join it. Three misses in a
 // row end the walk.
 void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepared,
                          const std::vector<Range>& search, const Lengths& l,
@@ -948,7 +948,7 @@ void FollowFadingArrival(const GatherData& gather, std::vector<Prepared>& prepar
       if (best > FaintMatch && expected >= static_cast<double>(search[t].First) &&
           expected <= static_cast<double>(search[t].Last))
         picks[t] = {true, expected, 0.0, 1.0, true};
-      if (++misses == 2)
+      if (++misses == 3)
         return;
       continue;
     }
@@ -1307,6 +1307,13 @@ void HoldToGeometry(const GatherData& gather, const PickerSettings& settings,
         again.Weight = onAirLine(t, again.Onset) ? 0.3 : 0.6;
         c = again;
         kept[t] = true;
+        // One next to a kept pick outwards that rises plainly (halfway from the floor to the
+        // weak mark) near the model carries the side on: the fading arrival is followed from
+        // beyond it, not from the last first pick, with the traces it passes unpicked.
+        if (again.Db >= 0.5 * (FloorDb + WeakMarkDb) &&
+            std::fabs(timeOf(t, again.Onset) - expected) <= 0.5 * allowed && &t != order.data() &&
+            kept[*(&t - 1)])
+          farthest = std::max(farthest, r);
       }
     }
     // Where nothing shows: next to the source on the direct line, and between picked traces.

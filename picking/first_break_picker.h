@@ -37,12 +37,13 @@
 //     or the noise), the onsets of both sides of a shot inside the spread together where one
 //     side's alone are too few; where no onset shows, a trace between the source and a pick
 //     on the direct line (clipped or in the shot's noise) or between picked traces takes the
-//     lines' time, at LineQuality. Beyond a side's farthest pick, where the arrival fades
-//     below what a trace shows alone, each trace outwards is matched, both smoothed over a
-//     quarter period (the noise above the arrival's band counts for little), against a stack
-//     of the last four picks near the time the last line gives, and a clear match (normalised
-//     correlation 0.6) is a weak pick; a faint one (above 0.3) takes the last line's time, at
-//     LineQuality; two misses in a row end it. The lines are
+//     lines' time, at LineQuality. Beyond a side's farthest pick (a trace's own onset, or one
+//     sought again next to it outwards that rises plainly, 6 dB, within half the tolerance),
+//     where the arrival fades below what a trace shows alone, each trace outwards is matched,
+//     both smoothed over a quarter period (the noise above the arrival's band counts for
+//     little), against a stack of the last four picks near the time the last line gives, and a
+//     clear match (normalised correlation 0.6) is a weak pick; a faint one (above 0.3) takes
+//     the last line's time, at LineQuality; three misses in a row end it. The lines are
 //     repeated-median fits, so a run of far traces picked on a later phase does not bend them.
 //  6. Quality from the energy just after the onset over the noise (0 at 4 dB, WeakPickQuality
 //     at 8 dB where an onset is plain to see, 1 from 24 dB), lowered where the
