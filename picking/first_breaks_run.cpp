@@ -1,6 +1,5 @@
 #include "picking/first_breaks_run.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "files/file_identity.h"
 #include "picking/reciprocity.h"
 #include "picking/save_file.h"
 #include "picking/survey_picking.h"
@@ -50,19 +50,8 @@ std::string NarrowingOptions(const PickerSettings& s) {
   return text;
 }
 
-// A file's identity, so that two names of one file are known as one.
-struct FileIdentity {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return std::nullopt;
-  return FileIdentity{st.st_dev, st.st_ino};
-}
+using files::FileIdentity;
+using files::IdentityOf;
 
 std::string PairText(const std::vector<ShotPicks>& shots, std::span<const std::int64_t> firstTraces,
                      const ReciprocalPair& pair) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/console.h"
+#include "files/file_identity.h"
 #include "files/stop_signals.h"
 #include "files/whole_file.h"
 #include "segyconv/convert_file.h"
@@ -73,20 +74,8 @@ struct InFlight {
   Seg2Started Started;
 };
 
-// A file's identity, so that two names of one file are known as one.
-struct FileIdentity {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    return std::nullopt;
-  }
-  return FileIdentity{st.st_dev, st.st_ino};
-}
+using files::FileIdentity;
+using files::IdentityOf;
 
 } // namespace
 

@@ -1,6 +1,5 @@
 #include "viewer/import_segy.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "files/file_identity.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/progress_dialog.h"
 #include "platform/forms/save_dialog.h"
@@ -83,19 +83,8 @@ std::string FolderImportText(int converted, int chosen, const std::string& folde
 
 namespace {
 
-// A file's identity, so that two names of one file are known as one.
-struct FileIdentity {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return std::nullopt;
-  return FileIdentity{st.st_dev, st.st_ino};
-}
+using files::FileIdentity;
+using files::IdentityOf;
 
 // Why each input may not be converted to its output (empty: it may), decided before anything
 // is written: an output that is a file chosen, under any name, or that of an earlier input.
